@@ -1,0 +1,51 @@
+# Shared helpers so each module declares its tests, benchmarks and fuzz targets in one line.
+
+# suite_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [GUI])
+# GUI tests get a main that creates a QApplication on the offscreen platform.
+function(suite_add_test)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} platform_qt_testmain GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
+  target_compile_definitions(${T_NAME} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(labels unit ${T_LABELS})
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# suite_add_bench(NAME <name> SOURCES ... [LIBS ...])
+function(suite_add_bench)
+  if(NOT SUITE_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${B_NAME} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# suite_add_fuzz_target(NAME <name> SOURCES ... [LIBS ...])
+# With SUITE_FUZZ (clang) it is a libFuzzer binary; in the test build it is linked with a replay
+# driver and its seed corpus fuzz/corpus/<name>/ runs as a test.
+function(suite_add_fuzz_target)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${F_NAME})
+  if(SUITE_FUZZ)
+    add_executable(fuzz_${F_NAME} ${F_SOURCES})
+    target_compile_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBS})
+  elseif(SUITE_TESTS)
+    add_executable(fuzz_replay_${F_NAME} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_LIBS})
+    add_test(NAME fuzz_replay_${F_NAME} COMMAND fuzz_replay_${F_NAME} ${corpus})
+    set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES LABELS "fuzz")
+  endif()
+endfunction()
