@@ -1,6 +1,8 @@
 // The query rows of the camera request. Labels are stored with their spaces ("30  fps").
 #include "recorder/RequestTables.h"
 
+#include <cstddef>
+
 namespace recorder {
 
 constexpr std::array<CameraRow, 5> CameraTable{{
