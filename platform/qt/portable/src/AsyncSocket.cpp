@@ -8,7 +8,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include <cassert>
 
 namespace platform {
 
@@ -22,11 +21,6 @@ struct AsyncSocket::Resolution {
 
 namespace {
 
-EventLoop& requireCurrentLoop() {
-    EventLoop* loop = EventLoop::current();
-    assert(loop != nullptr && "no event loop on this thread");
-    return *loop;
-}
 
 bool isTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
@@ -47,7 +41,7 @@ std::optional<in_addr> resolveHostName(const std::string& host) {
 AsyncSocket::AsyncSocket(EventLoop& loop)
     : loop_(loop), resolver_(resolveHostName), life_(std::make_shared<int>(0)) {}
 
-AsyncSocket::AsyncSocket() : AsyncSocket(requireCurrentLoop()) {}
+AsyncSocket::AsyncSocket() : AsyncSocket(EventLoop::requireCurrent()) {}
 
 AsyncSocket::~AsyncSocket() { Close(); }
 

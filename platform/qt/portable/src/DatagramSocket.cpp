@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -12,11 +11,6 @@ namespace platform {
 
 namespace {
 
-EventLoop& requireCurrentLoop() {
-    EventLoop* loop = EventLoop::current();
-    assert(loop != nullptr && "no event loop on this thread");
-    return *loop;
-}
 
 sockaddr_in toSockaddr(const DatagramEndpoint& endpoint) {
     sockaddr_in address{};
@@ -33,7 +27,7 @@ bool isLimitedBroadcast(const in_addr& address) { return address.s_addr == INADD
 DatagramSocket::DatagramSocket(EventLoop& loop)
     : loop_(loop), lister_(listBroadcastInterfaces), life_(std::make_shared<int>(0)) {}
 
-DatagramSocket::DatagramSocket() : DatagramSocket(requireCurrentLoop()) {}
+DatagramSocket::DatagramSocket() : DatagramSocket(EventLoop::requireCurrent()) {}
 
 DatagramSocket::~DatagramSocket() { Close(); }
 
