@@ -196,6 +196,41 @@ TEST_F(FrameDecoding, LoneAllOnesWordInsideBandAbandonsIt) {
     EXPECT_EQ(decoderContext().Quantisers[BandOrder[5]], 100 + BandOrder[4]);
 }
 
+// Band b holding one coefficient at (0, 0), coded in class 0.
+FrameBands oneCoefficient(int b, int16_t value, int16_t quantiser) {
+    FrameBands bands = emptyBands();
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    const BandRecord& band = layout.bands[size_t(b)];
+    bands[size_t(b)] = {0, quantiser, std::vector<int16_t>(size_t(band.width) * size_t(band.height), 0)};
+    bands[size_t(b)].coefficients[0] = value;
+    return bands;
+}
+
+TEST_F(FrameDecoding, DequantisationProducts) {
+    struct Case {
+        const char* name;
+        int band;
+        int16_t value;
+        int16_t quantiser;
+        int16_t sameAs;  // the coefficient that gives the same plane value with gain 1
+    };
+    const Case cases[] = {
+        // LL: (1000 x 100) >> 2 in 32 bits is 25000; a 16-bit product would give -7768.
+        {"LL 32-bit product", 39, 1000, 100, 25000},
+        // H0: 300 x g(800) = 60000 wraps to -5536 in the 16-bit product.
+        {"H0 16-bit product wraps", 0, 300, 800, -5536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(decode(frameWords(oneCoefficient(c.band, c.value, c.quantiser))), 1);
+        const std::vector<uint8_t> scaled = yuv;
+        ASSERT_EQ(decode(frameWords(oneCoefficient(c.band, c.sameAs, 4))), 1);
+        EXPECT_EQ(yuv, scaled);
+        ASSERT_EQ(decode(frameWords(oneCoefficient(c.band, int16_t(c.sameAs + 64), 4))), 1);
+        EXPECT_NE(yuv, scaled);
+    }
+}
+
 TEST_F(FrameDecoding, StripeIsPaintedAfterDecoding) {
     Hdr611 header = makeHeader({});
     header.VbiArea[232 - 152] = 0x80;  // header byte 232
