@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include <platform/ByteReader.h>
 #include <platform/JpegReader.h>
+#include <platform/LocalTime.h>
 
 #include "PatternSearch.h"
 #include "RecordingFile.h"
@@ -42,28 +42,12 @@ JpegFrameHeader parseHeader(const uint8_t* h, uint32_t length) {
     return out;
 }
 
-platform::SYSTEMTIME localTime(uint32_t seconds, uint16_t milliseconds) {
-    const time_t t = time_t(seconds);
-    struct tm parts{};
-    platform::SYSTEMTIME out{};
-    if (!localtime_r(&t, &parts)) return out;
-    out.wYear = uint16_t(parts.tm_year + 1900);
-    out.wMonth = uint16_t(parts.tm_mon + 1);
-    out.wDayOfWeek = uint16_t(parts.tm_wday);
-    out.wDay = uint16_t(parts.tm_mday);
-    out.wHour = uint16_t(parts.tm_hour);
-    out.wMinute = uint16_t(parts.tm_min);
-    out.wSecond = uint16_t(parts.tm_sec);
-    out.wMilliseconds = milliseconds;
-    return out;
-}
-
 } // namespace
 
-VIMAGE_JPEG::VIMAGE_JPEG(ChannelFrameBuffers* frameBuffers)
+VIMAGE_JPEG::VIMAGE_JPEG(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
     : CVImageData(frameBuffers),
-      source_(std::make_unique<RecordingFile>()),
-      export_(std::make_unique<RecordingFile>()) {
+      source_(std::make_unique<RecordingFile>(fileSystem)),
+      export_(std::make_unique<RecordingFile>(fileSystem)) {
     InitDefaults();
 }
 
@@ -190,7 +174,10 @@ void VIMAGE_JPEG::takeFrame(const JpegFrameHeader& header) {
     FrameLength = header.DataLength;
     Channel = header.Channel & 0x0F;
     Title = CameraTitles[Channel];
-    CurrentTime = localTime(header.Time, header.Milliseconds);
+    // A time the conversion refuses (milliseconds of 1000 or more) gives an implausible zero time.
+    platform::SYSTEMTIME local{};
+    if (!platform::unixTimeToLocalSystemTime(header.Time, header.Milliseconds, local)) local = {};
+    CurrentTime = local;
     const int c = Channel;
     StatusFlags[1] = (header.FlagBits[1] >> c) & 1;
     StatusFlags[2] = (header.FlagBits[2] >> c) & 1;

@@ -26,10 +26,10 @@ struct VIMAGE_ZR611::Zunder {
     DecHdrInfo info{};
 };
 
-VIMAGE_ZR611::VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers)
+VIMAGE_ZR611::VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
     : CVImageData(frameBuffers),
-      source_(std::make_unique<RecordingFile>()),
-      export_(std::make_unique<RecordingFile>()),
+      source_(std::make_unique<RecordingFile>(fileSystem)),
+      export_(std::make_unique<RecordingFile>(fileSystem)),
       zunder_(std::make_unique<Zunder>()) {
     InitDefaults();
     YuvBuffer.assign(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT), 0);

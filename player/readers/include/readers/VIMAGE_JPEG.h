@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <platform/FileSystem.h>
+
 #include "readers/CVImageData.h"
 
 class RecordingFile;
@@ -23,7 +25,9 @@ struct JpegFrameHeader {
 
 class VIMAGE_JPEG : public CVImageData {
 public:
-    explicit VIMAGE_JPEG(ChannelFrameBuffers* frameBuffers = nullptr);
+    // fileSystem: where FileName and RecordFileName are opened (the real one by default).
+    explicit VIMAGE_JPEG(ChannelFrameBuffers* frameBuffers = nullptr,
+                   platform::FileSystem& fileSystem = platform::FileSystem::posix());
     ~VIMAGE_JPEG() override;
 
     bool ReadNextHeader(bool atData, int channel) override;
