@@ -217,18 +217,25 @@ bool VIMAGE_JPEG::ReadNextHeader(bool atData, int) {
 
 // ---- stepping ----
 
+// The trailing copy in front of the current record gives the previous record's start; -1
+// when there is no current record or no valid record there.
+int64_t VIMAGE_JPEG::previousRecordStart() {
+    if (recordStart_ < int64_t(DataStart) + 4) return -1;
+    uint8_t copy[4];
+    if (source_->readAt(recordStart_ - 4, copy, 4) < 4) return -1;
+    const int64_t previous = recordStart_ - 4 - int64_t(platform::loadU32Le(copy)) - FrameHeaderLength - 2;
+    std::vector<uint8_t> keep = rawHeader_;  // readRecordAt reuses the header buffer
+    JpegFrameHeader header;
+    const bool valid = previous >= int64_t(DataStart) && readRecordAt(previous, header);
+    rawHeader_.swap(keep);
+    return valid ? previous : -1;
+}
+
 bool VIMAGE_JPEG::stepBack() {
-    // The trailing copy in front of the current record gives the previous record's start.
-    if (recordStart_ >= int64_t(DataStart) + 4) {
-        uint8_t copy[4];
-        if (source_->readAt(recordStart_ - 4, copy, 4) == 4) {
-            const int64_t previous = recordStart_ - 4 - int64_t(platform::loadU32Le(copy)) - FrameHeaderLength - 2;
-            JpegFrameHeader header;
-            if (previous >= int64_t(DataStart) && readRecordAt(previous, header)) {
-                setPosition(previous);
-                return ReadNextHeader(true, 0);
-            }
-        }
+    const int64_t previous = previousRecordStart();
+    if (previous >= 0) {
+        setPosition(previous);
+        return ReadNextHeader(true, 0);
     }
     // Otherwise the size heuristic: a point before the previous record, then search forwards.
     const int64_t pos = FilePos;
@@ -344,13 +351,17 @@ int VIMAGE_JPEG::seek_datatime(const platform::SYSTEMTIME* target) {
         const int64_t diff = SeekDiff;
         const int64_t rate = BitRate ? BitRate : 1000;
         const bool far = diff > 1 || diff < -1;
+        // One second away: the neighbouring record itself. The "@D" search only runs forwards, so
+        // a jump of one frame length would step over the next frame or land back on this one.
+        const int64_t previous = far ? -1 : previousRecordStart();
         int64_t jump;
         if (result == 3) {
-            jump = far ? diff * 16 * rate : int64_t(FrameLength) + headerLength;
+            jump = far ? diff * 16 * rate : int64_t(FrameLength) + 4;
             if (pos + jump > size) jump = int64_t((size - pos) * 0.5);
             Speed = 1;
         } else {
-            jump = far ? diff * 16 * rate : -(int64_t(FrameLength) + headerLength);
+            jump = far ? diff * 16 * rate
+                       : previous >= 0 ? previous - pos : -(int64_t(FrameLength) + headerLength);
             if (pos + jump < headerLength) jump = -int64_t(pos * 0.5);
             Speed = -1;
         }

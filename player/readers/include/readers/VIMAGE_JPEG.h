@@ -62,6 +62,7 @@ private:
     bool findEndTime();
     bool readRecordAt(int64_t at, JpegFrameHeader& header);
     void takeFrame(const JpegFrameHeader& header);
+    int64_t previousRecordStart();
     bool stepBack();
     bool readAndDecodeFrame();
     void setPosition(int64_t position);
