@@ -68,6 +68,12 @@ TEST(CImageSocket, EscapeUrlOnlyEscapesSpaces) {
     EXPECT_EQ(output, "/get%20image?a=b%20c&d=%41");
 }
 
+// The request as the camera must receive it, written out in full once.
+std::string expectedRequest(const std::string& pathAndQuery, const std::string& token) {
+    return "GET " + pathAndQuery + " HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\nAuthorization: Basic " + token +
+           "\r\n\r\n";
+}
+
 struct RequestCase {
     const char* name;
     std::function<void(CHANNEL_INFO&)> edit;
@@ -99,32 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
     Records, CNetSourceRequest,
     ::testing::Values(
         RequestCase{"DefaultRecord", [](CHANNEL_INFO&) {}, "192.168.1.10", 80,
-                    "GET /getimage?camera=1&fmt=sif HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-                    "Authorization: Basic cm9vdDpraXdp\r\n\r\n"},
+                    expectedRequest("/getimage?camera=1&fmt=sif", "cm9vdDpraXdp")},
         RequestCase{"RateThreeSizeZero",
                     [](CHANNEL_INFO& r) {
                         r.FrameRate = 3;
                         r.ImageSize = 0;
                     },
                     "192.168.1.10", 80,
-                    "GET /getimage?camera=1&delay=10&fmt=full HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-                    "Authorization: Basic cm9vdDpraXdp\r\n\r\n"},
+                    expectedRequest("/getimage?camera=1&delay=10&fmt=full", "cm9vdDpraXdp")},
         RequestCase{"EmptyCredentials",
                     [](CHANNEL_INFO& r) {
                         setFieldText(r.User, "");
                         setFieldText(r.Password, "");
                     },
                     "192.168.1.10", 80,
-                    "GET /getimage?camera=1&fmt=sif HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-                    "Authorization: Basic Og==\r\n\r\n"},
+                    expectedRequest("/getimage?camera=1&fmt=sif", "Og==")},
         RequestCase{"PasswordWithUrlCharactersAndHighByte",
                     [](CHANNEL_INFO& r) {
                         setFieldText(r.User, "admin");
                         setFieldText(r.Password, "p:@/%\xe9x");
                     },
                     "192.168.1.10", 80,
-                    "GET /getimage?camera=1&fmt=sif HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-                    "Authorization: Basic YWRtaW46cDpALyXpeA==\r\n\r\n"},
+                    expectedRequest("/getimage?camera=1&fmt=sif", "YWRtaW46cDpALyXpeA==")},
         RequestCase{"CameraFourPortAndSlowestRate",
                     [](CHANNEL_INFO& r) {
                         r.Camera = 3;
@@ -134,11 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                         setFieldText(r.Host, "camera-7.local");
                     },
                     "camera-7.local", 8080,
-                    "GET /getimage?camera=4&delay=997&fmt=qsif HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-                    "Authorization: Basic cm9vdDpraXdp\r\n\r\n"},
+                    expectedRequest("/getimage?camera=4&delay=997&fmt=qsif", "cm9vdDpraXdp")},
         RequestCase{"EmptyPortMeans80", [](CHANNEL_INFO& r) { setFieldText(r.Port, ""); }, "192.168.1.10", 80,
-                    "GET /getimage?camera=1&fmt=sif HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-                    "Authorization: Basic cm9vdDpraXdp\r\n\r\n"}),
+                    expectedRequest("/getimage?camera=1&fmt=sif", "cm9vdDpraXdp")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CNetSource, HostsAndPortsThatCannotMakeAUrlFailToOpenSilently) {

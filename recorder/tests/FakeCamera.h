@@ -34,13 +34,7 @@ public:
 
     explicit FakeCamera(std::vector<Action> script) : script_(std::move(script)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        port_ = bindToLoopback(listener_);
         ::listen(listener_, 4);
         if (::pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
         thread_ = std::thread([this] { serve(); });
@@ -70,18 +64,24 @@ public:
     // A port on 127.0.0.1 where nobody listens (bound, never listening, then closed).
     static uint16_t closedPort() {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        uint16_t port = bindToLoopback(fd);
+        ::close(fd);
+        return port;
+    }
+
+private:
+    static constexpr int kWaitLimitMs = 10000;
+
+    // Binds to 127.0.0.1 on a port the system picks; returns that port.
+    static uint16_t bindToLoopback(int fd) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t size = sizeof address;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        ::close(fd);
         return ntohs(address.sin_port);
     }
-
-private:
-    static constexpr int kWaitLimitMs = 10000;
 
     // Waits for fd to become ready (or the stop pipe); false on stop or time-out.
     bool waitFor(int fd, short events, int limitMs = kWaitLimitMs) {
