@@ -1,0 +1,37 @@
+#include "recorder/StopSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <poll.h>
+
+using recorder::StopSignals;
+
+namespace {
+bool readable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1;
+}
+} // namespace
+
+TEST(StopSignals, TermAndIntBecomeReadableEvents) {
+    StopSignals signals;
+    ASSERT_TRUE(signals.installed());
+    EXPECT_FALSE(readable(signals.fd()));
+    EXPECT_EQ(signals.takeSignal(), 0);
+    for (int number : {SIGTERM, SIGINT}) {
+        ASSERT_EQ(std::raise(number), 0);
+        EXPECT_TRUE(readable(signals.fd()));
+        EXPECT_EQ(signals.takeSignal(), number);
+        EXPECT_FALSE(readable(signals.fd()));
+    }
+}
+
+TEST(StopSignals, PreviousHandlersComeBack) {
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    { StopSignals signals; }
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(before.sa_handler, after.sa_handler);
+}
