@@ -30,6 +30,7 @@ struct JpegExit {};
 extern const std::array<int32_t, 64> JpegZigZag;      // natural index of zigzag position k
 extern const std::array<uint16_t, 64> JpegAanScales;  // AAN factors x 16384, natural order
 extern const std::array<int32_t, 17> JpegExtendThresholds;
+extern const std::array<uint8_t, 768> JpegRangeLimit;  // index v + 256 gives v clamped to 0-255
 
 // The 16-bit fast transform: the scalar code defines the samples, the SSE2 one reproduces them.
 void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);

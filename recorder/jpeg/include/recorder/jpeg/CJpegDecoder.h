@@ -41,6 +41,8 @@ public:
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
+    friend struct JpegIntegerReader;  // the row decoder's views of the two entropy readers
+    friend struct JpegMmxReader;
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
@@ -60,7 +62,6 @@ private:
     int GetEntropyBits(int n);
     int GetBitsMmx(int n);
     int PeekEntropy8() const { return static_cast<int>((BitBuf >> 8) & 0xFF); }
-    int PeekMmx16() const { return static_cast<int>(BitBuf >> 48); }
     void RefillMmx(int oldBitsLeft, int n);
     void PrimeMarkerWindow();
     void PrimeEntropyWindow();
@@ -93,9 +94,8 @@ private:
 
     // Sequential entropy decoding and restarts
     int DecodeHuffman(const JpegHuffTable* table);
-    int DecodeHuffmanMmx(const JpegHuffTable* table);
     int Extend(int bits, int size);
-    template <bool Mmx> void DecodeRow();
+    template <typename Reader> void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
     void ProcessRestart();
