@@ -97,6 +97,7 @@ EncodeOptions Camera(int width, int height, int components, int h, int v, int qu
     o.vSamp = v;
     o.quality = quality;
     o.progressive = progressive;
+    o.camera = true;
     return o;
 }
 

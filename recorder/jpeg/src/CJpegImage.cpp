@@ -1,5 +1,6 @@
 #include "recorder/jpeg/CJpegImage.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,8 +28,19 @@ void CJpegImage::ConvertGrayLine(unsigned char* dst, const unsigned char* src, i
     for (int i = 0; i < pixels; ++i, dst += 3) dst[0] = dst[1] = dst[2] = src[i];
 }
 
+static_assert(std::endian::native == std::endian::little, "ConvertColorLine packs pixels little-endian");
+
 void CJpegImage::ConvertColorLine(unsigned char* dst, const unsigned char* src, int bytes) {
-    for (int i = 0; i < bytes / 4; ++i, dst += 3, src += 4) {
+    const int pixels = bytes / 4;
+    // Four bytes are stored per pixel and the next pixel overwrites the fourth; the last
+    // pixel is written byte by byte so nothing beyond the row is touched.
+    for (int i = 0; i + 1 < pixels; ++i, dst += 3, src += 4) {
+        uint32_t rgbx;
+        std::memcpy(&rgbx, src, 4);
+        const uint32_t bgr = ((rgbx >> 16) & 0xFF) | (rgbx & 0xFF00) | ((rgbx & 0xFF) << 16);
+        std::memcpy(dst, &bgr, 4);
+    }
+    if (pixels > 0) {
         dst[0] = src[2];
         dst[1] = src[1];
         dst[2] = src[0];

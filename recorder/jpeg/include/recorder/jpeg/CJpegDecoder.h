@@ -32,8 +32,9 @@ public:
     // block as scratch.
     static void IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
     static void IdctInt(int16_t* block, unsigned char* out);
-    // Forces the plain scalar IdctMmx even where SSE2 is there (both give the same samples).
-    static void ForceScalarIdct(bool scalar);
+    // Forces the plain scalar code (IdctMmx, colour conversion) even where SSE2 is there;
+    // both give the same samples.
+    static void ForceScalar(bool scalar);
 
     static constexpr int MaxBlockSlots = 100;
     static constexpr int MaxRowBlocks = 6144;
