@@ -1,6 +1,4 @@
 // CJpegDecoder: sequential Huffman decoding of one MCU row, and restart markers.
-#include <algorithm>
-
 #include "JpegBitReaders.h"
 
 namespace {
@@ -35,7 +33,10 @@ template <typename Reader> void CJpegDecoder::DecodeRow() {
         for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
             const int c = McuBlockComp[b];
             int16_t* coef = BlockSeg[j];
-            const int bound = BlockMaxZag[j];
+            // Lazy clearing: only the positions below the old bound can hold values of the
+            // previous block in this buffer. Clearing them up front gives the same block as
+            // clearing run by run, without a branch per coefficient.
+            ClearZigzag(coef, 1, BlockMaxZag[j]);
             const int16_t* quant = QuantTables[CompQuant[c]];
             const JpegHuffTable* acTable = HuffTables[CompAcTable[c]];
 
@@ -52,23 +53,18 @@ template <typename Reader> void CJpegDecoder::DecodeRow() {
                 const int run = ac >> 4;
                 const int size = ac & 15;
                 if (size != 0) {
-                    if (run != 0) {
-                        if (k + run > 63) Terminate(JpegDecodeError::CorruptData);
-                        ClearZigzag(coef, k, std::min(k + run, bound));
-                        k += run;
-                    }
+                    k += run;
+                    if (k > 63) Terminate(JpegDecodeError::CorruptData);
                     const int value = Extend(raw, size);
                     coef[JpegZigZag[k]] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
                     ++k;
                 } else if (run == 15) {
                     if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);
-                    ClearZigzag(coef, k, std::min(k + 16, bound));
                     k += 16;
                 } else {
                     break; // EOB; runs 1-14 with size 0 end the block too
                 }
             }
-            ClearZigzag(coef, k, bound);
             BlockMaxZag[j] = k;
         }
         --RestartsLeft;
