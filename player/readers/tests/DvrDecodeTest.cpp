@@ -159,3 +159,61 @@ TEST(DvrDecode, SeekToStartPlusOneSecondShowsThatSecondNext) {
     target = at(-5);
     EXPECT_EQ(dvr.reader->seek_datatime(&target), 2);
 }
+
+namespace {
+
+// A Pelco block painted into the picture rows under the 10-row VBI stripe: lines 10-22.
+enc::YuvPicture pelcoPicture(int channel) {
+    enc::YuvPicture picture = enc::YuvPicture::blank(ZUNDER_NTSC_HEIGHT);
+    std::fill(picture.u.begin(), picture.u.end(), uint8_t(128));
+    std::fill(picture.v.begin(), picture.v.end(), uint8_t(128));
+    std::array<std::array<uint8_t, 2>, 13> lines{};
+    lines[0] = {0x90, 0};
+    lines[1] = {0x01, uint8_t(channel)};
+    lines[2] = {0x92, 0};
+    lines[3] = {'P', 'T'};
+    lines[10] = {0x40 | 12, 34};                    // minute 12, second 34
+    lines[11] = {uint8_t((5 << 2) | 0), uint8_t((6 << 5) | 7)};  // May, day 6, hour 7
+    lines[12] = {0, 24};
+    for (size_t row = 0; row < lines.size(); ++row) {
+        uint8_t* y = picture.y.data() + row * 720;
+        std::fill_n(y + 20, 4, uint8_t(235));
+        for (int bit = 0; bit < 16; ++bit)
+            if ((lines[row][size_t(bit / 8)] >> (7 - bit % 8)) & 1) std::fill_n(y + 24 + 44 * bit, 44, uint8_t(235));
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST(DvrDecode, PelcoChannelFilterDecodesAndStepsOverOtherChannels) {
+    std::ostringstream out;
+    enc::DvrWriter writer(out);
+    const std::vector<uint8_t> pictures[2] = {enc::encodePicture(pelcoPicture(0)), enc::encodePicture(pelcoPicture(1))};
+    for (int i = 0; i < 6; ++i) {
+        enc::FrameHeaderFields fields;
+        fields.time = enc::addSeconds(kStart, 0);
+        writer.append(fields, pictures[i % 2]);
+    }
+    const std::string bytes = out.str();
+    Decoded dvr(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    dvr.reader->VideoProtocol = VBI_PELCO;
+    ASSERT_TRUE(dvr.open());
+    int shown = 0;
+    while (dvr.step(1, 2)) {
+        EXPECT_EQ(dvr.reader->Channel, 1);
+        EXPECT_EQ(dvr.reader->Title, "PT");
+        EXPECT_EQ(dvr.reader->CurrentTime, (platform::SYSTEMTIME{2024, 5, 0, 6, 7, 12, 34, 0}));
+        ++shown;
+    }
+    EXPECT_EQ(shown, 3);
+    // A protocol changed while playing moves the crop margins at the next decoded frame.
+    dvr.reader->SeekFirstFrame();
+    ASSERT_TRUE(dvr.step(1));
+    EXPECT_EQ(dvr.reader->CropTop, 32);
+    dvr.reader->VideoProtocol = VBI_ROBOT;
+    EXPECT_EQ(dvr.reader->CropTop, 32);
+    dvr.step(1);
+    EXPECT_EQ(dvr.reader->CropTop, 27);
+    EXPECT_EQ(dvr.reader->CropLeft, 50);
+}
