@@ -1,6 +1,7 @@
 // Loads any bytes as "recinfo.bin" and reads every record the way the recorder does.
 #include "recorder/ChannelTable.h"
 #include "recorder/ChannelTableFile.h"
+#include "recorder/CNetSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  recorder::fieldText(record.Password).size() +
                  recorder::fieldText(record.FilePath).size();
         if (table.channelOf(&record) != int(channel)) __builtin_trap();
+        // What a channel start makes of the record: the URL, the request rows, the login.
+        total += recorder::buildCameraUrl(record).size();
+        recorder::CNetSource source(nullptr);
+        if (source.Init(&table[channel]) && source.Open(nullptr)) __builtin_trap(); // no socket
     }
     return total > 16 * 6 * 260 ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "recorder/CFrameStage.h"
 #include "recorder/RecorderMessages.h"
 #include "PipelineFakes.h"
+#include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -179,13 +180,16 @@ TEST(CFrameStage, PushOnTheBaseAndForwardOnTheLastStageDrop) {
 
 TEST(CEventSink, NotifyPostsNetEventWithTheRecord) {
     CHANNEL_INFO record{};
-    RecordingWindow window;
+    platform::FakeEventLoop loop;
+    RecordingWindow window(loop);
     CFrameStage stage;
     CEventSink sink;
-    ASSERT_TRUE(sink.Bind(&record, &stage, &window));
+    ASSERT_TRUE(sink.Bind(&record, &stage, window.handle()));
     ASSERT_TRUE(stage.Open(&sink));
     stage.NotifySink(NET_EVENT_CONNECT);
     stage.NotifySink(NET_EVENT_ERROR);
+    EXPECT_TRUE(window.posted.empty()); // posted, not called
+    loop.runPending();
     auto lParam = reinterpret_cast<intptr_t>(&record);
     std::vector<PostedMessage> expected{{0x464, 256, lParam}, {0x464, 258, lParam}};
     EXPECT_EQ(window.posted, expected);
@@ -193,7 +197,20 @@ TEST(CEventSink, NotifyPostsNetEventWithTheRecord) {
     stage.Close();
     stage.NotifySink(NET_EVENT_CLOSE); // a closed stage reports nothing
     sink.Unbind();
-    EXPECT_EQ(sink.GetWindow(), nullptr);
+    EXPECT_FALSE(sink.GetWindow());
     sink.Notify(NET_EVENT_CLOSE);
+    loop.runPending();
     EXPECT_EQ(window.posted.size(), 2u);
+}
+
+TEST(CEventSink, EventsForAWindowThatIsGoneAreDropped) {
+    CHANNEL_INFO record{};
+    platform::FakeEventLoop loop;
+    auto window = std::make_unique<RecordingWindow>(loop);
+    CEventSink sink;
+    sink.Bind(&record, nullptr, window->handle());
+    sink.Notify(NET_EVENT_CLOSE);
+    window.reset();
+    sink.Notify(NET_EVENT_ERROR);
+    EXPECT_EQ(loop.runPending(), 1u); // the first one runs and finds nobody
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the stages and windows around the piece under test.
 #include "recorder/CFrameStage.h"
-#include "recorder/MessageWindow.h"
+#include "platform/MessageTarget.h"
 
 #include <cstdint>
 #include <string>
@@ -16,11 +16,13 @@ struct PostedMessage {
     friend bool operator==(const PostedMessage&, const PostedMessage&) = default;
 };
 
-class RecordingWindow : public MessageWindow {
+// A window that records the messages its loop delivered.
+class RecordingWindow : public platform::MessageTarget {
 public:
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    using platform::MessageTarget::MessageTarget;
+    platform::LRESULT OnMessage(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
         posted.push_back({message, wParam, lParam});
-        return true;
+        return 0;
     }
     std::vector<PostedMessage> posted;
 };

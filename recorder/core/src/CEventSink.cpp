@@ -4,22 +4,21 @@
 
 namespace recorder {
 
-bool CEventSink::Bind(CHANNEL_INFO* record, CFrameStage* target, MessageWindow* window) {
+bool CEventSink::Bind(CHANNEL_INFO* record, CFrameStage* target, platform::WindowHandle window) {
     Record = record;
     Target = target;
-    Window = window;
+    Window = std::move(window);
     return true;
 }
 
 void CEventSink::Unbind() {
     Record = nullptr;
     Target = nullptr;
-    Window = nullptr;
+    Window = {};
 }
 
 void CEventSink::Notify(uint32_t code) {
-    if (Window)
-        (void)Window->PostMessage(WM_NET_EVENT, code, reinterpret_cast<intptr_t>(Record));
+    (void)Window.PostMessage(WM_NET_EVENT, code, reinterpret_cast<platform::LPARAM>(Record));
 }
 
 } // namespace recorder
