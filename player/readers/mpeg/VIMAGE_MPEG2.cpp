@@ -89,14 +89,14 @@ private:
     VIMAGE_MPEG2& source_;
 };
 
-VIMAGE_MPEG2::VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers)
+VIMAGE_MPEG2::VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
     : CVImageData(frameBuffers),
       host_(std::make_unique<Host>(*this)),
       input_(std::make_unique<Input>(*this)),
       decoder_(std::make_unique<mpeg::MpegDecoder>(host_.get())),
-      source_(std::make_unique<RecordingFile>()),
-      index_(std::make_unique<RecordingFile>()),
-      export_(std::make_unique<RecordingFile>()) {
+      source_(std::make_unique<RecordingFile>(fileSystem)),
+      index_(std::make_unique<RecordingFile>(fileSystem)),
+      export_(std::make_unique<RecordingFile>(fileSystem)) {
     InitDefaults();
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <platform/FileSystem.h>
+
 #include "readers/CVImageData.h"
 
 namespace mpeg {
@@ -25,7 +27,9 @@ struct IoFrameIndex_s {
 
 class VIMAGE_MPEG2 : public CVImageData {
 public:
-    explicit VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers = nullptr);
+    // fileSystem: where the recording, its index and the export are opened.
+    explicit VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers = nullptr,
+                          platform::FileSystem& fileSystem = platform::FileSystem::posix());
     ~VIMAGE_MPEG2() override;
 
     bool ReadNextHeader(bool atData, int channel) override;
