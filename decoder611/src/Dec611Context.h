@@ -24,6 +24,7 @@ enum DecoderState : int32_t {
 struct DecoderEvent {
     int32_t code;
     int32_t band;
+    friend bool operator==(const DecoderEvent&, const DecoderEvent&) = default;
 };
 using DecoderEventHandler = void (*)(const DecoderEvent*);
 

@@ -26,10 +26,10 @@ struct VIMAGE_ZR611::Zunder {
     DecHdrInfo info{};
 };
 
-VIMAGE_ZR611::VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers)
+VIMAGE_ZR611::VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
     : CVImageData(frameBuffers),
-      source_(std::make_unique<RecordingFile>()),
-      export_(std::make_unique<RecordingFile>()),
+      source_(std::make_unique<RecordingFile>(fileSystem)),
+      export_(std::make_unique<RecordingFile>(fileSystem)),
       zunder_(std::make_unique<Zunder>()) {
     InitDefaults();
     YuvBuffer.assign(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT), 0);
@@ -350,8 +350,12 @@ int VIMAGE_ZR611::seek_datatime(const platform::SYSTEMTIME* target) {
         if (diff > 1 || diff < -1) {
             jump = diff * 128 * rate;
             if (attempt >= 1 && attempt <= 9 && d0 != diff) jump = (j0 / (d0 - diff)) * diff;  // secant step
+        } else if (diff > 0) {
+            // One second away: the neighbouring header itself. A jump of a whole frame from the
+            // data would pass the next header, and back, with Speed 1, find this frame again.
+            jump = FrameLength;
         } else {
-            jump = diff > 0 ? int64_t(FrameLength) + kHeader : -(int64_t(FrameLength) + kHeader);
+            jump = prevDistance_ > 0 ? -(prevDistance_ + kHeader) : -(int64_t(FrameLength) + kHeader);
         }
         const int64_t size = FileSize;
         if (result == 3 && pos + jump > size) jump = int64_t((size - pos) * 0.5);

@@ -24,7 +24,7 @@ TEST(PatternSearch, FindsSamePositionsAsAByteScanAcrossWindowEdges) {
     const std::vector<int64_t> marks = {0, 65535, 65540, 131071, 199998};
     for (int64_t m : marks) bytes[size_t(m)] = '@', bytes[size_t(m) + 1] = 'D';
     const std::string path = writeTemp(bytes, "pattern");
-    RecordingFile file;
+    RecordingFile file(platform::FileSystem::posix());
     ASSERT_TRUE(file.openForReading(path, RecordingFile::Sharing::Readers));
     int64_t at = 0;
     for (int64_t m : marks) {
@@ -46,9 +46,9 @@ TEST(PatternSearch, FindsSamePositionsAsAByteScanAcrossWindowEdges) {
 
 TEST(RecordingFile, ExportOfTheOpenRecordingIsRefused) {
     const std::string path = writeTemp({1, 2, 3}, "same");
-    RecordingFile source;
+    RecordingFile source(platform::FileSystem::posix());
     ASSERT_TRUE(source.openForReading(path, RecordingFile::Sharing::Readers));
-    RecordingFile exported;
+    RecordingFile exported(platform::FileSystem::posix());
     EXPECT_FALSE(exported.createForWriting(path, &source));
     uint8_t back[3] = {};
     EXPECT_EQ(source.readAt(0, back, 3), 3u);

@@ -1,5 +1,7 @@
 #include "platform/EventLoop.h"
 
+#include <cassert>
+
 namespace platform {
 
 namespace {
@@ -7,6 +9,11 @@ thread_local EventLoop* currentLoop = nullptr;
 }
 
 EventLoop* EventLoop::current() { return currentLoop; }
+
+EventLoop& EventLoop::requireCurrent() {
+    assert(currentLoop != nullptr && "no event loop on this thread");
+    return *currentLoop;
+}
 
 void EventLoop::registerAsCurrent() {
     if (currentLoop == nullptr)

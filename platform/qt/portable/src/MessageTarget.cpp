@@ -113,15 +113,7 @@ MessageTarget::MessageTarget(EventLoop& loop)
     slot_->loop = &loop;
 }
 
-namespace {
-EventLoop& requireCurrentLoop() {
-    EventLoop* loop = EventLoop::current();
-    assert(loop != nullptr && "no event loop on this thread");
-    return *loop;
-}
-} // namespace
-
-MessageTarget::MessageTarget() : MessageTarget(requireCurrentLoop()) {}
+MessageTarget::MessageTarget() : MessageTarget(EventLoop::requireCurrent()) {}
 
 MessageTarget::~MessageTarget() {
     timers_.clear();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <platform/FileSystem.h>
+
 #include "readers/CVImageData.h"
 #include "readers/PlayingHook.h"
 #include "readers/VbiState.h"
@@ -15,7 +17,9 @@ class RecordingFile;
 
 class VIMAGE_ZR611 : public CVImageData {
 public:
-    explicit VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers = nullptr);
+    // fileSystem: where FileName and RecordFileName are opened (the real one by default).
+    explicit VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers = nullptr,
+                   platform::FileSystem& fileSystem = platform::FileSystem::posix());
     ~VIMAGE_ZR611() override;
 
     bool ReadNextHeader(bool atData, int channel) override;

@@ -56,6 +56,8 @@ public:
 
     // The loop created on the calling thread (the first one that is still alive), or null.
     static EventLoop* current();
+    // current(), which must exist (classes built without a loop argument use it).
+    static EventLoop& requireCurrent();
 
 protected:
     // Loops call these from their constructor and destructor.

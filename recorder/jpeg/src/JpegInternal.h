@@ -1,0 +1,36 @@
+#pragma once
+// Private pieces shared by the stage files of CJpegDecoder.
+#include <array>
+#include <cstdint>
+
+// A built Huffman decoding table of one slot: 8-bit lookup, code sizes per symbol and the tree
+// for longer codes (node n has the entry for a following 1 bit at -n-1, for a 0 bit at -n).
+struct JpegHuffTable {
+    int32_t Lookup[256];
+    uint8_t CodeSize[256];
+    int32_t Tree[512];
+};
+
+// The coefficients of one component in a progressive picture: one DC value or one 8 x 8 block
+// per entry, row-major by block row.
+struct CoefBuffer {
+    unsigned char* Data;
+    int32_t WidthBlocks;
+    int32_t HeightBlocks;
+    int32_t EntryWidth;
+    int32_t EntryHeight;
+    int32_t EntryBytes;
+};
+
+// Thrown by the error exit after it has stored the code and released everything; caught by
+// the public operation that is running, so it never leaves the decoder.
+struct JpegExit {};
+
+// Constant tables (jpeg_tables.cpp).
+extern const std::array<int32_t, 64> JpegZigZag;      // natural index of zigzag position k
+extern const std::array<uint16_t, 64> JpegAanScales;  // AAN factors x 16384, natural order
+extern const std::array<int32_t, 17> JpegExtendThresholds;
+
+// The 16-bit fast transform: the scalar code defines the samples, the SSE2 one reproduces them.
+void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
+void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);

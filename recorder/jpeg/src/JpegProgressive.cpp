@@ -1,0 +1,239 @@
+// CJpegDecoder: progressive pictures. Every scan is decoded into per-component coefficient
+// buffers inside Begin; DecodeLine then reads MCU rows back from them.
+#include <cstring>
+
+#include "JpegBitReaders.h"
+
+namespace {
+constexpr int MaxProgressiveScans = 1000;
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int16_t Wrap(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+} // namespace
+
+CoefBuffer* CJpegDecoder::CreateCoefBuffer(int component, int entrySide) {
+    auto* buffer = static_cast<CoefBuffer*>(Alloc(sizeof(CoefBuffer)));
+    if (ComponentCount == 1) {
+        // A lone component is never interleaved: its own blocks are all a scan can address,
+        // whatever its sampling factors say.
+        buffer->WidthBlocks = CeilDiv(Width, 8);
+        buffer->HeightBlocks = CeilDiv(Height, 8);
+    } else {
+        buffer->WidthBlocks = CompHSamp[component] * MaxMcusPerRow;
+        buffer->HeightBlocks = CompVSamp[component] * MaxMcusPerCol;
+    }
+    buffer->EntryWidth = entrySide;
+    buffer->EntryHeight = entrySide;
+    buffer->EntryBytes = entrySide * entrySide * 2;
+    const size_t entries = CheckedProduct(static_cast<size_t>(buffer->WidthBlocks), static_cast<size_t>(buffer->HeightBlocks));
+    buffer->Data = static_cast<unsigned char*>(Alloc(CheckedProduct(entries, static_cast<size_t>(buffer->EntryBytes))));
+    return buffer;
+}
+
+int16_t* CJpegDecoder::CoefEntry(CoefBuffer* buffer, int x, int y) {
+    if (x < 0 || y < 0 || x >= buffer->WidthBlocks || y >= buffer->HeightBlocks) Terminate(JpegDecodeError::BlockRange);
+    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(buffer->WidthBlocks) + static_cast<size_t>(x);
+    return reinterpret_cast<int16_t*>(buffer->Data + index * static_cast<size_t>(buffer->EntryBytes));
+}
+
+void CJpegDecoder::InitProgressive() {
+    if (ComponentCount == 4) Terminate(JpegDecodeError::ComponentCount);
+    for (int c = 0; c < ComponentCount; ++c) {
+        DcCoeffs[c] = CreateCoefBuffer(c, 1);
+        AcCoeffs[c] = CreateCoefBuffer(c, 8);
+    }
+    while (DecodeProgressiveScan()) {
+    }
+    // At EOI: the geometry of one scan holding every component, for LoadCoefRow. Every
+    // component must have its quantisation table, not only the scanned ones.
+    ScanCompCount = ComponentCount;
+    for (int c = 0; c < ComponentCount; ++c) ScanComps[c] = c;
+    CheckQuantTables();
+    SetupMcuOrder();
+}
+
+// Reads up to the next SOS and decodes that scan; false at EOI.
+bool CJpegDecoder::DecodeProgressiveScan() {
+    const int marker = ProcessMarkers();
+    if (marker == 0xD9) return false;
+    if (marker != 0xDA) Terminate(JpegDecodeError::StrayMarker);
+    if (++ScanCount > MaxProgressiveScans) Terminate(JpegDecodeError::StrayMarker);
+    StartScan();
+    CheckProgressiveScan();
+    BlockDecoder decoder = nullptr;
+    if (SpectralStart == 0) {
+        decoder = SuccessiveHigh == 0 ? &CJpegDecoder::DecodeDcFirst : &CJpegDecoder::DecodeDcRefine;
+    } else {
+        decoder = SuccessiveHigh == 0 ? &CJpegDecoder::DecodeAcFirst : &CJpegDecoder::DecodeAcRefine;
+    }
+    DecodeScan(decoder);
+    RestartMarkerReader();
+    return true;
+}
+
+void CJpegDecoder::CheckProgressiveScan() {
+    if (SpectralStart > SpectralEnd || SpectralEnd > 63) Terminate(JpegDecodeError::SpectralSelection);
+    if (SpectralStart == 0 && SpectralEnd != 0) Terminate(JpegDecodeError::SpectralSelection);
+    if (SpectralStart != 0 && ScanCompCount > 1) Terminate(JpegDecodeError::SpectralSelection);
+    if (SuccessiveHigh != 0 && SuccessiveLow != SuccessiveHigh - 1) Terminate(JpegDecodeError::SuccessiveApprox);
+}
+
+void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
+    int column[4] = {};
+    int row[4] = {};
+    const bool single = ScanCompCount == 1;
+    for (int my = 0; my < McusPerCol; ++my) {
+        for (int& x : column) x = 0;
+        for (int mx = 0; mx < McusPerRow; ++mx) {
+            if (RestartInterval != 0 && RestartsLeft == 0) ProcessRestart();
+            int h = 0;
+            int v = 0;
+            for (int b = 0; b < BlocksPerMcu; ++b) {
+                const int c = McuBlockComp[b];
+                (this->*decoder)(c, column[c] + h, row[c] + v);
+                if (single) {
+                    ++column[c];
+                } else if (++h == CompHSamp[c]) {
+                    h = 0;
+                    if (++v == CompVSamp[c]) {
+                        v = 0;
+                        column[c] += CompHSamp[c];
+                    }
+                }
+            }
+            --RestartsLeft;
+        }
+        for (int i = 0; i < ScanCompCount; ++i) row[ScanComps[i]] += single ? 1 : CompVSamp[ScanComps[i]];
+    }
+}
+
+void CJpegDecoder::DecodeDcFirst(int c, int x, int y) {
+    int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
+    const int size = DecodeHuffman(HuffTables[CompDcTable[c]]);
+    if (size > 16) Terminate(JpegDecodeError::CorruptData);
+    const int diff = Extend(GetEntropyBits(size), size);
+    LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
+    *entry = Wrap(static_cast<uint32_t>(static_cast<uint16_t>(LastDc[c])) << SuccessiveLow);
+}
+
+void CJpegDecoder::DecodeDcRefine(int c, int x, int y) {
+    if (GetEntropyBits(1) == 0) return;
+    int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
+    *entry = Wrap(static_cast<uint16_t>(*entry) | (1u << SuccessiveLow));
+}
+
+void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
+    if (EobRun > 0) {
+        --EobRun;
+        return;
+    }
+    int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
+    const JpegHuffTable* table = HuffTables[CompAcTable[c]];
+    for (int k = SpectralStart; k <= SpectralEnd; ++k) {
+        const int symbol = DecodeHuffman(table);
+        const int run = symbol >> 4;
+        const int size = symbol & 15;
+        if (size != 0) {
+            k += run;
+            if (k > 63) Terminate(JpegDecodeError::CorruptData);
+            const int value = Extend(GetEntropyBits(size), size);
+            entry[JpegZigZag[k]] = Wrap(static_cast<uint32_t>(value) << SuccessiveLow);
+        } else if (run == 15) {
+            k += 15;
+            if (k > 63) Terminate(JpegDecodeError::CorruptData);
+        } else {
+            EobRun = 1 << run;
+            if (run > 0) EobRun += GetEntropyBits(run);
+            --EobRun; // this block is the first of the run
+            return;
+        }
+    }
+}
+
+// A correction bit for a coefficient already nonzero in an AC refinement scan.
+void CJpegDecoder::RefineNonZero(int16_t* entry, int zigzagPos) {
+    int16_t& a = entry[JpegZigZag[zigzagPos]];
+    if (GetEntropyBits(1) == 0) return;
+    const uint32_t p1 = 1u << SuccessiveLow;
+    if ((static_cast<uint32_t>(static_cast<uint16_t>(a)) & p1) != 0) return;
+    a = Wrap(a >= 0 ? static_cast<uint32_t>(a) + p1 : static_cast<uint32_t>(a) - p1);
+}
+
+void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
+    int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
+    const JpegHuffTable* table = HuffTables[CompAcTable[c]];
+    const int16_t p1 = Wrap(1u << SuccessiveLow);
+    const int16_t m1 = Wrap(~0u << SuccessiveLow);
+    int k = SpectralStart;
+    if (EobRun == 0) {
+        while (k <= SpectralEnd) {
+            const int symbol = DecodeHuffman(table);
+            int run = symbol >> 4;
+            const int size = symbol & 15;
+            int16_t value = 0;
+            if (size != 0) {
+                if (size != 1) Terminate(JpegDecodeError::CorruptData);
+                value = GetEntropyBits(1) ? p1 : m1;
+            } else if (run < 15) {
+                EobRun = 1 << run;
+                if (run > 0) EobRun += GetEntropyBits(run);
+                break;
+            }
+            while (k <= SpectralEnd) {
+                if (entry[JpegZigZag[k]] != 0) {
+                    RefineNonZero(entry, k);
+                } else if (--run < 0) {
+                    break;
+                }
+                ++k;
+            }
+            if (value != 0 && k < 64) entry[JpegZigZag[k]] = value;
+            ++k;
+        }
+    }
+    if (EobRun > 0) {
+        for (; k <= SpectralEnd; ++k)
+            if (entry[JpegZigZag[k]] != 0) RefineNonZero(entry, k);
+        --EobRun;
+    }
+}
+
+void CJpegDecoder::DequantiseForIdctInt(int16_t* block, const int16_t* quant) {
+    int last = 63;
+    while (last > 0 && block[JpegZigZag[last]] == 0) --last;
+    for (int k = 0; k <= last; ++k) {
+        int16_t& coef = block[JpegZigZag[k]];
+        if (coef != 0) coef = Wrap(static_cast<uint32_t>(coef) * static_cast<uint32_t>(quant[k]));
+    }
+}
+
+void CJpegDecoder::LoadCoefRow() {
+    int column[4] = {};
+    int j = 0;
+    const bool single = ScanCompCount == 1;
+    for (int m = 0; m < McusPerRow; ++m) {
+        int h = 0;
+        int v = 0;
+        for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
+            const int c = McuBlockComp[b];
+            const int x = column[c] + h;
+            const int y = BlockYMcu[c] + v;
+            const int16_t* ac = CoefEntry(AcCoeffs[c], x, y);
+            const int16_t* dc = CoefEntry(DcCoeffs[c], x, y);
+            int16_t* block = BlockSeg[j];
+            std::memcpy(block, ac, 128);
+            block[0] = *dc;
+            if (!UseMmxIdct) DequantiseForIdctInt(block, QuantTables[CompQuant[c]]);
+            if (single) {
+                ++column[c];
+            } else if (++h == CompHSamp[c]) {
+                h = 0;
+                if (++v == CompVSamp[c]) {
+                    v = 0;
+                    column[c] += CompHSamp[c];
+                }
+            }
+        }
+    }
+    for (int c = 0; c < ComponentCount; ++c) BlockYMcu[c] += single ? 1 : CompVSamp[c];
+}

@@ -1,0 +1,96 @@
+// CJpegDecoder: sequential Huffman decoding of one MCU row, and restart markers.
+#include <algorithm>
+
+#include "JpegBitReaders.h"
+
+namespace {
+uint16_t Low16Product(int a, int b) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// Clears zigzag positions from..to-1 (none when from >= to).
+void ClearZigzag(int16_t* coef, int from, int to) {
+    for (int k = from; k < to; ++k) coef[JpegZigZag[k]] = 0;
+}
+} // namespace
+
+void CJpegDecoder::DecodeNextRow() { DecodeRow<false>(); }
+
+void CJpegDecoder::DecodeNextRowMmx() {
+    DecodeRow<true>();
+    EndMmx();
+}
+
+template <bool Mmx> void CJpegDecoder::DecodeRow() {
+    auto symbol = [this](const JpegHuffTable* table) { return Mmx ? DecodeHuffmanMmx(table) : DecodeHuffman(table); };
+    auto bits = [this](int n) { return Mmx ? GetBitsMmx(n) : GetEntropyBits(n); };
+    int j = 0;
+    for (int m = 0; m < McusPerRow; ++m) {
+        if (RestartInterval != 0 && RestartsLeft == 0) ProcessRestart();
+        for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
+            const int c = McuBlockComp[b];
+            int16_t* coef = BlockSeg[j];
+            const int bound = BlockMaxZag[j];
+            const int16_t* quant = QuantTables[CompQuant[c]];
+            const JpegHuffTable* acTable = HuffTables[CompAcTable[c]];
+
+            const int dcSize = symbol(HuffTables[CompDcTable[c]]);
+            if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
+            const int diff = Extend(bits(dcSize), dcSize);
+            // The predictor wraps on hostile data instead of overflowing.
+            LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
+            coef[0] = static_cast<int16_t>(UseMmxIdct ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
+
+            int k = 1;
+            while (k < 64) {
+                const int ac = symbol(acTable);
+                const int run = ac >> 4;
+                const int size = ac & 15;
+                if (size != 0) {
+                    if (run != 0) {
+                        if (k + run > 63) Terminate(JpegDecodeError::CorruptData);
+                        ClearZigzag(coef, k, std::min(k + run, bound));
+                        k += run;
+                    }
+                    const int value = Extend(bits(size), size);
+                    coef[JpegZigZag[k]] = static_cast<int16_t>(UseMmxIdct ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
+                    ++k;
+                } else if (run == 15) {
+                    if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);
+                    ClearZigzag(coef, k, std::min(k + 16, bound));
+                    k += 16;
+                } else {
+                    break; // EOB; runs 1-14 with size 0 end the block too
+                }
+            }
+            ClearZigzag(coef, k, bound);
+            BlockMaxZag[j] = k;
+        }
+        --RestartsLeft;
+    }
+}
+
+void CJpegDecoder::ProcessRestart() {
+    // One budget for the bytes before the first FF and the fill bytes after it.
+    int budget = 1536;
+    int byte = GetByte();
+    while (byte != 0xFF) {
+        if (--budget == 0) Terminate(JpegDecodeError::RestartMarker);
+        byte = GetByte();
+    }
+    byte = GetByte();
+    while (byte == 0xFF) {
+        if (--budget == 0) Terminate(JpegDecodeError::RestartMarker);
+        byte = GetByte();
+    }
+    if (byte != 0xD0 + NextRestartNum) Terminate(JpegDecodeError::RestartMarker);
+    for (int c = 0; c < ComponentCount; ++c) LastDc[c] = 0;
+    RestartsLeft = RestartInterval;
+    NextRestartNum = (NextRestartNum + 1) % 8;
+    EobRun = 0;
+    if (UseMmxBits) {
+        PrimeMmxWindow();
+    } else {
+        PrimeEntropyWindow();
+    }
+}

@@ -1,0 +1,28 @@
+// Constant tables of the JPEG decoder.
+#include "JpegInternal.h"
+
+// ITU-T T.81 Figure A.6: natural (row-major) index of the k-th coefficient in zigzag order.
+constexpr std::array<int32_t, 64> JpegZigZag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
+// round(16384 x a(u) x a(v)) at natural index 8u + v, with a(0) = 1 and
+// a(w) = sqrt(2) x cos(w x pi / 16): the scale factors of the AAN fast inverse DCT.
+constexpr std::array<uint16_t, 64> JpegAanScales = {
+    16384, 22725, 21407, 19266, 16384, 12873, 8867,  4520,
+    22725, 31521, 29692, 26722, 22725, 17855, 12299, 6270,
+    21407, 29692, 27969, 25172, 21407, 16819, 11585, 5906,
+    19266, 26722, 25172, 22654, 19266, 15137, 10426, 5315,
+    16384, 22725, 21407, 19266, 16384, 12873, 8867,  4520,
+    12873, 17855, 16819, 15137, 12873, 10114, 6967,  3552,
+    8867,  12299, 11585, 10426, 8867,  6967,  4799,  2446,
+    4520,  6270,  5906,  5315,  4520,  3552,  2446,  1247,
+};
+
+// T.81 Figure F.12: the smallest positive value of each magnitude category.
+constexpr std::array<int32_t, 17> JpegExtendThresholds = {
+    0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768,
+};

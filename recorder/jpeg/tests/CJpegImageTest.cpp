@@ -1,0 +1,96 @@
+// CJpegImage: the 24-bit bottom-up picture, its header, buffer reuse and failures.
+#include <gtest/gtest.h>
+
+#include "JpegStreams.h"
+#include "recorder/jpeg/CJpegImage.h"
+
+using namespace jpegtest;
+
+namespace {
+
+EncodeOptions Size(int width, int height, int components) {
+    EncodeOptions o;
+    o.width = width;
+    o.height = height;
+    o.components = components;
+    return o;
+}
+
+size_t Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
+// Pixel (x, y), y counted from the top, of the image as B, G, R.
+const unsigned char* At(const CJpegImage& image, int x, int y) {
+    const BITMAPINFOHEADER* h = image.GetBitmapInfo();
+    return image.GetPixels() + Stride(h->biWidth) * static_cast<size_t>(h->biHeight - 1 - y) + 3 * static_cast<size_t>(x);
+}
+
+TEST(CJpegImage, ColourAndGreyBecomeBottomUpBgr) {
+    for (int components : {3, 1}) {
+        const Bytes jpeg = EncodeJpeg(Size(17, 11, components));
+        const Picture lines = OurDecode(jpeg, true);
+        CJpegImage image;
+        ASSERT_TRUE(image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())));
+        const BITMAPINFOHEADER* h = image.GetBitmapInfo();
+        EXPECT_EQ(h->biSize, 40u);
+        EXPECT_EQ(h->biPlanes, 1);
+        EXPECT_EQ(h->biCompression, BI_RGB);
+        EXPECT_EQ(h->biWidth, 17);
+        EXPECT_EQ(h->biHeight, 11);
+        EXPECT_EQ(h->biBitCount, 24);
+        EXPECT_EQ(h->biSizeImage, 52u * 11);
+        for (int y = 0; y < 11; ++y) {
+            for (int x = 0; x < 17; ++x) {
+                const unsigned char* bgr = At(image, x, y);
+                const unsigned char* source = lines.pixels.data() + (static_cast<size_t>(y) * 17 + x) * components;
+                ASSERT_EQ(bgr[2], source[0]);
+                ASSERT_EQ(bgr[1], source[components == 3 ? 1 : 0]);
+                ASSERT_EQ(bgr[0], source[components == 3 ? 2 : 0]);
+            }
+            EXPECT_EQ(At(image, 16, y)[3], 0); // row padding
+        }
+    }
+}
+
+TEST(CJpegImage, SameSizeReusesTheBufferAndBadDataKeepsThePicture) {
+    const Bytes first = EncodeJpeg(Size(32, 16, 3));
+    EncodeOptions other = Size(32, 16, 3);
+    other.seed = 9;
+    const Bytes second = EncodeJpeg(other);
+    CJpegImage image;
+    ASSERT_TRUE(image.Decode(first.data(), static_cast<uint32_t>(first.size())));
+    const unsigned char* buffer = image.GetPixels();
+    ASSERT_TRUE(image.Decode(second.data(), static_cast<uint32_t>(second.size())));
+    EXPECT_EQ(image.GetPixels(), buffer);
+    const std::vector<unsigned char> kept(buffer, buffer + image.GetBitmapInfo()->biSizeImage);
+    const Bytes garbage(100, 0x42);
+    EXPECT_FALSE(image.Decode(garbage.data(), static_cast<uint32_t>(garbage.size())));
+    EXPECT_EQ(std::vector<unsigned char>(buffer, buffer + kept.size()), kept);
+    image.Reset();
+    EXPECT_EQ(image.GetPixels(), nullptr);
+    EXPECT_EQ(image.GetBitmapInfo()->biSize, 0u);
+}
+
+TEST(CJpegImage, PictureFailingPartWayIsReportedAndShowsNoStaleMemory) {
+    EncodeOptions o = Size(64, 32, 3);
+    o.restartInterval = 1;
+    Bytes jpeg = EncodeJpeg(o);
+    const size_t rst = FindMarker(jpeg, 0xD4, FindMarker(jpeg, 0xDA));
+    jpeg[rst + 1] = 0xD6; // the second MCU row fails
+    CJpegImage image;
+    EXPECT_FALSE(image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())));
+    // The rows it did not reach (the upper half is decoded, the lower is not) are zero.
+    for (int y = 16; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(At(image, x, y)[0] | At(image, x, y)[1] | At(image, x, y)[2], 0);
+}
+
+TEST(CJpegImage, LineConverters) {
+    const unsigned char grey[2] = {10, 20};
+    unsigned char out[6] = {};
+    CJpegImage::ConvertGrayLine(out, grey, 2);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{10, 10, 10, 20, 20, 20}));
+    const unsigned char rgbx[8] = {1, 2, 3, 0, 4, 5, 6, 0};
+    CJpegImage::ConvertColorLine(out, rgbx, 8);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{3, 2, 1, 6, 5, 4}));
+}
+
+} // namespace

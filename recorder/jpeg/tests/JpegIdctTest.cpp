@@ -1,0 +1,135 @@
+// The two inverse transforms: SSE2 against scalar IdctMmx, DC-only results, clamping, and
+// accuracy against the exact transform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "JpegInternal.h"
+#include "recorder/jpeg/CJpegDecoder.h"
+
+namespace {
+
+struct Block {
+    int16_t coef[64] = {};
+    int16_t quant[64] = {};
+};
+
+void RunMmx(const Block& b, unsigned char out[64], bool scalar) {
+    unsigned char* const rows[8] = {out, out + 8, out + 16, out + 24, out + 32, out + 40, out + 48, out + 56};
+    if (scalar) {
+        IdctMmxScalar(b.coef, b.quant, rows, 0);
+    } else {
+        IdctMmxSse2(b.coef, b.quant, rows, 0);
+    }
+}
+
+TEST(JpegIdct, Sse2MatchesScalarOnRandomExtremeAndWrappingBlocks) {
+    std::mt19937 random(11);
+    const int16_t extremes[] = {-32768, -32767, -1024, -1, 0, 1, 1023, 16383, 32767};
+    for (int i = 0; i < 3000; ++i) {
+        Block b;
+        for (int k = 0; k < 64; ++k) {
+            switch (i % 3) {
+            case 0: // typical: small coefficients, real quantisers
+                b.coef[k] = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
+                b.quant[k] = static_cast<int16_t>(4 + random() % 400);
+                break;
+            case 1: // extremes
+                b.coef[k] = extremes[random() % 9];
+                b.quant[k] = extremes[random() % 9];
+                break;
+            default: // anything
+                b.coef[k] = static_cast<int16_t>(random());
+                b.quant[k] = static_cast<int16_t>(random());
+            }
+        }
+        unsigned char scalar[64];
+        unsigned char sse2[64];
+        RunMmx(b, scalar, true);
+        RunMmx(b, sse2, false);
+        ASSERT_EQ(0, std::memcmp(scalar, sse2, 64)) << i;
+    }
+}
+
+TEST(JpegIdct, DcOnlyBlocks) {
+    struct Case {
+        int d, mmx, integer;
+    };
+    for (const Case& c : {Case{4, 128, 129}, Case{-4, 127, 128}, Case{0, 128, 128}, Case{800, 228, 228},
+                          Case{4000, 255, 255}, Case{-4000, 0, 0}}) {
+        Block b;
+        b.coef[0] = static_cast<int16_t>(c.d);
+        for (int16_t& q : b.quant) q = 4; // pre-scaled quantiser 1 at (0, 0)
+        unsigned char mmx[64];
+        RunMmx(b, mmx, true);
+        int16_t block[64] = {};
+        block[0] = static_cast<int16_t>(c.d);
+        unsigned char integer[64];
+        CJpegDecoder::IdctInt(block, integer);
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_EQ(mmx[i], c.mmx) << c.d;
+            ASSERT_EQ(integer[i], c.integer) << c.d;
+        }
+    }
+}
+
+// The exact 2-D inverse DCT of T.81 A.3.3 plus the level shift.
+double Exact(const int coef[64], int y, int x) {
+    double sum = 0;
+    for (int u = 0; u < 8; ++u) {
+        for (int v = 0; v < 8; ++v) {
+            const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
+            const double cv = v == 0 ? std::sqrt(0.5) : 1.0;
+            sum += cu * cv * coef[8 * u + v] * std::cos((2 * y + 1) * u * M_PI / 16) * std::cos((2 * x + 1) * v * M_PI / 16);
+        }
+    }
+    return sum / 4 + 128;
+}
+
+TEST(JpegIdct, BothTransformsStayCloseToTheExactOne) {
+    std::mt19937 random(5);
+    int worstInt = 0;
+    int worstMmx = 0;
+    int mmxBeyond2 = 0;
+    for (int i = 0; i < 500; ++i) {
+        // Quantised values with quantiser q, as a picture would carry them.
+        const int q = 8 + static_cast<int>(random() % 25);
+        int coef[64] = {};
+        int16_t block[64];
+        Block b;
+        for (int k = 0; k < 64; ++k) {
+            int quantised = 0;
+            if (k == 0) {
+                quantised = (static_cast<int>(random() % 1600) - 800) / q;
+            } else if (k < 10 || random() % 5 == 0) {
+                quantised = (static_cast<int>(random() % 201) - 100) / q;
+            }
+            coef[k] = quantised * q;
+            block[k] = static_cast<int16_t>(coef[k]);
+            b.coef[k] = static_cast<int16_t>(quantised);
+            b.quant[k] = static_cast<int16_t>((q * JpegAanScales[k] + 2048) >> 12);
+        }
+        unsigned char integer[64];
+        unsigned char mmx[64];
+        CJpegDecoder::IdctInt(block, integer);
+        RunMmx(b, mmx, true);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const double exact = std::clamp(Exact(coef, y, x), 0.0, 255.0);
+                worstInt = std::max(worstInt, static_cast<int>(std::ceil(std::abs(integer[8 * y + x] - exact) - 0.5)));
+                const int mmxError = static_cast<int>(std::ceil(std::abs(mmx[8 * y + x] - exact) - 0.5));
+                worstMmx = std::max(worstMmx, mmxError);
+                if (mmxError > 2) ++mmxBeyond2;
+            }
+        }
+    }
+    EXPECT_LE(worstInt, 1);
+    // IdctMmx: within about 2 levels; its coarse pre-scaled quantisers add a rare third.
+    EXPECT_LE(worstMmx, 4);
+    EXPECT_LE(mmxBeyond2, 500 * 64 / 1000);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// Progressive pictures: scan scripts, refusals, truncation and the size limits.
+#include <gtest/gtest.h>
+
+#include "JpegStreams.h"
+#include "recorder/jpeg/CJpegDecoder.h"
+#include "recorder/jpeg/CMemInputStream.h"
+
+using namespace jpegtest;
+
+namespace {
+
+EncodeOptions ProgressiveOptions(int components = 3) {
+    EncodeOptions o;
+    o.width = 48;
+    o.height = 40;
+    o.components = components;
+    o.progressive = true;
+    return o;
+}
+
+// Successive approximation in both DC and AC, bands split, an AC band of Cb with 2x2 Y.
+std::vector<ScanSpec> RefinementScript() {
+    return {
+        {{0, 1, 2}, 0, 0, 0, 2}, {{0}, 1, 5, 0, 2},   {{2}, 1, 63, 0, 1}, {{1}, 1, 63, 0, 1},
+        {{0}, 6, 63, 0, 2},      {{0, 1, 2}, 0, 0, 2, 1}, {{0}, 1, 63, 2, 1}, {{0, 1, 2}, 0, 0, 1, 0},
+        {{2}, 1, 63, 1, 0},      {{1}, 1, 63, 1, 0},  {{0}, 1, 63, 1, 0},
+    };
+}
+
+TEST(JpegProgressive, RefinementScriptsMatchTheSequentialPicture) {
+    // The same samples coded sequentially or progressively carry the same quantised
+    // coefficients, so the decoded pictures must be identical.
+    for (int components : {1, 3}) {
+        EncodeOptions sequential = ProgressiveOptions(components);
+        sequential.progressive = false;
+        EncodeOptions progressive = ProgressiveOptions(components);
+        progressive.scans = RefinementScript();
+        if (components == 1) progressive.scans = {{{0}, 0, 0, 0, 1}, {{0}, 1, 9, 0, 2}, {{0}, 10, 63, 0, 1},
+                                                  {{0}, 1, 9, 2, 1},  {{0}, 0, 0, 1, 0}, {{0}, 1, 63, 1, 0}};
+        for (bool mmx : {true, false}) {
+            const Picture a = OurDecode(EncodeJpeg(sequential), mmx);
+            const Picture b = OurDecode(EncodeJpeg(progressive), mmx);
+            ASSERT_EQ(b.error, 0);
+            EXPECT_EQ(a.pixels, b.pixels) << components << mmx;
+        }
+    }
+}
+
+TEST(JpegProgressive, SecondFrameHeaderAfterAScanIsAStrayMarker) {
+    Bytes jpeg = EncodeJpeg(ProgressiveOptions());
+    const size_t second = FindMarker(jpeg, 0xDA, FindMarker(jpeg, 0xDA) + 2);
+    const Bytes sof = {0xFF, 0xC2, 0x00, 0x0B, 8, 0, 8, 0, 8, 1, 1, 0x11, 0};
+    jpeg.insert(jpeg.begin() + static_cast<long>(second), sof.begin(), sof.end());
+    EXPECT_EQ(BeginError(jpeg), JpegDecodeError::StrayMarker);
+}
+
+TEST(JpegProgressive, ScanParameterChecks) {
+    const Bytes jpeg = EncodeJpeg(ProgressiveOptions());
+    // The DC refinement scan of Y, Cb, Cr: every Huffman table it could name is defined.
+    size_t sos = FindMarker(jpeg, 0xDA);
+    int interleaved = 0;
+    while (sos < jpeg.size() && (jpeg[sos + 4] != 3 || ++interleaved < 2)) sos = FindMarker(jpeg, 0xDA, sos + 2);
+    ASSERT_LT(sos, jpeg.size());
+    const size_t params = sos + 5 + 2 * 3;
+    struct Patch {
+        int ss, se, ahal, error;
+    };
+    for (const Patch& p : {Patch{0, 5, 0x01, JpegDecodeError::SpectralSelection},
+                           Patch{1, 5, 0x01, JpegDecodeError::SpectralSelection},
+                           Patch{0, 0, 0x20, JpegDecodeError::SuccessiveApprox}}) {
+        Bytes patched = jpeg;
+        patched[params] = static_cast<uint8_t>(p.ss);
+        patched[params + 1] = static_cast<uint8_t>(p.se);
+        patched[params + 2] = static_cast<uint8_t>(p.ahal);
+        EXPECT_EQ(BeginError(patched), p.error) << p.ss << " " << p.se;
+    }
+}
+
+TEST(JpegProgressive, DataEndingInsideAScanStillCompletes) {
+    const Bytes jpeg = EncodeJpeg(ProgressiveOptions());
+    const Bytes cut(jpeg.begin(), jpeg.end() - 40);
+    const Picture picture = OurDecode(cut, true);
+    EXPECT_EQ(picture.error, 0);
+    EXPECT_EQ(picture.pixels.size(), 48u * 40 * 3);
+}
+
+TEST(JpegProgressive, EveryComponentNeedsItsQuantTableAtEoi) {
+    EncodeOptions o = ProgressiveOptions();
+    o.scans = {{{0}, 0, 0, 0, 0}, {{1}, 0, 0, 0, 0}, {{2}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+    Bytes jpeg = EncodeJpeg(o);
+    // Keep only the first scan (Y), then EOI; Cr names table 3, which nobody defines.
+    const size_t second = FindMarker(jpeg, 0xDA, FindMarker(jpeg, 0xDA) + 2);
+    const size_t dht = FindMarker(jpeg, 0xC4, FindMarker(jpeg, 0xDA) + 2);
+    jpeg.resize(std::min(second, dht));
+    Append(jpeg, {0xFF, 0xD9});
+    EXPECT_EQ(BeginError(jpeg), 0);
+    jpeg[FindMarker(jpeg, 0xC2) + 18] = 3;
+    EXPECT_EQ(BeginError(jpeg), JpegDecodeError::QuantTableMissing);
+}
+
+Bytes ProgressiveGreyHeader(int width, int height, int sampling) {
+    Bytes b;
+    Append(b, {0xFF, 0xD8});
+    AppendSegment(b, 0xDB, FlatDqt(0));
+    AppendSegment(b, 0xC2, SofPayload(height, width, {{1, sampling, 0}}));
+    AppendSegment(b, 0xC4, StandardDht());
+    return b;
+}
+
+TEST(JpegProgressive, LargeGreyFrameWithOddSamplingStaysWithinItsBuffers) {
+    Bytes jpeg = ProgressiveGreyHeader(8192, 8192, 0x66);
+    AppendSegment(jpeg, 0xDA, {1, 1, 0x00, 0, 0, 0});
+    Append(jpeg, {0x00, 0x00, 0xFF, 0xD9});
+    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    CJpegDecoder decoder(&stream, true);
+    ASSERT_EQ(decoder.Begin(), 0) << decoder.GetError();
+    unsigned char* line = nullptr;
+    int length = 0;
+    for (int y = 0; y < 9; ++y) ASSERT_EQ(decoder.DecodeLine(&line, &length), 0);
+    EXPECT_EQ(length, 8192);
+}
+
+TEST(JpegProgressive, ScanCountIsCapped) {
+    for (int scans : {1000, 1001}) {
+        Bytes jpeg = ProgressiveGreyHeader(8, 8, 0x11);
+        for (int i = 0; i < scans; ++i) {
+            AppendSegment(jpeg, 0xDA, {1, 1, 0x00, 0, 0, 0});
+            jpeg.push_back(0x00);
+        }
+        Append(jpeg, {0xFF, 0xD9});
+        EXPECT_EQ(BeginError(jpeg), scans == 1000 ? 0 : JpegDecodeError::StrayMarker);
+    }
+}
+
+} // namespace
