@@ -15,6 +15,8 @@ public:
 
     // Opens the recording at the record's FilePath for reading, on frame 0.
     bool Open(CHANNEL_INFO* record);
+    // Whether the recording is open; the stage's own flag is CFrameStage::GetIsOpen.
+    using CDbtFile::IsOpen;
     // One Close for both bases: the recording (CloseRead), then the stage.
     void Close() override;
     uint32_t Count();

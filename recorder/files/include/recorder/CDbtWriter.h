@@ -22,6 +22,8 @@ public:
     // limit), or creates it when it is missing, holds no frame, or cannot keep its chain under
     // the new limit. A locked, unreadable or damaged file is never wiped: false.
     bool Open(CHANNEL_INFO* record);
+    // Whether the recording is open; the stage's own flag is CFrameStage::GetIsOpen.
+    using CDbtFile::IsOpen;
     // WriteFrame, whose result only feeds the failed-write count, then on down the chain.
     void Push(CFramePtr frame) override;
     // One Close for both bases: as a stage (the chain is closed) and as a file, it closes the
