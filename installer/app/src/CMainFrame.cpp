@@ -5,6 +5,8 @@
 #include "installer/InstallerTexts.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -59,6 +61,8 @@ void CMainFrame::Attach(CFenwitApp& app, CFenwitView& view) {
         UpdateCommandUI();
     };
     list_->onRightClick = [this](const QPoint& at) { MakePopupMenu()->exec(at); };
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { ScheduleUpdate(); });  // Paste
     UpdateFrame();
     UpdateCommandUI();
 }

@@ -2,6 +2,9 @@
 #include "installer/CAboutDlg.h"
 #include "installer/CBatchSettingDlg.h"
 #include "installer/CServerPropDlg.h"
+#include "installer/QtRecentFileStore.h"
+
+#include "TempDir.h"
 
 #include "ViewTestKit.h"
 
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -151,4 +155,16 @@ TEST(AboutDlg, ShowsTheVersionLine) {
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), "About Fenwit");
     EXPECT_EQ(about.findChild<QLabel*>("version")->text(), "Fenwit Version 2.12");
+}
+
+TEST(QtRecentFileStore, KeepsFourEntriesUnderTheRecentFileListGroup) {
+    TempDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.path()));
+    QtRecentFileStore store;
+    store.Save({"/a/one.fwp", "/b/two.fwp"});
+    EXPECT_EQ(store.Load(), (std::vector<std::string>{"/a/one.fwp", "/b/two.fwp", "", ""}));
+    QSettings settings("Local AppWizard-Generated Applications", "Fenwit");
+    EXPECT_EQ(settings.value("Recent File List/File2").toString(), "/b/two.fwp");
+    store.Save({"/c/three.fwp"});
+    EXPECT_FALSE(QSettings("Local AppWizard-Generated Applications", "Fenwit").contains("Recent File List/File2"));
 }

@@ -1,8 +1,7 @@
 // Fenwit end to end on the real ports and the limited broadcast, inside a network namespace the
-// test makes (unshare -n in a forked child, a veth pair, no default route); nothing leaves it.
-// The child builds the whole program on the offscreen platform with the real progress dialog
-// and sockets; only the property dialog is scripted. Under CI=true a namespace that cannot be
-// made fails the test.
+// test makes (NetworkNamespace.h). The child builds the whole program on the offscreen platform
+// with the real progress dialog and sockets; only the property dialog is scripted. Nothing Qt
+// exists before the fork.
 #include "installer/FenwitProgram.h"
 
 #include "installer/FenwitCommands.h"
@@ -13,18 +12,12 @@
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 
+#include "NetworkNamespace.h"
 #include "TestDevices.h"
 #include "ViewTestKit.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
-
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace installer;
 using namespace installer::test;
@@ -33,19 +26,11 @@ namespace {
 
 enum ChildResult {
     kPassed = 0,
-    kNoNamespace = 40,
-    kNoVeth,
-    kServerFailed,
+    kServerFailed = kFirstScenarioFailure,
     kSearchFailed,
     kSynchronizeFailed,
     kCompareFailed,
 };
-
-const char* const kSetup =
-    "ip link set lo up && "
-    "ip link add fw0 type veth peer name fw1 && "
-    "ip addr add 10.79.0.1/24 dev fw0 && ip addr add 10.79.0.2/24 dev fw1 && "
-    "ip link set fw0 up && ip link set fw1 up";
 
 std::vector<int> Images(DeviceListWidget& list) {
     std::vector<int> images;
@@ -54,7 +39,6 @@ std::vector<int> Images(DeviceListWidget& list) {
 }
 
 int Scenario() {
-    if (std::system(kSetup) != 0) return kNoVeth;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int argc = 1;
     char name[] = "fenwit";
@@ -102,25 +86,8 @@ int Scenario() {
     return messages.shown.empty() ? kPassed : kSearchFailed;
 }
 
-bool RunningOnCi() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
-
 } // namespace
 
 TEST(FenwitNamespace, SearchSynchronizeAndCompareAgainstTwoFakeVideoServers) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0) _exit(kNoNamespace);
-        _exit(Scenario());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
-    if ((code == kNoNamespace || code == kNoVeth) && !RunningOnCi())
-        GTEST_SKIP() << "no network namespace with a veth pair can be made here";
-    EXPECT_EQ(code, kPassed);
+    RunInNetworkNamespace("10.79.0", Scenario);
 }

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -183,6 +184,24 @@ TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
     EXPECT_TRUE(fenwit.Frame().isVisible());
     fenwit.messages.setNextAnswer(platform::IDNO);
     EXPECT_TRUE(fenwit.Frame().close());
+}
+
+// Ctrl+A checks every row (Select All), even with the focus in the list, which would otherwise
+// highlight every row.
+TEST_F(FenwitProgramTest, KeysFromTheListReachTheCommands) {
+    Installer fenwit(loop, &clipboard);
+    fenwit.List(NumberedDevices(2));
+    fenwit.Frame().show();
+    fenwit.Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenwit.Frame()));
+    fenwit.List().setFocus();
+    QTest::keyClick(&fenwit.List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(CheckedRows(fenwit.List()).size(), 2u);
+    EXPECT_TRUE(SelectedRows(fenwit.List()).empty());
+    fenwit.List().SetSelected(1, true);
+    QApplication::processEvents();
+    QTest::keyClick(&fenwit.List(), Qt::Key_Delete);
+    EXPECT_EQ(fenwit.List().GetItemCount(), 1);
 }
 
 // Saved for the CI artefacts, not compared.
