@@ -1,0 +1,180 @@
+#include "BandDecoder.h"
+
+#include "Dec611Context.h"
+
+namespace zunder {
+namespace {
+
+// Walks a band row by row; the band ends when the row reaches its height, also inside a run.
+class BandCursor {
+public:
+    explicit BandCursor(const BandRecord& band) : band_(band), row_(band.height > 0 ? band.row(0) : nullptr) {}
+
+    bool done() const { return r_ >= band_.height || band_.width <= 0; }
+    void store(int32_t value) {
+        row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
+        skip(1);
+    }
+    // Zeros are already in place.
+    void skip(uint32_t count) {
+        c_ += int64_t(count);
+        if (c_ < band_.width) return;
+        r_ += int32_t(c_ / band_.width);
+        c_ %= band_.width;
+        if (r_ < band_.height) row_ = band_.row(r_);
+    }
+
+private:
+    const BandRecord& band_;
+    int16_t* row_;
+    int64_t c_ = 0;
+    int32_t r_ = 0;
+};
+
+#define ZUNDER_TRY(expr)                                        \
+    do {                                                        \
+        const DecodeError tryError_ = (expr);                   \
+        if (tryError_ != DecodeError::None) return tryError_;   \
+    } while (0)
+
+DecodeError LiteralEscape(BitReader& reader, const LiteralEscapeCode& code, int32_t& value) {
+    uint32_t v = 0;
+    ZUNDER_TRY(reader.GetBits(code.extraBits, v));
+    const int32_t half = int32_t(1) << (code.extraBits - 1);
+    value = int32_t(v) < half ? code.below + 1 + int32_t(v) : -code.limit + (int32_t(v) - half);
+    return DecodeError::None;
+}
+
+DecodeError runWithBits(BitReader& reader, unsigned extraBits, uint32_t base, uint32_t& run) {
+    uint32_t v = 0;
+    ZUNDER_TRY(reader.GetBits(extraBits, v));
+    run = base + v;
+    return DecodeError::None;
+}
+
+DecodeError DecodeClass0Band(BitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+    while (!cursor.done()) {
+        uint32_t s = 0;
+        ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
+        if (s == 0 || s == 1 || s == 128) {
+            int32_t value = 0;
+            ZUNDER_TRY(LiteralEscape(reader, LiteralEscapeTable[s == 0 ? 0 : s == 1 ? 1 : 2], value));
+            cursor.store(value);
+        } else if (s >= 2 && s <= 4) {
+            static constexpr uint8_t Bits[3] = {4, 8, 12};
+            static constexpr uint16_t Base[3] = {5, 21, 277};
+            uint32_t run = 0;
+            ZUNDER_TRY(runWithBits(reader, Bits[s - 2], Base[s - 2], run));
+            cursor.skip(run);
+        } else if (s >= 252) {
+            cursor.skip(s - 251);
+        } else {
+            cursor.store(int32_t(s) - 128);
+        }
+    }
+    return DecodeError::None;
+}
+
+DecodeError RunEscape(BitReader& reader, uint32_t symbol, uint32_t& run) {
+    const RunEscapeCode& code = RunEscapeTable[250 - symbol];
+    ZUNDER_TRY(runWithBits(reader, code.extraBits, code.base, run));
+    run &= 0xFFFF;  // symbol 239 wraps modulo 65536 as specified
+    return DecodeError::None;
+}
+
+DecodeError DecodeClass1Band(BitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+    while (!cursor.done()) {
+        uint32_t s = 0;
+        ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
+        uint32_t v = 0;
+        if (s <= 64 && s != 32) {
+            cursor.store(int32_t(s) - 32);
+        } else if (s >= 65 && s <= 123) {
+            cursor.skip(s - 64);
+        } else if (s >= 239 && s <= 250) {
+            uint32_t run = 0;
+            ZUNDER_TRY(RunEscape(reader, s, run));
+            cursor.skip(run);
+        } else if (s == 254) {
+            ZUNDER_TRY(reader.GetBits(14, v));
+            cursor.store((v & 0x2000) ? int32_t(v) - 16928 : int32_t(v) + 545);
+        } else if (s == 255) {
+            ZUNDER_TRY(reader.GetBits(10, v));
+            cursor.store((v & 0x200) ? int32_t(v) - 1056 : int32_t(v) + 33);
+        } else {
+            return DecodeError::ModellerError;  // 32, 124-238, 251-253 (253 ends a band)
+        }
+    }
+    return DecodeError::None;
+}
+
+} // namespace
+
+DecodeError ReadStreamHeader(BitReader& reader) {
+    if (!reader.wordsLeft() || !reader.ReadDelimiter()) return DecodeError::BadBlockHeader;
+    uint32_t v = 0;
+    ZUNDER_TRY(reader.GetBits(8, v));
+    if (v != 0x40 && v != 0x41) return DecodeError::BadBlockHeader;  // '@' or 'A', same picture
+    ZUNDER_TRY(reader.GetBits(8, v));
+    if (v != 0) return DecodeError::BadBlockHeader;
+    for (int i = 0; i < 14; ++i) ZUNDER_TRY(reader.GetBits(8, v));
+    reader.bandHeaderCounter = -1;
+    return DecodeError::None;
+}
+
+DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& quantiser) {
+    ++reader.bandHeaderCounter;
+    // "No word left" before "no delimiter": running out of data is end of data, not damage.
+    if (!reader.wordsLeft()) return DecodeError::EndOfData;
+    if (reader.bandHeaderCounter != 0 && !reader.ReadDelimiter()) return DecodeError::MissingDelimiter;
+    uint32_t type = 0;
+    ZUNDER_TRY(reader.GetBits(8, type));
+    if (type == 129 || type == 130) codingClass = 0;
+    else if (type == 131 || type == 132) codingClass = 1;
+    else if (type == 143) codingClass = EmptyBandClass;
+    else return DecodeError::BadBlockHeader;
+    uint32_t q = 0;
+    ZUNDER_TRY(reader.GetBits(16, q));
+    quantiser = int16_t(q);
+    return DecodeError::None;
+}
+
+DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
+                                   const BandRecord& band) {
+    BandCursor cursor(band);
+    return codingClass == 0 ? DecodeClass0Band(reader, table, cursor) : DecodeClass1Band(reader, table, cursor);
+}
+
+bool DecodeFrameBands(Dec611Context& ctx) {
+    BitReader& reader = ctx.Reader;
+    if (ReadStreamHeader(reader) != DecodeError::None) {
+        ctx.State = StateBadStreamHeader;
+        return false;
+    }
+    for (size_t i = 0; i < BandOrder.size(); ++i) {
+        const int32_t b = BandOrder[i];
+        const bool last = i + 1 == BandOrder.size();
+        const BandRecord& band = ctx.Layout.bands[size_t(b)];
+        int32_t codingClass = 0;
+        DecodeError error = ReadBandHeader(reader, codingClass, ctx.Quantisers[size_t(b)]);
+        if (error == DecodeError::None && codingClass == EmptyBandClass) {
+            if (!last) reader.SeekDelimiter();
+            continue;
+        }
+        if (error == DecodeError::None) {
+            const HuffmanTable& table = ctx.Huffman.SelectHuffmanTable(codingClass, band.plane);
+            error = DecodeBandCoefficients(reader, table, codingClass, band);
+        }
+        if (error == DecodeError::EndOfData) {
+            RaiseDecoderEvent(ctx, int32_t(DecodeError::EndOfData), b);
+            break;
+        }
+        if (error != DecodeError::None) {
+            if (!last) reader.SeekDelimiter();
+            RaiseDecoderEvent(ctx, int32_t(DecodeError::MissingDelimiter), b);
+        }
+    }
+    return true;
+}
+
+} // namespace zunder

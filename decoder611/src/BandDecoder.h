@@ -1,0 +1,26 @@
+#pragma once
+// Band decoding: the stream header, the band headers and the two coefficient codings.
+#include "BandGeometry.h"
+#include "BitReader.h"
+#include "HuffmanTable.h"
+
+#include <cstdint>
+
+namespace zunder {
+
+struct Dec611Context;
+
+// Band types of a band header.
+inline constexpr int32_t EmptyBandClass = -1;
+
+DecodeError ReadStreamHeader(BitReader& reader);
+// codingClass is 0, 1 or EmptyBandClass; the quantiser is read for every valid type.
+DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& quantiser);
+// Fills the band row by row; coefficients decoded before an error stay in place.
+DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
+                                   const BandRecord& band);
+// The stream header and the 42 bands with error recovery; false (State 6) on a wrong stream
+// header. The planes must be cleared before.
+bool DecodeFrameBands(Dec611Context& ctx);
+
+} // namespace zunder

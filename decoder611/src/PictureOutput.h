@@ -1,0 +1,26 @@
+#pragma once
+// PackPlanesToUyvy and PaintVbiStripe: the U Y V Y picture Dec611 hands out.
+#include "BandGeometry.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zunder {
+
+inline constexpr int32_t UyvyRowBytes = 1440;
+inline constexpr int32_t StripeRows = 10;
+
+// A plane value to a byte: clamp(v >> 6, -128, 127) + 128.
+inline uint8_t packSample(int16_t v) {
+    int32_t shifted = int32_t(v) >> 6;
+    if (shifted < -128) shifted = -128;
+    if (shifted > 127) shifted = 127;
+    return uint8_t(shifted + 128);
+}
+
+// Writes pictureRows rows of U Y0 V Y1 into picture (rows of 1,440 bytes).
+void PackPlanesToUyvy(const BandLayout& layout, uint8_t* picture);
+// Rows 0-9 of the output: grey, with Y 255 or 0 for the bits of the even stripe bytes.
+void PaintVbiStripe(const std::array<uint8_t, 200>& stripeBitmap, uint8_t* yuvOut);
+
+} // namespace zunder

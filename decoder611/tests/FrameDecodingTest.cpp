@@ -1,0 +1,250 @@
+// Whole frames through Dec611: the stream header, band headers, error recovery and events.
+#include "BitWriter.h"
+#include "Dec611Context.h"
+#include "DecoderFixture.h"
+#include "FrameWriter.h"
+#include "HeaderWriter.h"
+#include "PictureEncoder.h"
+#include "TestPicture.h"
+#include "platform/ByteReader.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace zunder;
+using namespace zunder::enc;
+
+std::vector<DecoderEvent> events;
+
+void recordEvent(const DecoderEvent* event) {
+    events.push_back(*event);
+    decoderContext().LastError = event->code;
+}
+
+class FrameDecoding : public DecoderTest {
+protected:
+    void SetUp() override {
+        DecoderTest::SetUp();
+        events.clear();
+        ASSERT_EQ(Alloc611Dec(1), 1);
+        decoderContext().EventHandler = recordEvent;
+        yuv.assign(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT), 0x5A);
+    }
+
+    // DecHdr on a PAL header, then Dec611 on exactly these words.
+    uint8_t decode(const std::vector<uint32_t>& words) {
+        data = wordsToBytes(words);
+        FrameHeaderFields fields;
+        fields.pal = true;
+        const Hdr611 header = makeHeader(fields);
+        DecHdrInfo info{};
+        EXPECT_EQ(DecHdr(&header, &info), 1);
+        decoderContext().LastDataLength = uint32_t(data.size());  // any length, not only whole blocks
+        return Dec611(data.data(), yuv.data());
+    }
+
+    bool outputUntouched() const {
+        return std::all_of(yuv.begin(), yuv.end(), [](uint8_t b) { return b == 0x5A; });
+    }
+
+    std::vector<uint8_t> yuv;
+    std::vector<uint8_t> data;
+};
+
+// Every band empty with quantiser 100 + band number, unless changed.
+FrameBands emptyBands() {
+    FrameBands bands;
+    for (int b = 0; b < BandCount; ++b) {
+        bands[size_t(b)].codingClass = ClassEmpty;
+        bands[size_t(b)].quantiser = int16_t(100 + b);
+    }
+    return bands;
+}
+
+// Band b with a few class 1 values.
+void fillBand(FrameBands& bands, int b) {
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    const BandRecord& band = layout.bands[size_t(b)];
+    bands[size_t(b)].codingClass = 1;
+    bands[size_t(b)].coefficients.assign(size_t(band.width) * size_t(band.height), 0);
+    for (size_t i = 0; i < bands[size_t(b)].coefficients.size(); i += 7) bands[size_t(b)].coefficients[i] = 5;
+}
+
+std::vector<uint32_t> frameWords(FrameBands bands, uint8_t mark = 0x40) {
+    const std::vector<uint8_t> bytes = writeFrameData(bands, {mark, false});
+    std::vector<uint32_t> words(bytes.size() / 4);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = platform::loadU32Le(bytes.data() + 4 * i);
+    return words;
+}
+
+// Word index of the delimiter in front of band position i (i >= 1); position 0 is the stream's.
+size_t delimiterBefore(const std::vector<uint32_t>& words, size_t position) {
+    size_t seen = 0;
+    for (size_t w = 0; w < words.size(); ++w)
+        if (words[w] == 0xFFFFFFFF && seen++ == position) return w;
+    ADD_FAILURE() << "no delimiter " << position;
+    return words.size();
+}
+
+TEST_F(FrameDecoding, EmptyFrameDecodesToGrey) {
+    EXPECT_EQ(decode(frameWords(emptyBands())), 1);
+    EXPECT_TRUE(events.empty());
+    for (int b = 0; b < BandCount; ++b) EXPECT_EQ(decoderContext().Quantisers[size_t(b)], 100 + b);
+    for (size_t i = 10 * 1440; i < yuv.size(); ++i) ASSERT_EQ(yuv[i], 128) << i;
+}
+
+TEST_F(FrameDecoding, EndOfDataAfterThirtyBands) {
+    FrameBands bands = emptyBands();
+    fillBand(bands, 39);  // Y LL at position 31: would change the picture
+    std::vector<uint32_t> words = frameWords(bands);
+    words.resize(delimiterBefore(words, 30));
+    EXPECT_EQ(decode(words), 1);
+    EXPECT_EQ(events, (std::vector<DecoderEvent>{{4, BandOrder[30]}}));
+    EXPECT_STREQ(GetLastErrorMsg(), "Unexpected Eof");
+    for (size_t i = 10 * 1440; i < yuv.size(); ++i) ASSERT_EQ(yuv[i], 128) << i;
+}
+
+TEST_F(FrameDecoding, QuantisersOfUnreadBandsKeepPreviousFrame) {
+    ASSERT_EQ(decode(frameWords(emptyBands())), 1);
+    FrameBands second = emptyBands();
+    for (auto& band : second) band.quantiser = 7;
+    std::vector<uint32_t> words = frameWords(second);
+    words.resize(delimiterBefore(words, 30));
+    ASSERT_EQ(decode(words), 1);
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[29]], 7);
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[30]], 100 + BandOrder[30]);
+}
+
+TEST_F(FrameDecoding, BadStreamHeaderLeavesOutputUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint32_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"no delimiter first", [](std::vector<uint32_t>& w) { w[0] = 0; }},
+        {"first byte B", [](std::vector<uint32_t>& w) { w[1] = (w[1] & 0x00FFFFFF) | 0x42000000; }},
+        {"second byte not 0", [](std::vector<uint32_t>& w) { w[1] |= 0x00010000; }},
+        {"data ends inside", [](std::vector<uint32_t>& w) { w.resize(3); }},
+        {"no data", [](std::vector<uint32_t>& w) { w.clear(); }},
+        {"delimiter inside", [](std::vector<uint32_t>& w) { w[2] = 0xFFFFFFFF; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> words = frameWords(emptyBands());
+        c.damage(words);
+        EXPECT_EQ(decode(words), 0);
+        EXPECT_EQ(decoderContext().State, StateBadStreamHeader);
+        EXPECT_TRUE(outputUntouched());
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST_F(FrameDecoding, StreamMarkAIsLikeAt) {
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    FrameBands bands = quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
+    ASSERT_EQ(decode(frameWords(bands, 0x40)), 1);
+    const std::vector<uint8_t> withAt = yuv;
+    ASSERT_EQ(decode(frameWords(bands, 0x41)), 1);
+    EXPECT_EQ(yuv, withAt);
+}
+
+TEST_F(FrameDecoding, EmptyBandSeeksNextDelimiter) {
+    std::vector<uint32_t> words = frameWords(emptyBands());
+    // Words after the first band's header are skipped by SeekDelimiter.
+    const size_t firstBand = delimiterBefore(words, 0) + 5;
+    words.insert(words.begin() + ptrdiff_t(firstBand) + 1, {0x12345678, 0x9ABCDEF0});
+    EXPECT_EQ(decode(words), 1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[0]], 100 + BandOrder[0]);
+}
+
+TEST_F(FrameDecoding, MissingDelimiterLosesTheBand) {
+    FrameBands bands = emptyBands();
+    fillBand(bands, BandOrder[0]);
+    std::vector<uint32_t> words = frameWords(bands);
+    words.erase(words.begin() + ptrdiff_t(delimiterBefore(words, 1)));
+    EXPECT_EQ(decode(words), 1);
+    // Band 1's header is not at the expected word: it is lost, band 2 is read at the next delimiter.
+    EXPECT_EQ(events, (std::vector<DecoderEvent>{{3, BandOrder[1]}}));
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[1]], 0);
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[2]], 100 + BandOrder[2]);
+    EXPECT_STREQ(GetLastErrorMsg(), "Missing Delimiter");
+}
+
+TEST_F(FrameDecoding, BadBandTypeIsSkipped) {
+    std::vector<uint32_t> words = frameWords(emptyBands());
+    const size_t header = delimiterBefore(words, 5) + 1;
+    words[header] = (words[header] & 0x00FFFFFF) | 0x90000000;
+    EXPECT_EQ(decode(words), 1);
+    EXPECT_EQ(events, (std::vector<DecoderEvent>{{3, BandOrder[5]}}));
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[6]], 100 + BandOrder[6]);
+}
+
+TEST_F(FrameDecoding, LoneAllOnesWordInsideBandAbandonsIt) {
+    FrameBands bands = emptyBands();
+    fillBand(bands, BandOrder[3]);
+    std::vector<uint32_t> words = frameWords(bands);
+    const size_t band = delimiterBefore(words, 3) + 1;
+    words[band + 2] = 0xFFFFFFFF;  // a delimiter where coefficient data continues
+    EXPECT_EQ(decode(words), 1);
+    // SeekDelimiter stops at the damaged word itself, so band 4 is read there and lost too, and
+    // band 5 takes band 4's header: the loop is one band behind until the frame ends.
+    EXPECT_EQ(events, (std::vector<DecoderEvent>{{3, BandOrder[3]}, {3, BandOrder[4]}}));
+    EXPECT_EQ(decoderContext().Quantisers[BandOrder[5]], 100 + BandOrder[4]);
+}
+
+// Band b holding one coefficient at (0, 0), coded in class 0.
+FrameBands oneCoefficient(int b, int16_t value, int16_t quantiser) {
+    FrameBands bands = emptyBands();
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    const BandRecord& band = layout.bands[size_t(b)];
+    bands[size_t(b)] = {0, quantiser, std::vector<int16_t>(size_t(band.width) * size_t(band.height), 0)};
+    bands[size_t(b)].coefficients[0] = value;
+    return bands;
+}
+
+TEST_F(FrameDecoding, DequantisationProducts) {
+    struct Case {
+        const char* name;
+        int band;
+        int16_t value;
+        int16_t quantiser;
+        int16_t sameAs;  // the coefficient that gives the same plane value with gain 1
+    };
+    const Case cases[] = {
+        // LL: (1000 x 100) >> 2 in 32 bits is 25000; a 16-bit product would give -7768.
+        {"LL 32-bit product", 39, 1000, 100, 25000},
+        // H0: 300 x g(800) = 60000 wraps to -5536 in the 16-bit product.
+        {"H0 16-bit product wraps", 0, 300, 800, -5536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(decode(frameWords(oneCoefficient(c.band, c.value, c.quantiser))), 1);
+        const std::vector<uint8_t> scaled = yuv;
+        ASSERT_EQ(decode(frameWords(oneCoefficient(c.band, c.sameAs, 4))), 1);
+        EXPECT_EQ(yuv, scaled);
+        ASSERT_EQ(decode(frameWords(oneCoefficient(c.band, int16_t(c.sameAs + 64), 4))), 1);
+        EXPECT_NE(yuv, scaled);
+    }
+}
+
+TEST_F(FrameDecoding, StripeIsPaintedAfterDecoding) {
+    Hdr611 header = makeHeader({});
+    header.VbiArea[232 - 152] = 0x80;  // header byte 232
+    header.VbiArea[233 - 152] = 0xFF;  // odd bytes are not shown
+    DecHdrInfo info{};
+    ASSERT_EQ(DecHdr(&header, &info), 1);
+    std::vector<uint8_t> bytes = wordsToBytes(frameWords(emptyBands()));
+    decoderContext().LastDataLength = uint32_t(bytes.size());
+    ASSERT_EQ(Dec611(bytes.data(), yuv.data()), 1);
+    for (int p = 0; p < 720; ++p) {
+        EXPECT_EQ(yuv[2 * size_t(p) + 1], p < 9 ? 255 : 0) << p;
+        EXPECT_EQ(yuv[2 * size_t(p)], 128);
+    }
+    EXPECT_EQ(yuv[1440 + 1], 0);  // stripe row 1 is header byte 252
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "installer/CFenwitDoc.h"
+
+#include "installer/FwpArchive.h"
+#include "TestDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace installer;
+using namespace installer::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "fenwit-doc-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace
+
+TEST(CFenwitDoc, AddOrReplace) {
+    const CServerProp original = ExampleDevice();
+    CServerProp changed = original;
+    changed.SetFieldText(kFieldGateway, "192.168.1.254");
+    struct Case {
+        const char* name;
+        const CServerProp* added;
+        bool replace;
+        bool result;
+        const CServerProp* stored;
+    };
+    const Case cases[] = {
+        {"equal, no replace", &original, false, true, &original},
+        {"equal, replace", &original, true, true, &original},
+        {"other values, no replace", &changed, false, false, &original},
+        {"other values, replace", &changed, true, true, &changed},
+    };
+    for (const Case& c : cases) {
+        CFenwitDoc doc;
+        ASSERT_TRUE(doc.AddOrReplace(original, false));
+        EXPECT_EQ(doc.AddOrReplace(*c.added, c.replace), c.result) << c.name;
+        ASSERT_EQ(doc.GetCount(), 1u);
+        EXPECT_TRUE(doc.Lookup(original.MacText())->IsEqual(*c.stored)) << c.name;
+    }
+}
+
+TEST(CFenwitDoc, StoresCopiesKeyedByMacText) {
+    CFenwitDoc doc;
+    CServerProp prop;
+    prop.SetFieldText(kFieldMac, "0-c-29-3a-b2-f0");
+    doc.AddOrReplace(prop, false);
+    prop.SetFieldText(kFieldIpAddress, "1.2.3.4");  // the caller's object stays the caller's
+    CServerProp* found = nullptr;
+    ASSERT_TRUE(doc.Lookup("00-0c-29-3a-b2-f0", found));
+    EXPECT_EQ(found->GetFieldText(kFieldIpAddress), "0.0.0.0");
+    EXPECT_FALSE(doc.Lookup("0-c-29-3a-b2-f0", found));
+    EXPECT_EQ(found, nullptr);
+
+    EXPECT_TRUE(doc.Remove("00-0c-29-3a-b2-f0"));
+    EXPECT_TRUE(doc.Remove("00-0c-29-3a-b2-f0"));
+    EXPECT_EQ(doc.GetCount(), 0u);
+}
+
+TEST(CFenwitDoc, SaveAndOpenRoundTrip) {
+    TempDir dir;
+    const std::string path = (dir / "list.fwp").string();
+    CFenwitDoc doc;
+    doc.AddOrReplace(ExampleDevice(), false);
+    doc.AddOrReplace(MakeDevice("00-0c-29-00-00-02", "10.0.0.2"), false);
+    doc.SetModifiedFlag();
+    std::string error;
+    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ReadFile(path).size(), 145u);
+
+    CFenwitDoc opened;
+    opened.AddOrReplace(MakeDevice("00-00-00-00-00-01", "10.0.0.1"), false);
+    opened.SetModifiedFlag();
+    ASSERT_TRUE(opened.OnOpenDocument(path, error)) << error;
+    EXPECT_FALSE(opened.IsModified());
+    EXPECT_EQ(opened.GetCount(), 2u);
+    EXPECT_EQ(opened.Lookup("00-00-00-00-00-01"), nullptr);
+    EXPECT_TRUE(opened.Lookup("00-0c-29-3a-b2-f0")->IsEqual(ExampleDevice()));
+}
+
+TEST(CFenwitDoc, UnreadableFileLeavesTheDocumentAsItWas) {
+    TempDir dir;
+    CFenwitDoc doc;
+    doc.AddOrReplace(ExampleDevice(), false);
+    doc.SetModifiedFlag();
+    std::string error;
+    EXPECT_FALSE(doc.OnOpenDocument((dir / "missing.fwp").string(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(doc.GetCount(), 1u);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(CFenwitDoc, DamagedFileLeavesANewEmptyDocument) {
+    TempDir dir;
+    const fs::path path = dir / "damaged.fwp";
+    auto bytes = StoreDeviceMap({{ExampleDevice().MacText(), ExampleDevice()}});
+    bytes.pop_back();
+    WriteFile(path, bytes);
+
+    CFenwitDoc doc;
+    doc.AddOrReplace(MakeDevice("00-00-00-00-00-01", "10.0.0.1"), false);
+    doc.SetModifiedFlag();
+    std::string error;
+    EXPECT_FALSE(doc.OnOpenDocument(path.string(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(doc.GetCount(), 0u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.AddOrReplace(ExampleDevice(), false));  // the fresh map is usable
+    EXPECT_EQ(doc.StoreBytes().size(), 91u);
+}
+
+TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+    TempDir dir;
+    const std::string path = (dir / "list.fwp").string();
+    CFenwitDoc doc;
+    std::string error;
+    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
+    const auto before = ReadFile(path);
+    doc.AddOrReplace(ExampleDevice(), false);
+    doc.SetModifiedFlag();
+
+    // The rename fails (a non-empty folder sits where the file goes), even for root.
+    const std::string blocked = (dir / "blocked.fwp").string();
+    fs::create_directory(blocked);
+    WriteFile(dir / "blocked.fwp" / "inside", {1});
+    EXPECT_FALSE(doc.OnSaveDocument(blocked, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    // The temporary file cannot be made: the old file stays as it was.
+    EXPECT_FALSE(doc.OnSaveDocument((dir / "missing" / "list.fwp").string(), error));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(CFenwitDoc, NewDocumentIsEmptyAndUnmodified) {
+    CFenwitDoc doc;
+    doc.AddOrReplace(ExampleDevice(), false);
+    doc.SetModifiedFlag();
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.GetCount(), 0u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.StoreBytes().size(), kEmptyFwpSize);
+}

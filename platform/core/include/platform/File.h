@@ -1,0 +1,61 @@
+#pragma once
+// Stand-in for a Win32 file handle: 64-bit positions, ReadFile/WriteFile byte counts, the
+// share mode as a lock, "create always" that locks before it empties the file, SetEndOfFile.
+#include "platform/FileIdentity.h"
+#include "platform/FileOpenOptions.h"
+#include "platform/FileSystem.h"
+#include "platform/OpenFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+class File {
+public:
+    File();
+    explicit File(FileSystem& fileSystem);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens at position 0. Closes a file already open first.
+    bool open(const std::string& path, const FileOpenOptions& options);
+    // As above, but refuses (leaving it untouched, error EBUSY) a file that is one of refused,
+    // e.g. a recording open for reading that an export must not overwrite.
+    bool open(const std::string& path, const FileOpenOptions& options,
+              std::span<const FileIdentity> refused);
+    // Safe to call twice.
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+
+    // From the start of the file; beyond the end is allowed, 2^63 and above is refused.
+    bool seek(uint64_t position);
+    uint64_t tell() const { return position_; }
+    std::optional<uint64_t> size();
+
+    // ReadFile: reads until count bytes, the end of the file or an error; done (may be null)
+    // gets the bytes read, 0 at the end. False only on an error.
+    bool read(void* buffer, uint32_t count, uint32_t* done);
+    // WriteFile: all count bytes or false; done gets the bytes that were written either way.
+    bool write(const void* buffer, uint32_t count, uint32_t* done);
+    // SetEndOfFile: the file ends at the current position.
+    bool setEndOfFile();
+
+    std::optional<FileIdentity> identity() const;
+    // errno value of the last failure (GetLastError); 0 after a success.
+    int lastError() const { return lastError_; }
+
+private:
+    bool fail(int error);
+
+    FileSystem* fileSystem_;
+    std::unique_ptr<OpenFile> file_;
+    uint64_t position_ = 0;
+    int lastError_ = 0;
+};
+
+} // namespace platform

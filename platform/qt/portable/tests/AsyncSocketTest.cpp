@@ -1,0 +1,173 @@
+#include "SocketScenarios.h"
+#include "platform/FakeEventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+using platform::FakeEventLoop;
+using test::ScriptedOwner;
+using test::TcpTestPeer;
+
+TEST(AsyncSocket, ReceivesEverythingInOrderThenTheClose) {
+    FakeEventLoop loop;
+    test::receivesEverythingInOrderThenTheClose(loop);
+}
+
+TEST(AsyncSocket, RefusedPortGivesOneFailedConnect) {
+    FakeEventLoop loop;
+    test::refusedPortGivesOneFailedConnect(loop);
+}
+
+TEST(AsyncSocket, ResetMidStreamGivesOneError) {
+    FakeEventLoop loop;
+    test::resetMidStreamGivesOneError(loop);
+}
+
+TEST(AsyncSocket, PeerGoneBeforeSendDoesNotRaiseSigpipe) {
+    FakeEventLoop loop;
+    test::peerGoneBeforeSendDoesNotRaiseSigpipe(loop);
+}
+
+TEST(AsyncSocket, NoNewNotificationUntilTheOwnerReadsAgain) {
+    FakeEventLoop loop;
+    TcpTestPeer peer([&](int fd) {
+        TcpTestPeer::writeAll(fd, "hello");
+        TcpTestPeer::readExactly(fd, 1);  // holds the connection until the owner sends
+    });
+    ScriptedOwner owner(loop);
+    owner.readOnReceive = false;
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 5000));
+    loop.runUntil([] { return false; }, 50);
+    EXPECT_EQ(owner.receives, 1);
+    char buffer[2];
+    EXPECT_EQ(owner.Receive(buffer, 2), 2);
+    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 2; }, 5000));
+    owner.Send("x", 1);
+}
+
+TEST(AsyncSocket, LargeSendIsFinishedWhenTheSocketIsWritable) {
+    FakeEventLoop loop;
+    const std::string payload = test::patternBytes(3u << 20);
+    std::string peerGot;
+    {
+        TcpTestPeer peer([&](int fd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            peerGot = TcpTestPeer::readExactly(fd, payload.size());
+        });
+        ScriptedOwner owner(loop);
+        ASSERT_TRUE(owner.Create());
+        ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+        EXPECT_EQ(owner.Send(payload.data(), static_cast<int>(payload.size())),
+                  static_cast<int>(payload.size()));
+        ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 10000));
+        EXPECT_EQ(owner.events[1], "close 0 after 0");
+    }  // the peer's thread has ended
+    EXPECT_TRUE(peerGot == payload) << peerGot.size();
+}
+
+TEST(AsyncSocket, SendBeyondTheQueueLimitIsRefused) {
+    FakeEventLoop loop;
+    TcpTestPeer peer([&](int fd) { TcpTestPeer::readExactly(fd, 1); });
+    ScriptedOwner owner(loop);
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    const std::string big(platform::AsyncSocket::kMaxPendingSend, 'b');
+    int result = 0;
+    for (int i = 0; i < 8 && result >= 0; ++i)
+        result = owner.Send(big.data(), static_cast<int>(big.size()));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(owner.GetLastError(), ENOBUFS);
+}
+
+TEST(AsyncSocket, NameIsResolvedOffTheLoopThread) {
+    FakeEventLoop loop;
+    TcpTestPeer peer([&](int) {});
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    ScriptedOwner owner(loop);
+    owner.setHostResolver([&](const std::string& host) -> std::optional<in_addr> {
+        std::unique_lock wait(lock);
+        released.wait(wait, [&] { return release; });
+        if (host != "camera.test")
+            return std::nullopt;
+        in_addr address{};
+        address.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    });
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("camera.test", peer.port()));  // returns while the name waits
+    loop.runUntil([] { return false; }, 20);
+    EXPECT_TRUE(owner.events.empty());
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    EXPECT_EQ(owner.events[0], "connect 0");
+}
+
+TEST(AsyncSocket, UnknownNameGivesHostNotFound) {
+    FakeEventLoop loop;
+    ScriptedOwner owner(loop);
+    owner.setHostResolver([](const std::string&) { return std::optional<in_addr>(); });
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("nowhere.test", 80));
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    EXPECT_EQ(owner.events[0], "connect " + std::to_string(platform::kErrorHostNotFound));
+}
+
+TEST(AsyncSocket, ClosedSocketDropsAPendingResolutionAndGetsNoEvents) {
+    FakeEventLoop loop;
+    std::atomic<bool> resolved{false};
+    auto owner = std::make_unique<ScriptedOwner>(loop);
+    owner->setHostResolver([&](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        resolved = true;
+        return std::optional<in_addr>();
+    });
+    ASSERT_TRUE(owner->Create());
+    ASSERT_TRUE(owner->Connect("slow.test", 80));
+    owner.reset();
+    EXPECT_TRUE(loop.runUntil([&] { return resolved.load(); }, 5000));
+    loop.runUntil([] { return false; }, 20);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+}
+
+TEST(AsyncSocket, OwnerMayCloseInsideOnReceive) {
+    FakeEventLoop loop;
+    TcpTestPeer peer([&](int fd) { TcpTestPeer::writeAll(fd, test::patternBytes(5000)); });
+    struct Closer : ScriptedOwner {
+        using ScriptedOwner::ScriptedOwner;
+        void OnReceive(int e) override {
+            ScriptedOwner::OnReceive(e);
+            Close();
+        }
+    } owner(loop);
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 5000));
+    loop.runUntil([] { return false; }, 50);
+    EXPECT_EQ(owner.receives, 1);
+    EXPECT_EQ(owner.events.size(), 1u);
+    EXPECT_FALSE(owner.IsOpen());
+}
+
+TEST(AsyncSocket, ConnectNeedsACreatedSocketAndAPort) {
+    FakeEventLoop loop;
+    ScriptedOwner owner(loop);
+    EXPECT_FALSE(owner.Connect("127.0.0.1", 80));
+    ASSERT_TRUE(owner.Create());
+    EXPECT_FALSE(owner.Connect("127.0.0.1", 0));
+    EXPECT_FALSE(owner.Connect("", 80));
+    char c;
+    EXPECT_EQ(owner.Send(&c, 1), -1);
+    EXPECT_EQ(owner.GetLastError(), ENOTCONN);
+}

@@ -1,0 +1,104 @@
+#include "platform/DialogUnits.h"
+#include "platform/FakeClipboard.h"
+#include "platform/FakeUrlOpener.h"
+#include "platform/FileFilter.h"
+#include "platform/ScriptedFileChooser.h"
+#include "platform/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(FileFilter, WindowsFiltersBecomeQtFilters) {
+    struct Row {
+        const char* windows;
+        const char* qt;
+    };
+    const Row rows[] = {
+        {"DBT Files (*.dbt)|*.dbt|All Files (*.*)|*.*||", "DBT Files (*.dbt);;All Files (*)"},
+        {"DVR files |*.dvr;*.mpg;*.mpeg;*.dat", "DVR files (*.dvr *.mpg *.mpeg *.dat)"},
+        {"Setting Files (*.rsf)|*.rsf|All Files|*.*||", "Setting Files (*.rsf);;All Files (*)"},
+        {"CVS Files (*.csv)|*.csv|All Files (*.*)|*.*||", "CVS Files (*.csv);;All Files (*)"},
+        {"JPEG file |*.jpg", "JPEG file (*.jpg)"},
+        {"A|*.a||B|*.b|", "A (*.a)"},         // an empty name ends the list
+        {"NoPatterns||Next|*.n", ""},          // an empty pattern list ends it too
+        {"Odd", ""},
+        {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(toQtFilter(parseWindowsFilter(row.windows)), row.qt) << row.windows;
+}
+
+TEST(ScriptedMessageBox, AnswersFromTheScriptThenWithTheDefaultButton) {
+    ScriptedMessageBox box;
+    box.setNextAnswer(IDNO);
+    EXPECT_EQ(box.show({"Confirm", "Are you want play previous file ?", MB_YESNO}), IDNO);
+    EXPECT_EQ(box.show({"Confirm", "again", MB_YESNO | MB_ICONQUESTION}), IDYES);
+    EXPECT_EQ(box.show({"Warning", "No open file!!", MB_OK}), IDOK);
+    box.beep(MB_ICONWARNING);
+    ASSERT_EQ(box.shown.size(), 3u);
+    EXPECT_EQ(box.shown[2].caption, "Warning");
+    EXPECT_EQ(box.shown[2].text, "No open file!!");
+    EXPECT_EQ(box.beeps.size(), 1u);
+}
+
+TEST(ScriptedFileChooser, RecordsRequestsAndCancelsWhenUnscripted) {
+    ScriptedFileChooser chooser;
+    chooser.setNextPath("/tmp/chl01.dbt", 2);
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.fileName = "chl01";
+    request.defaultExtension = "dbt";
+    const auto first = chooser.choose(request);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->path, "/tmp/chl01.dbt");
+    EXPECT_EQ(first->filterIndex, 2);
+    EXPECT_FALSE(chooser.choose(request));
+    EXPECT_EQ(chooser.requests.size(), 2u);
+}
+
+TEST(FakeClipboard, KeepsOneOwnerAtATimeAndCanBeUnavailable) {
+    FakeClipboard clipboard;
+    const std::string block("\x02\x00\x00\x00", 4);
+    EXPECT_EQ(clipboard.getText().status, ClipboardStatus::NoData);
+    EXPECT_TRUE(clipboard.setText("DVR_MACHINE_PROPERTY\r\n"));
+    EXPECT_EQ(clipboard.getText().data, "DVR_MACHINE_PROPERTY\r\n");
+    EXPECT_TRUE(clipboard.setData("application/x-test-devices", block));
+    EXPECT_EQ(clipboard.getText().status, ClipboardStatus::NoData);
+    EXPECT_EQ(clipboard.getData("application/x-test-devices").data, block);
+    clipboard.setUnavailable(true);
+    EXPECT_EQ(clipboard.getText().status, ClipboardStatus::Unavailable);
+    EXPECT_FALSE(clipboard.hasData("application/x-test-devices"));
+}
+
+TEST(UrlOpener, OnlyWebAddressesAreOpened) {
+    struct Row {
+        const char* url;
+        bool web;
+    };
+    const Row rows[] = {
+        {"http://192.168.1.10", true},       {"https://cam.local:8443/x?y=1", true},
+        {"HTTP://192.168.1.10/", true},      {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},      {"ftp://h/", false},
+        {"http://h/ -x", false},             {"http://h/\n", false},
+        {"--help", false},                   {"", false},
+    };
+    FakeUrlOpener opener;
+    for (const Row& row : rows) {
+        EXPECT_EQ(isWebUrl(row.url), row.web) << row.url;
+        EXPECT_EQ(opener.openUrl(row.url), row.web) << row.url;
+    }
+    EXPECT_EQ(opener.opened.size(), 3u);
+}
+
+TEST(DialogUnits, ConvertsAsMapDialogRectDoes) {
+    const DialogUnits units;  // 6 x 13
+    EXPECT_EQ(units.toPixelsX(618), 927);
+    EXPECT_EQ(units.toPixelsY(437), 710);  // 710.125
+    EXPECT_EQ(units.toPixelsX(1), 2);      // 1.5 rounds up
+    EXPECT_EQ(units.toPixelsY(0), 0);
+    const DialogUnits arial{7, 15};
+    EXPECT_EQ(arial.toPixelsX(354), 620);  // 619.5
+    EXPECT_EQ(arial.toPixelsY(289), 542);  // 541.875
+    EXPECT_EQ(DialogUnits::mulDiv(-3, 6, 4), -5);
+}

@@ -1,0 +1,76 @@
+#include "platform/DrawPicture.h"
+#include "platform/QtDialogUnits.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// A 2 x 2 bottom-up BGR picture with padded rows (stride 8): top row red, green; bottom row
+// blue, white.
+struct TwoByTwo {
+    std::vector<std::uint8_t> bytes = {
+        255, 0,   0,   255, 255, 255, 0, 0,  // memory row 0 = bottom: blue, white
+        0,   0,   255, 0,   255, 0,   0, 0,  // memory row 1 = top: red, green
+    };
+    PictureView view() const { return {bytes.data(), bytes.size(), 2, 2, 8}; }
+};
+
+QImage canvas(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+} // namespace
+
+TEST(DrawPicture, StretchesABottomUpPictureIntoTheRectangle) {
+    TwoByTwo picture;
+    QImage target = canvas(6, 6);
+    {
+        QPainter painter(&target);
+        ASSERT_TRUE(drawPicture(painter, QRect(1, 1, 4, 4), picture.view()));
+    }
+    EXPECT_EQ(target.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(4, 2), qRgb(0, 255, 0));
+    EXPECT_EQ(target.pixel(2, 4), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(4, 4), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0));  // outside the rectangle
+    EXPECT_EQ(target.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST(DrawPicture, SourceAboveThePictureIsClippedAndLeavesTheRestAlone) {
+    TwoByTwo picture;
+    QImage target = canvas(2, 4);
+    {
+        QPainter painter(&target);
+        // One row above the picture, as the player's crop (top - 4) can ask for.
+        ASSERT_TRUE(drawPicture(painter, QRect(0, 0, 2, 3), picture.view(), {0, -1, 2, 3}));
+    }
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(target.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(1, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(0, 3), qRgb(0, 0, 0));
+}
+
+TEST(DrawPicture, RefusesAViewThatDoesNotHoldItsRows) {
+    TwoByTwo picture;
+    PictureView view = picture.view();
+    view.size = 10;
+    QImage target = canvas(2, 2);
+    QPainter painter(&target);
+    EXPECT_FALSE(drawPicture(painter, QRect(0, 0, 2, 2), view));
+    EXPECT_FALSE(drawPicture(painter, QRect(0, 0, 2, 2), picture.view(), {5, 5, 2, 2}));
+}
+
+TEST(QtDialogUnits, MeasuresTheFont) {
+    const DialogUnits units = dialogUnitsForFont(QApplication::font());
+    EXPECT_GT(units.baseX, 0);
+    EXPECT_GT(units.baseY, 0);
+}

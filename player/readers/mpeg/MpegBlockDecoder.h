@@ -1,0 +1,15 @@
+#pragma once
+// Block decoding: DC and AC coefficients, inverse scan and inverse quantisation (ISO/IEC
+// 13818-2 7.2 to 7.4, ISO/IEC 11172-2 2.4.4). Faults set FaultFlag and end the block.
+#include "MpegDecoderState.h"
+
+namespace mpeg {
+
+// dc_dct_pred holds the three DC predictors of the slice.
+void Decode_MPEG1_Intra_Block(MpegDecoderState& state, int comp, int dc_dct_pred[3]);
+void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& state, int comp);
+// The MPEG-2 decoders apply mismatch control (7.4.4) on the coefficients they store.
+void Decode_MPEG2_Intra_Block(MpegDecoderState& state, int comp, int dc_dct_pred[3]);
+void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& state, int comp);
+
+}  // namespace mpeg

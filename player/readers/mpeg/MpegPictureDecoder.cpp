@@ -1,0 +1,376 @@
+// Slices and macroblocks of one picture.
+#include "MpegPictureDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "MpegBlockDecoder.h"
+#include "MpegIdct.h"
+#include "MpegMotionVectors.h"
+#include "MpegPrediction.h"
+#include "MpegTables.h"
+#include "MpegVlc.h"
+#include "platform/Diagnostics.h"
+
+namespace mpeg {
+namespace {
+
+// Per-slice state of the macroblock loop.
+struct SliceState {
+    int dc_dct_pred[3] = {};
+    int PMV[2][2][2] = {};
+    int motion_vertical_field_select[2][2] = {};
+    int dmvector[2] = {};
+    int macroblock_type = 0;
+    int motion_type = 0;
+    int dct_type = 0;
+    unsigned codedBlocks = 0;  // bit comp set: block comp holds coefficients to add
+};
+
+enum class SliceEnd { NextSlice, EndOfPicture };
+
+int Get_macroblock_address_increment(MpegDecoderState& s) {
+    auto& bits = s.base.bits;
+    int value = 0;
+    for (;;) {
+        const VlcEntry& e = kMacroblockAddressIncrementVlc.Lookup(bits.Window());
+        if (e.length == 0) {
+            s.FaultFlag = 1;
+            return 1;
+        }
+        bits.FlushBits(e.length);
+        if (e.first == kMbaStuffing) continue;
+        if (e.first == kMbaEscape) {
+            value += 33;
+            continue;
+        }
+        return value + e.first;
+    }
+}
+
+int Get_macroblock_type(MpegDecoderState& s) {
+    auto& bits = s.base.bits;
+    const VlcView* table = nullptr;
+    switch (s.hdr.picture_coding_type) {
+        case I_TYPE: table = &kIMacroblockTypeVlc; break;
+        case P_TYPE: table = &kPMacroblockTypeVlc; break;
+        case B_TYPE: table = &kBMacroblockTypeVlc; break;
+        case D_TYPE:
+            if (!bits.GetBit()) {
+                platform::reportDiagnostic("Invalid macroblock_type code\n");
+                s.FaultFlag = 1;
+            }
+            return MACROBLOCK_INTRA;
+        default:
+            platform::reportDiagnostic("Get_macroblock_type(): unrecognized picture coding type\n");
+            return 0;
+    }
+    const VlcEntry& e = table->Lookup(bits.Window());
+    if (e.length == 0) {
+        platform::reportDiagnostic("Invalid macroblock_type code\n");
+        s.FaultFlag = 1;
+        return 0;
+    }
+    bits.FlushBits(e.length);
+    return e.first;
+}
+
+int Get_coded_block_pattern(MpegDecoderState& s) {
+    auto& bits = s.base.bits;
+    const VlcEntry& e = kCodedBlockPatternVlc.Lookup(bits.Window());
+    if (e.length == 0) {
+        platform::reportDiagnostic("Invalid coded_block_pattern code\n");
+        s.FaultFlag = 1;
+        return 0;
+    }
+    bits.FlushBits(e.length);
+    return e.first;
+}
+
+// macroblock_modes: type, motion type, DCT type and the vector format (Tables 6-17, 6-18).
+struct MotionFormat {
+    int motion_vector_count = 1;
+    int mv_format_field = 0;
+    int dmv = 0;
+    int mvscale = 0;
+};
+
+MotionFormat macroblock_modes(MpegDecoderState& s, SliceState& sl) {
+    auto& bits = s.base.bits;
+    const auto& h = s.hdr;
+    MotionFormat mf;
+    sl.macroblock_type = Get_macroblock_type(s);
+    if (s.FaultFlag) return mf;
+    if (sl.macroblock_type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_MOTION_BACKWARD)) {
+        if (h.picture_structure == FRAME_PICTURE)
+            sl.motion_type = h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(bits.GetBits(2));
+        else
+            sl.motion_type = static_cast<int>(bits.GetBits(2));
+    } else if ((sl.macroblock_type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) {
+        sl.motion_type = h.picture_structure == FRAME_PICTURE ? MC_FRAME : MC_FIELD;
+    }
+    if (h.picture_structure == FRAME_PICTURE) {
+        mf.motion_vector_count = sl.motion_type == MC_FIELD ? 2 : 1;
+        mf.mv_format_field = sl.motion_type == MC_FRAME ? 0 : 1;
+    } else {
+        mf.motion_vector_count = sl.motion_type == MC_16X8 ? 2 : 1;
+        mf.mv_format_field = 1;
+    }
+    mf.dmv = sl.motion_type == MC_DMV;
+    mf.mvscale = mf.mv_format_field && h.picture_structure == FRAME_PICTURE;
+    sl.dct_type = (h.picture_structure == FRAME_PICTURE && !h.frame_pred_frame_dct &&
+                   (sl.macroblock_type & (MACROBLOCK_PATTERN | MACROBLOCK_INTRA)))
+                      ? static_cast<int>(bits.GetBits(1))
+                      : 0;
+    return mf;
+}
+
+void SetQuantiserScale(MpegDecoderState& s, int code) {
+    if (s.base.MPEG2_Flag)
+        s.base.quantizer_scale = s.base.q_scale_type ? kNonLinearQuantiserScale[code] : code * 2;
+    else
+        s.base.quantizer_scale = code;
+}
+
+void ResetVectors(SliceState& sl) { std::memset(sl.PMV, 0, sizeof(sl.PMV)); }
+
+// decode_macroblock: false after a fault (the rest of the slice is skipped).
+bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
+    auto& bits = s.base.bits;
+    const auto& h = s.hdr;
+    const MotionFormat mf = macroblock_modes(s, sl);
+    if (s.FaultFlag) return false;
+    const int type = sl.macroblock_type;
+    if (type & MACROBLOCK_QUANT) SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
+
+    if ((type & MACROBLOCK_MOTION_FORWARD) || ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
+        if (s.base.MPEG2_Flag)
+            motion_vectors(s, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0, mf.motion_vector_count,
+                           mf.mv_format_field, h.f_code[0][0] - 1, h.f_code[0][1] - 1, mf.dmv, mf.mvscale);
+        else
+            motion_vector(s, sl.PMV[0][0], sl.dmvector, h.forward_f_code - 1, h.forward_f_code - 1, 0, 0,
+                          h.full_pel_forward_vector);
+    }
+    if (s.FaultFlag) return false;
+    if (type & MACROBLOCK_MOTION_BACKWARD) {
+        if (s.base.MPEG2_Flag)
+            motion_vectors(s, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1, mf.motion_vector_count,
+                           mf.mv_format_field, h.f_code[1][0] - 1, h.f_code[1][1] - 1, 0, mf.mvscale);
+        else
+            motion_vector(s, sl.PMV[0][1], sl.dmvector, h.backward_f_code - 1, h.backward_f_code - 1, 0, 0,
+                          h.full_pel_backward_vector);
+    }
+    if (s.FaultFlag) return false;
+    if ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) bits.GetBit();  // marker
+
+    const int block_count = s.frames.block_count;
+    int coded_block_pattern;
+    if (type & MACROBLOCK_PATTERN) {
+        coded_block_pattern = Get_coded_block_pattern(s);
+        if (h.chroma_format == CHROMA422)
+            coded_block_pattern = (coded_block_pattern << 2) | static_cast<int>(bits.GetBits(2));
+        else if (h.chroma_format == CHROMA444)
+            coded_block_pattern = (coded_block_pattern << 6) | static_cast<int>(bits.GetBits(6));
+    } else {
+        coded_block_pattern = (type & MACROBLOCK_INTRA) ? (1 << block_count) - 1 : 0;
+    }
+    if (s.FaultFlag) return false;
+
+    sl.codedBlocks = 0;
+    for (int comp = 0; comp < block_count; ++comp) {
+        if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
+        std::memset(s.base.block[comp], 0, sizeof(s.base.block[comp]));
+        if (type & MACROBLOCK_INTRA) {
+            if (s.base.MPEG2_Flag)
+                Decode_MPEG2_Intra_Block(s, comp, sl.dc_dct_pred);
+            else
+                Decode_MPEG1_Intra_Block(s, comp, sl.dc_dct_pred);
+        } else {
+            if (s.base.MPEG2_Flag)
+                Decode_MPEG2_Non_Intra_Block(s, comp);
+            else
+                Decode_MPEG1_Non_Intra_Block(s, comp);
+        }
+        if (s.FaultFlag) return false;
+        sl.codedBlocks |= 1u << comp;
+    }
+    if (h.picture_coding_type == D_TYPE) bits.GetBit();  // end_of_macroblock
+
+    if (!(type & MACROBLOCK_INTRA)) sl.dc_dct_pred[0] = sl.dc_dct_pred[1] = sl.dc_dct_pred[2] = 0;
+    if ((type & MACROBLOCK_INTRA) && !h.concealment_motion_vectors) ResetVectors(sl);
+    if (h.picture_coding_type == P_TYPE && !(type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_INTRA))) {
+        ResetVectors(sl);
+        if (h.picture_structure == FRAME_PICTURE) {
+            sl.motion_type = MC_FRAME;
+        } else {
+            sl.motion_type = MC_FIELD;
+            sl.motion_vertical_field_select[0][0] = h.picture_structure == BOTTOM_FIELD;
+        }
+    }
+    return true;
+}
+
+void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
+    const auto& h = s.hdr;
+    sl.codedBlocks = 0;
+    sl.dc_dct_pred[0] = sl.dc_dct_pred[1] = sl.dc_dct_pred[2] = 0;
+    if (h.picture_coding_type == P_TYPE) ResetVectors(sl);
+    if (h.picture_structure == FRAME_PICTURE) {
+        sl.motion_type = MC_FRAME;
+    } else {
+        sl.motion_type = MC_FIELD;
+        sl.motion_vertical_field_select[0][0] = sl.motion_vertical_field_select[0][1] =
+            h.picture_structure == BOTTOM_FIELD;
+    }
+    sl.macroblock_type &= ~MACROBLOCK_INTRA;
+}
+
+void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
+    const int bx = 16 * (mba % s.frames.mb_width);
+    const int by = 16 * (mba / s.frames.mb_width);
+    const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
+    if (!intra)
+        form_predictions(s, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
+                         sl.dmvector);
+    // Blocks without coefficients add nothing: after mismatch control their single coefficient
+    // 63 = 1 transforms to all zeros.
+    for (int comp = 0; comp < s.frames.block_count; ++comp) {
+        if (!(sl.codedBlocks & (1u << comp))) continue;
+        FastIdct(s.base.block[comp]);
+        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1);
+    }
+}
+
+// start_of_slice: the slice header and the first address; false when the picture ends here.
+bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bool& fault) {
+    auto& bits = s.base.bits;
+    s.FaultFlag = 0;
+    fault = false;
+    bits.NextStartCode();
+    const std::uint32_t code = bits.ShowBits(32);
+    if (code < SLICE_START_CODE_MIN || code > SLICE_START_CODE_MAX) return false;
+    bits.GetBits32();
+    const int slice_vertical_position_extension =
+        (s.base.MPEG2_Flag && s.hdr.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3)) : 0;
+    if (s.base.scalable_mode == SC_DP) s.base.priority_breakpoint = static_cast<int>(bits.GetBits(7));
+    SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
+    if (bits.GetBit()) {
+        s.base.intra_slice = static_cast<int>(bits.GetBit());
+        bits.GetBits(7);  // slice_picture_id_enable, slice_picture_id
+        while (bits.GetBit()) bits.FlushBits(8);
+    } else {
+        s.base.intra_slice = 0;
+    }
+    mbaInc = Get_macroblock_address_increment(s);
+    if (s.FaultFlag) {
+        fault = true;
+        return true;
+    }
+    mba = ((slice_vertical_position_extension << 7) + static_cast<int>(code & 255) - 1) * s.frames.mb_width +
+          mbaInc - 1;
+    mbaInc = 1;
+    sl = SliceState{};
+    return true;
+}
+
+SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
+    auto& bits = s.base.bits;
+    SliceState sl;
+    int mba = 0;
+    int mbaInc = 0;
+    bool fault = false;
+    if (!StartOfSlice(s, sl, mba, mbaInc, fault)) return SliceEnd::EndOfPicture;
+    if (fault) return SliceEnd::NextSlice;
+    s.FaultFlag = 0;
+    for (;;) {
+        if (mba >= mbaMax) return SliceEnd::EndOfPicture;
+        if (mbaInc == 0) {
+            if (bits.ShowBits(23) == 0 || s.FaultFlag) return SliceEnd::NextSlice;
+            mbaInc = Get_macroblock_address_increment(s);
+            if (s.FaultFlag) return SliceEnd::NextSlice;
+        }
+        if (mba >= mbaMax) {
+            platform::reportDiagnostic("Too many macroblocks in picture\n");
+            return SliceEnd::EndOfPicture;
+        }
+        s.macroblockAddress = mba;
+        if (mbaInc == 1) {
+            if (!DecodeMacroblock(s, sl)) return SliceEnd::NextSlice;
+        } else {
+            SkippedMacroblock(s, sl);
+        }
+        MotionCompensation(s, sl, mba);
+        ++mba;
+        --mbaInc;
+        if (mba >= mbaMax) return SliceEnd::EndOfPicture;
+    }
+}
+
+}  // namespace
+
+void UpdatePictureBuffers(MpegDecoderState& s) {
+    auto& f = s.frames;
+    if (s.hdr.picture_coding_type == B_TYPE) {
+        f.current = f.aux;
+    } else {
+        if (!s.SecondField) std::swap(f.forward, f.backward);
+        f.current = f.backward;
+    }
+    f.bottomField = s.hdr.picture_structure == BOTTOM_FIELD ? 1 : 0;
+}
+
+void DecodePictureData(MpegDecoderState& s) {
+    int mbaMax = s.frames.mb_width * s.frames.mb_height;
+    if (s.hdr.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
+    while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {
+    }
+}
+
+void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag) {
+    const auto& f = s.frames;
+    const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
+    const int cc = comp < 4 ? 0 : (comp & 1) + 1;
+    std::uint8_t* rfp;
+    int stride;
+    if (cc == 0) {
+        const int width = f.Coded_Picture_Width;
+        std::uint8_t* base = f.current->plane[0] + f.bottomField * width;
+        if (framePicture && dct_type) {
+            rfp = base + width * (by + ((comp & 2) >> 1)) + bx + ((comp & 1) << 3);
+            stride = 2 * width;
+        } else if (framePicture) {
+            rfp = base + width * (by + ((comp & 2) << 2)) + bx + ((comp & 1) << 3);
+            stride = width;
+        } else {
+            rfp = base + 2 * width * (by + ((comp & 2) << 2)) + bx + ((comp & 1) << 3);
+            stride = 2 * width;
+        }
+    } else {
+        const int width = f.Chroma_Width;
+        const int chroma_format = s.hdr.chroma_format;
+        if (chroma_format != CHROMA444) bx >>= 1;
+        if (chroma_format == CHROMA420) by >>= 1;
+        std::uint8_t* base = f.current->plane[cc] + f.bottomField * width;
+        if (framePicture && dct_type && chroma_format != CHROMA420) {
+            rfp = base + width * (by + ((comp & 2) >> 1)) + bx + (comp & 8);
+            stride = 2 * width;
+        } else if (framePicture) {
+            rfp = base + width * (by + ((comp & 2) << 2)) + bx + (comp & 8);
+            stride = width;
+        } else {
+            rfp = base + 2 * width * (by + ((comp & 2) << 2)) + bx + (comp & 8);
+            stride = 2 * width;
+        }
+    }
+    const std::int16_t* bp = s.base.block[comp];
+    if (addflag) {
+        for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
+            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + rfp[j], 0, 255));
+    } else {
+        for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
+            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + 128, 0, 255));
+    }
+}
+
+}  // namespace mpeg

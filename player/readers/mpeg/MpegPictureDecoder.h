@@ -1,0 +1,17 @@
+#pragma once
+// Picture decoding (ISO/IEC 13818-2 clause 7): frame-store roles, slices, macroblocks and the
+// reconstruction of their blocks.
+#include <cstdint>
+
+#include "MpegDecoderState.h"
+
+namespace mpeg {
+
+// UpdatePictureBuffers: chooses the frame the next picture is decoded into.
+void UpdatePictureBuffers(MpegDecoderState& state);
+// picture_data: decodes slices until a slice reports the end of the picture.
+void DecodePictureData(MpegDecoderState& state);
+// AddBlock: stores an intra block (+128) or adds a non-intra block to the prediction, saturated.
+void AddBlock(MpegDecoderState& state, int comp, int bx, int by, int dct_type, int addflag);
+
+}  // namespace mpeg

@@ -1,0 +1,192 @@
+// Prediction of one macroblock from the reference frames.
+#include "MpegPrediction.h"
+
+#include <algorithm>
+
+#include "MpegMotionVectors.h"
+#include "MpegTables.h"
+#include "platform/Diagnostics.h"
+
+namespace mpeg {
+namespace {
+
+// One plane of a frame, or one field of it (every other line).
+struct PlaneRef {
+    const std::uint8_t* data;
+    int stride;
+    int width;
+    int rows;
+};
+
+// Half-sample interpolation, (a + b + 1) >> 1 or (a + b + c + d + 2) >> 2, optionally averaged
+// into what the destination holds as (p + q + 1) >> 1.
+template <int W, bool XH, bool YH, bool AVG>
+void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstride, int h) {
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < W; ++i) {
+            int v;
+            if constexpr (!XH && !YH)
+                v = s[i];
+            else if constexpr (XH && !YH)
+                v = (s[i] + s[i + 1] + 1) >> 1;
+            else if constexpr (!XH && YH)
+                v = (s[i] + s[i + sstride] + 1) >> 1;
+            else
+                v = (s[i] + s[i + 1] + s[i + sstride] + s[i + sstride + 1] + 2) >> 2;
+            if constexpr (AVG)
+                d[i] = static_cast<std::uint8_t>((d[i] + v + 1) >> 1);
+            else
+                d[i] = static_cast<std::uint8_t>(v);
+        }
+        s += sstride;
+        d += dstride;
+    }
+}
+
+using RowPredictor = void (*)(const std::uint8_t*, int, std::uint8_t*, int, int);
+
+template <int W>
+constexpr RowPredictor kPredictors[8] = {
+    PredictRows<W, false, false, false>, PredictRows<W, false, false, true>,
+    PredictRows<W, false, true, false>,  PredictRows<W, false, true, true>,
+    PredictRows<W, true, false, false>,  PredictRows<W, true, false, true>,
+    PredictRows<W, true, true, false>,   PredictRows<W, true, true, true>,
+};
+
+// form_component_prediction. Vectors pointing outside the reference are clamped to its edge
+// (the reads stay in the frame store; conformant streams never point outside).
+void PredictComponent(const PlaneRef& src, std::uint8_t* dst, int dstride, int w, int h, int x, int y, int dx,
+                      int dy, bool average) {
+    const int xint = dx >> 1;
+    int xh = dx & 1;
+    const int yint = dy >> 1;
+    int yh = dy & 1;
+    if (src.width - w - xh < 0) xh = 0;
+    if (src.rows - h - yh < 0) yh = 0;
+    const int sx = std::clamp(x + xint, 0, std::max(0, src.width - w - xh));
+    const int sy = std::clamp(y + yint, 0, std::max(0, src.rows - h - yh));
+    const std::uint8_t* s = src.data + static_cast<std::ptrdiff_t>(sy) * src.stride + sx;
+    const int kind = (xh << 2) | (yh << 1) | (average ? 1 : 0);
+    if (w == 16)
+        kPredictors<16>[kind](s, src.stride, dst, dstride, h);
+    else if (w == 8)
+        kPredictors<8>[kind](s, src.stride, dst, dstride, h);
+}
+
+// form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field.
+void Predict(MpegDecoderState& st, const FrameBuffer& src, int sfield, int dfield, int w, int h, int x, int y,
+             int dx, int dy, bool average) {
+    const auto& f = st.frames;
+    const int chroma_format = st.hdr.chroma_format;
+    for (int cc = 0; cc < 3; ++cc) {
+        if (cc == 1) {
+            if (chroma_format != CHROMA444) {
+                w >>= 1;
+                x >>= 1;
+                dx /= 2;
+            }
+            if (chroma_format == CHROMA420) {
+                h >>= 1;
+                y >>= 1;
+                dy /= 2;
+            }
+        }
+        const int pw = cc == 0 ? f.Coded_Picture_Width : f.Chroma_Width;
+        const int ph = cc == 0 ? f.Coded_Picture_Height : f.Chroma_Height;
+        const PlaneRef ref = sfield < 0 ? PlaneRef{src.plane[cc], pw, pw, ph}
+                                        : PlaneRef{src.plane[cc] + sfield * pw, 2 * pw, pw, ph / 2};
+        std::uint8_t* dbase = f.current->plane[cc] + (dfield < 0 ? 0 : dfield * pw);
+        const int dstride = dfield < 0 ? pw : 2 * pw;
+        PredictComponent(ref, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, w, h, x, y, dx, dy,
+                         average);
+    }
+}
+
+void FramePictureForward(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type,
+                         int PMV[2][2][2], int mvfs[2][2], const int dmvector[2]) {
+    const FrameBuffer& fwd = *st.frames.forward;
+    if (motion_type == MC_FRAME || !(macroblock_type & MACROBLOCK_MOTION_FORWARD)) {
+        Predict(st, fwd, -1, -1, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1], false);
+    } else if (motion_type == MC_FIELD) {
+        Predict(st, fwd, mvfs[0][0], 0, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
+        Predict(st, fwd, mvfs[1][0], 1, 16, 8, bx, by >> 1, PMV[1][0][0], PMV[1][0][1] >> 1, false);
+    } else if (motion_type == MC_DMV) {
+        int DMV[2][2];
+        Dual_Prime_Arithmetic(st, DMV, dmvector, PMV[0][0][0], PMV[0][0][1] >> 1);
+        Predict(st, fwd, 0, 0, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
+        Predict(st, fwd, 1, 0, 16, 8, bx, by >> 1, DMV[0][0], DMV[0][1], true);
+        Predict(st, fwd, 1, 1, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
+        Predict(st, fwd, 0, 1, 16, 8, bx, by >> 1, DMV[1][0], DMV[1][1], true);
+    } else {
+        platform::reportDiagnostic("invalid motion_type\n");
+    }
+}
+
+void FieldPictureForward(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type,
+                         int PMV[2][2][2], int mvfs[2][2], const int dmvector[2]) {
+    const int currentfield = st.frames.bottomField;
+    const bool pSecondField = st.hdr.picture_coding_type == P_TYPE && st.SecondField;
+    // The second field of a P frame may predict from the first field of the same frame.
+    auto frameFor = [&](int select) -> const FrameBuffer& {
+        return (pSecondField && currentfield != select) ? *st.frames.backward : *st.frames.forward;
+    };
+    if (motion_type == MC_FIELD || !(macroblock_type & MACROBLOCK_MOTION_FORWARD)) {
+        Predict(st, frameFor(mvfs[0][0]), mvfs[0][0], currentfield, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1],
+                false);
+    } else if (motion_type == MC_16X8) {
+        Predict(st, frameFor(mvfs[0][0]), mvfs[0][0], currentfield, 16, 8, bx, by, PMV[0][0][0], PMV[0][0][1],
+                false);
+        Predict(st, frameFor(mvfs[1][0]), mvfs[1][0], currentfield, 16, 8, bx, by + 8, PMV[1][0][0],
+                PMV[1][0][1], false);
+    } else if (motion_type == MC_DMV) {
+        const FrameBuffer& opposite = st.SecondField ? *st.frames.backward : *st.frames.forward;
+        int DMV[2][2];
+        Dual_Prime_Arithmetic(st, DMV, dmvector, PMV[0][0][0], PMV[0][0][1]);
+        Predict(st, *st.frames.forward, currentfield, currentfield, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1],
+                false);
+        Predict(st, opposite, !currentfield, currentfield, 16, 16, bx, by, DMV[0][0], DMV[0][1], true);
+    } else {
+        platform::reportDiagnostic("invalid motion_type\n");
+    }
+}
+
+void Backward(MpegDecoderState& st, int bx, int by, int motion_type, int PMV[2][2][2], int mvfs[2][2],
+              bool average) {
+    const FrameBuffer& bwd = *st.frames.backward;
+    if (st.hdr.picture_structure == FRAME_PICTURE) {
+        if (motion_type == MC_FRAME) {
+            Predict(st, bwd, -1, -1, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
+        } else {
+            Predict(st, bwd, mvfs[0][1], 0, 16, 8, bx, by >> 1, PMV[0][1][0], PMV[0][1][1] >> 1, average);
+            Predict(st, bwd, mvfs[1][1], 1, 16, 8, bx, by >> 1, PMV[1][1][0], PMV[1][1][1] >> 1, average);
+        }
+        return;
+    }
+    const int currentfield = st.frames.bottomField;
+    if (motion_type == MC_FIELD) {
+        Predict(st, bwd, mvfs[0][1], currentfield, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
+    } else if (motion_type == MC_16X8) {
+        Predict(st, bwd, mvfs[0][1], currentfield, 16, 8, bx, by, PMV[0][1][0], PMV[0][1][1], average);
+        Predict(st, bwd, mvfs[1][1], currentfield, 16, 8, bx, by + 8, PMV[1][1][0], PMV[1][1][1], average);
+    } else {
+        platform::reportDiagnostic("invalid motion_type\n");
+    }
+}
+
+}  // namespace
+
+void form_predictions(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type, int PMV[2][2][2],
+                      int motion_vertical_field_select[2][2], const int dmvector[2]) {
+    bool predicted = false;
+    if ((macroblock_type & MACROBLOCK_MOTION_FORWARD) || st.hdr.picture_coding_type == P_TYPE) {
+        if (st.hdr.picture_structure == FRAME_PICTURE)
+            FramePictureForward(st, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
+        else
+            FieldPictureForward(st, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
+        predicted = true;
+    }
+    if (macroblock_type & MACROBLOCK_MOTION_BACKWARD)
+        Backward(st, bx, by, motion_type, PMV, motion_vertical_field_select, predicted);
+}
+
+}  // namespace mpeg

@@ -1,0 +1,55 @@
+// Decoding a stream from its start to its end.
+#include "MpegStreamDriver.h"
+
+#include "MpegHeaderParser.h"
+#include "MpegTables.h"
+
+namespace mpeg {
+
+MpegStreamType DetectStreamType(MpegDecoder& decoder) {
+    decoder.InitBitBuffer();
+    if (decoder.ShowBits(8) == 0x47) {
+        DecoderError("Decoder currently does not parse transport streams\n");
+        decoder.SetSystemStream(false);
+        return MpegStreamType::Transport;
+    }
+    decoder.NextStartCode();
+    const std::uint32_t code = decoder.ShowBits(32);
+    if (code == SEQUENCE_HEADER_CODE) {
+        decoder.SetSystemStream(false);
+        return MpegStreamType::Elementary;
+    }
+    if (code == PACK_START_CODE || code == VIDEO_ELEMENTARY_STREAM) {
+        decoder.SetSystemStream(true);
+        return MpegStreamType::System;
+    }
+    DecoderError("Unable to recognize stream type\n");
+    decoder.SetSystemStream(false);
+    return MpegStreamType::Unknown;
+}
+
+int DecodeStream(MpegDecoder& decoder, int maxPictures) {
+    decoder.InitBitBuffer();
+    decoder.InitDecoder();
+    int decoded = 0;
+    int bitstreamFrame = 0;
+    int sequenceFrame = 0;
+    bool started = false;
+    while (decoded < maxPictures) {
+        decoder.GetHeader();
+        if (decoder.EndOfStream()) break;
+        if (!started) {
+            if (!decoder.InitSequence()) return decoded;
+            started = true;
+        }
+        if (!decoder.DecodePicture(bitstreamFrame, sequenceFrame, 0)) break;
+        ++decoded;
+        if (!decoder.SecondField()) {
+            ++bitstreamFrame;
+            ++sequenceFrame;
+        }
+    }
+    return decoded;
+}
+
+}  // namespace mpeg

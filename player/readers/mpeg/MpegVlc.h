@@ -1,0 +1,197 @@
+#pragma once
+// Variable-length code tables of the MPEG-1/2 video syntax and their lookup.
+//
+// Each table is written as the standard prints it (bit strings) and turned at compile time into
+// a lookup keyed by the number of leading zeros of the next bits, followed by a small index of the
+// bits after the first one. That keeps every table small and the lookup branch-free apart from
+// the class bound.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace mpeg {
+
+// One code as printed: a string of '0' and '1' (blanks ignored) and up to two values.
+struct VlcCode {
+    const char* bits;
+    std::int16_t first;
+    std::int16_t second;
+};
+
+// One lookup slot; length 0 marks a bit pattern that is no code of the table.
+struct VlcEntry {
+    std::int16_t first = 0;
+    std::int16_t second = 0;
+    std::uint8_t length = 0;
+};
+
+// A built table as the decoder sees it.
+struct VlcView {
+    const std::uint16_t* classOffset;  // first slot of each leading-zero class
+    const std::uint8_t* classBits;     // index bits after the first 1 of each class
+    const VlcEntry* entries;
+    int maxLeadingZeros;
+    bool allZeroCode;  // a code of maxLeadingZeros zeros exists: more zeros still select it
+
+    // Looks up the code at the top of a left-aligned 32-bit window.
+    const VlcEntry& Lookup(std::uint32_t window) const {
+        static constexpr VlcEntry kInvalid{};
+        int zeros = std::countl_zero(window);
+        if (zeros > maxLeadingZeros) {
+            if (!allZeroCode) return kInvalid;
+            zeros = maxLeadingZeros;
+        }
+        const int bits = classBits[zeros];
+        std::uint32_t index = 0;
+        if (bits > 0) {
+            const std::uint32_t rest = zeros + 1 >= 32 ? 0u : window << (zeros + 1);
+            index = rest >> (32 - bits);
+        }
+        return entries[classOffset[zeros] + index];
+    }
+};
+
+namespace vlc_build {
+
+constexpr int CodeLength(const char* bits) {
+    int n = 0;
+    for (; *bits; ++bits)
+        if (*bits == '0' || *bits == '1') ++n;
+    return n;
+}
+
+constexpr std::uint32_t CodeValue(const char* bits) {
+    std::uint32_t v = 0;
+    for (; *bits; ++bits)
+        if (*bits == '0' || *bits == '1') v = (v << 1) | std::uint32_t(*bits - '0');
+    return v;
+}
+
+constexpr int LeadingZeros(const char* bits) {
+    int n = 0;
+    for (; *bits; ++bits) {
+        if (*bits == '1') return n;
+        if (*bits == '0') ++n;
+    }
+    return n;
+}
+
+// A code expanded with its sign bit when the table is signed (value second != 0 gets "0" = +,
+// "1" = -, as the DCT and motion tables code it).
+struct Expanded {
+    std::uint32_t value;
+    int length;
+    int zeros;
+    std::int16_t first;
+    std::int16_t second;
+};
+
+template <std::size_t N>
+constexpr int MaxZeros(const std::array<VlcCode, N>& codes) {
+    int m = 0;
+    for (const auto& c : codes) m = LeadingZeros(c.bits) > m ? LeadingZeros(c.bits) : m;
+    return m;
+}
+
+template <std::size_t N>
+constexpr std::array<int, 33> ClassBits(const std::array<VlcCode, N>& codes, bool signedTable) {
+    std::array<int, 33> bits{};
+    for (const auto& c : codes) {
+        const int z = LeadingZeros(c.bits);
+        const int len = CodeLength(c.bits) + (signedTable && c.second != 0 ? 1 : 0);
+        const int rest = len - z - 1 > 0 ? len - z - 1 : 0;
+        if (rest > bits[z]) bits[z] = rest;
+    }
+    return bits;
+}
+
+template <std::size_t N>
+constexpr std::size_t TableSize(const std::array<VlcCode, N>& codes, bool signedTable) {
+    const auto bits = ClassBits(codes, signedTable);
+    std::size_t size = 0;
+    for (int z = 0; z <= MaxZeros(codes); ++z) size += std::size_t{1} << bits[z];
+    return size;
+}
+
+}  // namespace vlc_build
+
+template <int MaxZeros, std::size_t Size>
+struct VlcTable {
+    std::array<std::uint16_t, MaxZeros + 1> classOffset{};
+    std::array<std::uint8_t, MaxZeros + 1> classBits{};
+    std::array<VlcEntry, Size> entries{};
+
+    bool allZeroCode = false;
+
+    VlcView View() const { return {classOffset.data(), classBits.data(), entries.data(), MaxZeros, allZeroCode}; }
+};
+
+// Builds the lookup of a code list. In a signed table every code whose second value is not 0
+// carries a trailing sign bit (the magnitude sits in second; first keeps its meaning).
+template <int MaxZeros, std::size_t Size, std::size_t N>
+constexpr VlcTable<MaxZeros, Size> BuildVlc(const std::array<VlcCode, N>& codes, bool signedTable) {
+    using namespace vlc_build;
+    VlcTable<MaxZeros, Size> table{};
+    const auto bits = ClassBits(codes, signedTable);
+    std::size_t offset = 0;
+    for (int z = 0; z <= MaxZeros; ++z) {
+        table.classOffset[z] = static_cast<std::uint16_t>(offset);
+        table.classBits[z] = static_cast<std::uint8_t>(bits[z]);
+        offset += std::size_t{1} << bits[z];
+    }
+    auto place = [&](std::uint32_t value, int length, std::int16_t first, std::int16_t second) {
+        int z = 0;
+        while (z < length && ((value >> (length - 1 - z)) & 1u) == 0) ++z;
+        if (z == length) table.allZeroCode = true;
+        const int rest = length - z - 1 > 0 ? length - z - 1 : 0;
+        const std::uint32_t restValue = rest > 0 ? (value & ((1u << rest) - 1u)) : 0u;
+        const int fill = bits[z] - rest;
+        const std::uint32_t start = restValue << fill;
+        for (std::uint32_t i = 0; i < (1u << fill); ++i) {
+            auto& e = table.entries[table.classOffset[z] + start + i];
+            e.first = first;
+            e.second = second;
+            e.length = static_cast<std::uint8_t>(length);
+        }
+    };
+    for (const auto& c : codes) {
+        const std::uint32_t v = CodeValue(c.bits);
+        const int len = CodeLength(c.bits);
+        if (signedTable && c.second != 0) {
+            place(v << 1, len + 1, c.first, c.second);
+            place((v << 1) | 1u, len + 1, c.first, static_cast<std::int16_t>(-c.second));
+        } else {
+            place(v, len, c.first, c.second);
+        }
+    }
+    return table;
+}
+
+// Special values in the DCT coefficient tables (first = run).
+inline constexpr int kEndOfBlock = 64;
+inline constexpr int kEscape = 65;
+
+// The tables (MpegVlc_tables.cpp), origin ISO/IEC 13818-2 Annex B.
+// Macroblock address increment (B-1): first = increment, 34 = stuffing, 35 = escape (+33).
+extern const VlcView kMacroblockAddressIncrementVlc;
+inline constexpr int kMbaStuffing = 34;
+inline constexpr int kMbaEscape = 35;
+// Macroblock types (B-2, B-3, B-4): first = the flag set below.
+extern const VlcView kIMacroblockTypeVlc;
+extern const VlcView kPMacroblockTypeVlc;
+extern const VlcView kBMacroblockTypeVlc;
+// Coded block pattern (B-9): first = pattern.
+extern const VlcView kCodedBlockPatternVlc;
+// Motion code (B-10): second = signed motion_code.
+extern const VlcView kMotionCodeVlc;
+// DC size (B-12 luma, B-13 chroma): first = dct_dc_size.
+extern const VlcView kDcSizeLumaVlc;
+extern const VlcView kDcSizeChromaVlc;
+// DCT coefficients (B-14 for the first coefficient of a non-intra block, B-14 otherwise, B-15):
+// first = run (or kEndOfBlock, kEscape), second = signed level.
+extern const VlcView kDctFirstVlc;
+extern const VlcView kDctNextVlc;
+extern const VlcView kDctIntraTableOneVlc;
+
+}  // namespace mpeg

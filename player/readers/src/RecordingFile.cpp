@@ -1,0 +1,65 @@
+#include "RecordingFile.h"
+
+#include <algorithm>
+
+bool RecordingFile::openForReading(const std::string& path, Sharing sharing) {
+    close();
+    if (path.empty()) return false;
+    platform::FileOpenOptions options;
+    options.share = sharing == Sharing::Exclusive ? platform::FileShare::None : platform::FileShare::Read;
+    if (!file_.open(path, options)) return false;
+    const auto size = file_.size();
+    if (!size || *size > uint64_t(kMaxSize)) {
+        file_.close();
+        return false;
+    }
+    size_ = int64_t(*size);
+    return true;
+}
+
+bool RecordingFile::createForWriting(const std::string& path, const RecordingFile* source) {
+    close();
+    if (path.empty()) return false;
+    platform::FileOpenOptions options;
+    options.access = platform::FileAccess::Write;
+    options.creation = platform::FileCreation::CreateAlways;
+    std::optional<platform::FileIdentity> sourceIdentity;
+    if (source && source->isOpen()) sourceIdentity = source->file_.identity();
+    const std::span<const platform::FileIdentity> refused =
+        sourceIdentity ? std::span<const platform::FileIdentity>(&*sourceIdentity, 1)
+                       : std::span<const platform::FileIdentity>();
+    if (!file_.open(path, options, refused)) return false;
+    size_ = 0;
+    return true;
+}
+
+void RecordingFile::close() {
+    file_.close();
+    size_ = 0;
+}
+
+size_t RecordingFile::readAt(int64_t position, void* buffer, size_t count) {
+    if (!file_.isOpen() || position < 0 || !file_.seek(uint64_t(position))) return 0;
+    size_t done = 0;
+    while (done < count) {
+        const uint32_t chunk = uint32_t(std::min<size_t>(count - done, 1u << 30));
+        uint32_t got = 0;
+        if (!file_.read(static_cast<char*>(buffer) + done, chunk, &got) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+bool RecordingFile::append(const void* buffer, size_t count) {
+    if (!file_.isOpen() || !file_.seek(uint64_t(size_))) return false;
+    size_t done = 0;
+    while (done < count) {
+        const uint32_t chunk = uint32_t(std::min<size_t>(count - done, 1u << 30));
+        uint32_t wrote = 0;
+        const bool ok = file_.write(static_cast<const char*>(buffer) + done, chunk, &wrote);
+        done += wrote;
+        if (!ok) break;
+    }
+    size_ += int64_t(done);
+    return done == count;
+}

@@ -1,0 +1,6 @@
+#include "readers/VbiState.h"
+
+VbiState& SharedVbiState() {
+    static VbiState state;
+    return state;
+}

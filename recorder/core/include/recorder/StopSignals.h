@@ -1,0 +1,34 @@
+#pragma once
+// SIGTERM and SIGINT end the recorder's event loop normally (so ExitInstance saves the table)
+// instead of killing the process. The handler only writes to a pipe; the event loop watches
+// fd() and quits when it becomes readable. One instance at a time.
+#include "platform/EventLoop.h"
+
+#include <functional>
+#include <memory>
+
+namespace recorder {
+
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    bool installed() const { return readFd_ >= 0; }
+    // Readable once a stop signal arrived.
+    int fd() const { return readFd_; }
+    // The last stop signal received and drained, or 0 when none is pending.
+    int takeSignal();
+    // Calls onStop(signal) on the loop thread each time a stop signal arrived, while the
+    // returned watch lives.
+    std::unique_ptr<platform::DescriptorWatch> watch(platform::EventLoop& loop,
+                                                     std::function<void(int signal)> onStop);
+
+private:
+    int readFd_ = -1;
+    int writeFd_ = -1;
+};
+
+} // namespace recorder

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""A fake video server for manual runs and benchmarks of the recorder.
+
+Serves "/getimage" on 127.0.0.1 as multipart/x-mixed-replace;boundary=--myboundary with a
+"Stamp:" line before every JPEG part, checks Basic authorization, and can serve several
+channels on consecutive ports. It can misbehave on request. Python standard library only;
+the pictures are flat grey baseline JPEGs made here, padded with a comment to the chosen size.
+
+    tools/fake_camera.py --port 8080 --channels 16 --rate 25 --size 60000
+"""
+import argparse
+import base64
+import socketserver
+import struct
+import sys
+import threading
+import time
+
+BOUNDARY = b"--myboundary"
+CONTENT_TYPE = b"multipart/x-mixed-replace;boundary=--myboundary"
+MODES = ("normal", "single", "drop", "trickle", "garbage", "huge-headers", "three-dashes")
+
+
+def segment(marker, payload):
+    return b"\xff" + bytes([marker]) + struct.pack(">H", len(payload) + 2) + payload
+
+
+def grey_jpeg(width, height, size):
+    """A baseline greyscale JPEG of one flat level: every block is DC difference 0 and EOB."""
+    dqt = segment(0xDB, b"\x00" + bytes([1] * 64))
+    sof = segment(0xC0, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00")
+    # One code of length 1 in each table: DC category 0 and AC end-of-block, both "0".
+    dht = segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\x00" +
+                  b"\x10" + bytes([1] + [0] * 15) + b"\x00")
+    sos = segment(0xDA, b"\x01\x01\x00\x00\x3f\x00")
+    blocks = ((width + 7) // 8) * ((height + 7) // 8)
+    # Every DC difference is 0, so every block stays mid grey. Two zero bits per block, padded
+    # with ones.
+    bits = 2 * blocks
+    data = bytearray(b"\x00" * (bits // 8))
+    if bits % 8:
+        data.append(0xFF >> (bits % 8))
+    body = bytes(data)
+    head = b"\xff\xd8" + dqt + sof + dht
+    tail = sos + body + b"\xff\xd9"
+    filler = max(0, size - len(head) - len(tail))
+    comments = b""
+    while filler > 4:
+        chunk = min(filler - 4, 65533)
+        comments += segment(0xFE, bytes((i % 64) + 32 for i in range(chunk)))
+        filler -= chunk + 4
+    return head + comments + tail
+
+
+def stamp_line(counter, now=None):
+    now = time.time() if now is None else now
+    t = time.localtime(now)
+    date = (t.tm_year << 16) | (t.tm_mon << 8) | t.tm_mday
+    clock = (t.tm_hour << 16) | (t.tm_min << 8) | t.tm_sec
+    hundredths = int((now % 1) * 100)
+    return b"Stamp: %x %x %x %x\n\n" % (date, clock, hundredths, counter)
+
+
+class CameraHandler(socketserver.BaseRequestHandler):
+    def read_request(self):
+        data = b""
+        while b"\r\n\r\n" not in data and len(data) < 8192:
+            chunk = self.request.recv(2048)
+            if not chunk:
+                return None
+            data += chunk
+        return data
+
+    def authorised(self, request):
+        expected = base64.b64encode(self.server.options.credentials).decode()
+        for line in request.split(b"\r\n")[1:]:
+            name, _, value = line.partition(b":")
+            if name.strip().lower() == b"authorization":
+                return value.strip() == ("Basic " + expected).encode()
+        return False
+
+    def handle(self):
+        try:
+            self.serve_client()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client went away: normal for a camera
+
+    def serve_client(self):
+        options = self.server.options
+        request = self.read_request()
+        if request is None:
+            return
+        if not request.startswith(b"GET /getimage"):
+            self.request.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n")
+            return
+        if not self.authorised(request):
+            self.request.sendall(b"HTTP/1.0 401 Unauthorized\r\nContent-Type: text/html\r\n\r\n")
+            return
+        picture = self.server.picture
+        if options.mode == "single":
+            self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n" + picture)
+            return
+        header = b"HTTP/1.0 200 OK\r\n"
+        if options.mode == "huge-headers":
+            header += b"X-Padding: " + b"x" * 100000 + b"\r\n"
+        self.send(header + b"Content-Type: " + CONTENT_TYPE + b"\r\n\r\n" + BOUNDARY + b"\r\n")
+        dashes = b"---" if options.mode == "three-dashes" else b"--"
+        period = 1.0 / options.rate
+        next_time = time.monotonic()
+        for counter in range(options.frames or sys.maxsize):
+            part = b"Content-Type: image/jpeg\r\n" + stamp_line(counter) + picture
+            part += b"\r\n" + dashes + b"myboundary\r\n"
+            if options.mode == "garbage" and counter % 5 == 4:
+                part = bytes((counter * 37 + i) % 256 for i in range(len(part)))
+            if options.mode == "drop" and counter == 10:
+                self.request.sendall(part[: len(part) // 2])
+                return
+            self.send(part)
+            next_time += period
+            time.sleep(max(0.0, next_time - time.monotonic()))
+
+    def send(self, data):
+        if self.server.options.mode == "trickle":
+            for i in range(0, len(data), 7):
+                self.request.sendall(data[i:i + 7])
+                time.sleep(0.001)
+        else:
+            self.request.sendall(data)
+
+
+class CameraServer(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--port", type=int, default=8080, help="first port (channel 1)")
+    parser.add_argument("--channels", type=int, default=1, help="number of channels, on consecutive ports")
+    parser.add_argument("--rate", type=float, default=25.0, help="pictures per second")
+    parser.add_argument("--size", type=int, default=60000, help="bytes per picture")
+    parser.add_argument("--width", type=int, default=720)
+    parser.add_argument("--height", type=int, default=576)
+    parser.add_argument("--user", default="root")
+    parser.add_argument("--password", default="kiwi")
+    parser.add_argument("--frames", type=int, default=0, help="pictures per connection (0: endless)")
+    parser.add_argument("--mode", choices=MODES, default="normal")
+    options = parser.parse_args()
+    options.credentials = (options.user + ":" + options.password).encode("latin-1")
+    picture = grey_jpeg(options.width, options.height, options.size)
+    servers = []
+    for channel in range(options.channels):
+        server = CameraServer(("127.0.0.1", options.port + channel), CameraHandler)
+        server.options = options
+        server.picture = picture
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        servers.append(server)
+    print("serving %d channel(s) on 127.0.0.1:%d-%d" % (options.channels, options.port,
+                                                       options.port + options.channels - 1), flush=True)
+    try:
+        while True:
+            time.sleep(3600)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+// mpegdump: decodes an ".mpg" file (elementary or pack stream) with the player's MPEG decoder and
+// writes the output pictures, in output order, as raw planar 4:2:0 (or 4:2:2, 4:4:4) frames of
+// the displayed size, for comparisons with ffmpeg and libmpeg2.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "MpegDecoder.h"
+#include "MpegInputs.h"
+#include "MpegStreamDriver.h"
+
+namespace {
+
+class NullHost final : public mpeg::MpegDecoderHost {
+public:
+    void SetFrameSize(std::uint32_t, std::uint32_t) override {}
+    void SetBitRate(std::uint32_t) override {}
+    std::uint8_t& StreamResync() override { return resync_; }
+    bool ParseImageVbi(const mpeg::LumaPlane&, int) override { return false; }
+    int Channel() const override { return 0; }
+    int CropTop() const override { return 0; }
+    std::uint8_t* FrameSlot(int) override { return nullptr; }
+
+private:
+    std::uint8_t resync_ = 0;
+};
+
+void WritePlane(std::FILE* out, const std::uint8_t* plane, int stride, int width, int height) {
+    for (int y = 0; y < height; ++y) std::fwrite(plane + static_cast<long>(y) * stride, 1, width, out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mpegdump <input.mpg> <output.yuv>\n");
+        return 2;
+    }
+    std::FILE* in = std::fopen(argv[1], "rb");
+    if (in == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::FILE* out = std::fopen(argv[2], "wb");
+    if (out == nullptr) {
+        std::perror(argv[2]);
+        std::fclose(in);
+        return 1;
+    }
+    NullHost host;
+    mpeg::MpegFileInput input(in);
+    auto decoder = std::make_unique<mpeg::MpegDecoder>(&host);
+    decoder->SetDecoderDefaults();
+    decoder->SetInput(&input);
+    decoder->State().storeToSlot = false;
+    int frames = 0;
+    decoder->State().frameObserver = [&](const mpeg::DecodedFrame& f) {
+        const int cw = f.chroma_format == 3 ? f.horizontal_size : (f.horizontal_size + 1) / 2;
+        const int ch = f.chroma_format == 1 ? (f.vertical_size + 1) / 2 : f.vertical_size;
+        WritePlane(out, f.plane[0], f.width, f.horizontal_size, f.vertical_size);
+        WritePlane(out, f.plane[1], f.chromaWidth, cw, ch);
+        WritePlane(out, f.plane[2], f.chromaWidth, cw, ch);
+        ++frames;
+    };
+    mpeg::DetectStreamType(*decoder);
+    std::rewind(in);
+    const int pictures = mpeg::DecodeStream(*decoder, 1 << 30);
+    std::fprintf(stderr, "%d pictures decoded, %d frames written\n", pictures, frames);
+    std::fclose(in);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
