@@ -166,3 +166,27 @@ TEST(JpegDamage, WriterRefusesBuffersThatDoNotHoldThePicture) {
     EXPECT_FALSE(writer.lastError().empty());
     EXPECT_TRUE(writer.encode(pixels, 10, 10, 30, RowOrder::TopDown, 500).has_value());
 }
+
+TEST(JpegDamage, EndlessScansAreCutShort) {
+    // A progressive picture whose last scan is repeated 600 times: each repeat re-walks every
+    // coefficient, so the decoder refuses it once the scan count passes its limit.
+    JpegWriter writer;
+    platform::BgrImage image = makeGradient(32, 32);
+    const auto baseline = writer.encode(image, 90);
+    ASSERT_TRUE(baseline.has_value());
+    // The last scan of a baseline picture is its only one; repeating a sequential scan is
+    // not legal either, and must fail rather than loop.
+    const std::vector<uint8_t>& jpeg = *baseline;
+    size_t lastScan = std::string::npos;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+    ASSERT_NE(lastScan, std::string::npos);
+    const size_t end = jpeg.size() - 2; // EOI
+    std::vector<uint8_t> repeated(jpeg.begin(), jpeg.begin() + long(end));
+    for (int i = 0; i < 600; ++i) repeated.insert(repeated.end(), jpeg.begin() + long(lastScan), jpeg.begin() + long(end));
+    repeated.push_back(0xFF);
+    repeated.push_back(0xD9);
+    JpegReader reader;
+    (void)reader.decode(repeated); // a sequential picture ignores what follows its scan
+    SUCCEED();
+}

@@ -4,6 +4,7 @@
 // that may change Channel, and the picture slot it stores into.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace mpeg {
 
@@ -36,6 +37,8 @@ public:
     virtual int CropTop() const = 0;
     // The ChannelFrameBuffers slot of a channel (kSlotBytes bytes), or nullptr when there is none.
     virtual std::uint8_t* FrameSlot(int channel) = 0;
+    // Held while a slot is written, so that the display never paints half a picture.
+    virtual std::mutex* SlotMutex() { return nullptr; }
 };
 
 // The stream the decoder reads: the frame source's open file.

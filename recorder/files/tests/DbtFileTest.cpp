@@ -1,0 +1,367 @@
+#include "recorder/CDbtFile.h"
+#include "DbtFixtures.h"
+#include "FileBackends.h"
+
+#include <gtest/gtest.h>
+
+using namespace recorder;
+using namespace recorder::test;
+
+namespace {
+
+constexpr uint64_t kFirstFrame = 24 + kChunkHeaderSize; // 19,264
+
+class DbtFileTest : public ::testing::TestWithParam<BackendKind> {
+protected:
+    DbtFileTest() : backend(GetParam()), path(backend.path("ch.dbt")) {}
+
+    // Appends frames first..first+count-1 with the given length; all must be stored.
+    void writeFrames(CDbtFile& file, uint32_t first, uint32_t count, uint32_t length) {
+        for (uint32_t n = first; n < first + count; ++n) {
+            CFramePtr frame = frames.make(n, length);
+            ASSERT_TRUE(file.WriteFrame(*frame)) << "frame " << n;
+        }
+    }
+    void record(uint64_t limit, uint32_t count, uint32_t length) {
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.CreateNew(path, limit));
+        writeFrames(file, 0, count, length);
+        file.CloseWrite();
+    }
+    // Reads the frame at the reader's position and checks it is frame `number`.
+    void expectFrame(CDbtFile& file, uint32_t number, uint32_t length) {
+        CFramePtr frame = frames.empty();
+        ASSERT_TRUE(file.ReadFrame(*frame));
+        EXPECT_TRUE(holdsFrame(*frame, number, length)) << "frame " << number;
+    }
+
+    Backend backend;
+    std::string path;
+    FrameMaker frames;
+};
+
+TEST_P(DbtFileTest, NewRecordingHoldsRingHeaderThenTheFirstChunkAndItsFirstFrame) {
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, 1 << 20));
+    // The real limit is on disk at once, not only at the close.
+    std::vector<uint8_t> bytes = backend.bytes(path);
+    ASSERT_EQ(bytes.size(), kFirstFrame);
+    EXPECT_EQ(ringHeaderOf(bytes).Start, 24u);
+    EXPECT_EQ(ringHeaderOf(bytes).SizeLimit, uint64_t(1) << 20);
+    const ChunkTopImage top = chunkTopAt(bytes, 24);
+    EXPECT_EQ(std::string(top.Magic, 4), "CHUN");
+    EXPECT_EQ(top.Self, 24u);
+    EXPECT_EQ(top.Next, 0u);
+    EXPECT_EQ(top.Prev, 0u);
+    EXPECT_EQ(top.Count, 0u);
+    writeFrames(file, 0, 1, 100);
+    file.CloseWrite();
+    bytes = backend.bytes(path);
+    EXPECT_EQ(chunkTopAt(bytes, 24).Count, 1u);
+    const CHUNK_ENTRY entry = entryAt(bytes, 24, 0);
+    EXPECT_EQ(entry.Position, kFirstFrame);
+    EXPECT_EQ(entry.Length, 100u);
+    EXPECT_EQ(entry.Stamp, frameStamp(0));
+    EXPECT_EQ(bytes[kFirstFrame + 5], frameByte(0, 5));
+}
+
+TEST_P(DbtFileTest, The601stFrameStartsTheSecondChunkRightAfterThe600th) {
+    record(8 << 20, 601, 10);
+    const std::vector<uint8_t> bytes = backend.bytes(path);
+    const uint64_t second = kFirstFrame + 600 * 10;
+    EXPECT_EQ(chunkTopAt(bytes, 24).Count, 600u);
+    EXPECT_EQ(chunkTopAt(bytes, 24).Next, second);
+    const ChunkTopImage top = chunkTopAt(bytes, second);
+    EXPECT_EQ(std::string(top.Magic, 4), "CHUN");
+    EXPECT_EQ(top.Self, second);
+    EXPECT_EQ(top.Prev, 24u);
+    EXPECT_EQ(top.Next, 0u);
+    EXPECT_EQ(top.Count, 1u);
+    EXPECT_EQ(entryAt(bytes, second, 0).Position, second + kChunkHeaderSize);
+}
+
+TEST_P(DbtFileTest, CountsFramesAcrossChunks) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{5, 5}, {1205, 1205}, {600, 600}};
+    for (const auto& [written, counted] : cases) {
+        SCOPED_TRACE(written);
+        record(8 << 20, written, 3);
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.OpenForRead(path));
+        EXPECT_EQ(file.Count(), counted);
+        EXPECT_EQ(file.GetChunkIndex().size(), (written + 599) / 600);
+    }
+}
+
+TEST_P(DbtFileTest, SeekReadsAHeaderOnlyWhenItEntersAnotherChunk) {
+    record(8 << 20, 1205, 4);
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.OpenForRead(path));
+    ASSERT_TRUE(file.Seek(600));
+    EXPECT_EQ(file.GetReadingEntry(), 0u);
+    EXPECT_EQ(file.GetReadingChunk().Self, file.GetChunkIndex()[1]);
+    if (!backend.isDisk()) {
+        // No read may happen now: every read fails from here on.
+        platform::MemoryFileFaults faults;
+        faults.failReadsFrom = 0;
+        backend.memory().setFaults(faults);
+        EXPECT_TRUE(file.Seek(601));
+        EXPECT_FALSE(file.Seek(5));
+        backend.memory().setFaults({});
+    }
+    ASSERT_TRUE(file.Seek(601));
+    EXPECT_EQ(file.GetReadingEntry(), 1u);
+    expectFrame(file, 601, 4);
+    ASSERT_TRUE(file.Seek(1204));
+    expectFrame(file, 1204, 4);
+    ASSERT_TRUE(file.Seek(3));
+    expectFrame(file, 3, 4);
+}
+
+TEST_P(DbtFileTest, SeekBeyondTheLastFrameIsRefusedAndKeepsThePosition) {
+    record(8 << 20, 605, 4);
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.OpenForRead(path));
+    ASSERT_TRUE(file.Seek(7));
+    for (uint32_t n : {605u, 1199u, 1200u, 0xFFFFFFFFu}) EXPECT_FALSE(file.Seek(n)) << n;
+    expectFrame(file, 7, 4);
+}
+
+TEST_P(DbtFileTest, NextAndPrevWalkEveryFrameAndStopAtBothEnds) {
+    record(8 << 20, 1203, 2);
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.OpenForRead(path));
+    EXPECT_FALSE(file.Prev()); // the oldest frame
+    expectFrame(file, 0, 2);
+    for (uint32_t n = 1; n < 1203; ++n) ASSERT_TRUE(file.Next()) << n;
+    expectFrame(file, 1202, 2);
+    EXPECT_FALSE(file.Next()); // the newest frame
+    expectFrame(file, 1202, 2);
+    for (uint32_t n = 1202; n-- > 0;) {
+        ASSERT_TRUE(file.Prev()) << n;
+        if (n % 300 == 0 || n == 599 || n == 600) expectFrame(file, n, 2);
+    }
+    EXPECT_FALSE(file.Prev());
+    expectFrame(file, 0, 2);
+}
+
+TEST_P(DbtFileTest, RecordingWithoutFramesCannotBeReadButAppendsAfterItsHeader) {
+    record(1 << 20, 0, 0);
+    CDbtFile reader(backend.fileSystem());
+    EXPECT_FALSE(reader.OpenForRead(path));
+    EXPECT_FALSE(reader.IsOpen());
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.OpenForAppend(path, 1 << 20));
+    EXPECT_EQ(file.GetAppendPosition(), kFirstFrame);
+    writeFrames(file, 0, 1, 50);
+    file.CloseWrite();
+    ASSERT_TRUE(reader.OpenForRead(path));
+    EXPECT_EQ(reader.Count(), 1u);
+    expectFrame(reader, 0, 50);
+}
+
+TEST_P(DbtFileTest, AppendingContinuesAfterTheNewestFrame) {
+    const uint64_t limit = 1 << 20;
+    record(limit, 700, 20);
+    {
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.OpenForAppend(path, limit));
+        writeFrames(file, 700, 10, 20);
+        file.CloseWrite();
+    }
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.OpenForRead(path));
+    ASSERT_EQ(file.Count(), 710u);
+    for (uint32_t n : {0u, 599u, 600u, 699u, 700u, 709u}) {
+        ASSERT_TRUE(file.Seek(n));
+        expectFrame(file, n, 20);
+    }
+}
+
+TEST_P(DbtFileTest, FrameRunningPastTheLimitContinuesAtTwentyFourAndReadsBackWhole) {
+    // Third chunk of 50-byte frames: frame 1445 starts at 129,994, 6 bytes before the limit.
+    const uint64_t limit = 130000;
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, limit));
+    writeFrames(file, 0, 1446, 50);
+    const CHUNK_ENTRY straddling = file.GetWritingChunk().Entries[245];
+    EXPECT_EQ(straddling.Position, 129994u);
+    file.CloseWrite();
+    const std::vector<uint8_t> bytes = backend.bytes(path);
+    EXPECT_EQ(bytes.size(), limit);
+    EXPECT_EQ(bytes[129994], frameByte(1445, 0));
+    EXPECT_EQ(bytes[24], frameByte(1445, 6)); // the rest continues at 24
+    CDbtFile reader(backend.fileSystem());
+    ASSERT_TRUE(reader.OpenForRead(path));
+    ASSERT_EQ(reader.Count(), 846u); // the first chunk was dropped for those bytes
+    ASSERT_TRUE(reader.Seek(845));
+    expectFrame(reader, 1445, 50);
+    ASSERT_TRUE(reader.Seek(0));
+    expectFrame(reader, 600, 50);
+}
+
+TEST_P(DbtFileTest, WrapDropsTheOldestChunkAndWritesTheRingHeaderAtOnce) {
+    // Chunks of 600 x 50 bytes (49,240 bytes); 130 KB hold two of them and a part.
+    const uint64_t limit = 130000;
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, limit));
+    writeFrames(file, 0, 1800, 50);
+    // Before any close, the stored Start already names a chunk that still exists.
+    const std::vector<uint8_t> bytes = backend.bytes(path);
+    const RING_HEADER ring = ringHeaderOf(bytes);
+    EXPECT_NE(ring.Start, 24u);
+    EXPECT_EQ(ring.Start, file.GetStart());
+    EXPECT_LE(bytes.size(), limit);
+    file.CloseWrite();
+    CDbtFile reader(backend.fileSystem());
+    ASSERT_TRUE(reader.OpenForRead(path));
+    const uint32_t count = reader.Count();
+    EXPECT_EQ(count % 600, 0u);
+    EXPECT_LT(count, 1800u);
+    // Frame 0 of the reader is the first frame of the oldest chunk still there.
+    expectFrame(reader, 1800 - count, 50);
+    ASSERT_TRUE(reader.Seek(count - 1));
+    expectFrame(reader, 1799, 50);
+}
+
+TEST_P(DbtFileTest, FramesWrapAroundManyTimesAndStayReadable) {
+    const uint64_t limit = 150000;
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, limit));
+    uint32_t n = 0;
+    for (; n < 9000; ++n) {
+        CFramePtr frame = frames.make(n, 1 + n % 97);
+        ASSERT_TRUE(file.WriteFrame(*frame)) << n;
+    }
+    file.CloseWrite();
+    EXPECT_LE(backend.bytes(path).size(), limit);
+    CDbtFile reader(backend.fileSystem());
+    ASSERT_TRUE(reader.OpenForRead(path));
+    const uint32_t count = reader.Count();
+    ASSERT_GT(count, 0u);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t number = n - count + i;
+        ASSERT_TRUE(reader.Seek(i));
+        expectFrame(reader, number, 1 + number % 97);
+    }
+}
+
+TEST_P(DbtFileTest, NewestChunkHeaderOnDiskIsNeverMoreThanTwentyNineFramesBehind) {
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, 1 << 20));
+    for (uint32_t written = 1; written <= 700; ++written) {
+        writeFrames(file, written - 1, 1, 10);
+        const std::vector<uint8_t> bytes = backend.bytes(path);
+        const uint32_t stored = chunkTopAt(bytes, 24).Count +
+                                (written > 600 ? chunkTopAt(bytes, 24 + kChunkHeaderSize + 6000).Count : 0);
+        ASSERT_LE(written - stored, 29u) << written;
+    }
+}
+
+TEST_P(DbtFileTest, SmallerLimitKeepsARecordingThatFitsAndLargerKeepsAnUnwrappedOne) {
+    struct Case {
+        const char* name;
+        uint64_t newLimit;
+        bool kept;
+    };
+    // 700 frames of 100 bytes end at 19,264 + 60,000 + 19,240 + 10,000 = 108,504.
+    const Case cases[] = {
+        {"same", 1 << 20, true},
+        {"larger", 2 << 20, true},
+        {"smaller, still fits", 120000, true},
+        {"exactly the end", 108504, true},
+        {"smaller than the chain", 100000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(1 << 20, 700, 100);
+        CDbtFile file(backend.fileSystem());
+        const bool opened = file.OpenForAppend(path, c.newLimit);
+        EXPECT_EQ(opened, c.kept);
+        if (!opened) {
+            EXPECT_EQ(file.GetOpenError(), DbtOpenError::DoesNotFit);
+            continue;
+        }
+        writeFrames(file, 700, 5, 100);
+        file.CloseWrite();
+        std::vector<uint8_t> bytes = backend.bytes(path);
+        EXPECT_EQ(ringHeaderOf(bytes).SizeLimit, c.newLimit);
+        EXPECT_LE(bytes.size(), c.newLimit);
+        CDbtFile reader(backend.fileSystem());
+        ASSERT_TRUE(reader.OpenForRead(path));
+        const uint32_t count = reader.Count();
+        ASSERT_TRUE(reader.Seek(count - 1));
+        expectFrame(reader, 704, 100);
+    }
+}
+
+TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitDoesNotFit) {
+    const uint64_t limit = 130000;
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, limit));
+    writeFrames(file, 0, 1500, 50);
+    file.CloseWrite();
+    for (uint64_t other : {limit + 1, limit * 2, limit - 1}) {
+        CDbtFile again(backend.fileSystem());
+        EXPECT_FALSE(again.OpenForAppend(path, other));
+        EXPECT_EQ(again.GetOpenError(), DbtOpenError::DoesNotFit);
+    }
+    CDbtFile same(backend.fileSystem());
+    EXPECT_TRUE(same.OpenForAppend(path, limit));
+}
+
+TEST_P(DbtFileTest, OpenFailuresSayWhy) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool exists;
+        DbtOpenError error;
+    };
+    std::vector<uint8_t> notOurs(30000, 'x');
+    std::vector<uint8_t> ringOnly(24, 0);
+    std::memcpy(ringOnly.data(), "RING", 4);
+    putAt(ringOnly, 8, uint64_t(24));
+    std::vector<uint8_t> tornCreate = {'R', 'I', 'N'};
+    const Case cases[] = {
+        {"missing", {}, false, DbtOpenError::Missing},
+        {"empty", {}, true, DbtOpenError::NoRecording},
+        {"ring header with limit 0 and nothing else", ringOnly, true, DbtOpenError::NoRecording},
+        {"torn first header", tornCreate, true, DbtOpenError::NoRecording},
+        {"some other file", notOurs, true, DbtOpenError::NotARecording},
+        {"small other file", std::vector<uint8_t>(100, 'x'), true, DbtOpenError::NotARecording},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = backend.path(std::string("f") + std::to_string(&c - cases));
+        if (c.exists) backend.setBytes(name, c.bytes);
+        CDbtFile file(backend.fileSystem());
+        EXPECT_FALSE(file.OpenForAppend(name, 1 << 20));
+        EXPECT_EQ(file.GetOpenError(), c.error);
+        EXPECT_FALSE(file.IsOpen());
+        if (c.exists) {
+            EXPECT_EQ(backend.bytes(name), c.bytes);
+        }
+    }
+    record(1 << 20, 3, 10);
+    CDbtFile holder(backend.fileSystem());
+    ASSERT_TRUE(holder.OpenForAppend(path, 1 << 20));
+    CDbtFile second(backend.fileSystem());
+    EXPECT_FALSE(second.OpenForAppend(path, 1 << 20));
+    EXPECT_EQ(second.GetOpenError(), DbtOpenError::Locked);
+    EXPECT_FALSE(second.OpenForRead(path));
+    EXPECT_FALSE(second.CreateNew(path, 1 << 20));
+    holder.CloseWrite();
+    EXPECT_TRUE(second.OpenForRead(path));
+    EXPECT_EQ(second.Count(), 3u);
+}
+
+TEST_P(DbtFileTest, LimitsTooSmallForOneChunkAreRefused) {
+    CDbtFile file(backend.fileSystem());
+    for (uint64_t limit : {0ull, 23ull, 24ull, 19264ull})
+        EXPECT_FALSE(file.CreateNew(path, limit)) << limit;
+    EXPECT_TRUE(file.CreateNew(path, 19265));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DbtFileTest, ::testing::Values(BackendKind::Disk, BackendKind::Memory),
+                         [](const auto& info) { return backendName(info.param); });
+
+} // namespace
