@@ -1,8 +1,9 @@
-// The program's frame sources by kind. The ".mpg" reader joins here with one line once it
-// exists; until then a ".mpg" gets the empty source, whose OpenInputFile fails.
+// The program's frame sources by kind; an unknown kind gets the empty source, whose
+// OpenInputFile fails.
 #include "player/FrameSourceFactory.h"
 
 #include <readers/VIMAGE_JPEG.h>
+#include <readers/VIMAGE_MPEG2.h>
 #include <readers/VIMAGE_ZR611.h>
 
 #include "player/PlayerState.h"
@@ -17,6 +18,7 @@ FrameSourceFactory MakeRecordingReader() {
             source.KRMMainForm = context.MainForm;
             break;
         }
+        case kKindMpg: active.emplace<VIMAGE_MPEG2>(context.FrameBuffers); break;
         case kKindDat: active.emplace<VIMAGE_JPEG>(context.FrameBuffers); break;
         default: active.emplace<CVImageData>(); break;
         }

@@ -1,6 +1,9 @@
 // Opening recordings: failure texts, decode buffers, the command line with its play list and
 // the previous/next-file questions.
 #include <gtest/gtest.h>
+#include <readers/VIMAGE_JPEG.h>
+#include <readers/VIMAGE_MPEG2.h>
+#include <readers/VIMAGE_ZR611.h>
 
 #include <set>
 #include <sys/stat.h>
@@ -68,13 +71,23 @@ TEST(OpenRecording, DecodeBufferByKindAndAProgressMaximumOfAtLeastOne) {
     EXPECT_EQ(h.form->OpenFileType, kKindMpg);
 }
 
-TEST(OpenRecording, TheProgramsFactoryRefusesMpgUntilItsReaderExists) {
+TEST(OpenRecording, TheProgramsFactoryPicksTheReaderOfEachKind) {
+    ::ActiveImageData active;
+    MakeRecordingReader()(kKindDvr, active, {});
+    EXPECT_NE(dynamic_cast<VIMAGE_ZR611*>(active.get()), nullptr);
+    MakeRecordingReader()(kKindMpg, active, {});
+    EXPECT_NE(dynamic_cast<VIMAGE_MPEG2*>(active.get()), nullptr);
+    MakeRecordingReader()(kKindDat, active, {});
+    EXPECT_NE(dynamic_cast<VIMAGE_JPEG*>(active.get()), nullptr);
+}
+
+TEST(OpenRecording, AnMpgWithoutPicturesFailsItsFileInfo) {
     player_test::TempFolder folder;
     folder.touch("a.mpg", 100);
     ::ActiveImageData active;
     MakeRecordingReader()(kKindMpg, active, {});
     active->FileName = folder.file("a.mpg");
-    EXPECT_FALSE(active->OpenInputFile());
+    EXPECT_FALSE(active->OpenInputFile() && active->ReadFileInfo());
 }
 
 TEST(FormShow, CommandLineOpensTheDvrAndListsItsFolder) {
