@@ -21,7 +21,7 @@ public:
     long SendTo(std::span<const uint8_t> bytes, uint32_t, uint16_t) override { return long(bytes.size()); }
     Received Receive(std::span<uint8_t> buffer) override {
         if (datagram.size() > buffer.size()) return {ReceiveStatus::Oversized, 0};
-        std::memcpy(buffer.data(), datagram.data(), datagram.size());
+        std::copy(datagram.begin(), datagram.end(), buffer.begin());
         return {ReceiveStatus::Datagram, datagram.size()};
     }
 };

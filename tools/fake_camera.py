@@ -80,6 +80,12 @@ class CameraHandler(socketserver.BaseRequestHandler):
         return False
 
     def handle(self):
+        try:
+            self.serve_client()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client went away: normal for a camera
+
+    def serve_client(self):
         options = self.server.options
         request = self.read_request()
         if request is None:

@@ -1,7 +1,5 @@
 #include "BitReader.h"
 
-#include "platform/ByteReader.h"
-
 namespace zunder {
 
 namespace {
@@ -15,8 +13,6 @@ void BitReader::InitBitReader(const uint8_t* data, uint32_t length) {
     wordIndex_ = 0;
     wordCount_ = length / 4;
 }
-
-uint32_t BitReader::word(uint32_t index) const { return platform::loadU32Le(data_ + size_t(index) * 4); }
 
 bool BitReader::IsDelimiter(uint32_t index) const {
     return index < wordCount_ && index + 1 < wordCount_ && word(index) == DelimiterWord &&

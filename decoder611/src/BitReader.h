@@ -2,6 +2,9 @@
 // The band decoder's bit reader: 32-bit little-endian words read from bit 31 down, delimiter
 // words (0xFFFFFFFF) between units. Errors are returned, never thrown; nothing is read outside
 // the words of the frame.
+#include "platform/ByteReader.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace zunder {
@@ -55,7 +58,7 @@ public:
     int32_t bandHeaderCounter = -1;
 
 private:
-    uint32_t word(uint32_t index) const;
+    uint32_t word(uint32_t index) const { return platform::loadU32Le(data_ + size_t(index) * 4); }
     DecodeError loadAndGet(unsigned count, uint32_t& value);
 
     const uint8_t* data_ = nullptr;

@@ -28,6 +28,8 @@ void freeBuffers(Dec611Context& ctx) {
     ctx.WorkBufferSize = 0;
     ctx.ConvBuffer.reset();
     ctx.ConvBufferSize = 0;
+    ctx.SweepScratch.reset();
+    ctx.SweepScratchSize = 0;
 }
 
 } // namespace

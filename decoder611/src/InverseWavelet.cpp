@@ -10,25 +10,44 @@ namespace zunder {
 
 void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high, std::span<int16_t> out) {
     const int32_t n = int32_t(out.size());
-    // Interleaved line with 4 extension samples on each side.
-    int16_t stackLine[768 + 8];
-    std::vector<int16_t> heapLine;
-    int16_t* s = stackLine + 4;
-    if (n > 768) {
-        heapLine.resize(size_t(n) + 8);
-        s = heapLine.data() + 4;
+    const int32_t lowCount = int32_t(low.size());
+    const int32_t highCount = int32_t(high.size());
+    // The interleaved line s is kept as its low (even) and high (odd) halves, each with the
+    // symmetric extension around it, so that both loops read contiguous values.
+    constexpr int32_t Margin = 4;
+    constexpr int32_t StackValues = 400;
+    int16_t stack[4][StackValues + 2 * Margin];
+    std::vector<int16_t> heap;
+    int16_t* buffers[4] = {stack[0], stack[1], stack[2], stack[3]};
+    if (lowCount > StackValues) {
+        heap.resize(4 * (size_t(lowCount) + 2 * Margin));
+        for (size_t k = 0; k < 4; ++k) buffers[k] = heap.data() + k * (size_t(lowCount) + 2 * Margin);
     }
-    for (int32_t i = 0; i < int32_t(low.size()); ++i) s[2 * i] = low[size_t(i)];
-    for (int32_t i = 0; i < int32_t(high.size()); ++i) s[2 * i + 1] = high[size_t(i)];
+    int16_t* lo = buffers[0] + Margin;
+    int16_t* hi = buffers[1] + Margin;
+    int16_t* even = buffers[2];
+    int16_t* odd = buffers[3];
+    std::copy(low.begin(), low.end(), lo);
+    std::copy(high.begin(), high.end(), hi);
+    auto sample = [&](int32_t i) { return i % 2 == 0 ? low[size_t(i / 2)] : high[size_t(i / 2)]; };
+    auto extend = [&](int32_t k) {
+        const int16_t v = sample(mirrorIndex(k, n));
+        if (k % 2 == 0) lo[k >> 1] = v;  // >> floors: s[-2] is lo[-1], s[-3] is hi[-2]
+        else hi[k >> 1] = v;
+    };
     for (int32_t k = 1; k <= 4; ++k) {
-        s[-k] = s[mirrorIndex(-k, n)];
-        s[n - 1 + k] = s[mirrorIndex(n - 1 + k, n)];
+        extend(-k);
+        extend(n - 1 + k);
     }
-    for (int32_t e = 0; e < n; e += 2)
-        out[size_t(e)] = evenSample(s[e], s[e - 1], s[e + 1], s[e - 2], s[e + 2], s[e - 3], s[e + 3]);
-    for (int32_t o = 1; o < n; o += 2)
-        out[size_t(o)] = oddSample(s[o], s[o - 1], s[o + 1], s[o - 2], s[o + 2], s[o - 3], s[o + 3], s[o - 4],
-                                   s[o + 4]);
+    for (int32_t m = 0; m < lowCount; ++m)
+        even[m] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
+    for (int32_t m = 0; m < highCount; ++m)
+        odd[m] = oddSample(hi[m], lo[m], lo[m + 1], hi[m - 1], hi[m + 1], lo[m - 1], lo[m + 2], hi[m - 2], hi[m + 2]);
+    for (int32_t m = 0; m < highCount; ++m) {
+        out[size_t(2 * m)] = even[m];
+        out[size_t(2 * m + 1)] = odd[m];
+    }
+    if (lowCount > highCount) out[size_t(n - 1)] = even[lowCount - 1];
 }
 
 namespace {

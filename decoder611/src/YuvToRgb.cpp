@@ -1,6 +1,7 @@
 #include "YuvToRgb.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zunder {
@@ -11,21 +12,44 @@ constexpr int32_t ChromaWidth = 360;
 
 int32_t mulHigh(int32_t x, int32_t tap) { return (x * tap) >> 16; }
 int32_t saturate16(int32_t v) { return std::clamp(v, -32768, 32767); }
-uint8_t clampByte(int32_t v) { return uint8_t(std::clamp(v, 0, 255)); }
 
-struct Bgr {
-    uint8_t b, g, r;
+// Y' = P(sat(Y - 16) x 8, 9576) for every byte value.
+struct LumaTable {
+    std::array<int16_t, 256> values{};
+    constexpr LumaTable() {
+        for (int32_t y = 0; y < 256; ++y) values[size_t(y)] = int16_t(((y > 16 ? y - 16 : 0) * 8 * 9576) >> 16);
+    }
+};
+constexpr LumaTable Luma;
+
+// The chroma terms of one pixel pair in Q13 factors with the 16-bit high-half products. The
+// additions saturate to 16 bits, which these small values never reach.
+struct ChromaTerms {
+    int32_t red, green, blue;
 };
 
-// Studio-range conversion in Q13 factors with the 16-bit high-half products.
-Bgr convertPixel(uint8_t y, uint8_t u, uint8_t v) {
-    const int32_t luma = mulHigh((y > 16 ? y - 16 : 0) * 8, 9576);
+ChromaTerms chromaTerms(uint8_t u, uint8_t v) {
     const int32_t cb = (int32_t(u) - 128) * 8;
     const int32_t cr = (int32_t(v) - 128) * 8;
-    const int32_t red = saturate16(luma + mulHigh(cr, 13123));
-    const int32_t green = saturate16(luma + saturate16(mulHigh(cb, -3218) + mulHigh(cr, -6686)));
-    const int32_t blue = saturate16(luma + mulHigh(cb, 16591));
-    return {clampByte(blue), clampByte(green), clampByte(red)};
+    return {mulHigh(cr, 13123), saturate16(mulHigh(cb, -3218) + mulHigh(cr, -6686)), mulHigh(cb, 16591)};
+}
+
+// Y' is 0-279 and the chroma terms stay within -260-257, so the sums (-260-536) never reach
+// the 16-bit saturation; clamping to a byte is a table lookup over that range, with room.
+constexpr int32_t ClampOffset = 512;
+constexpr int32_t ClampEntries = 1536;
+struct ClampTable {
+    std::array<uint8_t, ClampEntries> values{};
+    constexpr ClampTable() {
+        for (int32_t i = 0; i < ClampEntries; ++i) values[size_t(i)] = uint8_t(std::clamp(i - ClampOffset, 0, 255));
+    }
+};
+constexpr ClampTable Clamp;
+
+inline void writePixel(uint8_t* out, int32_t luma, const ChromaTerms& c) {
+    out[0] = Clamp.values[size_t(luma + c.blue + ClampOffset)];
+    out[1] = Clamp.values[size_t(luma + c.green + ClampOffset)];
+    out[2] = Clamp.values[size_t(luma + c.red + ClampOffset)];
 }
 
 } // namespace
@@ -67,11 +91,10 @@ void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb) {
         const uint8_t* u = uPlane + size_t(r / 2) * ChromaWidth;
         const uint8_t* v = vPlane + size_t(r / 2) * ChromaWidth;
         uint8_t* out = rgb + size_t(rows - 1 - r) * RgbRowBytes;
-        for (int32_t x = 0; x < Width; ++x) {
-            const Bgr px = convertPixel(y[x], u[x / 2], v[x / 2]);
-            out[3 * x] = px.b;
-            out[3 * x + 1] = px.g;
-            out[3 * x + 2] = px.r;
+        for (int32_t i = 0; i < ChromaWidth; ++i) {
+            const ChromaTerms c = chromaTerms(u[i], v[i]);
+            writePixel(out + 6 * i, Luma.values[y[2 * i]], c);
+            writePixel(out + 6 * i + 3, Luma.values[y[2 * i + 1]], c);
         }
     }
 }

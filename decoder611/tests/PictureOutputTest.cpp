@@ -5,6 +5,7 @@
 #include "SynthesisFilter.h"
 #include "YuvToRgb.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -106,6 +107,46 @@ TEST(ZunderColour, StudioRangeConversion) {
         EXPECT_EQ(rgb[0], c.b) << int(c.y) << " " << int(c.u) << " " << int(c.v);
         EXPECT_EQ(rgb[1], c.g) << int(c.y) << " " << int(c.u) << " " << int(c.v);
         EXPECT_EQ(rgb[2], c.r) << int(c.y) << " " << int(c.u) << " " << int(c.v);
+    }
+}
+
+// The conversion as written out in the format description, with every saturation.
+PixelCase referencePixel(uint8_t y, uint8_t u, uint8_t v) {
+    auto p = [](int32_t x, int32_t t) { return (x * t) >> 16; };
+    auto sat16 = [](int32_t x) { return std::clamp(x, -32768, 32767); };
+    auto byte = [](int32_t x) { return uint8_t(std::clamp(x, 0, 255)); };
+    const int32_t luma = p((y > 16 ? y - 16 : 0) * 8, 9576);
+    const int32_t cb = (u - 128) * 8;
+    const int32_t cr = (v - 128) * 8;
+    return {y, u, v, byte(sat16(luma + p(cb, 16591))), byte(sat16(luma + sat16(p(cb, -3218) + p(cr, -6686)))),
+            byte(sat16(luma + p(cr, 13123)))};
+}
+
+TEST(ZunderColour, TablesMatchTheFormulaEverywhere) {
+    std::vector<uint8_t> chroma;
+    for (int32_t c = 0; c < 256; c += 5) chroma.push_back(uint8_t(c));
+    chroma.push_back(255);
+    for (uint8_t u : chroma) {
+        for (uint8_t v : chroma) {
+            // One row of 360 pixel pairs covers Y = 0-255 (twice each where it fits).
+            std::vector<uint8_t> uyvy(1440);
+            for (int32_t i = 0; i < 360; ++i) {
+                uyvy[4 * size_t(i)] = u;
+                uyvy[4 * size_t(i) + 1] = uint8_t((2 * i) % 256);
+                uyvy[4 * size_t(i) + 2] = v;
+                uyvy[4 * size_t(i) + 3] = uint8_t((2 * i + 1) % 256);
+            }
+            std::vector<uint8_t> planar(planarSize(1));
+            std::vector<uint8_t> rgb(RgbRowBytes);
+            SplitUyvyToPlanar(uyvy.data(), 1, planar.data());
+            YuvToRgb24(planar.data(), 1, rgb.data());
+            for (int32_t x = 0; x < 720; ++x) {
+                const PixelCase want = referencePixel(uint8_t(x % 256), u, v);
+                ASSERT_EQ(rgb[3 * size_t(x)], want.b) << x << " " << int(u) << " " << int(v);
+                ASSERT_EQ(rgb[3 * size_t(x) + 1], want.g) << x << " " << int(u) << " " << int(v);
+                ASSERT_EQ(rgb[3 * size_t(x) + 2], want.r) << x << " " << int(u) << " " << int(v);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "installer/CServerProp.h"
 
+#include "installer/InstallerTexts.h"
 #include "platform/ByteReader.h"
 
 #include <algorithm>
@@ -69,6 +70,10 @@ void CServerProp::FromRecord(std::span<const uint8_t, kServerPropRecordSize> in)
         at += 4;
     }
     httpPort = platform::loadU32Le(in.data() + at);
+}
+
+std::string CServerProp::GetClipboardFormat() {
+    return "application/x-" + std::string(texts::kClipboardFormatName);
 }
 
 } // namespace installer

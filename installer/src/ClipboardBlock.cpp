@@ -1,16 +1,11 @@
 #include "installer/ClipboardBlock.h"
 
-#include "installer/InstallerTexts.h"
 #include "platform/ByteReader.h"
 
 namespace installer {
 
 namespace {
 constexpr size_t kCountSize = 4;
-}
-
-std::string GetClipboardFormat() {
-    return "application/x-" + std::string(texts::kClipboardFormatName);
 }
 
 std::vector<uint8_t> EncodeClipboardBlock(std::span<const CServerProp> props) {

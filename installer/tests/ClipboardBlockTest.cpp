@@ -50,5 +50,5 @@ TEST(ClipboardBlock, CountIsBoundedByTheBlock) {
 }
 
 TEST(ClipboardBlock, FormatIsAPrivateMimeTypeNamedAfterTheFormatName) {
-    EXPECT_EQ(GetClipboardFormat(), "application/x-{0E861DFF-B368-466d-A687-9E44F626611E}");
+    EXPECT_EQ(CServerProp::GetClipboardFormat(), "application/x-{0E861DFF-B368-466d-A687-9E44F626611E}");
 }

@@ -41,15 +41,7 @@ protected:
         return ticks;
     }
 
-    // Lists the devices in the document and the view, all rows checked.
-    std::vector<int> ListAndCheck(const std::vector<CServerProp>& devices) {
-        std::vector<int> checked;
-        for (const CServerProp& d : devices) {
-            doc.AddOrReplace(d, false);
-            checked.push_back(rows.AppendRow(d));
-        }
-        return checked;
-    }
+    std::vector<int> ListAndCheck(const std::vector<CServerProp>& devices) { return test::ListAndCheck(doc, rows, devices); }
 
     int RunRows(int operation, const std::vector<int>& checked, const std::function<void(int)>& beforeTick = {}) {
         RowStepExchange exchange(operation, doc, rows, checked);

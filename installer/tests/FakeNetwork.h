@@ -2,6 +2,7 @@
 // A fake clock and network for the installer's exchanges: the socket's datagram port, the fake
 // video servers' answers delivered at their due time, the progress dialog's window, and the
 // view's rows.
+#include "installer/CFenwitDoc.h"
 #include "installer/DatagramPort.h"
 #include "installer/DeviceRows.h"
 #include "installer/NetCommEngine.h"
@@ -144,6 +145,16 @@ public:
     }
     void SetRowImage(int row, int image) override { images.at(size_t(row)) = image ? kRowImageMark : kRowImageNone; }
 };
+
+// Lists the devices in the document and the rows, and returns those rows (all checked).
+inline std::vector<int> ListAndCheck(CFenwitDoc& doc, DeviceRows& rows, const std::vector<CServerProp>& devices) {
+    std::vector<int> checked;
+    for (const CServerProp& d : devices) {
+        doc.AddOrReplace(d, false);
+        checked.push_back(rows.AppendRow(d));
+    }
+    return checked;
+}
 
 // Runs an exchange on the fake clock: the start, then one tick every 200 ms with the answers
 // due before it delivered first. Returns the number of ticks until the dialog ended.

@@ -1,6 +1,7 @@
 #include "recorder/CEventSink.h"
 #include "recorder/CNetSource.h"
 #include "recorder/ChannelTable.h"
+#include "recorder/ChannelTableFile.h"
 #include "recorder/RecorderMessages.h"
 #include "FakeStreamSocket.h"
 #include "PipelineFakes.h"
@@ -8,6 +9,8 @@
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -66,12 +69,6 @@ TEST(CImageSocket, EscapeUrlOnlyEscapesSpaces) {
     std::string output;
     CImageSocket::EscapeUrl("/get image?a=b c&d=%41", output);
     EXPECT_EQ(output, "/get%20image?a=b%20c&d=%41");
-}
-
-// The request as the camera must receive it, written out in full once.
-std::string expectedRequest(const std::string& pathAndQuery, const std::string& token) {
-    return "GET " + pathAndQuery + " HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\nAuthorization: Basic " + token +
-           "\r\n\r\n";
 }
 
 struct RequestCase {
@@ -279,4 +276,28 @@ TEST(CNetSource, DestroyingTheSourceReturnsEveryFrame) {
     socket.notifyReadable();
     source.reset(); // ASan: the parser's frame goes back before the pool is freed
     EXPECT_TRUE(socket.closed);
+}
+
+TEST(CNetSource, ADamagedTableStartsNoChannelAndIsSavedBackUnchanged) {
+    ChannelTable table;
+    std::vector<uint8_t> damaged(kChannelTableSize, 0xFF); // no NUL anywhere, every row far out
+    ASSERT_TRUE(loadChannelTableImage(table, damaged));
+    for (size_t channel = 0; channel < table.size(); ++channel) {
+        EXPECT_EQ(fieldText(table[channel].Host).size(), kChannelTextSize);
+        EXPECT_EQ(buildCameraUrl(table[channel]), "");
+        FakeSocketState socket;
+        CNetSource source(socket.factory());
+        EXPECT_FALSE(source.Init(&table[channel]));
+    }
+    auto bytes = table.bytes();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), damaged);
+}
+
+TEST(CNetSource, UnterminatedHostWithValidRowsStillFailsToOpen) {
+    CHANNEL_INFO record = recordWith("cam");
+    std::memset(record.Host, 'h', sizeof record.Host); // 260 letters, no NUL: too long to crack
+    LiveChain chain(record);
+    ASSERT_TRUE(chain.source.Init(&chain.record));
+    EXPECT_FALSE(chain.source.Open(&chain.sink));
+    EXPECT_EQ(chain.socket.created, 0);
 }

@@ -1,4 +1,5 @@
 #include "recorder/StopSignals.h"
+#include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -34,4 +35,16 @@ TEST(StopSignals, PreviousHandlersComeBack) {
     struct sigaction after {};
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(before.sa_handler, after.sa_handler);
+}
+
+TEST(StopSignals, TheEventLoopHearsTheSignal) {
+    platform::FakeEventLoop loop;
+    StopSignals signals;
+    int heard = 0;
+    auto watch = signals.watch(loop, [&](int signal) { heard = signal; });
+    ASSERT_TRUE(watch);
+    EXPECT_FALSE(loop.pollOnce(0));
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(loop.runUntil([&] { return heard != 0; }, 2000));
+    EXPECT_EQ(heard, SIGTERM);
 }

@@ -44,6 +44,10 @@ public:
     // The 34-byte record: MAC, six addresses in octet order, port as 32-bit little-endian.
     void ToRecord(std::span<uint8_t, kServerPropRecordSize> out) const;
     void FromRecord(std::span<const uint8_t, kServerPropRecordSize> in);
+
+    // The private MIME type of the installer's clipboard block, named after the registered
+    // format name "{0E861DFF-B368-466d-A687-9E44F626611E}".
+    static std::string GetClipboardFormat();
 };
 
 } // namespace installer

@@ -2,6 +2,8 @@
 #include "installer/CNetCommDlg.h"
 
 #include "installer/SearchExchange.h"
+#include "installer/UdpDatagramPort.h"
+#include "installer_tools/FakeVideoServer.h"
 #include "platform/QtEventLoop.h"
 #include "FakeNetwork.h"
 #include "TestDevices.h"
@@ -91,6 +93,25 @@ TEST_F(CNetCommDlgTest, ReplyArrivingThroughTheSocketIsCollected) {
         reply[packet::kOpcode] = packet::kReply;
         net.Inject({reply.begin(), reply.end()});
     });
+    EXPECT_EQ(dialog.DoModal(), kDialogOk);
+    ASSERT_EQ(search.GetCollected().size(), 1u);
+    EXPECT_TRUE(search.GetCollected()[0].IsEqual(ExampleDevice()));
+}
+
+TEST(CNetCommDlgUdp, SearchOverLoopbackFindsTheFakeServerInRealTime) {
+    platform::QtEventLoop loop;
+    tools::FakeVideoServerLogic devices;
+    tools::FakeDevice device;
+    device.values = ExampleDevice();
+    device.delayMs = 400;
+    devices.AddDevice(device);
+    tools::FakeVideoServer server(loop, devices);
+    ASSERT_TRUE(server.Start(0));
+    CDeviceSocket socket(std::make_unique<UdpDatagramPort>(loop),
+                         DeviceSocketEndpoints{0, IpFromOctets({127, 0, 0, 1}), server.Port()});
+    ASSERT_TRUE(socket.Create());
+    SearchExchange search;
+    CNetCommDlg dialog(kNetCommSearch, &socket, &search, search.GetList(), nullptr, nullptr, loop);
     EXPECT_EQ(dialog.DoModal(), kDialogOk);
     ASSERT_EQ(search.GetCollected().size(), 1u);
     EXPECT_TRUE(search.GetCollected()[0].IsEqual(ExampleDevice()));

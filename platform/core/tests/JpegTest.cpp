@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 using platform::BgrImage;
 using platform::JpegReader;
 using platform::JpegWriter;
@@ -165,4 +167,57 @@ TEST(JpegDamage, WriterRefusesBuffersThatDoNotHoldThePicture) {
     EXPECT_FALSE(writer.encode(wide, 70000, 1, 70000 * 3, RowOrder::TopDown, 90).has_value());
     EXPECT_FALSE(writer.lastError().empty());
     EXPECT_TRUE(writer.encode(pixels, 10, 10, 30, RowOrder::TopDown, 500).has_value());
+}
+
+namespace {
+
+// A progressive encoding, which JpegWriter (baseline only) does not make.
+std::vector<uint8_t> encodeProgressive(const BgrImage& image) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.width);
+    cinfo.image_height = JDIMENSION(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.pixels.data() + cinfo.next_scanline * image.stride());
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// The picture with its last scan repeated count more times.
+std::vector<uint8_t> repeatLastScan(const std::vector<uint8_t>& jpeg, int count) {
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+    const long end = long(jpeg.size()) - 2; // before EOI
+    std::vector<uint8_t> repeated(jpeg.begin(), jpeg.begin() + end);
+    for (int i = 0; i < count; ++i) repeated.insert(repeated.end(), jpeg.begin() + long(lastScan), jpeg.begin() + end);
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    return repeated;
+}
+
+} // namespace
+
+TEST(JpegDamage, EndlessScansAreCutShort) {
+    // Each scan of a progressive picture re-walks every coefficient, so a small file of
+    // repeated scans could cost minutes; past the limit the picture is refused.
+    const std::vector<uint8_t> progressive = encodeProgressive(makeGradient(64, 64));
+    JpegReader reader;
+    EXPECT_TRUE(reader.decode(repeatLastScan(progressive, 100)).has_value()) << reader.lastError();
+    EXPECT_FALSE(reader.decode(repeatLastScan(progressive, 600)).has_value());
+    EXPECT_NE(reader.lastError().find("too many scans"), std::string::npos) << reader.lastError();
 }

@@ -2,6 +2,7 @@
 #include "MpegRgbOutput.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace mpeg {
 
@@ -40,6 +41,8 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
     const std::uint8_t* luma = frame.plane[0];
     const std::uint8_t* cb = frame.plane[1];
     const std::uint8_t* cr = frame.plane[2];
+    std::unique_lock<std::mutex> lock;
+    if (std::mutex* m = host->SlotMutex()) lock = std::unique_lock<std::mutex>(*m);
     for (int i = std::max(0, host->CropTop()); i < rows; ++i) {
         const std::uint8_t* yLine = luma + offset + static_cast<std::ptrdiff_t>(i) * lineStep;
         const long chromaBase = offset / 2;

@@ -253,8 +253,14 @@ bool VIMAGE_ZR611::ReadLastHeader() {
 // ---- stepping ----
 
 bool VIMAGE_ZR611::stepBack(int channel) {
-    const int64_t header = currentHeader_ >= 0 ? currentHeader_ : int64_t(FilePos);
-    const int64_t previous = currentHeader_ >= 0 && prevDistance_ > 0 ? header - prevDistance_ : header - 1;
+    int64_t previous;
+    if (currentHeader_ < 0) {
+        // After a jump (SeekPosition to LastFramePos, SeekFirstFrame) the first frame shown
+        // backwards is the one whose header lies within the next 512 bytes, or the one before.
+        previous = std::min<int64_t>(int64_t(FilePos) + kHeader, int64_t(FileSize) - kHeader);
+    } else {
+        previous = prevDistance_ > 0 ? currentHeader_ - prevDistance_ : currentHeader_ - 1;
+    }
     if (previous < 512) return false;
     setFilePos(previous);
     if (previous < 1024 && KRMMainForm) KRMMainForm->ClearPlaying();

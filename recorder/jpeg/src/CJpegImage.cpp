@@ -1,5 +1,6 @@
 #include "recorder/jpeg/CJpegImage.h"
 
+#include <emmintrin.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,17 +28,35 @@ void CJpegImage::ConvertGrayLine(unsigned char* dst, const unsigned char* src, i
     for (int i = 0; i < pixels; ++i, dst += 3) dst[0] = dst[1] = dst[2] = src[i];
 }
 
+namespace {
+size_t StrideOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+} // namespace
+
 void CJpegImage::ConvertColorLine(unsigned char* dst, const unsigned char* src, int bytes) {
-    for (int i = 0; i < bytes / 4; ++i, dst += 3, src += 4) {
+    const int pixels = bytes / 4;
+    int i = 0;
+    // Four pixels per step with SSE2: R and B swapped in each 32-bit lane, then each pair of
+    // pixels packed into 6 bytes of its 64-bit lane. The second store runs 2 bytes past the
+    // group, so the last 4 pixels or fewer go byte by byte and nothing beyond the row is
+    // touched.
+    const __m128i green = _mm_set1_epi32(0x0000FF00);
+    const __m128i low = _mm_set1_epi32(0x000000FF);
+    const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFF);
+    const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000);
+    for (; i + 4 < pixels; i += 4, src += 16, dst += 12) {
+        const __m128i rgbx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i bgr = _mm_or_si128(_mm_or_si128(_mm_and_si128(rgbx, green), _mm_and_si128(_mm_srli_epi32(rgbx, 16), low)),
+                                         _mm_slli_epi32(_mm_and_si128(rgbx, low), 16));
+        const __m128i packed = _mm_or_si128(_mm_and_si128(bgr, first), _mm_and_si128(_mm_srli_epi64(bgr, 8), second));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 6), _mm_srli_si128(packed, 8));
+    }
+    for (; i < pixels; ++i, src += 4, dst += 3) {
         dst[0] = src[2];
         dst[1] = src[1];
         dst[2] = src[0];
     }
 }
-
-namespace {
-size_t StrideOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
-} // namespace
 
 bool CJpegImage::EnsureBuffer(int width, int height) {
     if (Pixels != nullptr && width == Header.biWidth && height == Header.biHeight) return true;

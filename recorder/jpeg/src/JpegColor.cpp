@@ -16,10 +16,26 @@ void CJpegDecoder::InitColorTables() {
     }
 }
 
+namespace {
+// The four colour tables, passed to the per-pixel step so that it inlines into the loops.
+struct ColorLookup {
+    const int32_t* crToR;
+    const int32_t* cbToB;
+    const int32_t* crToG;
+    const int32_t* cbToG;
+};
+
+inline void Store(const ColorLookup& t, unsigned char* out, int luma, int cb, int cr) {
+    // Clamped through the range table: every sum lies within -256..511.
+    const unsigned char* clamp = JpegRangeLimit.data() + 256;
+    out[0] = clamp[luma + t.crToR[cr]];
+    out[1] = clamp[luma + ((t.cbToG[cb] + t.crToG[cr]) >> 16)];
+    out[2] = clamp[luma + t.cbToB[cb]];
+}
+} // namespace
+
 void CJpegDecoder::StorePixel(unsigned char* out, int luma, int cb, int cr) const {
-    out[0] = static_cast<unsigned char>(std::clamp(luma + CrToR[cr], 0, 255));
-    out[1] = static_cast<unsigned char>(std::clamp(luma + ((CbToG[cb] + CrToG[cr]) >> 16), 0, 255));
-    out[2] = static_cast<unsigned char>(std::clamp(luma + CbToB[cb], 0, 255));
+    Store({CrToR, CbToB, CrToG, CbToG}, out, luma, cb, cr);
 }
 
 void CJpegDecoder::ConvertGray(int y) {
@@ -27,30 +43,44 @@ void CJpegDecoder::ConvertGray(int y) {
 }
 
 void CJpegDecoder::ConvertH1V1(int y) {
+    const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
+    const bool sse2 = JpegUseSse2();
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 192 * m + 8 * y;
         unsigned char* out = ScanLine0 + 32 * m;
-        for (int x = 0; x < 8; ++x) StorePixel(out + 4 * x, mcu[x], mcu[64 + x], mcu[128 + x]);
+        if (sse2) {
+            ColorPixels8Sse2(mcu, mcu + 64, mcu + 128, out);
+            continue;
+        }
+        for (int x = 0; x < 8; ++x) Store(t, out + 4 * x, mcu[x], mcu[64 + x], mcu[128 + x]);
     }
 }
 
 void CJpegDecoder::ConvertH2V1(int y) {
+    const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
+    const bool sse2 = JpegUseSse2();
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 256 * m;
         const unsigned char* cb = mcu + 128 + 8 * y;
         const unsigned char* cr = mcu + 192 + 8 * y;
         unsigned char* out = ScanLine0 + 64 * m;
+        if (sse2) {
+            ColorPixels16Sse2(mcu + 8 * y, mcu + 64 + 8 * y, cb, cr, out);
+            continue;
+        }
         for (int k = 0; k < 2; ++k) {
             const unsigned char* luma = mcu + 64 * k + 8 * y;
             for (int p = 0; p < 4; ++p) {
-                StorePixel(out + 4 * (8 * k + 2 * p), luma[2 * p], cb[4 * k + p], cr[4 * k + p]);
-                StorePixel(out + 4 * (8 * k + 2 * p + 1), luma[2 * p + 1], cb[4 * k + p], cr[4 * k + p]);
+                Store(t, out + 4 * (8 * k + 2 * p), luma[2 * p], cb[4 * k + p], cr[4 * k + p]);
+                Store(t, out + 4 * (8 * k + 2 * p + 1), luma[2 * p + 1], cb[4 * k + p], cr[4 * k + p]);
             }
         }
     }
 }
 
 void CJpegDecoder::ConvertH1V2(int y) {
+    const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
+    const bool sse2 = JpegUseSse2();
     const int r = y % 8;
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 256 * m;
@@ -59,14 +89,21 @@ void CJpegDecoder::ConvertH1V2(int y) {
         const unsigned char* cr = mcu + 192 + 8 * (y / 2);
         unsigned char* first = ScanLine0 + 32 * m;
         unsigned char* second = ScanLine1 + 32 * m;
+        if (sse2) {
+            ColorPixels8Sse2(luma, cb, cr, first);
+            ColorPixels8Sse2(luma + 8, cb, cr, second);
+            continue;
+        }
         for (int x = 0; x < 8; ++x) {
-            StorePixel(first + 4 * x, luma[x], cb[x], cr[x]);
-            StorePixel(second + 4 * x, luma[8 + x], cb[x], cr[x]);
+            Store(t, first + 4 * x, luma[x], cb[x], cr[x]);
+            Store(t, second + 4 * x, luma[8 + x], cb[x], cr[x]);
         }
     }
 }
 
 void CJpegDecoder::ConvertH2V2(int y) {
+    const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
+    const bool sse2 = JpegUseSse2();
     const int r = y % 8;
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 384 * m;
@@ -74,14 +111,20 @@ void CJpegDecoder::ConvertH2V2(int y) {
         const unsigned char* cr = mcu + 320 + 8 * (y / 2);
         unsigned char* first = ScanLine0 + 64 * m;
         unsigned char* second = ScanLine1 + 64 * m;
+        if (sse2) {
+            const unsigned char* top = mcu + (y < 8 ? 0 : 128) + 8 * r;
+            ColorPixels16Sse2(top, top + 64, cb, cr, first);
+            ColorPixels16Sse2(top + 8, top + 72, cb, cr, second);
+            continue;
+        }
         for (int k = 0; k < 2; ++k) {
             const unsigned char* luma = mcu + (y < 8 ? 0 : 128) + 64 * k + 8 * r;
             for (int p = 0; p < 4; ++p) {
                 const int chroma = 4 * k + p;
                 for (int d = 0; d < 2; ++d) {
                     const int x = 8 * k + 2 * p + d;
-                    StorePixel(first + 4 * x, luma[2 * p + d], cb[chroma], cr[chroma]);
-                    StorePixel(second + 4 * x, luma[8 + 2 * p + d], cb[chroma], cr[chroma]);
+                    Store(t, first + 4 * x, luma[2 * p + d], cb[chroma], cr[chroma]);
+                    Store(t, second + 4 * x, luma[8 + 2 * p + d], cb[chroma], cr[chroma]);
                 }
             }
         }

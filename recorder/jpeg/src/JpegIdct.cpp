@@ -8,7 +8,7 @@
 #include "recorder/jpeg/CJpegDecoder.h"
 
 namespace {
-std::atomic<bool> g_scalarIdct{false};
+std::atomic<bool> g_scalar{false};
 
 // IdctInt computes in 32-bit wrapping arithmetic; unsigned keeps the wrap defined.
 using Acc = uint32_t;
@@ -70,10 +70,19 @@ bool AcZero(const int16_t x[8]) {
 unsigned char Sample(int32_t value) { return static_cast<unsigned char>(std::clamp(value + 128, 0, 255)); }
 } // namespace
 
-void CJpegDecoder::ForceScalarIdct(bool scalar) { g_scalarIdct.store(scalar, std::memory_order_relaxed); }
+// What IdctMmx gives for a block whose AC coefficients are all zero: every butterfly passes
+// the dequantised DC through unchanged, so all 64 samples are (x0 >> 5) + 128, clamped.
+void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples) {
+    const int16_t x0 = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(dc) * static_cast<uint32_t>(quant)));
+    std::memset(samples, std::clamp((x0 >> 5) + 128, 0, 255), 64);
+}
+
+void CJpegDecoder::ForceScalar(bool scalar) { g_scalar.store(scalar, std::memory_order_relaxed); }
+
+bool JpegUseSse2() { return !g_scalar.load(std::memory_order_relaxed); }
 
 void CJpegDecoder::IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column) {
-    if (g_scalarIdct.load(std::memory_order_relaxed)) {
+    if (!JpegUseSse2()) {
         IdctMmxScalar(coef, quant, rows, column);
     } else {
         IdctMmxSse2(coef, quant, rows, column);
@@ -111,9 +120,14 @@ void CJpegDecoder::TransformRow() {
         for (int m = 0; m < McusPerRow; ++m) {
             for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
                 unsigned char* samples = SampleBuf + 64 * j;
+                const int16_t* quant = QuantTables[CompQuant[McuBlockComp[b]]];
+                if (BlockMaxZag[j] == 1) { // only the DC was decoded (sequential pictures)
+                    IdctMmxDcOnly(BlockSeg[j][0], quant[0], samples);
+                    continue;
+                }
                 unsigned char* const rows[8] = {samples,      samples + 8,  samples + 16, samples + 24,
                                                 samples + 32, samples + 40, samples + 48, samples + 56};
-                IdctMmx(BlockSeg[j], QuantTables[CompQuant[McuBlockComp[b]]], rows, 0);
+                IdctMmx(BlockSeg[j], quant, rows, 0);
             }
         }
         EndMmx();

@@ -77,16 +77,12 @@ int CJpegDecoder::GetEntropyByte() {
     return 0xFF;
 }
 
+// The MMX reader's refill when the 6 bytes cannot be taken at once (fewer than 12 bytes in
+// the buffer, or an FF among them): byte by byte through the entropy byte rule.
 void CJpegDecoder::RefillMmx(int oldBitsLeft, int n) {
     uint64_t window = BitBuf << oldBitsLeft;
     uint64_t fresh = 0;
-    if (InLeft >= 12 && std::memchr(InPtr, 0xFF, 6) == nullptr) {
-        for (int i = 0; i < 6; ++i) fresh = (fresh << 8) | InPtr[i];
-        InPtr += 6;
-        InLeft -= 6;
-    } else {
-        for (int i = 0; i < 6; ++i) fresh = (fresh << 8) | static_cast<uint64_t>(GetEntropyByte());
-    }
+    for (int i = 0; i < 6; ++i) fresh = (fresh << 8) | static_cast<uint64_t>(GetEntropyByte());
     window |= fresh;
     BitBuf = window << (n - oldBitsLeft);
     BitsLeft += 48;

@@ -30,7 +30,18 @@ struct JpegExit {};
 extern const std::array<int32_t, 64> JpegZigZag;      // natural index of zigzag position k
 extern const std::array<uint16_t, 64> JpegAanScales;  // AAN factors x 16384, natural order
 extern const std::array<int32_t, 17> JpegExtendThresholds;
+extern const std::array<uint8_t, 768> JpegRangeLimit;  // index v + 256 gives v clamped to 0-255
 
 // The 16-bit fast transform: the scalar code defines the samples, the SSE2 one reproduces them.
 void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
 void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
+// IdctMmx of a block whose AC coefficients are all zero, written as 64 contiguous samples.
+void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
+
+// The colour step with SSE2, identical to the scalar converters: 8 pixels with their own
+// chroma, or 16 pixels (two 8-sample luma rows) sharing each chroma sample between two.
+void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
+void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
+                       const unsigned char* cr, unsigned char* out);
+// True unless CJpegDecoder::ForceScalar asked for the plain code.
+bool JpegUseSse2();

@@ -1,6 +1,4 @@
 // CJpegDecoder: sequential Huffman decoding of one MCU row, and restart markers.
-#include <algorithm>
-
 #include "JpegBitReaders.h"
 
 namespace {
@@ -14,60 +12,64 @@ void ClearZigzag(int16_t* coef, int from, int to) {
 }
 } // namespace
 
-void CJpegDecoder::DecodeNextRow() { DecodeRow<false>(); }
+void CJpegDecoder::DecodeNextRow() { DecodeRow<JpegIntegerReader>(); }
 
 void CJpegDecoder::DecodeNextRowMmx() {
-    DecodeRow<true>();
+    DecodeRow<JpegMmxReader>();
     EndMmx();
 }
 
-template <bool Mmx> void CJpegDecoder::DecodeRow() {
-    auto symbol = [this](const JpegHuffTable* table) { return Mmx ? DecodeHuffmanMmx(table) : DecodeHuffman(table); };
-    auto bits = [this](int n) { return Mmx ? GetBitsMmx(n) : GetEntropyBits(n); };
+template <typename Reader> void CJpegDecoder::DecodeRow() {
+    Reader reader{*this};
+    const bool unscaled = UseMmxIdct; // IdctMmx dequantises itself
+    int raw = 0;
     int j = 0;
     for (int m = 0; m < McusPerRow; ++m) {
-        if (RestartInterval != 0 && RestartsLeft == 0) ProcessRestart();
+        if (RestartInterval != 0 && RestartsLeft == 0) {
+            reader.Save();
+            ProcessRestart();
+            reader.Load();
+        }
         for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
             const int c = McuBlockComp[b];
             int16_t* coef = BlockSeg[j];
-            const int bound = BlockMaxZag[j];
+            // Lazy clearing: only the positions below the old bound can hold values of the
+            // previous block in this buffer. Clearing them up front gives the same block as
+            // clearing run by run, without a branch per coefficient.
+            ClearZigzag(coef, 1, BlockMaxZag[j]);
             const int16_t* quant = QuantTables[CompQuant[c]];
             const JpegHuffTable* acTable = HuffTables[CompAcTable[c]];
 
-            const int dcSize = symbol(HuffTables[CompDcTable[c]]);
+            const int dcSize = reader.SymbolWithBits(HuffTables[CompDcTable[c]], 0xFF, raw);
             if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
-            const int diff = Extend(bits(dcSize), dcSize);
+            const int diff = Extend(raw, dcSize);
             // The predictor wraps on hostile data instead of overflowing.
             LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
-            coef[0] = static_cast<int16_t>(UseMmxIdct ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
+            coef[0] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
 
             int k = 1;
             while (k < 64) {
-                const int ac = symbol(acTable);
+                const int ac = reader.SymbolWithBits(acTable, 15, raw);
                 const int run = ac >> 4;
                 const int size = ac & 15;
                 if (size != 0) {
-                    if (run != 0) {
-                        if (k + run > 63) Terminate(JpegDecodeError::CorruptData);
-                        ClearZigzag(coef, k, std::min(k + run, bound));
-                        k += run;
-                    }
-                    const int value = Extend(bits(size), size);
-                    coef[JpegZigZag[k]] = static_cast<int16_t>(UseMmxIdct ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
+                    k += run;
+                    if (k > 63) Terminate(JpegDecodeError::CorruptData);
+                    const int value = Extend(raw, size);
+                    coef[JpegZigZag[k]] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
                     ++k;
                 } else if (run == 15) {
                     if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);
-                    ClearZigzag(coef, k, std::min(k + 16, bound));
                     k += 16;
                 } else {
                     break; // EOB; runs 1-14 with size 0 end the block too
                 }
             }
-            ClearZigzag(coef, k, bound);
             BlockMaxZag[j] = k;
         }
         --RestartsLeft;
     }
+    reader.Save();
 }
 
 void CJpegDecoder::ProcessRestart() {

@@ -1,4 +1,6 @@
 // Constant tables of the JPEG decoder.
+#include <cstddef>
+
 #include "JpegInternal.h"
 
 // ITU-T T.81 Figure A.6: natural (row-major) index of the k-th coefficient in zigzag order.
@@ -26,3 +28,10 @@ constexpr std::array<uint16_t, 64> JpegAanScales = {
 constexpr std::array<int32_t, 17> JpegExtendThresholds = {
     0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768,
 };
+
+// Clamp to 0-255 by lookup for values -256..511 (index value + 256).
+constexpr std::array<uint8_t, 768> JpegRangeLimit = [] {
+    std::array<uint8_t, 768> table{};
+    for (int i = 0; i < 768; ++i) table[static_cast<size_t>(i)] = static_cast<uint8_t>(i < 256 ? 0 : (i < 512 ? i - 256 : 255));
+    return table;
+}();

@@ -8,13 +8,7 @@ using namespace jpegtest;
 
 namespace {
 
-EncodeOptions Size(int width, int height, int components) {
-    EncodeOptions o;
-    o.width = width;
-    o.height = height;
-    o.components = components;
-    return o;
-}
+EncodeOptions Size(int width, int height, int components) { return Layout(width, height, components); }
 
 size_t Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
 
@@ -88,9 +82,19 @@ TEST(CJpegImage, LineConverters) {
     unsigned char out[6] = {};
     CJpegImage::ConvertGrayLine(out, grey, 2);
     EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{10, 10, 10, 20, 20, 20}));
-    const unsigned char rgbx[8] = {1, 2, 3, 0, 4, 5, 6, 0};
-    CJpegImage::ConvertColorLine(out, rgbx, 8);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{3, 2, 1, 6, 5, 4}));
+    for (int pixels = 0; pixels <= 9; ++pixels) {
+        std::vector<unsigned char> rgbx;
+        std::vector<unsigned char> expected;
+        for (int i = 0; i < pixels; ++i) {
+            const unsigned char r = static_cast<unsigned char>(10 * i + 1);
+            rgbx.insert(rgbx.end(), {r, static_cast<unsigned char>(r + 1), static_cast<unsigned char>(r + 2), 0x77});
+            expected.insert(expected.end(), {static_cast<unsigned char>(r + 2), static_cast<unsigned char>(r + 1), r});
+        }
+        std::vector<unsigned char> bgr(expected.size() + 4, 0xEE);
+        CJpegImage::ConvertColorLine(bgr.data(), rgbx.data(), 4 * pixels);
+        EXPECT_EQ(std::vector<unsigned char>(bgr.begin(), bgr.begin() + static_cast<long>(expected.size())), expected) << pixels;
+        EXPECT_EQ(bgr[expected.size()], 0xEE) << pixels; // nothing written past the row
+    }
 }
 
 } // namespace

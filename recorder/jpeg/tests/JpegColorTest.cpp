@@ -1,6 +1,10 @@
 // Colour tables and the pixel conversion.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
+#include "JpegInternal.h"
 #include "JpegProbe.h"
 #include "JpegStreams.h"
 #include "recorder/jpeg/CMemInputStream.h"
@@ -42,6 +46,55 @@ TEST(JpegColor, GreyLinesAreTheSamplesCopied) {
     const Picture reference = ReferenceDecode(jpeg, JDCT_ISLOW);
     ASSERT_EQ(ours.components, 1);
     EXPECT_LE(Compare(ours, reference).maxAbs, 1);
+}
+
+TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
+    const Bytes jpeg = EncodeJpeg({});
+    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    CJpegDecoder decoder(&stream, true);
+    CJpegDecoderProbe::ColorTables(decoder);
+    const unsigned char luma[16] = {0, 1, 17, 60, 100, 128, 200, 255, 255, 254, 3, 90, 128, 77, 0, 180};
+    for (int cb = 0; cb < 256; ++cb) {
+        for (int cr0 = 0; cr0 < 256; cr0 += 8) {
+            unsigned char cbs[8];
+            unsigned char crs[8];
+            for (int i = 0; i < 8; ++i) {
+                cbs[i] = static_cast<unsigned char>((cb + 37 * i) & 255);
+                crs[i] = static_cast<unsigned char>(cr0 + i);
+            }
+            unsigned char simd8[32];
+            unsigned char simd16[64];
+            ColorPixels8Sse2(luma, cbs, crs, simd8);
+            ColorPixels16Sse2(luma, luma + 8, cbs, crs, simd16);
+            for (int x = 0; x < 16; ++x) {
+                unsigned char expected[4] = {0, 0, 0, 0};
+                CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x / 2], crs[x / 2]);
+                ASSERT_EQ(0, std::memcmp(simd16 + 4 * x, expected, 4)) << cb << " " << cr0 << " " << x;
+                if (x >= 8) continue;
+                CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x], crs[x]);
+                ASSERT_EQ(0, std::memcmp(simd8 + 4 * x, expected, 4)) << cb << " " << cr0 << " " << x;
+            }
+        }
+    }
+}
+
+TEST(JpegColor, ScalarAndSse2PathsDecodeIdenticalLines) {
+    for (auto [h, v] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{2, 2}}) {
+        EncodeOptions o;
+        o.width = 45;
+        o.height = 35;
+        o.hSamp = h;
+        o.vSamp = v;
+        const Bytes jpeg = EncodeJpeg(o);
+        for (bool mmx : {true, false}) {
+            CJpegDecoder::ForceScalar(true);
+            const Picture scalar = OurDecode(jpeg, mmx);
+            CJpegDecoder::ForceScalar(false);
+            const Picture simd = OurDecode(jpeg, mmx);
+            ASSERT_EQ(scalar.error, 0);
+            EXPECT_EQ(scalar.pixels, simd.pixels) << h << "x" << v;
+        }
+    }
 }
 
 } // namespace

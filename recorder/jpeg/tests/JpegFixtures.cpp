@@ -1,6 +1,7 @@
 #include "JpegFixtures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,17 @@ void OnMessage(j_common_ptr, int) {}
 
 } // namespace
 
+EncodeOptions Layout(int width, int height, int components, int hSamp, int vSamp, int quality) {
+    EncodeOptions o;
+    o.width = width;
+    o.height = height;
+    o.components = components;
+    o.hSamp = hSamp;
+    o.vSamp = vSamp;
+    o.quality = quality;
+    return o;
+}
+
 Bytes MakeSamples(int width, int height, int components, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(-6, 6);
@@ -42,8 +54,30 @@ Bytes MakeSamples(int width, int height, int components, unsigned seed) {
     return samples;
 }
 
+Bytes MakeCameraScene(int width, int height, int components, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-3, 3);
+    Bytes samples(static_cast<size_t>(width) * height * components);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool door = x > width / 5 && x < width / 3 && y > height / 4;
+            const bool car = (x - 2 * width / 3) * (x - 2 * width / 3) / 4 + (y - 3 * height / 4) * (y - 3 * height / 4) < height * height / 64;
+            for (int c = 0; c < components; ++c) {
+                double value = 110 + 50 * std::sin(x / 70.0 + c) + 30 * std::cos(y / 45.0) + 16 * std::sin((x + y) / 7.0) + 10 * std::sin(x * y / 300.0);
+                if (door) value = 60 + 20 * c;
+                if (car) value = 200 - 50 * c + 10 * std::sin(x / 5.0);
+                const int v = static_cast<int>(value) + noise(random);
+                samples[(static_cast<size_t>(y) * width + x) * components + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+    return samples;
+}
+
 Bytes EncodeJpeg(const EncodeOptions& options) {
-    return EncodeSamples(options, MakeSamples(options.width, options.height, options.components, options.seed));
+    const Bytes samples = options.camera ? MakeCameraScene(options.width, options.height, options.components, options.seed)
+                                         : MakeSamples(options.width, options.height, options.components, options.seed);
+    return EncodeSamples(options, samples);
 }
 
 Bytes EncodeSamples(const EncodeOptions& options, const Bytes& samples) {

@@ -29,10 +29,16 @@ struct EncodeOptions {
     bool optimize = false;
     std::vector<ScanSpec> scans; // custom scan script when not empty
     unsigned seed = 1;
+    bool camera = false; // a camera-like scene (MakeCameraScene) instead of the test pattern
 };
 
-// Camera-like content: gradients, edges and some noise.
+// Test content: sawtooth gradients, many edges and noise.
 Bytes MakeSamples(int width, int height, int components, unsigned seed);
+// Options for a picture of that size, component count, Y sampling and quality.
+EncodeOptions Layout(int width, int height, int components, int hSamp = 2, int vSamp = 2, int quality = 75);
+
+// Camera-like content: shading, texture, a few objects with edges, mild sensor noise.
+Bytes MakeCameraScene(int width, int height, int components, unsigned seed);
 Bytes EncodeJpeg(const EncodeOptions& options);
 Bytes EncodeSamples(const EncodeOptions& options, const Bytes& samples);
 

@@ -54,6 +54,20 @@ TEST(JpegIdct, Sse2MatchesScalarOnRandomExtremeAndWrappingBlocks) {
     }
 }
 
+TEST(JpegIdct, DcOnlyShortcutMatchesTheFullTransform) {
+    std::mt19937 random(13);
+    for (int i = 0; i < 20000; ++i) {
+        Block b;
+        b.coef[0] = static_cast<int16_t>(i < 10000 ? static_cast<int>(random() % 4096) - 2048 : static_cast<int>(random()));
+        for (int16_t& q : b.quant) q = static_cast<int16_t>(i % 2 ? random() : random() % 300);
+        unsigned char full[64];
+        unsigned char shortcut[64];
+        RunMmx(b, full, true);
+        IdctMmxDcOnly(b.coef[0], b.quant[0], shortcut);
+        ASSERT_EQ(0, std::memcmp(full, shortcut, 64)) << b.coef[0] << " " << b.quant[0];
+    }
+}
+
 TEST(JpegIdct, DcOnlyBlocks) {
     struct Case {
         int d, mmx, integer;

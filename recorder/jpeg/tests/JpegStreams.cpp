@@ -32,8 +32,8 @@ Bytes SofPayload(int height, int width, const std::vector<std::array<int, 3>>& c
 }
 
 Bytes FlatDqt(int number, int value) {
-    Bytes p = {static_cast<uint8_t>(number)};
-    p.insert(p.end(), 64, static_cast<uint8_t>(value));
+    Bytes p(65, static_cast<uint8_t>(value));
+    p[0] = static_cast<uint8_t>(number);
     return p;
 }
 
@@ -86,8 +86,8 @@ Bytes GreyStream::Build(const Bytes& entropy) const {
     AppendSegment(out, frameMarker, SofPayload(height, width, {{1, 0x11, 0}}));
     for (int tc : {0x00, 0x10}) {
         const std::vector<int>& symbols = tc == 0 ? dcSymbols : ac;
-        Bytes p = {static_cast<uint8_t>(tc)};
-        p.insert(p.end(), 16, 0);
+        Bytes p(17, 0);
+        p[0] = static_cast<uint8_t>(tc);
         p[8] = static_cast<uint8_t>(symbols.size()); // all codes 8 bits long
         for (int s : symbols) p.push_back(static_cast<uint8_t>(s));
         AppendSegment(out, 0xC4, p);

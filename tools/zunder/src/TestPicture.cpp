@@ -62,6 +62,14 @@ YuvPicture makeTestPicture(const TestPictureSpec& spec) {
             p.u[size_t(y) * size_t(cw) + size_t(x / 2)] = 200;
         }
     }
+    if (spec.noise > 0) {
+        uint32_t state = 0x2545F491u;
+        for (uint8_t& y : p.y) {
+            state = state * 1664525u + 1013904223u;
+            const int32_t delta = int32_t(state >> 24) % (2 * spec.noise + 1) - spec.noise;
+            y = uint8_t(std::clamp(int32_t(y) + delta, 16, 235));
+        }
+    }
     const std::string number = std::to_string(spec.channel + 1);
     const int32_t size = p.height / 2;
     for (size_t i = 0; i < number.size(); ++i)

@@ -53,18 +53,20 @@ TEST(AsyncSocket, LargeSendIsFinishedWhenTheSocketIsWritable) {
     FakeEventLoop loop;
     const std::string payload = test::patternBytes(3u << 20);
     std::string peerGot;
-    TcpTestPeer peer([&](int fd) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        peerGot = TcpTestPeer::readExactly(fd, payload.size());
-    });
-    ScriptedOwner owner(loop);
-    ASSERT_TRUE(owner.Create());
-    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
-    EXPECT_EQ(owner.Send(payload.data(), static_cast<int>(payload.size())),
-              static_cast<int>(payload.size()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 10000));
-    EXPECT_EQ(owner.events[1], "close 0 after 0");
+    {
+        TcpTestPeer peer([&](int fd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            peerGot = TcpTestPeer::readExactly(fd, payload.size());
+        });
+        ScriptedOwner owner(loop);
+        ASSERT_TRUE(owner.Create());
+        ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+        EXPECT_EQ(owner.Send(payload.data(), static_cast<int>(payload.size())),
+                  static_cast<int>(payload.size()));
+        ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 10000));
+        EXPECT_EQ(owner.events[1], "close 0 after 0");
+    }  // the peer's thread has ended
     EXPECT_TRUE(peerGot == payload) << peerGot.size();
 }
 

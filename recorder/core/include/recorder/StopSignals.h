@@ -2,6 +2,11 @@
 // SIGTERM and SIGINT end the recorder's event loop normally (so ExitInstance saves the table)
 // instead of killing the process. The handler only writes to a pipe; the event loop watches
 // fd() and quits when it becomes readable. One instance at a time.
+#include "platform/EventLoop.h"
+
+#include <functional>
+#include <memory>
+
 namespace recorder {
 
 class StopSignals {
@@ -16,6 +21,10 @@ public:
     int fd() const { return readFd_; }
     // The last stop signal received and drained, or 0 when none is pending.
     int takeSignal();
+    // Calls onStop(signal) on the loop thread each time a stop signal arrived, while the
+    // returned watch lives.
+    std::unique_ptr<platform::DescriptorWatch> watch(platform::EventLoop& loop,
+                                                     std::function<void(int signal)> onStop);
 
 private:
     int readFd_ = -1;

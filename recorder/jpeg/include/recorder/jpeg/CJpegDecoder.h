@@ -32,8 +32,9 @@ public:
     // block as scratch.
     static void IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
     static void IdctInt(int16_t* block, unsigned char* out);
-    // Forces the plain scalar IdctMmx even where SSE2 is there (both give the same samples).
-    static void ForceScalarIdct(bool scalar);
+    // Forces the plain scalar code (IdctMmx, colour conversion) even where SSE2 is there;
+    // both give the same samples.
+    static void ForceScalar(bool scalar);
 
     static constexpr int MaxBlockSlots = 100;
     static constexpr int MaxRowBlocks = 6144;
@@ -41,6 +42,8 @@ public:
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
+    friend struct JpegIntegerReader;  // the row decoder's views of the two entropy readers
+    friend struct JpegMmxReader;
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
@@ -60,7 +63,6 @@ private:
     int GetEntropyBits(int n);
     int GetBitsMmx(int n);
     int PeekEntropy8() const { return static_cast<int>((BitBuf >> 8) & 0xFF); }
-    int PeekMmx16() const { return static_cast<int>(BitBuf >> 48); }
     void RefillMmx(int oldBitsLeft, int n);
     void PrimeMarkerWindow();
     void PrimeEntropyWindow();
@@ -93,9 +95,8 @@ private:
 
     // Sequential entropy decoding and restarts
     int DecodeHuffman(const JpegHuffTable* table);
-    int DecodeHuffmanMmx(const JpegHuffTable* table);
     int Extend(int bits, int size);
-    template <bool Mmx> void DecodeRow();
+    template <typename Reader> void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
     void ProcessRestart();

@@ -1,0 +1,186 @@
+// Frame-source figures: StepFrame at speeds 1, 65 and -65 on a generated ".dvr" of 10,000
+// frames; ReadFileInfo and seek_datatime on 1 GB generated ".dvr" and ".dat" recordings. There
+// is no reference library for these readers, so the figures stand alone (steps per second,
+// seconds per operation).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <platform/JpegWriter.h>
+
+#include "DvrWriter.h"
+#include "PictureEncoder.h"
+#include "RecordingGenerator.h"
+#include "TestPicture.h"
+#include "fixtures/DatWriter.h"
+#include "readers/ChannelFrameBuffers.h"
+#include "readers/PlausibleTime.h"
+#include "readers/VIMAGE_JPEG.h"
+#include "readers/VIMAGE_ZR611.h"
+
+namespace enc = zunder::enc;
+
+namespace {
+
+constexpr enc::FrameTime kStart{2024, 1, 2, 3, 4, 5};
+constexpr uint64_t kGigabyte = 1ull << 30;
+
+std::filesystem::path benchFile(const char* name) {
+    return std::filesystem::temp_directory_path() / name;
+}
+
+// 30 frames per second, four channels in turn, one encoded picture per channel.
+void writeDvr(const std::filesystem::path& path, uint64_t frames, uint64_t minBytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    enc::DvrWriter writer(out);
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int c = 0; c < 4; ++c) pictures.push_back(enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, c, c})));
+    for (uint64_t i = 0; i < frames || writer.bytesWritten() < minBytes; ++i) {
+        const int channel = int(i % 4);
+        enc::FrameHeaderFields fields;
+        fields.time = enc::addSeconds(kStart, int64_t(i / 30));
+        fields.vbi = enc::makeVbiBlock(enc::defaultVbiLines(channel, {false, false, false, false}, "CAM", fields.time));
+        writer.append(fields, pictures[size_t(channel)]);
+    }
+}
+
+void writeDat(const std::filesystem::path& path, uint64_t minBytes) {
+    std::vector<fixtures::DatFrame> frames(4);
+    platform::JpegWriter jpegWriter;
+    for (int c = 0; c < 4; ++c) {
+        platform::BgrImage image;
+        image.width = 720, image.height = 240;
+        image.pixels.resize(image.stride() * 240);
+        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t((i * (c + 3)) % 251);
+        frames[size_t(c)].jpeg = fixtures::WithLeadingComment(*jpegWriter.encode(image, 75), 64);
+    }
+    fixtures::DatLayout layout;
+    auto head = *fixtures::WriteDat(layout, {frames[0]});
+    head.resize(head.size() - fixtures::DatRecord(layout, frames[0]).size());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    uint64_t written = head.size();
+    for (uint64_t i = 0; written < minBytes; ++i) {
+        fixtures::DatFrame f = frames[i % 4];
+        f.time = 1700000000 + uint32_t(i / 30);
+        f.channelByte = uint8_t(i % 4);
+        const auto record = fixtures::DatRecord(layout, f);
+        out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
+        written += record.size();
+    }
+}
+
+const std::filesystem::path& tenThousandFrames() {
+    static const auto path = [] {
+        auto p = benchFile("bench_readers_10k.dvr");
+        writeDvr(p, 10000, 0);
+        return p;
+    }();
+    return path;
+}
+
+const std::filesystem::path& gigabyteDvr() {
+    static const auto path = [] {
+        auto p = benchFile("bench_readers_1g.dvr");
+        writeDvr(p, 0, kGigabyte);
+        return p;
+    }();
+    return path;
+}
+
+const std::filesystem::path& gigabyteDat() {
+    static const auto path = [] {
+        auto p = benchFile("bench_readers_1g.dat");
+        writeDat(p, kGigabyte);
+        return p;
+    }();
+    return path;
+}
+
+template <class Source>
+std::unique_ptr<Source> openSource(const std::filesystem::path& path, ChannelFrameBuffers& buffers) {
+    auto source = std::make_unique<Source>(&buffers);
+    source->FileName = path.string();
+    source->OpenInputFile();
+    return source;
+}
+
+void BM_StepFrame(benchmark::State& state) {
+    const int speed = int(state.range(0));
+    auto buffers = std::make_unique<ChannelFrameBuffers>();
+    auto source = openSource<VIMAGE_ZR611>(tenThousandFrames(), *buffers);
+    source->ReadFileInfo();
+    std::vector<uint8_t> rgb(720 * 298 * 3);
+    if (speed < 0) source->SeekPosition(source->LastFramePos);
+    int64_t steps = 0, failed = 0;
+    for (auto _ : state) {
+        source->Speed = speed;
+        if (!source->StepFrame(speed, rgb.data(), 0, 0)) {
+            ++failed;
+            state.PauseTiming();
+            if (speed > 0) source->SeekFirstFrame();
+            else source->SeekPosition(source->LastFramePos);
+            state.ResumeTiming();
+        }
+        ++steps;
+    }
+    state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["failed"] = double(failed);
+}
+BENCHMARK(BM_StepFrame)->Arg(1)->Arg(65)->Arg(-65)->Unit(benchmark::kMillisecond);
+
+template <class Source>
+void readFileInfo(benchmark::State& state, const std::filesystem::path& path) {
+    auto buffers = std::make_unique<ChannelFrameBuffers>();
+    for (auto _ : state) {
+        auto source = openSource<Source>(path, *buffers);
+        if (!source->ReadFileInfo()) state.SkipWithError("ReadFileInfo failed");
+    }
+}
+
+template <class Source>
+void seekMiddle(benchmark::State& state, const std::filesystem::path& path) {
+    auto buffers = std::make_unique<ChannelFrameBuffers>();
+    auto source = openSource<Source>(path, *buffers);
+    if (!source->ReadFileInfo()) state.SkipWithError("ReadFileInfo failed");
+    int result = 0;
+    for (auto _ : state) {
+        // Half-way through the recording in time.
+        platform::SYSTEMTIME target = source->StartTime;
+        const int total = (source->EndTime.wHour - target.wHour) * 3600 + (source->EndTime.wMinute - target.wMinute) * 60 +
+                          (source->EndTime.wSecond - target.wSecond);
+        int seconds = target.wHour * 3600 + target.wMinute * 60 + target.wSecond + total / 2;
+        target.wHour = uint16_t(seconds / 3600);
+        target.wMinute = uint16_t(seconds / 60 % 60);
+        target.wSecond = uint16_t(seconds % 60);
+        source->SeekFirstFrame();
+        result = source->seek_datatime(&target);
+    }
+    state.counters["result"] = result;
+}
+
+void BM_ReadFileInfo_Dvr1G(benchmark::State& state) { readFileInfo<VIMAGE_ZR611>(state, gigabyteDvr()); }
+void BM_ReadFileInfo_Dat1G(benchmark::State& state) { readFileInfo<VIMAGE_JPEG>(state, gigabyteDat()); }
+void BM_Seek_Dvr1G(benchmark::State& state) { seekMiddle<VIMAGE_ZR611>(state, gigabyteDvr()); }
+void BM_Seek_Dat1G(benchmark::State& state) { seekMiddle<VIMAGE_JPEG>(state, gigabyteDat()); }
+BENCHMARK(BM_ReadFileInfo_Dvr1G)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFileInfo_Dat1G)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seek_Dvr1G)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seek_Dat1G)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The generated recordings take 2 GB of the temporary folder.
+    for (const char* name : {"bench_readers_10k.dvr", "bench_readers_1g.dvr", "bench_readers_1g.dat"})
+        std::filesystem::remove(benchFile(name));
+    return 0;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The ".mpg" frame source: MPEG-1 or MPEG-2 video as an elementary stream or in a pack stream,
+// decoded by the player's own MPEG decoder, with the optional "gix" index file beside it.
+// The decoder belongs to this object; one VIMAGE_MPEG2 exists at a time.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include <platform/FileSystem.h>
+
+#include "readers/CVImageData.h"
+
+namespace mpeg {
+class MpegDecoder;
+}
+class RecordingFile;
+
+// One 24-byte record of the index file, its values in file order (the third kept as its low
+// byte).
+struct IoFrameIndex_s {
+    uint32_t Reserved0 = 0;
+    uint64_t Offset = 0;
+    uint8_t Reserved1 = 0;
+    uint64_t Reserved2 = 0;
+};
+
+class VIMAGE_MPEG2 : public CVImageData {
+public:
+    // fileSystem: where the recording, its index and the export are opened.
+    explicit VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers = nullptr,
+                          platform::FileSystem& fileSystem = platform::FileSystem::posix());
+    ~VIMAGE_MPEG2() override;
+
+    bool ReadNextHeader(bool atData, int channel) override;
+    bool ReadLastHeader() override;
+    bool ReadFileInfo() override;
+    // rgbBuffer is not used: pictures go to the ChannelFrameBuffers slot of Channel.
+    bool StepFrame(int count, uint8_t* rgbBuffer, int channel, int exportFlag) override;
+    int seek_datatime(const platform::SYSTEMTIME* target) override;
+    bool SeekFirstFrame() override;
+    bool OpenInputFile() override;
+    void CloseInputFile() override;
+    bool OpenRecordFile() override;
+    void CloseRecordFile() override;
+    bool WriteRecordFrame() override;
+    bool ReservedCheck() override;
+    bool ParseHeaderVbi(const uint8_t* bits) override;
+    // picture: a luma plane of FrameWidth x FrameHeight bytes, top-down.
+    bool ParseImageVbi(const uint8_t* picture, int rowOrder) override;
+
+    bool OpenIndexFile();
+    void CloseIndexFile();
+    int CompareDateTime();
+
+    // The index file of a recording: "<stem>.gix" beside it, where the file name holds ".mpg"
+    // or ".mpeg" (any case) after the stem; an existing file of that name in another letter
+    // case is found too. Empty when the name holds neither.
+    static std::string IndexFileNameFor(const std::string& fileName);
+
+    int32_t BitstreamFrame = 0;
+    int32_t SequenceFrame = 0;
+    uint32_t PictureStart = 0;
+    uint32_t PictureEnd = 0;
+    std::list<IoFrameIndex_s> FrameIndex;
+    std::list<IoFrameIndex_s>::iterator IndexCursor = FrameIndex.end();
+    uint8_t IndexLoaded = 0;
+    std::string IndexFileName;
+
+    mpeg::MpegDecoder& Decoder() { return *decoder_; }
+    // The read position of the source file (ahead of the decoder by its read buffer).
+    int64_t ReadPosition() const { return readPosition_; }
+
+private:
+    class Host;
+    class Input;
+
+    void InitDefaults();
+    bool ReadIndex();
+    void MoveTo(int64_t position);
+    bool ReadDecodedTime();
+    int64_t IndexJump(int64_t jump);
+
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<mpeg::MpegDecoder> decoder_;
+    std::unique_ptr<RecordingFile> source_;
+    std::unique_ptr<RecordingFile> index_;
+    std::unique_ptr<RecordingFile> export_;
+    int64_t readPosition_ = 0;
+    int64_t fileSize_ = 0;
+    bool sequenceStarted_ = false;
+};

@@ -1,0 +1,140 @@
+// FastIdct against a double-precision IDCT (IEEE 1180 procedure), mismatch control, and the
+// saturation of reconstructed samples.
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "MpegIdct.h"
+#include "MpegRgbOutput.h"
+
+namespace {
+
+double Basis(int k, int n) {
+    const double scale = k == 0 ? std::sqrt(0.125) : 0.5;
+    return scale * std::cos((2 * n + 1) * k * M_PI / 16.0);
+}
+
+void ForwardDct(const int in[64], double out[64]) {
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u) {
+            double s = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) s += in[8 * y + x] * Basis(u, x) * Basis(v, y);
+            out[8 * v + u] = s;
+        }
+}
+
+void ReferenceIdct(const std::int16_t in[64], int out[64]) {
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            double s = 0;
+            for (int v = 0; v < 8; ++v)
+                for (int u = 0; u < 8; ++u) s += in[8 * v + u] * Basis(u, x) * Basis(v, y);
+            out[8 * y + x] = std::clamp(static_cast<int>(std::floor(s + 0.5)), -256, 255);
+        }
+}
+
+struct Range {
+    int low, high, sign;
+};
+
+class Ieee1180 : public ::testing::TestWithParam<Range> {};
+
+TEST_P(Ieee1180, MeetsAccuracyLimits) {
+    const Range r = GetParam();
+    std::mt19937 random(1180u + static_cast<unsigned>(r.low * 7 + r.high + r.sign));
+    std::uniform_int_distribution<int> pixel(-r.low, r.high);
+    constexpr int kBlocks = 2000;
+    double errorSum[64] = {}, squareSum[64] = {};
+    int peak = 0;
+    for (int b = 0; b < kBlocks; ++b) {
+        int pixels[64];
+        for (int& p : pixels) p = pixel(random) * r.sign;
+        double coefficients[64];
+        ForwardDct(pixels, coefficients);
+        std::int16_t block[64];
+        for (int i = 0; i < 64; ++i)
+            block[i] = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(coefficients[i] + 0.5)), -2048, 2047));
+        int expected[64];
+        ReferenceIdct(block, expected);
+        mpeg::FastIdct(block);
+        for (int i = 0; i < 64; ++i) {
+            const int e = block[i] - expected[i];
+            peak = std::max(peak, std::abs(e));
+            errorSum[i] += e;
+            squareSum[i] += e * e;
+        }
+    }
+    double totalSquare = 0, totalError = 0;
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_LE(squareSum[i] / kBlocks, 0.06) << "position " << i;
+        EXPECT_LE(std::abs(errorSum[i]) / kBlocks, 0.015) << "position " << i;
+        totalSquare += squareSum[i];
+        totalError += errorSum[i];
+    }
+    EXPECT_LE(peak, 1);
+    EXPECT_LE(totalSquare / (64.0 * kBlocks), 0.02);
+    EXPECT_LE(std::abs(totalError) / (64.0 * kBlocks), 0.0015);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Ieee1180,
+                         ::testing::Values(Range{256, 255, 1}, Range{5, 5, 1}, Range{300, 300, 1},
+                                           Range{256, 255, -1}, Range{5, 5, -1}, Range{300, 300, -1}));
+
+TEST(FastIdct, ZeroBlockStaysZero) {
+    std::int16_t block[64] = {};
+    mpeg::FastIdct(block);
+    for (int v : block) EXPECT_EQ(v, 0);
+}
+
+// A block without coefficients becomes {63: 1} after mismatch control; it must transform to
+// zeros, which lets the decoder skip blocks that carry no coefficients.
+TEST(FastIdct, MismatchToggleOfEmptyBlockTransformsToZero) {
+    std::int16_t block[64] = {};
+    mpeg::MismatchControl(block);
+    EXPECT_EQ(block[63], 1);
+    mpeg::FastIdct(block);
+    for (int v : block) EXPECT_EQ(v, 0);
+}
+
+TEST(FastIdct, ExtremeCoefficientsStayInRange) {
+    std::int16_t block[64];
+    for (int i = 0; i < 64; ++i) block[i] = (i % 3 == 0) ? 2047 : -2048;
+    mpeg::FastIdct(block);
+    for (int v : block) {
+        EXPECT_GE(v, -256);
+        EXPECT_LE(v, 255);
+    }
+}
+
+TEST(MismatchControl, EvenSumInvertsBitZeroOfLastCoefficient) {
+    struct Case {
+        int dc, last, expectedLast;
+    };
+    for (const Case c : {Case{4, 0, 1}, Case{4, 3, 3}, Case{3, 0, 0}, Case{2, 1, 1}, Case{3, 1, 0}, Case{5000, 0, 0}}) {
+        std::int16_t block[64] = {};
+        block[0] = static_cast<std::int16_t>(c.dc);
+        block[63] = static_cast<std::int16_t>(c.last);
+        mpeg::MismatchControl(block);
+        EXPECT_EQ(block[63], c.expectedLast) << c.dc << " " << c.last;
+        EXPECT_LE(block[0], 2047);
+    }
+}
+
+TEST(ConvertPixel, ShiftAndAddColours) {
+    struct Case {
+        int y, cb, cr, b, g, r;
+    };
+    for (const Case c : {Case{235, 128, 128, 219, 219, 219}, Case{16, 128, 128, 0, 0, 0},
+                         Case{210, 16, 146, 0, 220, 218}}) {
+        std::uint8_t bgr[3];
+        mpeg::ConvertPixel(c.y, c.cb, c.cr, bgr);
+        EXPECT_EQ(bgr[0], c.b);
+        EXPECT_EQ(bgr[1], c.g);
+        EXPECT_EQ(bgr[2], c.r);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// StoreRgbFrame: slot rows, crop, channel chosen after the VBI read, chroma of the last line.
+#include <gtest/gtest.h>
+
+#include "MpegRgbOutput.h"
+#include "MpegTables.h"
+#include "MpegTestSupport.h"
+
+namespace {
+
+struct Sequence {
+    mpeg_test::FakeHost host;
+    mpeg::MpegDecoder decoder{&host};
+
+    Sequence(int width, int height) {
+        auto& s = decoder.State();
+        s.hdr.horizontal_size = width;
+        s.hdr.vertical_size = height;
+        s.hdr.chroma_format = mpeg::CHROMA420;
+        s.hdr.progressive_sequence = 0;
+        s.base.MPEG2_Flag = 1;
+        s.sequenceHeaderSeen = true;
+        EXPECT_TRUE(decoder.InitSequence());
+        // Luma of frame line l: 16 + l % 200 (a grey of l % 200 once converted).
+        auto& f = s.frames;
+        for (int l = 0; l < f.Coded_Picture_Height; ++l)
+            for (int x = 0; x < f.Coded_Picture_Width; ++x)
+                f.forward->plane[0][l * f.Coded_Picture_Width + x] = static_cast<std::uint8_t>(16 + l % 200);
+    }
+    const std::uint8_t* Row(int channel, int row) const {
+        return host.slots.data() + channel * mpeg::kSlotBytes + row * mpeg::kSlotRowBytes;
+    }
+};
+
+TEST(StoreRgbFrame, SecondFieldFillsRowsBelowTheCropBottomUp) {
+    Sequence seq(720, 480);
+    seq.host.cropTop = 15;
+    const auto& f = seq.decoder.State().frames;
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.Coded_Picture_Width, 2 * f.Coded_Picture_Width, 240);
+    EXPECT_EQ(seq.host.vbiCalls, 1);
+    EXPECT_EQ(seq.host.lastLuma.data, f.forward->plane[0] + 720);
+    for (int row = 1; row <= 225; ++row) {
+        const int line = 2 * (240 - row) + 1;  // field line 240 - row of the second field
+        EXPECT_EQ(seq.Row(0, row)[0], line % 200) << row;
+        EXPECT_EQ(seq.Row(0, row)[3 * 719 + 2], line % 200) << row;
+    }
+    for (int row : {0, 226, 240, 300}) EXPECT_EQ(seq.Row(0, row)[0], 0xAA) << row;
+}
+
+TEST(StoreRgbFrame, ChannelIsTakenAfterTheTimeStampWasRead) {
+    Sequence seq(352, 480);
+    seq.host.channelOnVbi = 3;
+    const auto& f = seq.decoder.State().frames;
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, 0, 2 * f.Coded_Picture_Width, 240);
+    EXPECT_EQ(seq.Row(3, 240)[0], 0);  // field line 0
+    EXPECT_EQ(seq.Row(0, 240)[0], 0xAA);
+    // Rows are always 2160 bytes: columns beyond the picture keep their contents.
+    EXPECT_EQ(seq.Row(3, 240)[3 * 352], 0xAA);
+}
+
+TEST(StoreRgbFrame, TallPicturesAreClippedIntoTheSlot) {
+    Sequence seq(720, 1200);
+    const auto& f = seq.decoder.State().frames;
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.Coded_Picture_Width, 2 * f.Coded_Picture_Width, 600);
+    EXPECT_EQ(seq.Row(0, 575)[0], 1 % 200);   // first line of the second field
+    EXPECT_EQ(seq.Row(0, 1)[0], (2 * 574 + 1) % 200);
+    EXPECT_EQ(seq.Row(0, 0)[0], 0xAA);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#pragma once
+// Helpers of the MPEG decoder tests: a host with one picture slot, a bit writer for hand-made
+// streams, temporary folders and the reference tools.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "MpegDecoder.h"
+#include "MpegDecoderHost.h"
+#include "MpegInputs.h"
+#include "MpegStreamDriver.h"
+
+namespace mpeg_test {
+
+class FakeHost final : public mpeg::MpegDecoderHost {
+public:
+    FakeHost() : slots(16 * mpeg::kSlotBytes, 0xAA) {}
+    void SetFrameSize(std::uint32_t w, std::uint32_t h) override {
+        frameWidth = w;
+        frameHeight = h;
+    }
+    void SetBitRate(std::uint32_t rate) override { bitRate = rate; }
+    std::uint8_t& StreamResync() override { return resync; }
+    bool ParseImageVbi(const mpeg::LumaPlane& luma, int rowOrder) override {
+        ++vbiCalls;
+        lastLuma = luma;
+        lastRowOrder = rowOrder;
+        if (channelOnVbi >= 0) channel = channelOnVbi;
+        return false;
+    }
+    int Channel() const override { return channel; }
+    int CropTop() const override { return cropTop; }
+    std::uint8_t* FrameSlot(int ch) override { return slots.data() + ch * mpeg::kSlotBytes; }
+
+    std::vector<std::uint8_t> slots;
+    std::uint32_t frameWidth = 0, frameHeight = 0, bitRate = 0;
+    std::uint8_t resync = 0;
+    int channel = 0, cropTop = 0, channelOnVbi = -1, vbiCalls = 0, lastRowOrder = 0;
+    mpeg::LumaPlane lastLuma;
+};
+
+// Writes bits most significant first.
+class BitWriter {
+public:
+    void Put(std::uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            acc_ = (acc_ << 1) | ((value >> i) & 1u);
+            if (++n_ == 8) {
+                bytes.push_back(static_cast<std::uint8_t>(acc_));
+                acc_ = 0;
+                n_ = 0;
+            }
+        }
+    }
+    void Align() {
+        while (n_ != 0) Put(0, 1);
+    }
+    void StartCode(std::uint32_t code) {
+        Align();
+        Put(code, 32);
+    }
+    std::vector<std::uint8_t> bytes;
+
+private:
+    std::uint32_t acc_ = 0;
+    int n_ = 0;
+};
+
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline int Run(const std::string& command) { return std::system(command.c_str()); }
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mpegtest-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+// Pictures in output order, cropped to the displayed size, planar.
+struct DecodedStream {
+    int width = 0, height = 0, chromaWidth = 0, chromaHeight = 0;
+    std::vector<std::vector<std::uint8_t>> frames;
+    int pictures = 0;
+};
+
+inline DecodedStream DecodeAll(const std::vector<std::uint8_t>& bytes, int maxPictures = 1 << 20) {
+    DecodedStream out;
+    FakeHost host;
+    mpeg::MpegMemoryInput input(bytes);
+    mpeg::MpegDecoder decoder(&host);
+    decoder.SetDecoderDefaults();
+    decoder.SetInput(&input);
+    decoder.State().storeToSlot = false;
+    decoder.State().frameObserver = [&](const mpeg::DecodedFrame& f) {
+        out.width = f.horizontal_size;
+        out.height = f.vertical_size;
+        out.chromaWidth = f.chroma_format == 3 ? f.horizontal_size : (f.horizontal_size + 1) / 2;
+        out.chromaHeight = f.chroma_format == 1 ? (f.vertical_size + 1) / 2 : f.vertical_size;
+        std::vector<std::uint8_t> frame;
+        auto add = [&](const std::uint8_t* p, int stride, int w, int h) {
+            for (int y = 0; y < h; ++y) frame.insert(frame.end(), p + y * stride, p + y * stride + w);
+        };
+        add(f.plane[0], f.width, out.width, out.height);
+        add(f.plane[1], f.chromaWidth, out.chromaWidth, out.chromaHeight);
+        add(f.plane[2], f.chromaWidth, out.chromaWidth, out.chromaHeight);
+        out.frames.push_back(std::move(frame));
+    };
+    mpeg::DetectStreamType(decoder);
+    input.Seek(0);
+    out.pictures = mpeg::DecodeStream(decoder, maxPictures);
+    return out;
+}
+
+}  // namespace mpeg_test
