@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "MpegDecoder.h"
 #include "MpegInputs.h"
@@ -15,23 +16,10 @@
 
 namespace {
 
-class SlotHost final : public mpeg::MpegDecoderHost {
-public:
-    void SetFrameSize(std::uint32_t, std::uint32_t) override {}
-    void SetBitRate(std::uint32_t) override {}
-    std::uint8_t& StreamResync() override { return resync_; }
-    bool ParseImageVbi(const mpeg::LumaPlane&, int) override { return false; }
-    int Channel() const override { return 0; }
-    int CropTop() const override { return 0; }
-    std::uint8_t* FrameSlot(int channel) override { return buffers_.Slot(channel); }
-
-private:
-    std::uint8_t resync_ = 0;
-    ChannelFrameBuffers buffers_;
-};
 
 void DecodeBytes(const std::uint8_t* data, std::size_t size) {
-    SlotHost host;
+    std::vector<std::uint8_t> slot(mpeg::kSlotBytes);
+    mpeg::MpegDetachedHost host(slot.data());
     mpeg::MpegMemoryInput input({data, size});
     mpeg::MpegDecoder decoder(&host);
     decoder.SetInput(&input);

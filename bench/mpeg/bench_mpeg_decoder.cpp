@@ -26,19 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoOutputHost final : public mpeg::MpegDecoderHost {
-public:
-    void SetFrameSize(std::uint32_t, std::uint32_t) override {}
-    void SetBitRate(std::uint32_t) override {}
-    std::uint8_t& StreamResync() override { return resync_; }
-    bool ParseImageVbi(const mpeg::LumaPlane&, int) override { return false; }
-    int Channel() const override { return 0; }
-    int CropTop() const override { return 0; }
-    std::uint8_t* FrameSlot(int) override { return nullptr; }
-
-private:
-    std::uint8_t resync_ = 0;
-};
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -55,7 +42,7 @@ double BestRate(Run run) {
 }
 
 int DecodeOurs(const std::vector<std::uint8_t>& stream) {
-    NoOutputHost host;
+    mpeg::MpegDetachedHost host;
     mpeg::MpegMemoryInput input(stream);
     mpeg::MpegDecoder decoder(&host);
     decoder.SetInput(&input);

@@ -11,20 +11,6 @@
 
 namespace {
 
-class NullHost final : public mpeg::MpegDecoderHost {
-public:
-    void SetFrameSize(std::uint32_t, std::uint32_t) override {}
-    void SetBitRate(std::uint32_t) override {}
-    std::uint8_t& StreamResync() override { return resync_; }
-    bool ParseImageVbi(const mpeg::LumaPlane&, int) override { return false; }
-    int Channel() const override { return 0; }
-    int CropTop() const override { return 0; }
-    std::uint8_t* FrameSlot(int) override { return nullptr; }
-
-private:
-    std::uint8_t resync_ = 0;
-};
-
 void WritePlane(std::FILE* out, const std::uint8_t* plane, int stride, int width, int height) {
     for (int y = 0; y < height; ++y) std::fwrite(plane + static_cast<long>(y) * stride, 1, width, out);
 }
@@ -47,7 +33,7 @@ int main(int argc, char** argv) {
         std::fclose(in);
         return 1;
     }
-    NullHost host;
+    mpeg::MpegDetachedHost host;
     mpeg::MpegFileInput input(in);
     auto decoder = std::make_unique<mpeg::MpegDecoder>(&host);
     decoder->SetDecoderDefaults();

@@ -41,6 +41,31 @@ public:
     virtual std::mutex* SlotMutex() { return nullptr; }
 };
 
+// A host without a frame source, for tools, benchmarks and fuzzing: keeps what the decoder
+// writes, reads no time stamps and stores into `slot` (kSlotBytes, channel 0) when one is given.
+class MpegDetachedHost final : public MpegDecoderHost {
+public:
+    explicit MpegDetachedHost(std::uint8_t* slot = nullptr) : slot_(slot) {}
+    void SetFrameSize(std::uint32_t width, std::uint32_t height) override {
+        frameWidth = width;
+        frameHeight = height;
+    }
+    void SetBitRate(std::uint32_t rate) override { bitRate = rate; }
+    std::uint8_t& StreamResync() override { return streamResync; }
+    bool ParseImageVbi(const LumaPlane&, int) override { return false; }
+    int Channel() const override { return 0; }
+    int CropTop() const override { return 0; }
+    std::uint8_t* FrameSlot(int channel) override { return channel == 0 ? slot_ : nullptr; }
+
+    std::uint32_t frameWidth = 0;
+    std::uint32_t frameHeight = 0;
+    std::uint32_t bitRate = 0;
+    std::uint8_t streamResync = 0;
+
+private:
+    std::uint8_t* slot_;
+};
+
 // The stream the decoder reads: the frame source's open file.
 class MpegInput {
 public:
