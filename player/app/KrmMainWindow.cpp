@@ -25,6 +25,12 @@ QLabel* makeCaption(QWidget* parent) {
     QFont font(QStringLiteral("Courier New"));
     font.setBold(true);
     label->setFont(font);
+    // Light text on the dark wells of the skin.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(10, 12, 15));
+    palette.setColor(QPalette::WindowText, QColor(214, 226, 238));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
     return label;
 }
 } // namespace
@@ -47,6 +53,10 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
     type_->setCursor(Qt::PointingHandCursor);
     type_->installEventFilter(this);
     progress_->setTextVisible(false);
+    // Smooth, in clMoneyGreen, on the skin's dark well.
+    progress_->setStyleSheet(QStringLiteral(
+        "QProgressBar { background: #0b0d10; border: 1px solid #323844; }"
+        "QProgressBar::chunk { background: #c0dcc0; }"));
     shape1_->setStyleSheet(QStringLiteral("background: red"));
     form_.PaintRequested = [this] { repaint(); };
     form_.ControlsChanged = [this] {
