@@ -1,10 +1,9 @@
 #pragma once
 // The player's main window: a thin Qt face of TKRMMainForm. It forwards mouse, key, show,
-// resize and close events to the form's handlers and shows what the form holds: the video
-// picture FormPaint drew, the captions, the progress bar and the export bar.
-//
-// Until the skin arrives the window lays the controls out itself (layoutControls) and the
-// transport is on the keyboard; the skin's panel replaces both.
+// resize and close events to the form's handlers and shows what the form holds: the skin
+// background, the video picture FormPaint drew, the captions, the progress bar and the
+// export bar, placed where the skin's layout puts them. The mouse outside the video area
+// goes to the skin's buttons (PaintBoxMain); the video area has the full-screen menu.
 #include <QWidget>
 
 #include <player/TKRMMainForm.h>
@@ -30,11 +29,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutControls();
     void refreshControls();
+    void fullScreen();
+    void leaveFullScreen();
     bool inVideo(const QPoint& point) const { return video_.contains(point); }
 
     player::TKRMMainForm& form_;
@@ -47,4 +49,5 @@ private:
     QFrame* shape1_;
     bool shown_ = false;
     bool pressInVideo_ = false;
+    bool pressOnSkin_ = false;
 };

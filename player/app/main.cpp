@@ -2,6 +2,7 @@
 // loop. An exception that reaches here is shown and the program still returns 0.
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <exception>
 #include <filesystem>
@@ -9,12 +10,14 @@
 
 #include <platform/Paths.h>
 #include <platform/QtEventLoop.h>
+#include <platform/QtFileChooser.h>
 #include <platform/QtMessageBox.h>
 #include <player/CommandLinePath.h>
 #include <player/FrameSourceFactory.h>
 #include <player/TKRMMainForm.h>
 
 #include "KrmMainWindow.h"
+#include "QtOpenFileDialog.h"
 #include "QtSetupDialog.h"
 
 namespace {
@@ -28,17 +31,34 @@ std::string commandLineOf(int argc, char** argv) {
     return text;
 }
 
+// GetSystemMetrics for the skin's window size.
+skin::ScreenMetrics screenMetrics() {
+    skin::ScreenMetrics metrics;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        metrics.CxScreen = screen->geometry().width();
+        metrics.CyScreen = screen->geometry().height();
+        metrics.CxMaximized = screen->availableGeometry().width();
+        metrics.CyMaximized = screen->availableGeometry().height();
+    }
+    return metrics;
+}
+
 int runPlayer(QApplication& application, const std::string& commandLine) {
     platform::QtEventLoop loop;
     platform::QtMessageBox messageBox;
     QtSetupDialog setupDialog(nullptr);
+    platform::QtFileChooser fileChooser;
+    QtOpenFileDialog openFileDialog(nullptr, fileChooser);
     player::FormServices services;
     services.ExeFolder = platform::programFolder();
     services.ChangeDirectory = true;
     services.MessageBox = &messageBox;
     services.Factory = player::MakeRecordingReader();
     services.Setup = &setupDialog;
+    services.OpenFileList = &openFileDialog;
     player::TKRMMainForm form(loop, std::move(services));
+    openFileDialog.SetProber(&form);
+    form.Screen = screenMetrics();
     player::KRMMainForm = &form;
     form.FormCreate();
     form.CommandLine = commandLine;

@@ -16,6 +16,7 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     services.Clock = &clock;
     services.Skin = &skin;
     services.Setup = &setup;
+    services.OpenFileList = &openFileList;
     services.StartPlayThread = threaded;
     services.Factory = [this](int kind, ::ActiveImageData& active, const player::FrameSourceContext&) {
         if (kind == player::kKindNone) {
@@ -26,12 +27,13 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
         if (configure) configure(made);
     };
     form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
-    form->SetImageBoxSize(640, 480);
     form->PaintRequested = [this] {
         ++paints;
         form->FormPaint();
     };
     form->FormCreate();
+    // Without a skin the layout gives the video area nothing; the tests place it.
+    form->SetImageBoxSize(640, 480);
 }
 
 FormHarness::~FormHarness() {

@@ -122,6 +122,15 @@ public:
     }
 };
 
+// The harness's open-file list: runs the dialog a test puts in, else cancels.
+class ForwardingOpenFileList final : public player::OpenFileListDialog {
+public:
+    player::OpenFileListDialog* target = nullptr;
+    player::OpenFileChoice Run(int videoFormat) override {
+        return target ? target->Run(videoFormat) : player::OpenFileChoice{};
+    }
+};
+
 class TempFolder {
 public:
     TempFolder() {
@@ -156,6 +165,7 @@ public:
     RecordingSkin skin;
     platform::ScriptedMessageBox messages;
     ScriptedSetup setup;
+    ForwardingOpenFileList openFileList;
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
     int paints = 0;

@@ -44,7 +44,7 @@ void TKRMMainForm::FormCreate() {
     LoadConfig();
     ActiveImageData->VideoFormat = VideoFormat;
     ActiveImageData->VideoProtocol = VideoProtocol;
-    // LoadButtonMap and LoadSkinImages join here with the skin.
+    LoadSkin();
     created_ = true;
     CreateThd();
 }
@@ -124,7 +124,7 @@ void TKRMMainForm::FormDestroy() {
     DecodeBuffer.clear();
     DecodeBuffer.shrink_to_fit();
     ActiveImageData.reset();
-    SkinBackground = {};
+    Skin.SkinBackground = {};
 }
 
 void TKRMMainForm::CreateThd() {
@@ -183,12 +183,15 @@ void TKRMMainForm::FrameTimeChanged() { handle().PostMessage(WM_FRAME_TIME); }
 void TKRMMainForm::ExportAppended() { handle().PostMessage(WM_EXPORT_APPENDED); }
 
 void TKRMMainForm::drawButtonNormal(int button) {
+    Skin.DrawButtonNormal(button);
     if (services_.Skin) services_.Skin->DrawButtonNormal(button);
 }
 void TKRMMainForm::drawButtonActive(int button) {
+    Skin.DrawButtonActive(button);
     if (services_.Skin) services_.Skin->DrawButtonActive(button);
 }
 void TKRMMainForm::setLatch(int button, bool pressed) {
+    if (button >= 0 && button < skin::kButtonCount) Skin.Buttons[size_t(button)].Pressed = pressed;
     if (services_.Skin) services_.Skin->SetLatch(button, pressed);
 }
 

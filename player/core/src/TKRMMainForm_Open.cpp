@@ -1,6 +1,8 @@
 // Opening recordings: the command line, the open-file list, the play list's neighbours.
 #include <sys/stat.h>
 
+#include <platform/AsciiCase.h>
+
 #include "player/CommandLinePath.h"
 #include "player/FileInfoLines.h"
 #include "player/TKRMMainForm.h"
@@ -12,6 +14,13 @@ namespace {
 bool isRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool containsIgnoringCase(const std::string& text, std::string_view part) {
+    for (size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (platform::equalsIgnoringCase(std::string_view(text).substr(at, part.size()), part))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -92,8 +101,9 @@ void TKRMMainForm::LoadFileClick() {
     HaltPlayback();
     sleepUi(500);
     const uint8_t wasOpen = FileOpen.exchange(0);
+    // The dialog's probes replace the frame source: the play thread must not hold it meanwhile.
+    CloseThd();
     const CVImageData* before = ActiveImageData.get();
-    const std::string previousPath = before->FileName;
     const OpenFileChoice choice =
         services_.OpenFileList ? services_.OpenFileList->Run(VideoFormat) : OpenFileChoice{};
     if (choice.Accepted) {
@@ -101,13 +111,47 @@ void TKRMMainForm::LoadFileClick() {
         for (const std::string& name : choice.Names)
             PlayList.push_back(choice.Folder + name);
         OpenRecording(choice.FileName);
-    } else if (ActiveImageData.get() == before) {
-        FileOpen = wasOpen;
-    } else if (wasOpen && !previousPath.empty()) {
-        // The dialog probed files and left its probe as the source: open the recording again
-        // rather than play the probe with the old buffer and flags.
-        OpenRecording(previousPath);
+        return;
     }
+    if (ActiveImageData.get() == before) {
+        FileOpen = wasOpen;
+    } else {
+        // Cancelled after a probe: no half-open recording is left behind.
+        freshFrameSource();
+    }
+    CreateThd();
+    FormPaint();
+}
+
+void TKRMMainForm::freshFrameSource() {
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        CVImageData& source = ActiveImageData.emplace<CVImageData>();
+        source.FilePos = 0;
+        source.VideoFormat = VideoFormat;
+        source.VideoProtocol = VideoProtocol;
+        OpenFileType = kKindNone;
+    }
+    FileOpen = 0;
+    clearFrameBuffers();
+    ShowFileInfo();
+}
+
+std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& path, int videoFormat) {
+    if (!containsIgnoringCase(path, ".DVR"))
+        return std::nullopt;
+    std::lock_guard sourceLock(FrameSourceMutex);
+    OpenFileType = kKindDvr;
+    services_.Factory(kKindDvr, ActiveImageData, {&ChannelFrameBuffers, this});
+    CVImageData& source = *ActiveImageData.get();
+    source.CloseInputFile();
+    source.FileName = path;
+    source.VideoFormat = videoFormat;
+    if (!isRegularFile(path) || !source.OpenInputFile())
+        return std::nullopt;
+    source.ReadFileInfo();
+    return ProbeInfo{source.StartTimeFound != 0, source.EndTimeFound != 0, source.StartTime,
+                     source.EndTime, source.IsPal != 0};
 }
 
 void TKRMMainForm::FormShow() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <platform/MessageTarget.h>
 #include <platform/SystemTime.h>
 #include <readers/PlayingHook.h>
+#include <skin/SkinPanel.h>
 
 #include "player/FormControls.h"
 #include "player/FrameSourceFactory.h"
@@ -22,6 +24,7 @@
 #include "player/PlayList.h"
 #include "player/PlayerDialogs.h"
 #include "player/PlayerState.h"
+#include "player/RecordingProbe.h"
 #include "player/SkinButton.h"
 #include "player/VideoCanvas.h"
 
@@ -56,12 +59,15 @@ struct PaintBoxControl {
     int Width = 0;
     int Height = 0;
     std::string Hint;
+    bool ShowHint = true;
 };
 
 class TKRMMainForm : public platform::MessageTarget,
                      public PlayerState,
                      public PlayingHook,
-                     private PlayThreadHost {
+                     public RecordingProber,
+                     private PlayThreadHost,
+                     private skin::SkinHost {
 public:
     TKRMMainForm(platform::EventLoop& loop, FormServices services);
     ~TKRMMainForm() override;
@@ -89,6 +95,8 @@ public:
     // Opening recordings.
     bool OpenRecording(const std::string& path);
     void LoadFileClick();
+    // The open-file list's probe: only while the play thread is stopped (LoadFileClick).
+    std::optional<ProbeInfo> ProbeRecordingFile(const std::string& path, int videoFormat) override;
     void FormShow();
     void PaintBoxMainDblClick();
     void ShowFileInfo();
@@ -104,8 +112,17 @@ public:
     void PaintBoxImageClick();
     void PaintBoxImageDblClick();
     void PaintBoxImageMouseMove(int x, int y);
-    // The layout places PaintBoxImage (the skin's LayoutControls does it later).
+    // The layout places PaintBoxImage.
     void SetImageBoxSize(int width, int height);
+
+    // The skin: mouse on PaintBoxMain, resizing and full screen (the skin panel decides,
+    // the form runs the buttons' click actions and takes the layout).
+    void ImagePowerDownMouseDown(int x, int y);
+    void ImagePowerDownMouseUp(int x, int y);
+    void PaintBoxMainMouseMove(int x, int y);
+    void FormResize(int clientWidth, int clientHeight);
+    void FullScreen1Click(int screenWidth, int screenHeight);
+    std::optional<skin::WindowRestore> N111Click();
 
     // The ".dvr" source stops playback at the start of the file (play thread).
     void ClearPlaying() override;
@@ -116,12 +133,8 @@ public:
 
     // State of the UI thread.
     PictureHeader FrameHeader{2880, 2304};
-    PictureHeader SkinHeader{800, 600};
     uint8_t SnapshotCaption = 0;
     uint8_t AssignMode = 0;
-    uint8_t WindowDrag = 0;
-    uint8_t FullScreenOn = 0;
-    uint8_t HoverSkin = 0;
     int CellHeight = 0;
     int CellWidth = 0;
     int ImageClickPointX = 0;
@@ -129,11 +142,7 @@ public:
     int SelectedCell = 0;
     int VideoFormat = 0;
     int VideoProtocol = 0;
-    int PressedButton = 0;
-    int LastButton = 0;  // set by the skin's mouse-up dispatch
-    int HoverButton = 1;
-    int SkinHeight = 600;
-    int SkinWidth = 800;
+    int LastButton = 0;  // the skin's, copied after its mouse-up dispatch
     std::string ExeFolder;  // with a trailing '/'
     std::vector<std::string> PlayList;
     std::string CommandLine;
@@ -151,14 +160,24 @@ public:
     // What FormPaint drew into PaintBoxImage, and its snapshot caption.
     VideoCanvas ImageCanvas;
     CanvasText ImageCaption;
-    // The skin background (empty until a skin is loaded).
-    platform::BgrImage SkinBackground;
+    // The skin: button table, looks, background (SkinBackground), scale and layout state.
+    skin::SkinPanel Skin;
+    // Where the skin placed the controls, and the hint over PaintBoxMain.
+    skin::ControlLayout ControlsLayout;
+    PaintBoxControl PaintBoxMain;
+    // Given by the program before FormCreate: the screen, for the skin's window size.
+    skin::ScreenMetrics Screen;
+    // The client size the skin asks for (none: the design size stays).
+    std::optional<skin::ClientSize> SkinClientSize;
 
     // Set by the Qt window: repaint now (FormPaint then runs from its paint event); when
     // unset the paint request calls FormPaint directly.
     std::function<void()> PaintRequested;
     // Set by the Qt window: the controls changed outside a paint.
     std::function<void()> ControlsChanged;
+    // Set by the Qt window: PowerDown closes it; a drag on the skin moves it.
+    std::function<void()> CloseRequested;
+    std::function<void(int dx, int dy)> MoveRequested;
 
 private:
     // PlayThreadHost
@@ -166,6 +185,15 @@ private:
     void PlaybackStopped() override;
     void FrameTimeChanged() override;
     void ExportAppended() override;
+
+    // skin::SkinHost
+    void ButtonClick(int entry) override;
+    skin::SkinLatches Latches() const override;
+    void PaintForm() override;
+    void MoveWindowBy(int dx, int dy) override;
+    void ShowHint(const std::string& hint, bool show) override;
+    void LoadSkin();
+    void applyLayout(const skin::ControlLayout& layout);
 
     void InitPlayerState();
     void LoadConfig();
@@ -175,6 +203,7 @@ private:
     void askForNeighbour(Neighbour which);
     void reportOpenFailure();
     bool replaceFrameSource(const std::string& path);
+    void freshFrameSource();
     void paintCells();
     void drawButtonNormal(int button);
     void drawButtonActive(int button);

@@ -3,6 +3,23 @@
 namespace player::texts {
 
 inline constexpr const char* kFormCaption = "ROZ Uzaviz";
+// TFormOpenFile.
+inline constexpr const char* kOpenFileCaption = "Open File List";
+inline constexpr const char* kBrowse = "Browse";
+inline constexpr const char* kFileNameLabel = "File Name:";
+inline constexpr const char* kStartTimeLabel = "Start Time:";
+inline constexpr const char* kEndTimeLabel = "End Time:";
+inline constexpr const char* kTypeLabel = "Type:";
+inline constexpr const char* kSearchAll = "Search all time (Start/End)";
+inline constexpr const char* kOpen = "Open";
+inline constexpr const char* kColumnFileName = "File Name";
+inline constexpr const char* kColumnStartTime = "Start Time";
+inline constexpr const char* kColumnEndTime = "End Time";
+inline constexpr const char* kColumnType = "Type";
+inline constexpr const char* kGetFault = "get fault!";
+// PopupMenuPanitBox: FullScreen1 and N111.
+inline constexpr const char* kSwitchToFullscreen = "Switch to Fullscreen";
+inline constexpr const char* kSwitchToMenu = "Switch to Menu";
 inline constexpr const char* kOpenDeviceFilter = "DVR files |*.dvr;*.mpg;*.mpeg;*.dat";
 inline constexpr const char* kNtsc = "NTSC";
 inline constexpr const char* kPal = "PAL";
