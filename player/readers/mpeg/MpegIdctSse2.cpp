@@ -12,7 +12,7 @@ namespace {
 using namespace idct_weights;
 
 // Eight vectors of eight 16-bit values: v[k] lane r becomes v[r] lane k.
-void Transpose(__m128i v[8]) {
+[[gnu::always_inline]] inline void Transpose(__m128i v[8]) {
     const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]);
     const __m128i a1 = _mm_unpackhi_epi16(v[0], v[1]);
     const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]);
@@ -61,13 +61,11 @@ __m128i Rotate(__m128i value) {
     return _mm_add_epi32(Times181(high), lowPart);
 }
 
-// The butterfly of one stage on four lanes. in[k] holds input k; the even part gets e0 / e1
-// already (with their rounding), the odd products come from pmaddwd of interleaved pairs.
-// `round` and `shift` are the products' descaling (0 / 0 in the row stage, 4 / 3 in the column
-// stage); out[k] gets the sums before the final shift.
+// The inputs of one stage on four lanes: the even part e0 / e1 with its rounding, and the
+// other inputs interleaved in pairs (2, 6), (1, 7), (3, 5) for pmaddwd.
 struct StageInput {
-    __m128i e0, e1;      // even part
-    __m128i x26, x17, x35;  // interleaved (2, 6), (1, 7), (3, 5)
+    __m128i e0, e1;
+    __m128i x26, x17, x35;
 };
 
 template <int Round, int Shift>
@@ -79,8 +77,10 @@ __m128i Descale(__m128i v) {
     }
 }
 
+// The butterfly of one stage; Round / Shift descale the products (0 / 0 in the row stage,
+// 4 / 3 in the column stage). out[k] gets the sums of result k before the final shift.
 template <int Round, int Shift>
-void Butterfly(const StageInput& in, __m128i out[8]) {
+[[gnu::always_inline]] inline void Butterfly(const StageInput& in, __m128i out[8]) {
     const __m128i p = Descale<Round, Shift>(_mm_madd_epi16(in.x26, Pair(W2, W6)));
     const __m128i q = Descale<Round, Shift>(_mm_madd_epi16(in.x26, Pair(W6, -W2)));
     const __m128i a = Descale<Round, Shift>(_mm_madd_epi16(in.x17, Pair(W1, W7)));
@@ -118,7 +118,7 @@ __m128i Interleave(__m128i x, __m128i y) {
 
 // The row stage on four rows: v[k] holds coefficient k of each row; out[k] gets result k.
 template <bool High>
-void RowHalf(const __m128i v[8], __m128i out[8]) {
+[[gnu::always_inline]] inline void RowHalf(const __m128i v[8], __m128i out[8]) {
     const __m128i x04 = Interleave<High>(v[0], v[4]);
     StageInput in;
     in.e0 = _mm_add_epi32(_mm_madd_epi16(x04, Pair(2048, 2048)), _mm_set1_epi32(128));
@@ -132,7 +132,7 @@ void RowHalf(const __m128i v[8], __m128i out[8]) {
 
 // The column stage on four columns: v[k] holds row k of the row results.
 template <bool High>
-void ColumnHalf(const __m128i v[8], __m128i out[8]) {
+[[gnu::always_inline]] inline void ColumnHalf(const __m128i v[8], __m128i out[8]) {
     const __m128i x04 = Interleave<High>(v[0], v[4]);
     StageInput in;
     in.e0 = _mm_add_epi32(_mm_madd_epi16(x04, Pair(256, 256)), _mm_set1_epi32(8192));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MpegSimd.h"
 #include "MpegTestSupport.h"
 
 namespace {
@@ -150,5 +151,25 @@ TEST_P(MpegReference, MatchesFfmpegAndLibmpeg2) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, MpegReference, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The SSE2 routines change no byte of whole streams: interlaced frame and field prediction with
+// half-sample vectors and B pictures, in 4:2:0 and 4:2:2.
+TEST(MpegSimd, Sse2DecodesStreamsAsScalar) {
+    if (!mpeg_test::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+    mpeg_test::TempDir dir;
+    for (const char* pixFmt : {"yuv420p", "yuv422p"}) {
+        const std::string stream = dir.File(std::string(pixFmt) + ".m2v");
+        ASSERT_EQ(0, mpeg_test::Run(std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=176x144:rate=25 ") +
+                                    "-frames:v 12 -pix_fmt " + pixFmt +
+                                    " -c:v mpeg2video -g 12 -bf 2 -q:v 2 -flags +ildct+ilme -f mpeg2video " + stream));
+        const auto bytes = mpeg_test::ReadBytes(stream);
+        mpeg::ForceScalar(true);
+        const DecodedStream scalar = mpeg_test::DecodeAll(bytes);
+        mpeg::ForceScalar(false);
+        const DecodedStream sse2 = mpeg_test::DecodeAll(bytes);
+        ASSERT_EQ(scalar.frames.size(), 11u) << pixFmt;
+        EXPECT_TRUE(scalar.frames == sse2.frames) << pixFmt;
+    }
+}
 
 }  // namespace
