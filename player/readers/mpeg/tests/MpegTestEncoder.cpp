@@ -40,8 +40,15 @@ constexpr std::string_view kForwardInB = "0010";
 
 }  // namespace
 
-MpegTestEncoder::MpegTestEncoder(int width, int height, std::uint32_t seed)
-    : width_(width), height_(height), fieldRows_(height / 2), random_(seed) {}
+MpegTestEncoder::MpegTestEncoder(int width, int height, EncoderFormat format, std::uint32_t seed)
+    : width_(width),
+      height_(height),
+      format_(format),
+      chromaShiftX_(format.chromaFormat == 3 ? 0 : 1),
+      chromaShiftY_(format.chromaFormat == 1 ? 1 : 0),
+      blockCount_(format.chromaFormat == 1 ? 6 : format.chromaFormat == 2 ? 8 : 12),
+      fieldRows_(height / 2),
+      random_(seed) {}
 
 void MpegTestEncoder::SequenceHeader() {
     out_.StartCode(kSequenceHeaderCode);
@@ -55,11 +62,12 @@ void MpegTestEncoder::SequenceHeader() {
     out_.Put(0, 1);     // constrained_parameters_flag
     out_.Put(0, 1);     // load_intra_quantiser_matrix
     out_.Put(0, 1);     // load_non_intra_quantiser_matrix
+    if (format_.mpeg1) return;
     out_.StartCode(kExtensionStartCode);
     out_.Put(1, 4);     // sequence extension
     out_.Put(0x48, 8);  // main profile at main level
     out_.Put(0, 1);     // progressive_sequence
-    out_.Put(1, 2);     // 4:2:0
+    out_.Put(static_cast<std::uint32_t>(format_.chromaFormat), 2);
     out_.Put(0, 2);
     out_.Put(0, 2);
     out_.Put(0, 12);
@@ -87,8 +95,10 @@ void MpegTestEncoder::PictureHeader(CodingType type, int temporalReference) {
     out_.Put(static_cast<std::uint32_t>(temporalReference), 10);
     out_.Put(static_cast<std::uint32_t>(type), 3);
     out_.Put(0xFFFF, 16);  // vbv_delay
-    if (type != CodingType::I) out_.Put(0x7, 4);  // full_pel_forward_vector 0, forward_f_code 7
-    if (type == CodingType::B) out_.Put(0x7, 4);
+    // full_pel_*_vector 0; MPEG-2 sets the *_f_code fields to 7 and codes its own.
+    const std::uint32_t fCode = format_.mpeg1 ? kFCode : 7;
+    if (type == CodingType::P || type == CodingType::B) out_.Put(fCode, 4);
+    if (type == CodingType::B) out_.Put(fCode, 4);
     out_.Put(0, 1);  // extra_bit_picture
 }
 
@@ -98,7 +108,7 @@ void MpegTestEncoder::PictureCodingExtension(Structure structure) {
     for (int i = 0; i < 4; ++i) out_.Put(kFCode, 4);
     out_.Put(0, 2);  // intra_dc_precision: 8 bits
     out_.Put(static_cast<std::uint32_t>(structure), 2);
-    out_.Put(structure == Structure::Frame ? 1 : 0, 1);  // top_field_first
+    out_.Put(structure == Structure::Frame && format_.topFieldFirst ? 1 : 0, 1);  // top_field_first
     out_.Put(0, 1);  // frame_pred_frame_dct: frame pictures code their motion type
     out_.Put(0, 1);  // concealment_motion_vectors
     out_.Put(0, 1);  // q_scale_type
@@ -112,7 +122,7 @@ void MpegTestEncoder::PictureCodingExtension(Structure structure) {
 
 void MpegTestEncoder::Picture(CodingType type, Structure structure, int temporalReference, Motion motion) {
     PictureHeader(type, temporalReference);
-    PictureCodingExtension(structure);
+    if (!format_.mpeg1) PictureCodingExtension(structure);
     const bool framePicture = structure == Structure::Frame;
     const int mbWidth = width_ / 16;
     const int mbRows = framePicture ? height_ / 16 : height_ / 32;
@@ -123,8 +133,8 @@ void MpegTestEncoder::Picture(CodingType type, Structure structure, int temporal
         SliceState slice;
         for (int mbx = 0; mbx < mbWidth; ++mbx) {
             out_.Put(1, 1);  // macroblock_address_increment 1
-            if (type == CodingType::I)
-                IntraMacroblock(slice, framePicture);
+            if (type == CodingType::I || type == CodingType::D)
+                IntraMacroblock(slice, framePicture && !format_.mpeg1, type == CodingType::D);
             else
                 PredictedMacroblock(slice, type, structure, motion, mbx, row);
         }
@@ -133,18 +143,19 @@ void MpegTestEncoder::Picture(CodingType type, Structure structure, int temporal
 
 void MpegTestEncoder::SequenceEnd() { out_.StartCode(kSequenceEndCode); }
 
-void MpegTestEncoder::IntraMacroblock(SliceState& slice, bool framePicture) {
+void MpegTestEncoder::IntraMacroblock(SliceState& slice, bool codesDctType, bool dPicture) {
     std::uniform_int_distribution<int> level(16, 235);
-    PutCode(out_, kIntraInI);
+    PutCode(out_, kIntraInI);  // also the D picture's macroblock_type
     // dct_type: either arrangement of flat blocks is exact; both are exercised.
-    if (framePicture) out_.Put(static_cast<std::uint32_t>(random_() & 1u), 1);
-    for (int block = 0; block < 6; ++block) {
-        const int cc = block < 4 ? 0 : block - 3;
+    if (codesDctType) out_.Put(static_cast<std::uint32_t>(random_() & 1u), 1);
+    for (int block = 0; block < blockCount_; ++block) {
+        const int cc = block < 4 ? 0 : (block & 1) + 1;
         const int dc = level(random_);
         DcDifferential(cc, dc - slice.dcPred[cc]);
         slice.dcPred[cc] = dc;
-        PutCode(out_, "10");  // end of block
+        if (!dPicture) PutCode(out_, "10");  // end of block
     }
+    if (dPicture) out_.Put(1, 1);  // end_of_macroblock
 }
 
 void MpegTestEncoder::DcDifferential(int cc, int diff) {
@@ -154,18 +165,29 @@ void MpegTestEncoder::DcDifferential(int cc, int diff) {
     if (size > 0) out_.Put(static_cast<std::uint32_t>(diff > 0 ? diff : diff + (1 << size) - 1), size);
 }
 
-MpegTestEncoder::Vector MpegTestEncoder::ChooseVector(int x, int y, int w, int h, int refRows) {
+MpegTestEncoder::Vector MpegTestEncoder::RandomVector() {
     std::uniform_int_distribution<int> component(-vectorRange_, vectorRange_);
-    auto inside = [](int pos, int size, int v, int limit) {
-        const int start = pos + (v >> 1);
-        return start >= 0 && start + size + (v & 1) <= limit;
+    const int x = component(random_);
+    return {x, component(random_)};
+}
+
+bool MpegTestEncoder::Inside(int x, int y, int w, int h, int refRows, Vector v) const {
+    auto inside = [](int pos, int size, int vector, int limit) {
+        const int start = pos + (vector >> 1);
+        return start >= 0 && start + size + (vector & 1) <= limit;
     };
+    // Chroma takes the luma vector halved toward zero where it is subsampled.
+    const int cvx = chromaShiftX_ ? v.x / 2 : v.x;
+    const int cvy = chromaShiftY_ ? v.y / 2 : v.y;
+    return inside(x, w, v.x, width_) && inside(y, h, v.y, refRows) &&
+           inside(x >> chromaShiftX_, w >> chromaShiftX_, cvx, width_ >> chromaShiftX_) &&
+           inside(y >> chromaShiftY_, h >> chromaShiftY_, cvy, refRows >> chromaShiftY_);
+}
+
+MpegTestEncoder::Vector MpegTestEncoder::ChooseVector(int x, int y, int w, int h, int refRows) {
     for (;;) {
-        const Vector v{component(random_), component(random_)};
-        // Chroma takes the luma vector halved toward zero at half the position and size.
-        if (inside(x, w, v.x, width_) && inside(y, h, v.y, refRows) && inside(x / 2, w / 2, v.x / 2, width_ / 2) &&
-            inside(y / 2, h / 2, v.y / 2, refRows / 2))
-            return v;
+        const Vector v = RandomVector();
+        if (Inside(x, y, w, h, refRows, v)) return v;
     }
 }
 
@@ -185,10 +207,20 @@ void MpegTestEncoder::MotionComponent(int delta) {
     out_.Put(static_cast<std::uint32_t>(magnitude & (f - 1)), r);
 }
 
-void MpegTestEncoder::MotionVector(SliceState& slice, int r, int s, Vector v, bool fieldInFrame) {
+void MpegTestEncoder::MotionVector(SliceState& slice, int r, int s, Vector v, bool fieldInFrame,
+                                   const Vector* dmvector) {
+    // dmvector: "0" for 0, "10" for +1, "11" for -1.
+    auto putDmvector = [&](int d) {
+        if (d == 0)
+            out_.Put(0, 1);
+        else
+            out_.Put(d > 0 ? 2 : 3, 2);
+    };
     int* pmv = slice.pmv[r][s];
     MotionComponent(v.x - pmv[0]);
+    if (dmvector != nullptr) putDmvector(dmvector->x);
     MotionComponent(v.y - (fieldInFrame ? pmv[1] >> 1 : pmv[1]));
+    if (dmvector != nullptr) putDmvector(dmvector->y);
     pmv[0] = v.x;
     pmv[1] = fieldInFrame ? v.y * 2 : v.y;
 }
@@ -205,11 +237,18 @@ void MpegTestEncoder::PredictedMacroblock(SliceState& slice, CodingType type, St
         PutCode(out_, kForwardInP);
     }
     const bool framePicture = structure == Structure::Frame;
-    // frame_motion_type 2 = frame, 1 = field; field_motion_type 1 = field, 2 = 16x8.
-    const int motionType = motion == Motion::Frame ? 2 : motion == Motion::Field ? 1 : 2;
-    out_.Put(static_cast<std::uint32_t>(motionType), 2);
+    // frame_motion_type 2 = frame, 1 = field; field_motion_type 1 = field, 2 = 16x8; 3 = dual prime.
+    const int motionType = motion == Motion::DualPrime ? 3
+                           : motion == Motion::Frame   ? 2
+                           : motion == Motion::Field   ? 1
+                                                       : 2;
+    if (!format_.mpeg1) out_.Put(static_cast<std::uint32_t>(motionType), 2);
     slice.dcPred[0] = slice.dcPred[1] = slice.dcPred[2] = 128;
     const int x = 16 * mbx;
+    if (motion == Motion::DualPrime) {
+        DualPrime(slice, framePicture, x, mby);
+        return;
+    }
     for (int s = 0; s < 2; ++s) {
         if (!directions[s]) continue;
         if (framePicture && motion == Motion::Frame) {
@@ -233,6 +272,43 @@ void MpegTestEncoder::PredictedMacroblock(SliceState& slice, CodingType type, St
                 MotionVector(slice, r, s, ChooseVector(x, 16 * mby + 8 * r, 16, 8, fieldRows_), false);
             }
         }
+    }
+}
+
+// 7.6.3.6: the opposite-parity vector is the same-parity one scaled by the distance of the
+// fields (m, in half fields), rounded half away from zero, moved by e half lines (the fields'
+// vertical offset) and by the differential vector.
+void MpegTestEncoder::DualPrime(SliceState& slice, bool framePicture, int x, int mby) {
+    auto scaled = [](int v, int m) {
+        const int product = v * m;
+        return product >= 0 ? (product + 1) / 2 : -((-product + 1) / 2);
+    };
+    std::uniform_int_distribution<int> differential(-1, 1);
+    const int y = framePicture ? 8 * mby : 16 * mby;
+    const int rows = framePicture ? 8 : 16;
+    for (;;) {
+        const Vector v = RandomVector();
+        const Vector dmv{differential(random_), differential(random_)};
+        bool inside = Inside(x, y, 16, rows, fieldRows_, v);
+        if (framePicture) {
+            // Top field from the bottom one (e = -1), bottom from top (e = +1). With the top
+            // field first, the bottom reference field is one field period from the top field
+            // and the top reference three from the bottom field; the other way round otherwise.
+            const int mTop = format_.topFieldFirst ? 1 : 3;
+            const int mBottom = format_.topFieldFirst ? 3 : 1;
+            inside = inside && Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, mTop) + dmv.x, scaled(v.y, mTop) - 1 + dmv.y});
+            inside = inside &&
+                     Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, mBottom) + dmv.x, scaled(v.y, mBottom) + 1 + dmv.y});
+        } else {
+            // The opposite field is one field away; e moves toward it.
+            inside = inside && Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, 1) + dmv.x, scaled(v.y, 1) + dmv.y - 1}) &&
+                     Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, 1) + dmv.x, scaled(v.y, 1) + dmv.y + 1});
+        }
+        if (!inside) continue;
+        MotionVector(slice, 0, 0, v, framePicture, &dmv);
+        slice.pmv[1][0][0] = slice.pmv[0][0][0];
+        slice.pmv[1][0][1] = slice.pmv[0][0][1];
+        return;
     }
 }
 
