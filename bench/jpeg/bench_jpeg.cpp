@@ -89,13 +89,7 @@ struct BenchPicture {
 };
 
 EncodeOptions Camera(int width, int height, int components, int h, int v, int quality, bool progressive) {
-    EncodeOptions o;
-    o.width = width;
-    o.height = height;
-    o.components = components;
-    o.hSamp = h;
-    o.vSamp = v;
-    o.quality = quality;
+    EncodeOptions o = Layout(width, height, components, h, v, quality);
     o.progressive = progressive;
     o.camera = true;
     return o;

@@ -49,11 +49,6 @@ struct LoopbackChannel {
     CNetSource source;
 };
 
-std::string expectedRequest() {
-    return "GET /getimage?camera=1&fmt=sif HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\n"
-           "Authorization: Basic cm9vdDpraXdp\r\n\r\n";
-}
-
 } // namespace
 
 TEST(CNetSourceLoopback, SinglePictureAnswerThenClose) {
@@ -63,7 +58,7 @@ TEST(CNetSourceLoopback, SinglePictureAnswerThenClose) {
     LoopbackChannel channel(loop, camera.port());
     ASSERT_TRUE(channel.start());
     ASSERT_TRUE(loop.runUntil([&] { return channel.ended(); }, kWaitMs));
-    EXPECT_EQ(camera.request(), expectedRequest());
+    EXPECT_EQ(camera.request(), expectedRequest("/getimage?camera=1&fmt=sif", "cm9vdDpraXdp"));
     ASSERT_EQ(channel.stage.pictures.size(), 1u);
     EXPECT_EQ(channel.stage.pictures[0].bytes, jpeg);
     EXPECT_EQ(channel.events(), (std::vector<uint32_t>{NET_EVENT_CONNECT, NET_EVENT_CLOSE}));

@@ -71,12 +71,6 @@ TEST(CImageSocket, EscapeUrlOnlyEscapesSpaces) {
     EXPECT_EQ(output, "/get%20image?a=b%20c&d=%41");
 }
 
-// The request as the camera must receive it, written out in full once.
-std::string expectedRequest(const std::string& pathAndQuery, const std::string& token) {
-    return "GET " + pathAndQuery + " HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\nAuthorization: Basic " + token +
-           "\r\n\r\n";
-}
-
 struct RequestCase {
     const char* name;
     std::function<void(CHANNEL_INFO&)> edit;

@@ -1,5 +1,6 @@
 #pragma once
-// Camera answers as a video server sends them, for the parser and client tests.
+// Camera answers as a video server sends them, and the request it expects, for the parser
+// and client tests.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ inline std::string multipartPart(const std::string& stampLine, const std::string
                                  const std::string& dashes = "--", const std::string& stampEnd = "\n\n") {
     return "Content-Type: image/jpeg\r\nStamp: " + stampLine + stampEnd + jpeg + "\r\n" + dashes +
            "myboundary\r\n";
+}
+
+// The request as the camera must receive it, written out in full once.
+inline std::string expectedRequest(const std::string& pathAndQuery, const std::string& token) {
+    return "GET " + pathAndQuery + " HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\nAuthorization: Basic " + token +
+           "\r\n\r\n";
 }
 
 } // namespace recorder::test

@@ -124,10 +124,13 @@ void IniFile::load() {
         if (file.lastError() != ENOENT) refused_ = true; // a folder, a FIFO, no permission
         return;
     }
-    std::string bytes(kMaxFileSize + 1, '\0');
+    // One byte more than the size says, so a file that grows meanwhile is still caught.
+    const std::optional<uint64_t> size = file.size();
+    std::string bytes;
     uint32_t done = 0;
-    if (!file.read(bytes.data(), uint32_t(bytes.size()), &done) || done > kMaxFileSize ||
-        bytes.find('\0') < done) {
+    if (size && *size <= kMaxFileSize) bytes.resize(size_t(*size) + 1);
+    if (bytes.empty() || !file.read(bytes.data(), uint32_t(bytes.size()), &done) ||
+        done > kMaxFileSize || bytes.find('\0') < done) {
         refused_ = true;
         reportDiagnostic("settings file refused (unreadable, binary or over 1 MiB): " + readPath_);
         return;
@@ -203,14 +206,17 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         breaksLines(value) || section.find(']') != npos || key.find('=') != npos ||
         key.front() == '[' || key.front() == ';')
         return false;
-    const std::string line = std::string(key) + "=" + std::string(value);
+    std::string line(key);
+    line.append("=").append(value);
     const Location where = find(section, key);
     if (where.keyLine != npos) {
         lines_[where.keyLine] = line;
     } else if (where.sectionLine != npos) {
         lines_.insert(lines_.begin() + long(where.insertLine), line);
     } else {
-        lines_.push_back("[" + std::string(section) + "]");
+        std::string header("[");
+        header.append(section).append("]");
+        lines_.push_back(std::move(header));
         lines_.push_back(line);
     }
     return save();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 using platform::BgrImage;
 using platform::JpegReader;
 using platform::JpegWriter;
@@ -167,26 +169,55 @@ TEST(JpegDamage, WriterRefusesBuffersThatDoNotHoldThePicture) {
     EXPECT_TRUE(writer.encode(pixels, 10, 10, 30, RowOrder::TopDown, 500).has_value());
 }
 
-TEST(JpegDamage, EndlessScansAreCutShort) {
-    // A progressive picture whose last scan is repeated 600 times: each repeat re-walks every
-    // coefficient, so the decoder refuses it once the scan count passes its limit.
-    JpegWriter writer;
-    platform::BgrImage image = makeGradient(32, 32);
-    const auto baseline = writer.encode(image, 90);
-    ASSERT_TRUE(baseline.has_value());
-    // The last scan of a baseline picture is its only one; repeating a sequential scan is
-    // not legal either, and must fail rather than loop.
-    const std::vector<uint8_t>& jpeg = *baseline;
-    size_t lastScan = std::string::npos;
+namespace {
+
+// A progressive encoding, which JpegWriter (baseline only) does not make.
+std::vector<uint8_t> encodeProgressive(const BgrImage& image) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.width);
+    cinfo.image_height = JDIMENSION(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.pixels.data() + cinfo.next_scanline * image.stride());
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// The picture with its last scan repeated count more times.
+std::vector<uint8_t> repeatLastScan(const std::vector<uint8_t>& jpeg, int count) {
+    size_t lastScan = 0;
     for (size_t i = 0; i + 1 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
-    ASSERT_NE(lastScan, std::string::npos);
-    const size_t end = jpeg.size() - 2; // EOI
-    std::vector<uint8_t> repeated(jpeg.begin(), jpeg.begin() + long(end));
-    for (int i = 0; i < 600; ++i) repeated.insert(repeated.end(), jpeg.begin() + long(lastScan), jpeg.begin() + long(end));
-    repeated.push_back(0xFF);
-    repeated.push_back(0xD9);
+    const long end = long(jpeg.size()) - 2; // before EOI
+    std::vector<uint8_t> repeated(jpeg.begin(), jpeg.begin() + end);
+    for (int i = 0; i < count; ++i) repeated.insert(repeated.end(), jpeg.begin() + long(lastScan), jpeg.begin() + end);
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    return repeated;
+}
+
+} // namespace
+
+TEST(JpegDamage, EndlessScansAreCutShort) {
+    // Each scan of a progressive picture re-walks every coefficient, so a small file of
+    // repeated scans could cost minutes; past the limit the picture is refused.
+    const std::vector<uint8_t> progressive = encodeProgressive(makeGradient(64, 64));
     JpegReader reader;
-    (void)reader.decode(repeated); // a sequential picture ignores what follows its scan
-    SUCCEED();
+    EXPECT_TRUE(reader.decode(repeatLastScan(progressive, 100)).has_value()) << reader.lastError();
+    EXPECT_FALSE(reader.decode(repeatLastScan(progressive, 600)).has_value());
+    EXPECT_NE(reader.lastError().find("too many scans"), std::string::npos) << reader.lastError();
 }

@@ -217,3 +217,27 @@ TEST(DvrDecode, PelcoChannelFilterDecodesAndStepsOverOtherChannels) {
     EXPECT_EQ(dvr.reader->CropTop, 27);
     EXPECT_EQ(dvr.reader->CropLeft, 50);
 }
+
+TEST(DvrDecode, FramesLongerThan81BlocksAreCopiedAndExportedWhole) {
+    std::ostringstream out;
+    enc::DvrWriter writer(out);
+    std::vector<uint8_t> data = enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, 0, 0}));
+    data.resize(100 * 512, 0);  // 101 blocks with the header
+    enc::FrameHeaderFields fields;
+    fields.time = kStart;
+    writer.append(fields, data);
+    writer.append(fields, data);
+    const std::string bytes = out.str();
+    Decoded dvr(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(dvr.open());
+    dvr.reader->RecordFileName = "out.dvr";
+    ASSERT_TRUE(dvr.reader->OpenRecordFile());
+    ASSERT_TRUE(dvr.step(1));
+    EXPECT_EQ(dvr.reader->FrameLength, 100u * 512);
+    EXPECT_EQ(dvr.reader->FrameCopy.size(), 100u * 512);
+    ASSERT_TRUE(dvr.reader->WriteRecordFrame());
+    dvr.reader->CloseRecordFile();
+    const auto exported = *dvr.fs.contents("out.dvr");
+    ASSERT_EQ(exported.size(), 101u * 512);
+    EXPECT_TRUE(std::equal(exported.begin(), exported.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
+}

@@ -56,3 +56,15 @@ TEST(RecordingFile, ExportOfTheOpenRecordingIsRefused) {
     EXPECT_EQ(source.readAt(-1, back, 3), 0u);
     std::filesystem::remove(path);
 }
+
+TEST(RecordingFile, FilesOf4GiBAndMoreAreRefused) {
+    const auto path = std::filesystem::temp_directory_path() / ("huge" + std::to_string(::getpid()));
+    for (uint64_t size : {uint64_t(0xFFFFFFFFu), uint64_t(0x100000000u)}) {
+        { std::ofstream create(path, std::ios::binary); }
+        std::filesystem::resize_file(path, size);  // sparse: no disk space used
+        RecordingFile file(platform::FileSystem::posix());
+        EXPECT_EQ(file.openForReading(path.string(), RecordingFile::Sharing::Readers), size < 0x100000000u) << size;
+        if (file.isOpen()) EXPECT_EQ(file.size(), int64_t(size));
+    }
+    std::filesystem::remove(path);
+}

@@ -8,13 +8,7 @@ using namespace jpegtest;
 
 namespace {
 
-EncodeOptions Size(int width, int height, int components) {
-    EncodeOptions o;
-    o.width = width;
-    o.height = height;
-    o.components = components;
-    return o;
-}
+EncodeOptions Size(int width, int height, int components) { return Layout(width, height, components); }
 
 size_t Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
 

@@ -24,6 +24,17 @@ void OnMessage(j_common_ptr, int) {}
 
 } // namespace
 
+EncodeOptions Layout(int width, int height, int components, int hSamp, int vSamp, int quality) {
+    EncodeOptions o;
+    o.width = width;
+    o.height = height;
+    o.components = components;
+    o.hSamp = hSamp;
+    o.vSamp = vSamp;
+    o.quality = quality;
+    return o;
+}
+
 Bytes MakeSamples(int width, int height, int components, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(-6, 6);

@@ -9,15 +9,7 @@ using namespace jpegtest;
 
 namespace {
 
-EncodeOptions Size(int width, int height, int components, int h, int v) {
-    EncodeOptions o;
-    o.width = width;
-    o.height = height;
-    o.components = components;
-    o.hSamp = h;
-    o.vSamp = v;
-    return o;
-}
+EncodeOptions Size(int width, int height, int components, int h, int v) { return Layout(width, height, components, h, v); }
 
 struct LineCase {
     const char* name;

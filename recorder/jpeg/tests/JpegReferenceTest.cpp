@@ -16,14 +16,7 @@ struct ReferenceCase {
 };
 
 EncodeOptions Options(int width, int height, int components, int h, int v, int quality) {
-    EncodeOptions o;
-    o.width = width;
-    o.height = height;
-    o.components = components;
-    o.hSamp = h;
-    o.vSamp = v;
-    o.quality = quality;
-    return o;
+    return Layout(width, height, components, h, v, quality);
 }
 
 EncodeOptions WithRestart(EncodeOptions o, int interval) {

@@ -1,0 +1,286 @@
+#include "KrmMainWindow.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+
+#include <player/player_texts.h>
+
+namespace {
+constexpr int kMinimumWidth = 640;
+constexpr int kMinimumHeight = 480;
+
+QLabel* makeCaption(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFont font(QStringLiteral("Courier New"));
+    font.setBold(true);
+    label->setFont(font);
+    // Light text on the dark wells of the skin.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(10, 12, 15));
+    palette.setColor(QPalette::WindowText, QColor(214, 226, 238));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}
+} // namespace
+
+KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
+    : form_(form),
+      speed_(makeCaption(this)),
+      date_(makeCaption(this)),
+      time_(makeCaption(this)),
+      type_(makeCaption(this)),
+      progress_(new QProgressBar(this)),
+      shape1_(new QFrame(this)) {
+    setWindowTitle(QString::fromUtf8(player::texts::kFormCaption));
+    // FormCanResize: never below 640 x 480.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    const skin::ClientSize size = form_.SkinClientSize.value_or(skin::ClientSize{633, 425});
+    resize(std::max(size.Width, kMinimumWidth), std::max(size.Height, kMinimumHeight));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    type_->setCursor(Qt::PointingHandCursor);
+    type_->installEventFilter(this);
+    progress_->setTextVisible(false);
+    // Smooth, in clMoneyGreen, on the skin's dark well.
+    progress_->setStyleSheet(QStringLiteral(
+        "QProgressBar { background: #0b0d10; border: 1px solid #323844; }"
+        "QProgressBar::chunk { background: #c0dcc0; }"));
+    shape1_->setStyleSheet(QStringLiteral("background: red"));
+    form_.PaintRequested = [this] { repaint(); };
+    form_.ControlsChanged = [this] {
+        refreshControls();
+        update();
+    };
+    form_.CloseRequested = [this] { close(); };
+    form_.MoveRequested = [this](int dx, int dy) { move(pos() + QPoint(dx, dy)); };
+    layoutControls();
+}
+
+void KrmMainWindow::layoutControls() {
+    form_.FormResize(width(), height());
+    const skin::ControlLayout& layout = form_.ControlsLayout;
+    auto place = [](QWidget* widget, const skin::ControlRect& r, int fontSize) {
+        widget->setGeometry(r.Left, r.Top, r.Width, r.Height);
+        widget->setVisible(r.Width > 0 && r.Height > 0);
+        QFont font = widget->font();
+        font.setPointSize(fontSize);
+        widget->setFont(font);
+    };
+    const skin::ControlRect& panel = layout.PanelImageBox;
+    video_ = QRect(panel.Left, panel.Top, panel.Width, panel.Height);
+    place(speed_, layout.StaticTextSpeed, layout.FontSize);
+    place(date_, layout.StaticTextDate, layout.FontSize);
+    place(time_, layout.StaticTextTime, layout.FontSize);
+    place(type_, layout.StaticTextType, layout.FontSize);
+    const skin::ControlRect& bar = layout.ProgressBarTime;
+    progress_->setGeometry(bar.Left, bar.Top, bar.Width, bar.Height);
+    progress_->setVisible(bar.Width > 0 && bar.Height > 0);
+    if (form_.Skin.FullScreenOn) {
+        // The video covers the screen.
+        video_ = QRect(0, 0, width(), height());
+        for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_})
+            control->hide();
+    }
+    refreshControls();
+}
+
+void KrmMainWindow::refreshControls() {
+    speed_->setText(QString::fromStdString(form_.StaticTextSpeed.Caption));
+    date_->setText(QString::fromStdString(form_.StaticTextDate.Caption));
+    time_->setText(QString::fromStdString(form_.StaticTextTime.Caption));
+    type_->setText(QString::fromStdString(form_.StaticTextType.Caption));
+    type_->setFrameShadow(form_.StaticTextType.BevelInner == player::Bevel::Raised ? QFrame::Raised
+                                                                                  : QFrame::Sunken);
+    progress_->setRange(0, std::max(form_.ProgressBarTime.Max, 1));
+    progress_->setValue(std::clamp(form_.ProgressBarTime.Position, 0, progress_->maximum()));
+    const skin::ControlLayout& layout = form_.ControlsLayout;
+    shape1_->setGeometry(form_.Shape1.Left, layout.Shape1Top, std::max(form_.Shape1.Width, 0),
+                         layout.Shape1Height);
+}
+
+void KrmMainWindow::paintEvent(QPaintEvent*) {
+    form_.FormPaint();
+    QPainter painter(this);
+    const platform::BgrImage& skin = form_.Skin.SkinBackground;
+    if (skin.width > 0 && skin.height > 0) {
+        const QImage picture(skin.pixels.data(), skin.width, skin.height, int(skin.stride()),
+                             QImage::Format_BGR888);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, form_.Skin.PaintBoxMainWidth, form_.Skin.PaintBoxMainHeight),
+                          picture);
+    } else {
+        painter.fillRect(rect(), QColor(64, 64, 64));
+    }
+    const platform::BgrImage& video = form_.ImageCanvas.Image();
+    if (video.width > 0 && video.height > 0) {
+        const QImage picture(video.pixels.data(), video.width, video.height, int(video.stride()),
+                             QImage::Format_BGR888);
+        painter.drawImage(video_.topLeft(), picture);
+    }
+    if (form_.ImageCaption.Shown) {
+        const QPoint at = video_.topLeft() + QPoint(form_.ImageCaption.X, form_.ImageCaption.Y);
+        const QString text = QString::fromStdString(form_.ImageCaption.Text);
+        const QRect box = painter.fontMetrics().boundingRect(text).translated(at).adjusted(0, 0, 2, 2);
+        painter.fillRect(box, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawText(at, text);
+    }
+    refreshControls();
+}
+
+void KrmMainWindow::resizeEvent(QResizeEvent*) {
+    layoutControls();
+}
+
+void KrmMainWindow::showEvent(QShowEvent*) {
+    if (shown_)
+        return;
+    shown_ = true;
+    form_.FormShow();
+    refreshControls();
+}
+
+void KrmMainWindow::closeEvent(QCloseEvent* event) {
+    form_.FormClose();
+    event->accept();
+}
+
+void KrmMainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    pressInVideo_ = inVideo(point);
+    pressOnSkin_ = !pressInVideo_;
+    if (pressInVideo_) {
+        const QPoint at = point - video_.topLeft();
+        form_.PaintBoxImageMouseDown(at.x(), at.y());
+    } else {
+        form_.ImagePowerDownMouseDown(point.x(), point.y());
+    }
+}
+
+void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    // A click is a press and a release on the video area.
+    if (pressInVideo_ && inVideo(point)) {
+        form_.PaintBoxImageClick();
+        update();
+    } else if (pressOnSkin_) {
+        form_.ImagePowerDownMouseUp(point.x(), point.y());
+        update();
+    }
+    pressInVideo_ = false;
+    pressOnSkin_ = false;
+}
+
+void KrmMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt sends no new press for the second click of a double click.
+    const QPoint point = event->position().toPoint();
+    if (!inVideo(point)) {
+        form_.PaintBoxMainDblClick();
+        update();
+        return;
+    }
+    const QPoint at = point - video_.topLeft();
+    form_.PaintBoxImageMouseDown(at.x(), at.y());
+    form_.PaintBoxImageDblClick();
+    update();
+}
+
+void KrmMainWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (!inVideo(point) || form_.Skin.WindowDrag) {
+        form_.PaintBoxMainMouseMove(point.x(), point.y());
+        setToolTip(form_.PaintBoxMain.ShowHint ? QString::fromStdString(form_.PaintBoxMain.Hint)
+                                               : QString());
+        return;
+    }
+    const QPoint at = point - video_.topLeft();
+    form_.PaintBoxImageMouseMove(at.x(), at.y());
+    setToolTip(QString::fromStdString(form_.PaintBoxImage.Hint));
+}
+
+void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // PopupMenuPanitBox of PaintBoxImage.
+    if (!inVideo(event->pos()))
+        return;
+    QMenu menu(this);
+    QAction* full = menu.addAction(QString::fromUtf8(player::texts::kSwitchToFullscreen));
+    QAction* back = menu.addAction(QString::fromUtf8(player::texts::kSwitchToMenu));
+    full->setEnabled(!form_.Skin.FullScreenOn);
+    back->setEnabled(form_.Skin.FullScreenOn);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == full)
+        fullScreen();
+    else if (chosen == back)
+        leaveFullScreen();
+}
+
+void KrmMainWindow::fullScreen() {
+    const QRect screen = this->screen()->geometry();
+    form_.FullScreen1Click(screen.width(), screen.height());
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setGeometry(screen);
+    show();
+    layoutControls();
+    update();
+}
+
+void KrmMainWindow::leaveFullScreen() {
+    const auto restore = form_.N111Click();
+    if (!restore)
+        return;
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
+    show();
+    layoutControls();
+    update();
+}
+
+void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
+    // The transport on the keyboard too.
+    switch (event->key()) {
+    case Qt::Key_Space: form_.PlayClick(); break;
+    case Qt::Key_S: form_.StopClick(); break;
+    case Qt::Key_B: form_.BackPlayClick(); break;
+    case Qt::Key_Home: form_.BackwardEndClick(); break;
+    case Qt::Key_End: form_.ForwardEndClick(); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: form_.ForwardClick(); break;
+    case Qt::Key_Minus: form_.BackwardClick(); break;
+    case Qt::Key_F2: form_.Division4Click(); break;
+    case Qt::Key_F3: form_.Division9Click(); break;
+    case Qt::Key_F4: form_.Division16Click(); break;
+    case Qt::Key_A: form_.SetupClick(); break;
+    default:
+        if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
+            form_.ChannelClick(event->key() - Qt::Key_1);
+            break;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    update();
+}
+
+bool KrmMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == type_ && event->type() == QEvent::MouseButtonDblClick) {
+        form_.StaticTextTypeDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The player's main window: a thin Qt face of TKRMMainForm. It forwards mouse, key, show,
+// resize and close events to the form's handlers and shows what the form holds: the skin
+// background, the video picture FormPaint drew, the captions, the progress bar and the
+// export bar, placed where the skin's layout puts them. The mouse outside the video area
+// goes to the skin's buttons (PaintBoxMain); the video area has the full-screen menu.
+#include <QWidget>
+
+#include <player/TKRMMainForm.h>
+
+class QLabel;
+class QProgressBar;
+class QFrame;
+
+class KrmMainWindow final : public QWidget {
+public:
+    explicit KrmMainWindow(player::TKRMMainForm& form);
+
+    // Where PaintBoxImage lies in the window.
+    QRect videoRect() const { return video_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutControls();
+    void refreshControls();
+    void fullScreen();
+    void leaveFullScreen();
+    bool inVideo(const QPoint& point) const { return video_.contains(point); }
+
+    player::TKRMMainForm& form_;
+    QRect video_;
+    QLabel* speed_;
+    QLabel* date_;
+    QLabel* time_;
+    QLabel* type_;
+    QProgressBar* progress_;
+    QFrame* shape1_;
+    bool shown_ = false;
+    bool pressInVideo_ = false;
+    bool pressOnSkin_ = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The main form's state that the play thread shares with the UI thread. Each field says how
+// it is shared: atomics, or one of the two mutexes. TKRMMainForm derives from it, so the
+// fields keep their names (KRMMainForm->Playing).
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <readers/ActiveImageData.h>
+#include <readers/ChannelFrameBuffers.h>
+
+#include "player/CHANNEL_DATA.h"
+
+namespace player {
+
+// OpenFileType values.
+enum RecordingKind : int { kKindNone = 0, kKindDvr = 1, kKindMpg = 2, kKindDat = 3 };
+
+// Command words of the play thread (PlayCommand).
+enum PlayCommandWord : int32_t {
+    kCommandNone = 0,
+    kCommandPlay = 10,
+    kCommandStepBackToStart = 11,
+    kCommandBackPlay = 13,
+    kCommandStepForward = 14,
+    kCommandStepBackFromEnd = 15,
+    kCommandStepForwardExport = 35,
+};
+
+struct PlayerState {
+    PlayerState();
+
+    // Written by the UI thread (Playing also by the play thread and the ".dvr" source).
+    std::atomic<uint8_t> FileOpen{0};
+    std::atomic<uint8_t> Playing{0};
+    std::atomic<uint8_t> Exporting{0};
+    std::atomic<uint8_t> DisplayOn{1};
+    std::array<std::atomic<uint8_t>, 17> ExportChannels{};  // indexed 1 to 16
+    std::atomic<int32_t> StepCount{0};
+    std::atomic<int32_t> SplitSide{4};
+    std::atomic<int32_t> SingleChannel{0};
+    std::atomic<int32_t> PlayCommand{0};
+    std::array<std::atomic<int32_t>, 4> CellMap4{};
+    std::array<std::atomic<int32_t>, 9> CellMap9{};
+    std::array<std::atomic<int32_t>, 16> CellMap16{};
+    // Set by the UI thread after it moved the frame source; the play thread then forgets the
+    // time it paced to.
+    std::atomic<bool> PacingReset{false};
+
+    // Guarded by StatusMutex: what the play thread reports of the last frames.
+    mutable std::mutex StatusMutex;
+    std::array<CHANNEL_DATA, 17> ChannelTable;
+    std::string DateText;
+    std::string TimeText;
+
+    // Guarded by FrameSourceMutex: the play thread holds it around a step, an export append
+    // and the status copy; the UI thread to seek, open, replace or close the source.
+    std::mutex FrameSourceMutex;
+    ::ActiveImageData ActiveImageData;
+    int OpenFileType = kKindNone;
+    std::vector<uint8_t> DecodeBuffer;  // empty = none
+
+    // Has its own mutex (writers and the painter).
+    ::ChannelFrameBuffers ChannelFrameBuffers;
+
+    // The channel (0-15) shown by cell c of the current split; -1 outside the grid.
+    int ChannelOfCell(int cell) const;
+    // The channel of a frame appears in the current split (the export rule).
+    bool ChannelInSplit(int channel) const;
+    // Reset the cell maps to 0, 1, 2, ...
+    void ResetCellMaps();
+};
+
+} // namespace player

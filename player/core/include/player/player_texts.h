@@ -1,0 +1,62 @@
+#pragma once
+// The player's own texts, used exactly as the program shows and stores them.
+namespace player::texts {
+
+inline constexpr const char* kFormCaption = "ROZ Uzaviz";
+// TFormOpenFile.
+inline constexpr const char* kOpenFileCaption = "Open File List";
+inline constexpr const char* kBrowse = "Browse";
+inline constexpr const char* kFileNameLabel = "File Name:";
+inline constexpr const char* kStartTimeLabel = "Start Time:";
+inline constexpr const char* kEndTimeLabel = "End Time:";
+inline constexpr const char* kTypeLabel = "Type:";
+inline constexpr const char* kSearchAll = "Search all time (Start/End)";
+inline constexpr const char* kOpen = "Open";
+inline constexpr const char* kColumnFileName = "File Name";
+inline constexpr const char* kColumnStartTime = "Start Time";
+inline constexpr const char* kColumnEndTime = "End Time";
+inline constexpr const char* kColumnType = "Type";
+inline constexpr const char* kGetFault = "get fault!";
+// PopupMenuPanitBox: FullScreen1 and N111.
+inline constexpr const char* kSwitchToFullscreen = "Switch to Fullscreen";
+inline constexpr const char* kSwitchToMenu = "Switch to Menu";
+inline constexpr const char* kOpenDeviceFilter = "DVR files |*.dvr;*.mpg;*.mpeg;*.dat";
+inline constexpr const char* kNtsc = "NTSC";
+inline constexpr const char* kPal = "PAL";
+inline constexpr const char* kOneX = "1X";
+inline constexpr const char* kImageHint = "  ";
+
+inline constexpr const char* kWarning = "Warning";
+inline constexpr const char* kStartTimeFault = "Get Start time fault!!";
+inline constexpr const char* kEndTimeFault = "Get End time fault!!";
+inline constexpr const char* kFileHeaderError = "file header error!!";
+
+inline constexpr const char* kConfirm = "Confirm";
+inline constexpr const char* kNotice = "Notice";
+inline constexpr const char* kAskPreviousFile = "Are you want play previous file ?";
+inline constexpr const char* kAskNextFile = "Are you want play next file ?";
+inline constexpr const char* kFirstFile = "The first file of recording video";
+inline constexpr const char* kLastFile = "The last file of recording video";
+
+inline constexpr const char* kInfoFileName = "=====File Name:=====";
+inline constexpr const char* kInfoStartTime = "=====Start Time:=====";
+inline constexpr const char* kInfoEndTime = "=====End Time:=====";
+
+inline constexpr const char* kConfigFile = "config.ini";
+inline constexpr const char* kConfigSection = "Config";
+inline constexpr const char* kVideoFormatKey = "VideoFormat";
+inline constexpr const char* kVideoProtocolKey = "VideoProtocol";
+// The folder under the XDG configuration root when the program's folder is read-only.
+inline constexpr const char* kProgramName = "vistrel";
+
+// The date and time captions of a frame (the short date and long time formats).
+inline constexpr const char* kDateFormat = "%Y/%m/%d";
+inline constexpr const char* kTimeFormat = "%H:%M:%S";
+
+inline constexpr const char* kSetupCaption = "Setup";
+inline constexpr const char* kVideoFormatGroup = "Video Format";
+inline constexpr const char* kVideoFormatItems[] = {"Auto Detect (NTSC/PAL)", "NTSC", "PAL"};
+inline constexpr const char* kProtocolGroup = "Record Video Protocol";
+inline constexpr const char* kProtocolItems[] = {"(Default)", "Pelco", "Robot"};
+
+} // namespace player::texts

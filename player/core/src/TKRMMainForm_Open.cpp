@@ -1,0 +1,200 @@
+// Opening recordings: the command line, the open-file list, the play list's neighbours.
+#include <sys/stat.h>
+
+#include <platform/AsciiCase.h>
+
+#include "player/CommandLinePath.h"
+#include "player/FileInfoLines.h"
+#include "player/TKRMMainForm.h"
+#include "player/player_texts.h"
+
+namespace player {
+namespace {
+// Only regular files open: a FIFO or a device would block or never end.
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool containsIgnoringCase(const std::string& text, std::string_view part) {
+    for (size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (platform::equalsIgnoringCase(std::string_view(text).substr(at, part.size()), part))
+            return true;
+    return false;
+}
+} // namespace
+
+void TKRMMainForm::clearFrameBuffers() {
+    std::lock_guard bufferLock(ChannelFrameBuffers.Mutex());
+    for (int slot = 0; slot < ::ChannelFrameBuffers::SlotCount; ++slot)
+        std::fill_n(ChannelFrameBuffers.Slot(slot), ::ChannelFrameBuffers::SlotBytes, uint8_t(0));
+}
+
+bool TKRMMainForm::replaceFrameSource(const std::string& path) {
+    std::lock_guard sourceLock(FrameSourceMutex);
+    OpenFileType = RecordingKindOfPath(path, OpenFileType);
+    services_.Factory(OpenFileType, ActiveImageData, {&ChannelFrameBuffers, this});
+    if (const size_t bytes = DecodeBufferBytes(OpenFileType)) {
+        DecodeBuffer.clear();
+        DecodeBuffer.resize(bytes);
+    }
+    CVImageData& source = *ActiveImageData.get();
+    if (OpenFileType != kKindNone) {
+        FrameHeader = {int32_t(source.FrameWidth), int32_t(source.FrameHeight)};
+        source.CloseInputFile();
+    }
+    source.FileName = path;
+    source.VideoFormat = VideoFormat;
+    source.VideoProtocol = VideoProtocol;
+    if (isRegularFile(path) && source.OpenInputFile())
+        return true;
+    DecodeBuffer.clear();
+    DecodeBuffer.shrink_to_fit();
+    return false;
+}
+
+bool TKRMMainForm::OpenRecording(const std::string& path) {
+    CloseThd();
+    clearFrameBuffers();
+    if (!replaceFrameSource(path)) {
+        FileOpen = 0;
+        CreateThd();
+        return false;
+    }
+    PacingReset = true;
+    CreateThd();
+    FileOpen = 1;
+    bool informed = false;
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        informed = ActiveImageData->ReadFileInfo();
+    }
+    if (!informed) {
+        reportOpenFailure();
+        return false;
+    }
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        FrameHeader = {int32_t(ActiveImageData->FrameWidth), int32_t(ActiveImageData->FrameHeight)};
+        // At least 1, so files under 64 KiB never divide by zero.
+        ProgressBarTime.Max = std::max(int(ActiveImageData->FileSize >> 16), 1);
+    }
+    ShowFileInfo();
+    Shape1.Width = 0;
+    clearFrameBuffers();
+    drawButtonActive(kButtonPlay);
+    PlayClick();
+    FormPaint();
+    return true;
+}
+
+void TKRMMainForm::reportOpenFailure() {
+    const char* text = texts::kFileHeaderError;
+    if (!ActiveImageData->StartTimeFound)
+        text = texts::kStartTimeFault;
+    else if (!ActiveImageData->EndTimeFound)
+        text = texts::kEndTimeFault;
+    showMessage(texts::kWarning, text, platform::MB_OK);
+}
+
+void TKRMMainForm::LoadFileClick() {
+    HaltPlayback();
+    sleepUi(500);
+    const uint8_t wasOpen = FileOpen.exchange(0);
+    // The dialog's probes replace the frame source: the play thread must not hold it meanwhile.
+    CloseThd();
+    const CVImageData* before = ActiveImageData.get();
+    const OpenFileChoice choice =
+        services_.OpenFileList ? services_.OpenFileList->Run(VideoFormat) : OpenFileChoice{};
+    if (choice.Accepted) {
+        PlayList.clear();
+        for (const std::string& name : choice.Names)
+            PlayList.push_back(choice.Folder + name);
+        OpenRecording(choice.FileName);
+        return;
+    }
+    if (ActiveImageData.get() == before) {
+        FileOpen = wasOpen;
+    } else {
+        // Cancelled after a probe: no half-open recording is left behind.
+        freshFrameSource();
+    }
+    CreateThd();
+    FormPaint();
+}
+
+void TKRMMainForm::freshFrameSource() {
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        CVImageData& source = ActiveImageData.emplace<CVImageData>();
+        source.FilePos = 0;
+        source.VideoFormat = VideoFormat;
+        source.VideoProtocol = VideoProtocol;
+        OpenFileType = kKindNone;
+    }
+    FileOpen = 0;
+    clearFrameBuffers();
+    ShowFileInfo();
+}
+
+std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& path, int videoFormat) {
+    if (!containsIgnoringCase(path, ".DVR"))
+        return std::nullopt;
+    std::lock_guard sourceLock(FrameSourceMutex);
+    OpenFileType = kKindDvr;
+    services_.Factory(kKindDvr, ActiveImageData, {&ChannelFrameBuffers, this});
+    CVImageData& source = *ActiveImageData.get();
+    source.CloseInputFile();
+    source.FileName = path;
+    source.VideoFormat = videoFormat;
+    if (!isRegularFile(path) || !source.OpenInputFile())
+        return std::nullopt;
+    source.ReadFileInfo();
+    return ProbeInfo{source.StartTimeFound != 0, source.EndTimeFound != 0, source.StartTime,
+                     source.EndTime, source.IsPal != 0};
+}
+
+void TKRMMainForm::FormShow() {
+    if (CommandLine.empty())
+        return;
+    const auto path = RecordingPathOfCommandLine(CommandLine);
+    if (!path || !isRegularFile(*path))
+        return;
+    PlayList = ListFolderRecordings(*path);
+    OpenRecording(*path);
+}
+
+void TKRMMainForm::PaintBoxMainDblClick() {
+    if (!FileOpen.load())
+        return;
+    if (LastButton == kButtonBackwardEnd)
+        askForNeighbour(Neighbour::Previous);
+    else if (LastButton == kButtonForwardEnd)
+        askForNeighbour(Neighbour::Next);
+}
+
+void TKRMMainForm::askForNeighbour(Neighbour which) {
+    HaltPlayback();
+    const bool previous = which == Neighbour::Previous;
+    if (showMessage(texts::kConfirm, previous ? texts::kAskPreviousFile : texts::kAskNextFile,
+                    platform::MB_YESNO) != platform::IDYES)
+        return;
+    const NeighbourResult found = FindNeighbour(PlayList, ActiveImageData->FileName, which);
+    if (!found.Listed)
+        return;
+    if (!found.Path) {
+        showMessage(texts::kNotice, previous ? texts::kFirstFile : texts::kLastFile, platform::MB_OK);
+        return;
+    }
+    OpenRecording(*found.Path);
+}
+
+void TKRMMainForm::ShowFileInfo() {
+    std::lock_guard sourceLock(FrameSourceMutex);
+    StaticTextType.Caption = ActiveImageData->IsPal ? texts::kPal : texts::kNtsc;
+    if (MemoInfo.Visible)
+        MemoInfo.Lines = FileInfoLines(*ActiveImageData.get());
+    controlsChanged();
+}
+
+} // namespace player

@@ -1,0 +1,187 @@
+// Opening recordings: failure texts, decode buffers, the command line with its play list and
+// the previous/next-file questions.
+#include <gtest/gtest.h>
+#include <readers/VIMAGE_JPEG.h>
+#include <readers/VIMAGE_MPEG2.h>
+#include <readers/VIMAGE_ZR611.h>
+
+#include <set>
+#include <sys/stat.h>
+
+#include "PlayerTestSupport.h"
+
+using namespace player;
+using player_test::FormHarness;
+
+namespace {
+
+TEST(OpenRecording, ReadFileInfoFailuresSayWhichTimeWasMissing) {
+    struct Case { uint8_t start; uint8_t end; const char* text; };
+    const Case cases[] = {
+        {0, 0, "Get Start time fault!!"}, {0, 1, "Get Start time fault!!"},
+        {1, 0, "Get End time fault!!"}, {1, 1, "file header error!!"},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        h.configure = [&](player_test::FakeFrameSource& s) {
+            s.infoResult = false;
+            s.startFound = c.start;
+            s.endFound = c.end;
+        };
+        h.folder.touch("cam.dvr");
+        EXPECT_FALSE(h.form->OpenRecording(h.folder.file("cam.dvr")));
+        ASSERT_EQ(h.messages.shown.size(), 1u);
+        EXPECT_EQ(h.messages.shown[0].text, c.text);
+        EXPECT_EQ(h.messages.shown[0].caption, "Warning");
+        EXPECT_EQ(h.form->FileOpen.load(), 1);  // open but not playing
+        EXPECT_EQ(h.form->Playing.load(), 0);
+    }
+}
+
+TEST(OpenRecording, UnopenableFilesFailSilently) {
+    FormHarness h;
+    h.configure = [](player_test::FakeFrameSource& s) { s.openResult = false; };
+    h.folder.touch("bad.dvr");
+    EXPECT_FALSE(h.form->OpenRecording(h.folder.file("bad.dvr")));
+    EXPECT_FALSE(h.form->OpenRecording(h.folder.file("missing.dvr")));
+    // Only regular files open, whatever the source would say.
+    h.configure = nullptr;
+    ASSERT_EQ(::mkfifo(h.folder.file("pipe.dvr").c_str(), 0600), 0);
+    EXPECT_FALSE(h.form->OpenRecording(h.folder.file("pipe.dvr")));
+    std::filesystem::create_directory(h.folder.file("dir.dvr"));
+    EXPECT_FALSE(h.form->OpenRecording(h.folder.file("dir.dvr")));
+    EXPECT_TRUE(h.messages.shown.empty());
+    EXPECT_EQ(h.form->FileOpen.load(), 0);
+    EXPECT_TRUE(h.form->DecodeBuffer.empty());
+}
+
+TEST(OpenRecording, DecodeBufferByKindAndAProgressMaximumOfAtLeastOne) {
+    FormHarness h;
+    h.open("a.dvr");
+    EXPECT_EQ(h.form->DecodeBuffer.size(), 643680u);
+    EXPECT_EQ(h.form->ProgressBarTime.Max, 1);  // a file under 64 KiB
+    EXPECT_EQ(h.form->OpenFileType, kKindDvr);
+    h.configure = [](player_test::FakeFrameSource& s) { s.fileSize = 10 << 16; };
+    h.open("b.dat");
+    EXPECT_EQ(h.form->DecodeBuffer.size(), 643680u);  // ".dat" keeps the buffer it finds
+    EXPECT_EQ(h.form->ProgressBarTime.Max, 10);
+    h.open("c.MPEG");
+    EXPECT_EQ(h.form->DecodeBuffer.size(), 1036800u);
+    h.open("d.unknown");  // keeps the previous kind
+    EXPECT_EQ(h.form->OpenFileType, kKindMpg);
+}
+
+TEST(OpenRecording, TheProgramsFactoryPicksTheReaderOfEachKind) {
+    ::ActiveImageData active;
+    MakeRecordingReader()(kKindDvr, active, {});
+    EXPECT_NE(dynamic_cast<VIMAGE_ZR611*>(active.get()), nullptr);
+    MakeRecordingReader()(kKindMpg, active, {});
+    EXPECT_NE(dynamic_cast<VIMAGE_MPEG2*>(active.get()), nullptr);
+    MakeRecordingReader()(kKindDat, active, {});
+    EXPECT_NE(dynamic_cast<VIMAGE_JPEG*>(active.get()), nullptr);
+}
+
+TEST(OpenRecording, AnMpgWithoutPicturesFailsItsFileInfo) {
+    player_test::TempFolder folder;
+    folder.touch("a.mpg", 100);
+    ::ActiveImageData active;
+    MakeRecordingReader()(kKindMpg, active, {});
+    active->FileName = folder.file("a.mpg");
+    EXPECT_FALSE(active->OpenInputFile() && active->ReadFileInfo());
+}
+
+TEST(FormShow, CommandLineOpensTheDvrAndListsItsFolder) {
+    FormHarness h;
+    for (const char* name : {"a.dvr", "b.MPG", "c.dat", "d.Dvr", "e.txt"})
+        h.folder.touch(name);
+    std::filesystem::create_directory(h.folder.file("x.dvr"));
+    h.form->CommandLine = "\"" + h.folder.file("a.dvr") + "\"";
+    h.form->FormShow();
+    EXPECT_EQ(h.source().FileName, h.folder.file("a.dvr"));
+    EXPECT_EQ(h.form->Playing.load(), 1);
+    const std::set<std::string> listed(h.form->PlayList.begin(), h.form->PlayList.end());
+    EXPECT_EQ(listed, (std::set<std::string>{h.folder.file("a.dvr"), h.folder.file("b.MPG"),
+                                             h.folder.file("d.Dvr")}));
+}
+
+TEST(FormShow, OtherCommandLinesAreIgnored) {
+    for (const char* name : {"a.mpg", "missing.dvr"}) {
+        FormHarness h;
+        h.folder.touch("a.mpg");
+        h.form->CommandLine = h.folder.file(name);
+        h.form->FormShow();
+        EXPECT_EQ(h.form->FileOpen.load(), 0) << name;
+        EXPECT_TRUE(h.form->PlayList.empty());
+    }
+}
+
+TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
+    struct Case {
+        int button;
+        int answer;
+        const char* current;
+        const char* opened;  // null: nothing opened
+        const char* notice;
+    };
+    const Case cases[] = {
+        {kButtonBackwardEnd, platform::IDYES, "b.dvr", "a.dvr", nullptr},
+        {kButtonForwardEnd, platform::IDYES, "b.dvr", "c.dvr", nullptr},
+        {kButtonForwardEnd, platform::IDNO, "b.dvr", nullptr, nullptr},
+        {kButtonBackwardEnd, platform::IDYES, "a.dvr", nullptr, "The first file of recording video"},
+        {kButtonForwardEnd, platform::IDYES, "c.dvr", nullptr, "The last file of recording video"},
+        {kButtonBackwardEnd, platform::IDYES, "z.dvr", nullptr, nullptr},  // not in the list
+        {kButtonPlay, platform::IDYES, "b.dvr", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        for (const char* name : {"a.dvr", "b.dvr", "c.dvr"}) {
+            h.folder.touch(name);
+            h.form->PlayList.push_back(h.folder.file(name));
+        }
+        h.open(c.current);
+        h.form->LastButton = c.button;
+        h.messages.setNextAnswer(c.answer);
+        h.form->PaintBoxMainDblClick();
+        const bool asked = c.button != kButtonPlay;
+        ASSERT_EQ(h.messages.shown.size(), asked ? (c.notice ? 2u : 1u) : 0u) << c.current;
+        if (asked) {
+            EXPECT_EQ(h.messages.shown[0].caption, "Confirm");
+            EXPECT_EQ(h.messages.shown[0].text, c.button == kButtonBackwardEnd
+                                                    ? "Are you want play previous file ?"
+                                                    : "Are you want play next file ?");
+            EXPECT_EQ(h.form->Playing.load(), c.opened ? 1 : 0);  // halted, unless reopened
+        }
+        if (c.notice) {
+            EXPECT_EQ(h.messages.shown[1].text, c.notice);
+            EXPECT_EQ(h.messages.shown[1].caption, "Notice");
+        }
+        EXPECT_EQ(h.source().FileName, h.folder.file(c.opened ? c.opened : c.current));
+    }
+}
+
+TEST(LoadFile, CancelKeepsTheOpenRecording) {
+    FormHarness h;
+    h.open("a.dvr");
+    h.form->LoadFileClick();
+    EXPECT_EQ(h.form->FileOpen.load(), 1);
+    EXPECT_EQ(h.form->Playing.load(), 0);
+}
+
+TEST(ShowFileInfo, TypeCaptionAndMemoLines) {
+    FormHarness h;
+    auto& source = h.open("a.dvr");
+    h.form->MemoInfo.Visible = true;
+    source.IsPal = 1;
+    source.StartTime = {2024, 5, 0, 6, 7, 8, 9, 0};
+    source.EndTime = {2024, 5, 0, 6, 8, 0, 0, 0};
+    source.StartTimeFound = 1;
+    source.EndTimeFound = 1;
+    h.form->ShowFileInfo();
+    EXPECT_EQ(h.form->StaticTextType.Caption, "PAL");
+    EXPECT_EQ(h.form->MemoInfo.Lines,
+              (std::vector<std::string>{"=====File Name:=====", h.folder.file("a.dvr"),
+                                        "=====Start Time:=====", "2024/05/06", "07:08:09",
+                                        "=====End Time:=====", "2024/05/06", "08:00:00"}));
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The play thread's passes, run by hand on a fake recording: command words, step counts,
+// reports, repaint cadence, failure counting, export and pacing.
+#include <gtest/gtest.h>
+
+#include "PlayerTestSupport.h"
+
+using namespace player;
+using player_test::FakeFrame;
+using player_test::FormHarness;
+
+namespace {
+
+FakeFrame frameOn(uint8_t channel, int second, const char* title = "") {
+    FakeFrame frame;
+    frame.channel = channel;
+    frame.time = player_test::timeAt(second);
+    frame.title = title;
+    return frame;
+}
+
+FakeFrame failedFrame() {
+    FakeFrame frame;
+    frame.ok = false;
+    return frame;
+}
+
+TEST(PlayThread, OpeningStartsPlaybackAt1X) {
+    FormHarness h;
+    auto& source = h.open();
+    EXPECT_EQ(h.form->FileOpen.load(), 1);
+    EXPECT_EQ(h.form->Playing.load(), 1);
+    EXPECT_EQ(h.form->PlayCommand.load(), kCommandPlay);
+    EXPECT_EQ(source.Speed.load(), 1);
+    EXPECT_EQ(h.form->StaticTextSpeed.Caption, "1X");
+    EXPECT_TRUE(h.skin.latches[kButtonPlay]);
+    h.cycles(3);
+    EXPECT_EQ(source.steps, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(PlayThread, StopAt16XMakesTwoForwardStepsAndReportsTheFirst) {
+    FormHarness h;
+    auto& source = h.open();
+    source.Speed = 17;
+    source.script = {frameOn(2, 10, "first"), frameOn(3, 11, "second")};
+    h.form->StopClick();
+    EXPECT_EQ(h.form->Playing.load(), 0);
+    EXPECT_EQ(h.form->StaticTextSpeed.Caption, "1X");
+    h.cycles(4);
+    EXPECT_EQ(source.steps, (std::vector<int>{1, 1}));
+    EXPECT_EQ(h.form->PlayCommand.load(), kCommandNone);
+    EXPECT_EQ(source.Speed.load(), 0);
+    EXPECT_EQ(h.form->ChannelTable[2].Title, "first");
+    EXPECT_EQ(h.form->ChannelTable[3].Title, "");  // the last step is not reported
+}
+
+TEST(PlayThread, StepCommandsMakeCountPlusOneSteps) {
+    struct Case {
+        void (TKRMMainForm::*handler)();
+        std::vector<int> steps;
+        int firstFrameSeeks;
+        size_t positionSeeks;
+    };
+    const Case cases[] = {
+        {&TKRMMainForm::StopClick, {1, 1}, 0, 0},
+        {&TKRMMainForm::BackwardEndClick, {-1, -1, -1}, 1, 0},
+        {&TKRMMainForm::ForwardEndClick, {-1, -1, -1}, 0, 1},
+        {&TKRMMainForm::Division9Click, std::vector<int>(18, 1), 0, 0},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        auto& source = h.open();
+        h.form->PlayClick();  // pause
+        ASSERT_EQ(h.form->Playing.load(), 0);
+        (h.form.get()->*c.handler)();
+        h.cycles(25);
+        EXPECT_EQ(source.steps, c.steps);
+        EXPECT_EQ(source.firstFrameSeeks, c.firstFrameSeeks);
+        EXPECT_EQ(source.positionSeeks.size(), c.positionSeeks);
+    }
+}
+
+TEST(PlayThread, ForwardEndTargetIsClampedAtZero) {
+    FormHarness h;
+    auto& source = h.open();
+    source.LastFramePos = 1000;
+    source.FrameLength = 800;
+    h.form->ForwardEndClick();
+    ASSERT_EQ(source.positionSeeks.size(), 1u);
+    EXPECT_EQ(source.positionSeeks[0], 0u);
+    source.LastFramePos = 100000;
+    h.form->ForwardEndClick();
+    EXPECT_EQ(source.positionSeeks[1], 100000u - 1600u);
+}
+
+TEST(PlayThread, StepCommandWhileSpeedIsZeroMovesButReportsNothing) {
+    FormHarness h;
+    auto& source = h.open();
+    h.form->PlayClick();  // pause: speed 0
+    source.script = {frameOn(4, 10, "moved")};
+    h.form->BackPlayClick();  // speed 0 because paused
+    h.cycles(4);
+    EXPECT_EQ(source.steps.size(), 0u);  // 13 plays only while playing
+    h.form->StepCount = 0;
+    h.form->PlayCommand = kCommandStepForward;
+    source.Speed = 0;
+    h.cycles(1);
+    EXPECT_EQ(source.steps.size(), 1u);
+    EXPECT_EQ(h.form->ChannelTable[4].Title, "");
+}
+
+TEST(PlayThread, StepCommandsNeedAnOpenRecording) {
+    FormHarness h;
+    h.form->Division4Click();
+    h.cycles(20);
+    EXPECT_EQ(h.form->PlayCommand.load(), kCommandNone);
+    EXPECT_EQ(h.form->ActiveImageData->Speed.load(), 0);
+}
+
+TEST(PlayThread, RepaintCadenceFollowsTheSplitAndTheDisplay) {
+    struct Case {
+        void (TKRMMainForm::*split)();
+        bool displayOn;
+        int paints;
+    };
+    // 40 frames: every frame in the single view, every second in 2 x 2 and 3 x 3, every fourth
+    // in 4 x 4; with the display off one in ten of those.
+    const Case cases[] = {
+        {nullptr, true, 40}, {&TKRMMainForm::Division4Click, true, 20},
+        {&TKRMMainForm::Division9Click, true, 20}, {&TKRMMainForm::Division16Click, true, 10},
+        {nullptr, false, 4}, {&TKRMMainForm::Division4Click, false, 2},
+        {&TKRMMainForm::Division16Click, false, 1},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        auto& source = h.open();
+        source.fallback.status[2] = 0;
+        if (c.split) {
+            (h.form.get()->*c.split)();
+        } else {
+            h.form->ChannelTable[0].Status[2] = 0;
+            h.form->ChannelClick(0);
+        }
+        h.form->DisplayOn = c.displayOn ? 1 : 0;
+        h.paints = 0;
+        h.cycles(40);
+        EXPECT_EQ(h.paints, c.paints) << "split " << h.form->SplitSide.load() << " display " << c.displayOn;
+    }
+}
+
+TEST(PlayThread, DisplayOffStillUpdatesTheCaptionsEveryFrame) {
+    FormHarness h;
+    auto& source = h.open();
+    h.form->DisplayOn = 0;
+    source.script = {frameOn(0, 10)};
+    h.cycles(1);
+    EXPECT_EQ(h.form->StaticTextTime.Caption, "07:08:10");
+    EXPECT_EQ(h.form->StaticTextDate.Caption, "2024/05/06");
+}
+
+TEST(PlayThread, ImplausibleTimesKeepTheCaptions) {
+    const platform::SYSTEMTIME bad[] = {
+        {1900, 5, 0, 6, 7, 8, 9, 0}, {5000, 5, 0, 6, 7, 8, 9, 0}, {2024, 0, 0, 6, 7, 8, 9, 0},
+        {2024, 2, 0, 30, 7, 8, 9, 0},  // plausible but no such day
+    };
+    for (const auto& time : bad) {
+        FormHarness h;
+        auto& source = h.open();
+        source.script = {frameOn(0, 10)};
+        h.cycles(1);
+        FakeFrame frame = frameOn(0, 0);
+        frame.time = time;
+        source.script = {frame};
+        h.cycles(1);
+        EXPECT_EQ(h.form->TimeText, "07:08:10");
+    }
+}
+
+TEST(PlayThread, The102ndConsecutiveFailureRewindsAndStops) {
+    FormHarness h;
+    auto& source = h.open();
+    source.fallback.ok = false;
+    h.cycles(101);
+    EXPECT_EQ(h.form->Playing.load(), 1);
+    EXPECT_EQ(source.firstFrameSeeks, 0);
+    h.cycles(1);
+    EXPECT_EQ(h.form->Playing.load(), 0);
+    EXPECT_EQ(source.firstFrameSeeks, 1);
+    EXPECT_EQ(h.skin.normal.back(), kButtonPlay);
+    EXPECT_EQ(h.form->Thread().FailureCount(), 0);
+}
+
+TEST(PlayThread, ScatteredFailuresNeverRewind) {
+    FormHarness h;
+    auto& source = h.open();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 100; ++i) source.script.push_back(failedFrame());
+        source.script.push_back(frameOn(0, 10));
+    }
+    h.cycles(303);
+    EXPECT_EQ(h.form->Playing.load(), 1);
+    EXPECT_EQ(source.firstFrameSeeks, 0);
+}
+
+TEST(PlayThread, FailureAfterPlayingWasClearedIsNotCounted) {
+    FormHarness h;
+    auto& source = h.open();
+    source.fallback.ok = false;
+    // As the ".dvr" source does when a backward step reaches the start of the file.
+    source.duringStep = [&] { h.form->ClearPlaying(); };
+    h.cycles(1);
+    EXPECT_EQ(h.form->Thread().FailureCount(), 0);
+    EXPECT_EQ(h.skin.normal.back(), kButtonPlay);
+    EXPECT_EQ(source.firstFrameSeeks, 0);
+}
+
+TEST(PlayThread, OnlySuccessfulStepsOfChannelsInTheSplitAreExported) {
+    struct Case {
+        void (TKRMMainForm::*split)();
+        uint8_t channel;
+        bool selected;
+        bool ok;
+        bool exported;
+    };
+    const Case cases[] = {
+        {&TKRMMainForm::Division16Click, 9, true, true, true},
+        {&TKRMMainForm::Division16Click, 9, false, true, false},
+        {&TKRMMainForm::Division16Click, 9, true, false, false},
+        {&TKRMMainForm::Division4Click, 3, true, true, true},
+        {&TKRMMainForm::Division4Click, 4, true, true, false},
+        {&TKRMMainForm::Division9Click, 8, true, true, true},
+        {&TKRMMainForm::Division9Click, 9, true, true, false},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        auto& source = h.open();
+        (h.form.get()->*c.split)();
+        h.form->ExportChannels[size_t(c.channel) + 1] = c.selected;
+        h.form->Exporting = 1;
+        FakeFrame frame = frameOn(c.channel, 10);
+        frame.ok = c.ok;
+        source.script = {frame};
+        h.cycles(1);
+        EXPECT_EQ(source.exported.size(), c.exported ? 1u : 0u) << int(c.channel);
+    }
+}
+
+TEST(PlayThread, ExportGrowsTheRedBarFromTheProgressBar) {
+    FormHarness h;
+    auto& source = h.open();
+    h.form->ProgressBarTime = {.Position = 0, .Max = 10, .Left = 20, .Width = 200};
+    h.form->Shape1.Left = 20;
+    source.FilePos = 5 << 16;
+    h.form->Exporting = 1;
+    h.form->ExportChannels[1] = 1;
+    source.script = {frameOn(0, 10)};
+    h.cycles(1);  // the step, its repaint (which moves the progress bar), then the bar
+    const int position = h.form->ProgressBarTime.Position;
+    EXPECT_EQ(position, int((source.FilePos) >> 16));
+    EXPECT_EQ(h.form->Shape1.Width, position * 200 / 10 + 20 + 3 - 20);
+}
+
+TEST(PlayThread, PacingWaitsOncePerNewRecordedSecondAt1XForwardOnly) {
+    FormHarness h;
+    auto& source = h.open();
+    h.form->ChannelTable[0].Status[2] = 0;
+    source.script = {frameOn(0, 10), frameOn(0, 10), frameOn(0, 11), frameOn(0, 11), frameOn(0, 12)};
+    h.cycles(5);
+    EXPECT_EQ(h.clock.waits.size(), 3u);
+
+    h.clock.waits.clear();
+    h.form->BackwardClick();  // -1: times run backward, so nothing is paced
+    source.script = {frameOn(0, 9), frameOn(0, 8)};
+    h.cycles(2);
+    h.form->ForwardClick();  // 1
+    h.form->ForwardClick();  // 5: fast is not paced
+    source.script = {frameOn(0, 20), frameOn(0, 21)};
+    h.cycles(2);
+    EXPECT_TRUE(h.clock.waits.empty());
+}
+
+TEST(PlayThread, SeekResetsThePacingReference) {
+    FormHarness h;
+    auto& source = h.open();
+    source.script = {frameOn(0, 30)};
+    h.cycles(1);
+    ASSERT_EQ(h.clock.waits.size(), 1u);
+    h.form->BackwardEndClick();
+    h.form->PlayClick();
+    source.script = {frameOn(0, 5), frameOn(0, 5), frameOn(0, 5), frameOn(0, 5)};
+    h.cycles(4);
+    // Without the reset, frames earlier than second 30 would play unpaced.
+    EXPECT_EQ(h.clock.waits.size(), 2u);
+}
+
+TEST(PlayThread, ExportingIsNotPaced) {
+    FormHarness h;
+    auto& source = h.open();
+    h.form->Exporting = 1;
+    source.script = {frameOn(0, 10), frameOn(0, 11)};
+    h.cycles(2);
+    EXPECT_TRUE(h.clock.waits.empty());
+}
+
+} // namespace

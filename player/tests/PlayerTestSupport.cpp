@@ -1,0 +1,58 @@
+#include "PlayerTestSupport.h"
+
+#include <fstream>
+
+namespace player_test {
+
+void TempFolder::touch(const std::string& name, size_t bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << std::string(bytes, 'x');
+}
+
+FormHarness::FormHarness(bool threaded, std::string exeFolder) {
+    player::FormServices services;
+    services.ExeFolder = exeFolder.empty() ? folder.str() : exeFolder;
+    services.MessageBox = &messages;
+    services.Clock = &clock;
+    services.Skin = &skin;
+    services.Setup = &setup;
+    services.OpenFileList = &openFileList;
+    services.StartPlayThread = threaded;
+    services.Factory = [this](int kind, ::ActiveImageData& active, const player::FrameSourceContext&) {
+        if (kind == player::kKindNone) {
+            active.emplace<CVImageData>();
+            return;
+        }
+        auto& made = active.emplace<FakeFrameSource>();
+        if (configure) configure(made);
+    };
+    form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
+    form->PaintRequested = [this] {
+        ++paints;
+        form->FormPaint();
+    };
+    form->FormCreate();
+    // Without a skin the layout gives the video area nothing; the tests place it.
+    form->SetImageBoxSize(640, 480);
+}
+
+FormHarness::~FormHarness() {
+    form->FormClose();
+    form->FormDestroy();
+    form.reset();
+}
+
+FakeFrameSource& FormHarness::open(const std::string& name) {
+    folder.touch(name);
+    form->OpenRecording(folder.file(name));
+    loop.runPending();
+    return source();
+}
+
+void FormHarness::cycles(int count) {
+    for (int i = 0; i < count; ++i)
+        form->Thread().RunCycle(std::stop_token());
+    loop.runPending();
+}
+
+} // namespace player_test

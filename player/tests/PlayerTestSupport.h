@@ -1,0 +1,175 @@
+#pragma once
+// Fakes for the main form's tests: a scripted frame source, a fake pacing clock, a skin that
+// records what the form asks of it, and a form on a fake event loop.
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <platform/FakeEventLoop.h>
+#include <platform/ScriptedMessageBox.h>
+#include <player/PlayClock.h>
+#include <player/PlayerDialogs.h>
+#include <player/SkinButton.h>
+#include <player/TKRMMainForm.h>
+#include <readers/CVImageData.h>
+
+namespace player_test {
+
+struct FakeFrame {
+    bool ok = true;
+    uint8_t channel = 0;
+    uint8_t status[4] = {0, 0, 0, 0};
+    std::string title;
+    platform::SYSTEMTIME time{2024, 5, 0, 6, 7, 8, 9, 0};
+};
+
+inline platform::SYSTEMTIME timeAt(int second) {
+    return platform::SYSTEMTIME{2024, 5, 0, 6, 7, 8, uint16_t(second), 0};
+}
+
+// A frame source that plays a queue of results; with the queue empty it repeats `fallback`.
+class FakeFrameSource : public CVImageData {
+public:
+    std::deque<FakeFrame> script;
+    FakeFrame fallback;
+    bool openResult = true;
+    bool infoResult = true;
+    uint8_t startFound = 1;
+    uint8_t endFound = 1;
+    uint32_t fileSize = 1000;
+
+    std::vector<int> steps;           // counts given to StepFrame
+    std::vector<int> recordFlags;     // their export flags
+    std::vector<int> exported;        // channels appended to the export
+    int firstFrameSeeks = 0;
+    std::vector<uint32_t> positionSeeks;
+    int closeRecord = 0;
+    std::function<void()> duringStep;
+
+    FakeFrameSource() { FrameWidth = 720; FrameHeight = 480; }
+
+    bool StepFrame(int count, uint8_t*, int, int exportFlag) override {
+        steps.push_back(count);
+        if (duringStep) duringStep();
+        recordFlags.push_back(exportFlag);
+        FakeFrame frame = fallback;
+        if (!script.empty()) {
+            frame = script.front();
+            script.pop_front();
+        }
+        if (!frame.ok)
+            return false;
+        Channel = frame.channel;
+        std::copy(std::begin(frame.status), std::end(frame.status), StatusFlags);
+        Title = frame.title;
+        CurrentTime = frame.time;
+        FilePos += 70000;
+        return true;
+    }
+    bool WriteRecordFrame() override {
+        exported.push_back(Channel);
+        return true;
+    }
+    bool SeekFirstFrame() override { ++firstFrameSeeks; FilePos = 0; return true; }
+    bool SeekPosition(uint32_t offset) override { positionSeeks.push_back(offset); return true; }
+    bool OpenInputFile() override { FileSize = fileSize; return openResult; }
+    bool ReadFileInfo() override {
+        StartTimeFound = startFound;
+        EndTimeFound = endFound;
+        return infoResult;
+    }
+    void CloseRecordFile() override { ++closeRecord; }
+};
+
+class FakePlayClock final : public player::PlayClock {
+public:
+    std::atomic<int64_t> now{1000};
+    std::vector<int64_t> waits;  // seconds waited after
+    std::atomic<int> sleeps{0};
+
+    int64_t CurrentSecond() override { return now.load(); }
+    void WaitForSecondAfter(int64_t second, std::stop_token) override {
+        waits.push_back(second);
+        if (now.load() <= second) now = second + 1;
+    }
+    void Sleep(int, std::stop_token) override { ++sleeps; }
+};
+
+class RecordingSkin final : public player::SkinButtons {
+public:
+    std::vector<int> normal, active;
+    bool latches[player::kButtonCount] = {};
+    void DrawButtonNormal(int button) override { normal.push_back(button); }
+    void DrawButtonActive(int button) override { active.push_back(button); }
+    void SetLatch(int button, bool pressed) override { latches[button] = pressed; }
+};
+
+class ScriptedSetup final : public player::SetupDialog {
+public:
+    int format = -1, protocol = -1;  // -1 keeps what the dialog was given
+    int shownFormat = -1, shownProtocol = -1;
+    void Run(int& videoFormat, int& videoProtocol) override {
+        shownFormat = videoFormat;
+        shownProtocol = videoProtocol;
+        if (format >= 0) videoFormat = format;
+        if (protocol >= 0) videoProtocol = protocol;
+    }
+};
+
+// The harness's open-file list: runs the dialog a test puts in, else cancels.
+class ForwardingOpenFileList final : public player::OpenFileListDialog {
+public:
+    player::OpenFileListDialog* target = nullptr;
+    player::OpenFileChoice Run(int videoFormat) override {
+        return target ? target->Run(videoFormat) : player::OpenFileChoice{};
+    }
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("player_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() { std::error_code e; std::filesystem::remove_all(path_, e); }
+    std::string str() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    void touch(const std::string& name, size_t bytes = 16) const;
+
+private:
+    static int& counter() { static int value = 0; return value; }
+    std::filesystem::path path_;
+};
+
+// A form on a fake loop; the play thread is driven by hand (cycle()) unless threaded.
+class FormHarness {
+public:
+    explicit FormHarness(bool threaded = false, std::string exeFolder = {});
+    ~FormHarness();
+
+    // Opens a fake recording (a file of the given name is created in the temp folder).
+    FakeFrameSource& open(const std::string& name = "cam.dvr");
+    FakeFrameSource& source() { return dynamic_cast<FakeFrameSource&>(*form->ActiveImageData.get()); }
+    void cycles(int count);
+
+    platform::FakeEventLoop loop;
+    TempFolder folder;
+    FakePlayClock clock;
+    RecordingSkin skin;
+    platform::ScriptedMessageBox messages;
+    ScriptedSetup setup;
+    ForwardingOpenFileList openFileList;
+    // Applied to every fake source the factory makes.
+    std::function<void(FakeFrameSource&)> configure;
+    int paints = 0;
+    std::unique_ptr<player::TKRMMainForm> form;
+};
+
+} // namespace player_test

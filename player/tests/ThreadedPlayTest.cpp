@@ -1,0 +1,68 @@
+// The real play thread against the UI thread's handlers: repaints travel as synchronous sends,
+// closing never deadlocks, and (in the ThreadSanitizer build) no shared value races.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PlayerTestSupport.h"
+
+using namespace player;
+using player_test::FormHarness;
+
+namespace {
+
+TEST(ThreadedPlay, RepaintsArriveFromThePlayThread) {
+    FormHarness h(true);
+    h.open();
+    ASSERT_TRUE(h.loop.runUntil([&] { return h.paints >= 5; }, 10000));
+    EXPECT_EQ(h.form->Playing.load(), 1);
+}
+
+TEST(ThreadedPlay, HandlersRunWhilePlaying) {
+    FormHarness h(true);
+    h.configure = [](player_test::FakeFrameSource& source) {
+        source.fallback.channel = 3;
+        source.fallback.status[2] = 0;
+        source.fallback.title = "Door";
+    };
+    h.open();
+    for (int round = 0; round < 20; ++round) {
+        h.loop.runUntil([&] { return false; }, 5);
+        switch (round % 6) {
+        case 0: h.form->Division4Click(); break;
+        case 1: h.form->ForwardClick(); break;
+        case 2: h.form->ChannelClick(3); break;
+        case 3: h.form->StopClick(); break;
+        case 4: h.form->PlayClick(); break;
+        case 5: h.form->PaintBoxImageMouseMove(100, 100); break;
+        }
+        h.form->FormPaint();
+    }
+    h.form->BackwardEndClick();
+    h.form->ForwardEndClick();
+    h.form->HaltPlayback();
+    h.form->FormClose();
+    EXPECT_FALSE(h.form->Thread().Running());
+}
+
+TEST(ThreadedPlay, ClosingWhileTheThreadWaitsForItsRepaint) {
+    FormHarness h(true);
+    h.open();
+    // The loop is not served: the play thread soon waits in its synchronous repaint.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    h.form->FormClose();
+    EXPECT_FALSE(h.form->Thread().Running());
+}
+
+TEST(ThreadedPlay, ReopeningRestartsTheThread) {
+    FormHarness h(true);
+    for (int i = 0; i < 3; ++i) {
+        h.open(i % 2 ? "b.dvr" : "a.dvr");
+        h.loop.runUntil([&] { return false; }, 20);
+    }
+    EXPECT_TRUE(h.form->Thread().Running());
+    EXPECT_EQ(h.form->Playing.load(), 1);
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+// Random recordings, crash images, damaged images: what is stored stays readable, and
+// damaged bytes never crash, hang or wipe a recording.
+#include "recorder/CDbtFile.h"
+#include "DbtFixtures.h"
+#include "FileBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <set>
+
+using namespace recorder;
+using namespace recorder::test;
+
+namespace {
+
+// Frames written so far, by global number; the recording must hold a contiguous run ending
+// at the newest.
+struct Model {
+    std::vector<uint32_t> lengths;
+    uint32_t size() const { return uint32_t(lengths.size()); }
+};
+
+// Checks every readable frame by number (Seek), forwards (Next) and backwards (Prev).
+void expectReadableRun(platform::FileSystem& fileSystem, const std::string& path, const Model& model,
+                       bool chunkAligned) {
+    CDbtFile reader(fileSystem);
+    ASSERT_TRUE(reader.OpenForRead(path));
+    const uint32_t count = reader.Count();
+    ASSERT_GT(count, 0u);
+    ASSERT_LE(count, model.size());
+    const uint32_t first = model.size() - count;
+    if (chunkAligned) {
+        EXPECT_EQ(first % kChunkEntryCount, 0u);
+    }
+    FrameMaker frames;
+    CFramePtr frame = frames.empty();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            ASSERT_TRUE(reader.Next()) << i;
+        }
+        ASSERT_TRUE(reader.ReadFrame(*frame)) << i;
+        ASSERT_TRUE(holdsFrame(*frame, first + i, model.lengths[first + i])) << i;
+    }
+    EXPECT_FALSE(reader.Next());
+    for (uint32_t i = count - 1; i-- > 0;) {
+        ASSERT_TRUE(reader.Prev()) << i;
+        ASSERT_TRUE(reader.ReadFrame(*frame)) << i;
+        ASSERT_TRUE(holdsFrame(*frame, first + i, model.lengths[first + i])) << i;
+    }
+    EXPECT_FALSE(reader.Prev());
+    std::mt19937 random(count);
+    for (int probe = 0; probe < 200; ++probe) {
+        const uint32_t i = random() % count;
+        ASSERT_TRUE(reader.Seek(i));
+        ASSERT_TRUE(reader.ReadFrame(*frame));
+        ASSERT_TRUE(holdsFrame(*frame, first + i, model.lengths[first + i])) << i;
+    }
+}
+
+// The largest frame that keeps a whole chunk smaller than the data area, so the chunk being
+// written never meets itself.
+uint32_t largestFrameFor(uint64_t limit) {
+    return uint32_t((limit - 24 - kChunkHeaderSize) / kChunkEntryCount - 1);
+}
+
+class RecordingProperty : public ::testing::TestWithParam<std::tuple<BackendKind, int>> {};
+
+TEST_P(RecordingProperty, RandomFramesReopensAndWrapsKeepAContiguousReadableRun) {
+    const auto [kind, seed] = GetParam();
+    Backend backend(kind);
+    const std::string path = backend.path("p.dbt");
+    std::mt19937 random{uint32_t(seed)};
+    const uint64_t limit = 64 * 1024 + random() % (192 * 1024);
+    const uint32_t largest = largestFrameFor(limit);
+    Model model;
+    FrameMaker frames;
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.CreateNew(path, limit));
+    const int operations = kind == BackendKind::Disk ? 1500 : 4000;
+    for (int op = 0; op < operations; ++op) {
+        if (random() % 300 == 0) {
+            file.CloseWrite();
+            ASSERT_TRUE(file.OpenForAppend(path, limit)) << op;
+        }
+        const uint32_t length = random() % (largest + 1);
+        CFramePtr frame = frames.make(model.size(), length);
+        ASSERT_TRUE(file.WriteFrame(*frame)) << op;
+        model.lengths.push_back(length);
+        if (op % 100 == 0) {
+            ASSERT_LE(backend.bytes(path).size(), limit);
+        }
+    }
+    file.CloseWrite();
+    EXPECT_LE(backend.bytes(path).size(), limit);
+    if (kind == BackendKind::Memory) {
+        CDbtFile reader(backend.fileSystem());
+        ASSERT_TRUE(reader.OpenForRead(path));
+        EXPECT_LT(reader.Count() + kChunkEntryCount, model.size()); // the ring wrapped
+    }
+    expectReadableRun(backend.fileSystem(), path, model, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RecordingProperty,
+                         ::testing::Combine(::testing::Values(BackendKind::Memory), ::testing::Range(1, 7)));
+INSTANTIATE_TEST_SUITE_P(OnDisk, RecordingProperty,
+                         ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
+
+TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
+    std::mt19937 random(99);
+    int reopened = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        platform::MemoryFileSystem disk;
+        const std::string path = "/c.dbt";
+        const uint64_t limit = 150000;
+        FrameMaker frames;
+        Model model;
+        std::set<uint64_t> starts;
+        {
+            CDbtFile file(disk);
+            ASSERT_TRUE(file.CreateNew(path, limit));
+            starts.insert(file.GetStart());
+            platform::MemoryFileFaults faults;
+            faults.tearAfterBytes = random() % 600000;
+            disk.setFaults(faults);
+            for (uint32_t n = 0; n < 6000; ++n) {
+                const uint32_t length = random() % 100;
+                CFramePtr frame = frames.make(n, length);
+                if (!file.WriteFrame(*frame)) break;
+                model.lengths.push_back(length);
+                starts.insert(file.GetStart());
+            }
+            ASSERT_TRUE(disk.crashed());
+            // The process dies here: nothing more reaches the disk.
+        }
+        disk.recover();
+        disk.setFaults({});
+        const std::vector<uint8_t> image = *disk.contents(path);
+        CDbtFile again(disk);
+        if (!again.OpenForAppend(path, limit)) {
+            // Only a ring header torn inside its 24 bytes (one sector on a real disk) leaves a
+            // Start that was never written whole; even then nothing is wiped.
+            EXPECT_EQ(starts.count(ringHeaderOf(image).Start), 0u);
+            EXPECT_EQ(*disk.contents(path), image);
+            continue;
+        }
+        ++reopened;
+        again.CloseWrite();
+        CDbtFile reader(disk);
+        ASSERT_TRUE(reader.OpenForRead(path));
+        const uint32_t recovered = reader.Count();
+        reader.CloseRead();
+        // The run ends at some frame r with N - 30 <= r <= N; frames after r are given up.
+        Model kept = model;
+        uint32_t newest = model.size();
+        bool found = false;
+        for (uint32_t lost = 0; lost <= 30 && lost <= model.size() && !found; ++lost) {
+            kept.lengths.assign(model.lengths.begin(), model.lengths.end() - lost);
+            CDbtFile probe(disk);
+            ASSERT_TRUE(probe.OpenForRead(path));
+            CFramePtr frame = frames.empty();
+            ASSERT_TRUE(probe.Seek(recovered - 1));
+            ASSERT_TRUE(probe.ReadFrame(*frame));
+            newest = kept.size();
+            found = newest > 0 && holdsFrame(*frame, newest - 1, kept.lengths[newest - 1]);
+        }
+        ASSERT_TRUE(found) << "newest readable frame is not among the last 31 written";
+        expectReadableRun(disk, path, kept, false);
+        // Appending goes on after the recovered frames.
+        CDbtFile file(disk);
+        ASSERT_TRUE(file.OpenForAppend(path, limit));
+        for (uint32_t n = kept.size(); n < kept.size() + 700; ++n) {
+            const uint32_t length = n % 50;
+            ASSERT_TRUE(file.WriteFrame(*frames.make(n, length)));
+        }
+        for (uint32_t n = 0; n < 700; ++n) kept.lengths.push_back((kept.size()) % 50);
+        file.CloseWrite();
+        expectReadableRun(disk, path, kept, false);
+    }
+    EXPECT_GE(reopened, 27);
+}
+
+TEST(RecordingWrap, OneWriteCoveringTwoChunkStartsDropsBoth) {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    CDbtFile file(disk);
+    ASSERT_TRUE(file.CreateNew("/w.dbt", 200000));
+    // Three chunks of empty frames (headers only), then 40,000-byte frames in the fourth.
+    for (uint32_t n = 0; n < 1800; ++n) ASSERT_TRUE(file.WriteFrame(*frames.make(n, 0)));
+    for (uint32_t n = 1800; n < 1804; ++n) ASSERT_TRUE(file.WriteFrame(*frames.make(n, 40000)));
+    // The last one ran from 196,984 past the limit to 37,008: over the chunks at 24 and 19,264.
+    EXPECT_EQ(file.GetStart(), 24u + 2 * kChunkHeaderSize);
+    EXPECT_EQ(ringHeaderOf(*disk.contents("/w.dbt")).Start, 24u + 2 * kChunkHeaderSize);
+    file.CloseWrite();
+    CDbtFile reader(disk);
+    ASSERT_TRUE(reader.OpenForRead("/w.dbt"));
+    EXPECT_EQ(reader.Count(), 604u);
+    CFramePtr frame = frames.empty();
+    ASSERT_TRUE(reader.ReadFrame(*frame));
+    EXPECT_TRUE(holdsFrame(*frame, 1200, 0));
+    ASSERT_TRUE(reader.Seek(603));
+    ASSERT_TRUE(reader.ReadFrame(*frame));
+    EXPECT_TRUE(holdsFrame(*frame, 1803, 40000));
+}
+
+TEST(RecordingWrap, ChunkBeingWrittenIsNeverDroppedTheWriteFailsInstead) {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    CDbtFile file(disk);
+    ASSERT_TRUE(file.CreateNew("/s.dbt", 100000));
+    uint32_t stored = 0;
+    for (uint32_t n = 0; n < 20; ++n) stored += file.WriteFrame(*frames.make(n, 10000)) ? 1 : 0;
+    EXPECT_EQ(stored, 8u); // 19,264 + 8 x 10,000 fits below 100,000; the ninth would reach 24
+    EXPECT_EQ(file.GetStart(), 24u);
+    file.CloseWrite();
+    CDbtFile reader(disk);
+    ASSERT_TRUE(reader.OpenForRead("/s.dbt"));
+    EXPECT_EQ(reader.Count(), 8u);
+}
+
+TEST(RecordingDiskFull, NewChunkHeaderThatFailedIsWrittenBeforeTheNextFrame) {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    CDbtFile file(disk);
+    ASSERT_TRUE(file.CreateNew("/h.dbt", 1 << 20));
+    Model model;
+    for (uint32_t n = 0; n < 600; ++n) {
+        ASSERT_TRUE(file.WriteFrame(*frames.make(n, 20)));
+        model.lengths.push_back(20);
+    }
+    // Room for the full chunk's rewrite in place, not for the next chunk's header.
+    platform::MemoryFileFaults full;
+    full.capacity = disk.contents("/h.dbt")->size() + 100;
+    disk.setFaults(full);
+    EXPECT_FALSE(file.WriteFrame(*frames.make(600, 20)));
+    EXPECT_FALSE(file.WriteFrame(*frames.make(601, 20)));
+    disk.setFaults({});
+    for (uint32_t n = 602; n < 610; ++n) ASSERT_TRUE(file.WriteFrame(*frames.make(n, 20)));
+    file.CloseWrite();
+    CDbtFile reader(disk);
+    ASSERT_TRUE(reader.OpenForRead("/h.dbt"));
+    ASSERT_EQ(reader.Count(), 608u);
+    EXPECT_EQ(reader.GetChunkIndex()[1], 24u + kChunkHeaderSize + 600 * 20);
+    CFramePtr frame = frames.empty();
+    ASSERT_TRUE(reader.Seek(600));
+    ASSERT_TRUE(reader.ReadFrame(*frame));
+    EXPECT_TRUE(holdsFrame(*frame, 602, 20));
+    ASSERT_TRUE(reader.Seek(607));
+    ASSERT_TRUE(reader.ReadFrame(*frame));
+    EXPECT_TRUE(holdsFrame(*frame, 609, 20));
+}
+
+// --- damaged images ---------------------------------------------------------------------------
+
+// Three chunks: 1,300 frames of 30 bytes below a 200,000-byte limit (no wrap).
+struct DamageFixture {
+    std::vector<uint8_t> image;
+    std::vector<uint64_t> chunks;
+};
+
+DamageFixture makeDamageFixture() {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    CDbtFile file(disk);
+    file.CreateNew("/d.dbt", 200000);
+    for (uint32_t n = 0; n < 1300; ++n) file.WriteFrame(*frames.make(n, 30));
+    file.CloseWrite();
+    DamageFixture fixture{*disk.contents("/d.dbt"), {}};
+    for (uint64_t position = 24; position != 0; position = chunkTopAt(fixture.image, position).Next)
+        fixture.chunks.push_back(position);
+    return fixture;
+}
+
+TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
+    const DamageFixture fixture = makeDamageFixture();
+    ASSERT_EQ(fixture.chunks.size(), 3u);
+    const uint64_t c1 = fixture.chunks[0], c2 = fixture.chunks[1], c3 = fixture.chunks[2];
+    const uint64_t countAt = offsetof(CHUNK_HEADER, Count), nextAt = offsetof(CHUNK_HEADER, Next);
+    const uint64_t selfAt = offsetof(CHUNK_HEADER, Self);
+    auto entryField = [](uint64_t chunk, uint32_t index, uint64_t field) {
+        return chunk + kChunkTopSize + index * sizeof(CHUNK_ENTRY) + field;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        bool reads;
+        uint32_t count;      // when it reads
+        int unreadableFrame; // -1: all frames read; -2: only no crash is asked of the reads
+        bool appends;
+    };
+    const Case cases[] = {
+        {"intact", [](auto&) {}, true, 1300, -1, true},
+        {"Count 601 in the middle chunk", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(601)); }, true, 600, -1, true},
+        {"Count 601 in the newest chunk", [&](auto& b) { putAt(b, c3 + countAt, uint32_t(601)); }, true, 1200, -1, true},
+        {"Next cycles back to the oldest", [&](auto& b) { putAt(b, c2 + nextAt, c1); }, true, 1200, -1, true},
+        {"Next cycles to itself", [&](auto& b) { putAt(b, c2 + nextAt, c2); }, true, 1200, -1, true},
+        {"Self mismatch in the middle", [&](auto& b) { putAt(b, c2 + selfAt, c2 + 8); }, true, 600, -1, true},
+        {"Next past the limit", [&](auto& b) { putAt(b, c1 + nextAt, uint64_t(1) << 40); }, true, 600, -1, true},
+        {"4 GB length", [&](auto& b) { putAt(b, entryField(c1, 5, 8), uint64_t(0xFFFFFFFF)); }, true, 1300, 5, true},
+        {"length with upper bits", [&](auto& b) { putAt(b, entryField(c1, 6, 8), (uint64_t(1) << 32) | 30); }, true, 1300, -1, true},
+        {"position past the limit", [&](auto& b) { putAt(b, entryField(c2, 7, 0), uint64_t(1) << 62); }, true, 1300, 607, true},
+        {"Count 0 in the oldest", [&](auto& b) { putAt(b, c1 + countAt, uint32_t(0)); }, false, 0, -1, true},
+        {"Count 0 in the middle", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(0)); }, true, 600, -1, true},
+        // Reads at the end of the file continue at 24, as specified: the header is read
+        // around the ring, entries past the end are garbage, the checks keep reads inside.
+        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, true, 600, -2, true},
+        {"truncated inside the ring header", [](auto& b) { b.resize(10); }, false, 0, -1, false},
+        {"size limit 0", [](auto& b) { putAt(b, 16, uint64_t(0)); }, false, 0, -1, false},
+        {"size limit 23", [](auto& b) { putAt(b, 16, uint64_t(23)); }, false, 0, -1, false},
+        // Walked under the stored limit, the chain lies below the configured one: kept.
+        {"size limit 2^63", [](auto& b) { putAt(b, 16, uint64_t(1) << 63); }, true, 1300, -1, true},
+        {"Start past the limit", [](auto& b) { putAt(b, 8, uint64_t(300000)); }, false, 0, -1, false},
+        {"Start inside a frame", [](auto& b) { putAt(b, 8, uint64_t(20000)); }, false, 0, -1, false},
+        // Frames past the end of the file read on at 24, as specified: only no crash.
+        {"file cut in the newest chunk's frames", [&](auto& b) { b.resize(c3 + kChunkHeaderSize + 100); }, true, 1300, -2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> image = fixture.image;
+        c.damage(image);
+        platform::MemoryFileSystem disk;
+        disk.setContents("/d.dbt", image);
+        CDbtFile reader(disk);
+        ASSERT_EQ(reader.OpenForRead("/d.dbt"), c.reads);
+        if (c.reads) {
+            const uint32_t count = reader.Count();
+            EXPECT_EQ(count, c.count);
+            FrameMaker frames;
+            CFramePtr frame = frames.empty();
+            for (uint32_t n = 0; n < count + 2; ++n) {
+                const bool read = reader.Seek(n) && reader.ReadFrame(*frame);
+                const bool expected = n < count && int(n) != c.unreadableFrame;
+                if (c.unreadableFrame == -2) continue;
+                EXPECT_EQ(read, expected) << n;
+                if (read) {
+                    EXPECT_EQ(frame->GetLength(), 30u);
+                }
+            }
+        }
+        reader.CloseRead();
+        CDbtFile writer(disk);
+        EXPECT_EQ(writer.OpenForAppend("/d.dbt", 200000), c.appends);
+        if (!c.appends) {
+            // Refused without a byte changed, and not for a reason that would recreate it,
+            // unless it holds no chunk at all.
+            EXPECT_EQ(*disk.contents("/d.dbt"), image);
+            continue;
+        }
+        FrameMaker frames;
+        for (uint32_t n = 0; n < 50; ++n) EXPECT_TRUE(writer.WriteFrame(*frames.make(5000 + n, 30)));
+        writer.CloseWrite();
+        CDbtFile after(disk);
+        ASSERT_TRUE(after.OpenForRead("/d.dbt"));
+        ASSERT_TRUE(after.Seek(after.Count() - 1));
+        CFramePtr frame = frames.empty();
+        ASSERT_TRUE(after.ReadFrame(*frame));
+        EXPECT_TRUE(holdsFrame(*frame, 5049, 30));
+    }
+}
+
+} // namespace

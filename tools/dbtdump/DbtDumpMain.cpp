@@ -1,0 +1,128 @@
+// dbtdump: looks into a ".dbt" recording. Not installed.
+//   dbtdump FILE                      ring header, chunk chain, one line per frame
+//   dbtdump FILE --extract N OUT      writes frame N's bytes to OUT
+//   dbtdump --make FILE COUNT LENGTH LIMIT
+//                                     writes a recording of COUNT generated frames (fixtures)
+#include "recorder/CDbtFile.h"
+#include "recorder/CFramePool.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace recorder;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: dbtdump FILE\n"
+                 "       dbtdump FILE --extract N OUT\n"
+                 "       dbtdump --make FILE COUNT LENGTH LIMIT\n");
+    return 2;
+}
+
+bool parseNumber(const char* text, uint64_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0';
+}
+
+void printFrame(uint32_t number, const CHUNK_ENTRY& entry) {
+    const platform::SYSTEMTIME& s = entry.Stamp;
+    std::printf("frame %u  position %" PRIu64 "  length %" PRIu64
+                "  stamp %04u-%02u-%02u %02u:%02u:%02u.%03u\n",
+                number, entry.Position, entry.Length, s.wYear, s.wMonth, s.wDay, s.wHour, s.wMinute,
+                s.wSecond, s.wMilliseconds);
+}
+
+int dump(const char* path) {
+    CDbtFile file;
+    if (!file.OpenForRead(path)) {
+        std::fprintf(stderr, "dbtdump: %s: cannot be opened as a recording\n", path);
+        return 1;
+    }
+    const uint32_t count = file.Count();
+    std::printf("ring: start %" PRIu64 "  size limit %" PRIu64 "  file size %" PRIu64 "\n",
+                file.GetStart(), file.GetSizeLimit(), file.GetSize());
+    const auto& chunks = file.GetChunkIndex();
+    std::printf("chain: %zu chunks, %u frames\n", chunks.size(), count);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const bool read = file.Seek(uint32_t(i * kChunkEntryCount));
+        std::printf("  chunk %zu at %" PRIu64 "  count %s\n", i, chunks[i],
+                    read ? std::to_string(file.GetReadingChunk().Count).c_str() : "(unreadable)");
+    }
+    for (uint32_t n = 0; n < count; ++n) {
+        if (!file.Seek(n)) {
+            std::printf("frame %u  (unreadable chunk)\n", n);
+            continue;
+        }
+        printFrame(n, file.GetReadingChunk().Entries[file.GetReadingEntry()]);
+    }
+    return 0;
+}
+
+int extract(const char* path, const char* numberText, const char* out) {
+    uint64_t number = 0;
+    if (!parseNumber(numberText, number) || number > UINT32_MAX) return usage();
+    CDbtFile file;
+    CFramePool pool;
+    if (!file.OpenForRead(path) || !pool.Allocate(kFrameDataSize, 1)) {
+        std::fprintf(stderr, "dbtdump: %s: cannot be opened as a recording\n", path);
+        return 1;
+    }
+    CFramePtr frame = pool.Get();
+    if (!file.Seek(uint32_t(number)) || !file.ReadFrame(*frame)) {
+        std::fprintf(stderr, "dbtdump: frame %" PRIu64 " cannot be read\n", number);
+        return 1;
+    }
+    std::FILE* target = std::fopen(out, "wb");
+    if (!target || std::fwrite(frame->GetData(), 1, frame->GetLength(), target) != frame->GetLength() ||
+        std::fclose(target) != 0) {
+        std::fprintf(stderr, "dbtdump: %s: cannot be written\n", out);
+        return 1;
+    }
+    return 0;
+}
+
+int make(const char* path, const char* countText, const char* lengthText, const char* limitText) {
+    uint64_t count = 0, length = 0, limit = 0;
+    if (!parseNumber(countText, count) || !parseNumber(lengthText, length) || !parseNumber(limitText, limit) ||
+        length > kFrameDataSize || count > UINT32_MAX)
+        return usage();
+    CDbtFile file;
+    CFramePool pool;
+    if (!pool.Allocate(kFrameDataSize, 1) || !file.CreateNew(path, limit)) {
+        std::fprintf(stderr, "dbtdump: %s: cannot be created\n", path);
+        return 1;
+    }
+    CFramePtr frame = pool.Get();
+    for (uint64_t n = 0; n < count; ++n) {
+        for (uint64_t i = 0; i < length; ++i) frame->GetData()[i] = uint8_t(n * 31 + i * 7);
+        frame->SetLength(uint32_t(length));
+        platform::SYSTEMTIME stamp;
+        stamp.wYear = 2024;
+        stamp.wMonth = 5;
+        stamp.wDay = 6;
+        stamp.wHour = uint16_t(n / 3600 % 24);
+        stamp.wMinute = uint16_t(n / 60 % 60);
+        stamp.wSecond = uint16_t(n % 60);
+        frame->SetStamp(&stamp);
+        if (!file.WriteFrame(*frame)) std::fprintf(stderr, "dbtdump: frame %" PRIu64 " not stored\n", n);
+    }
+    file.CloseWrite();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2) return dump(argv[1]);
+    if (argc == 5 && std::strcmp(argv[2], "--extract") == 0) return extract(argv[1], argv[3], argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "--make") == 0) return make(argv[2], argv[3], argv[4], argv[5]);
+    return usage();
+}
