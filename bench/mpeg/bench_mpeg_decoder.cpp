@@ -18,6 +18,7 @@ extern "C" {
 
 #include "MpegDecoder.h"
 #include "MpegInputs.h"
+#include "MpegSimd.h"
 #include "MpegStreamDriver.h"
 #include "readers/ChannelFrameBuffers.h"
 #include "readers/VIMAGE_MPEG2.h"
@@ -119,16 +120,21 @@ int main() {
 
     const auto packets = SplitPackets(stream);
     double ours = 0;
+    double oursScalar = 0;
     double reference = 0;
     for (int run = 0; run < kRuns; ++run) {
         KeepBestRate([&] { return DecodeOurs(stream); }, ours);
         KeepBestRate([&] { return DecodeLibavcodec(packets); }, reference);
+        mpeg::ForceScalar(true);
+        KeepBestRate([&] { return DecodeOurs(stream); }, oursScalar);
+        mpeg::ForceScalar(false);
     }
     for (AVPacket* packet : packets) av_packet_free(&packet);
     std::printf("720x480 interlaced 8 Mbit/s with B pictures, %zu bytes\n", stream.size());
     std::printf("ours:       %8.1f pictures/s\n", ours);
     std::printf("libavcodec: %8.1f pictures/s (one thread)\n", reference);
     std::printf("ratio ours/libavcodec: %.2f\n", ours / reference);
+    std::printf("ours, scalar routines forced: %8.1f pictures/s (ratio %.2f)\n", oursScalar, oursScalar / reference);
 
     // StepFrame(65): picture headers only between the decoded pictures.
     ChannelFrameBuffers buffers;

@@ -54,6 +54,18 @@ void FieldPictures(MpegTestEncoder& e, Motion motion, bool topFirst) {
     FieldPair(e, CodingType::P, 3, motion, topFirst);
 }
 
+// The first frame as an I field and a P field that predicts from it, then P, B and P frames of
+// field pictures as above.
+void IntraThenPredictedField(MpegTestEncoder& e, Motion motion, bool topFirst) {
+    e.Picture(CodingType::I, topFirst ? Structure::Top : Structure::Bottom, 0);
+    e.SetOnlyField(topFirst ? 0 : 1);
+    e.Picture(CodingType::P, topFirst ? Structure::Bottom : Structure::Top, 0, motion);
+    e.SetOnlyField(-1);
+    FieldPair(e, CodingType::P, 2, motion, topFirst);
+    FieldPair(e, CodingType::B, 1, motion, topFirst);
+    FieldPair(e, CodingType::P, 3, motion, topFirst);
+}
+
 // Dual prime needs P pictures without B pictures between them and their references: I0 P1 P2.
 void DualPrimeFrames(MpegTestEncoder& e) {
     e.Picture(CodingType::I, Structure::Frame, 0);
@@ -83,6 +95,10 @@ const EncoderCase kCases[] = {
     {"field_pictures_16x8_wrapping", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 40},
     {"frame_pictures_field_prediction_wrapping", [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }, 40,
      false},
+    {"field_pictures_intra_then_predicted_field",
+     [](MpegTestEncoder& e) { IntraThenPredictedField(e, Motion::Field, true); }},
+    {"field_pictures_intra_then_predicted_field_bottom_first_16x8",
+     [](MpegTestEncoder& e) { IntraThenPredictedField(e, Motion::Sixteen8, false); }},
     {"frame_pictures_dual_prime", DualPrimeFrames},
     {"frame_pictures_dual_prime_bottom_first", DualPrimeFrames, 31, true, kBottomFirst},
     {"field_pictures_dual_prime", [](MpegTestEncoder& e) { DualPrimeFields(e, true); }},

@@ -191,6 +191,11 @@ MpegTestEncoder::Vector MpegTestEncoder::ChooseVector(int x, int y, int w, int h
     }
 }
 
+std::uint32_t MpegTestEncoder::FieldSelect() {
+    // motion_vertical_field_select: 0 top, 1 bottom.
+    return onlyField_ >= 0 ? static_cast<std::uint32_t>(onlyField_) : random_() & 1u;
+}
+
 void MpegTestEncoder::MotionComponent(int delta) {
     constexpr int r = kFCode - 1;
     constexpr int f = 1 << r;
@@ -258,17 +263,17 @@ void MpegTestEncoder::PredictedMacroblock(SliceState& slice, CodingType type, St
         } else if (framePicture) {
             // Two field vectors of 16x8 each, in field lines.
             for (int r = 0; r < 2; ++r) {
-                out_.Put(random_() & 1u, 1);  // motion_vertical_field_select
+                out_.Put(FieldSelect(), 1);
                 MotionVector(slice, r, s, ChooseVector(x, 8 * mby, 16, 8, fieldRows_), true);
             }
         } else if (motion == Motion::Field) {
-            out_.Put(random_() & 1u, 1);
+            out_.Put(FieldSelect(), 1);
             MotionVector(slice, 0, s, ChooseVector(x, 16 * mby, 16, 16, fieldRows_), false);
             slice.pmv[1][s][0] = slice.pmv[0][s][0];
             slice.pmv[1][s][1] = slice.pmv[0][s][1];
         } else {
             for (int r = 0; r < 2; ++r) {
-                out_.Put(random_() & 1u, 1);
+                out_.Put(FieldSelect(), 1);
                 MotionVector(slice, r, s, ChooseVector(x, 16 * mby + 8 * r, 16, 8, fieldRows_), false);
             }
         }

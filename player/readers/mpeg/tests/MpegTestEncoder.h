@@ -35,6 +35,10 @@ public:
     // field vectors of frame pictures).
     void SetVectorRange(int range) { vectorRange_ = range; }
 
+    // Predictions from one field only (0 top, 1 bottom), or from either (-1): the P field that
+    // follows an I field in the same frame has no other reference.
+    void SetOnlyField(int field) { onlyField_ = field; }
+
     void SequenceHeader();
     void GroupOfPictures();
     // One picture: intra and D pictures get random DC values per block, predicted ones random vectors
@@ -63,6 +67,7 @@ private:
     // A dual-prime vector carries its differential vector after each component.
     void MotionVector(SliceState& slice, int r, int s, Vector v, bool fieldInFrame, const Vector* dmvector = nullptr);
     void MotionComponent(int delta);
+    std::uint32_t FieldSelect();
     void DualPrime(SliceState& slice, bool framePicture, int x, int mby);
     Vector RandomVector();
     // Whether the prediction of a w x h block at (x, y) with vector v stays inside a reference
@@ -80,6 +85,7 @@ private:
     int blockCount_;
     int fieldRows_;
     int vectorRange_ = 31;
+    int onlyField_ = -1;
     std::mt19937 random_;
     BitWriter out_;
     static constexpr int kFCode = 3;  // vectors within -64..63 half samples
