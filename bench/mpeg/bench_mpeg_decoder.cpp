@@ -29,16 +29,15 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Best of three runs: pictures per second.
+// Best of kRuns runs: pictures per second. The machine is shared, so the runs of the two decoders
+// alternate and each keeps its best.
+constexpr int kRuns = 9;
+
 template <class Run>
-double BestRate(Run run) {
-    double best = 0;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = Clock::now();
-        const int pictures = run();
-        best = std::max(best, pictures / Seconds(start));
-    }
-    return best;
+void KeepBestRate(Run run, double& best) {
+    const auto start = Clock::now();
+    const int pictures = run();
+    best = std::max(best, pictures / Seconds(start));
 }
 
 int DecodeOurs(const std::vector<std::uint8_t>& stream) {
@@ -118,9 +117,13 @@ int main() {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
-    const double ours = BestRate([&] { return DecodeOurs(stream); });
     const auto packets = SplitPackets(stream);
-    const double reference = BestRate([&] { return DecodeLibavcodec(packets); });
+    double ours = 0;
+    double reference = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        KeepBestRate([&] { return DecodeOurs(stream); }, ours);
+        KeepBestRate([&] { return DecodeLibavcodec(packets); }, reference);
+    }
     for (AVPacket* packet : packets) av_packet_free(&packet);
     std::printf("720x480 interlaced 8 Mbit/s with B pictures, %zu bytes\n", stream.size());
     std::printf("ours:       %8.1f pictures/s\n", ours);

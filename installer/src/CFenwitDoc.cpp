@@ -105,9 +105,11 @@ bool CFenwitDoc::LoadBytes(std::span<const uint8_t> bytes, std::string& error) {
     return ok;
 }
 
-bool CFenwitDoc::OnOpenDocument(const std::string& path, std::string& error) {
+bool CFenwitDoc::OnOpenDocument(const std::string& path, std::string& error, bool* reset) {
+    if (reset) *reset = false;
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes, error)) return false;
+    if (reset) *reset = true;
     return LoadBytes(bytes, error);
 }
 

@@ -1,6 +1,5 @@
 // The device protocol on its real ports and the limited broadcast, tried only inside a network
-// namespace this test makes (unshare -n in a forked child, a veth pair, no default route).
-// Nothing leaves the namespace. Under CI=true a namespace that cannot be made fails the test.
+// namespace this test makes (NetworkNamespace.h).
 #include "installer/RowStepExchange.h"
 #include "installer/SearchExchange.h"
 #include "installer/UdpDatagramPort.h"
@@ -8,16 +7,10 @@
 
 #include "FakeNetwork.h"
 #include "LoopWindow.h"
+#include "NetworkNamespace.h"
 #include "TestDevices.h"
 
 #include <gtest/gtest.h>
-
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace installer;
 using namespace installer::test;
@@ -28,20 +21,12 @@ namespace {
 
 enum ChildResult {
     kPassed = 0,
-    kNoNamespace = 40,
-    kNoVeth,
-    kServerFailed,
+    kServerFailed = kFirstScenarioFailure,
     kCreateFailed,
     kSecondCreateWorked,
     kSearchFailed,
     kCompareFailed,
 };
-
-const char* const kSetup =
-    "ip link set lo up && "
-    "ip link add fw0 type veth peer name fw1 && "
-    "ip addr add 10.78.0.1/24 dev fw0 && ip addr add 10.78.0.2/24 dev fw1 && "
-    "ip link set fw0 up && ip link set fw1 up";
 
 FakeDevice Device(const std::string& mac, const std::string& ip, bool broadcastReply) {
     FakeDevice d;
@@ -51,7 +36,6 @@ FakeDevice Device(const std::string& mac, const std::string& ip, bool broadcastR
 }
 
 int Scenario() {
-    if (std::system(kSetup) != 0) return kNoVeth;
     platform::FakeEventLoop loop;
     tools::FakeVideoServerLogic devices;
     devices.AddDevice(Device("00-0c-29-00-00-01", "10.0.0.1", false));
@@ -81,25 +65,8 @@ int Scenario() {
     return kPassed;
 }
 
-bool RunningOnCi() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
-
 } // namespace
 
 TEST(NamespaceExchange, SearchAndCompareOverTheLimitedBroadcastOnTheRealPorts) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0) _exit(kNoNamespace);
-        _exit(Scenario());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
-    if ((code == kNoNamespace || code == kNoVeth) && !RunningOnCi())
-        GTEST_SKIP() << "no network namespace with a veth pair can be made here";
-    EXPECT_EQ(code, kPassed);
+    RunInNetworkNamespace("10.78.0", Scenario);
 }

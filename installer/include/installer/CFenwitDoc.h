@@ -26,8 +26,9 @@ public:
     bool LoadBytes(std::span<const uint8_t> bytes, std::string& error);
 
     // A file that cannot be read leaves the document as it was; one that does not hold a device
-    // list leaves a new, empty document. Either way false with a reason.
-    bool OnOpenDocument(const std::string& path, std::string& error);
+    // list leaves a new, empty document. Either way false with a reason; reset (when given)
+    // tells whether the document was started afresh.
+    bool OnOpenDocument(const std::string& path, std::string& error, bool* reset = nullptr);
     // Writes a temporary file beside path and renames it over path, so a failed save keeps the
     // old file and the modified flag. Clears the flag on success.
     bool OnSaveDocument(const std::string& path, std::string& error);

@@ -98,7 +98,8 @@ std::uint32_t MpegBitstream::GetBits32() {
 
 void MpegBitstream::NextStartCode() {
     FlushBits(count_ & 7);
-    while (ShowBits(24) != 0x01) FlushBits(8);
+    // Four zero bytes in the window (stuffing) cannot hold a start code in their first two.
+    while (ShowBits(24) != 0x01) FlushBits(window_ == 0 ? 16 : 8);
 }
 
 }  // namespace mpeg

@@ -92,17 +92,18 @@ void Mpeg1AcCoefficients(MpegDecoderState& s, std::int16_t* bp, int first, bool 
 
 // MPEG-2 AC (or all non-intra) coefficients; returns the sum of the stored coefficients for
 // mismatch control, or nothing useful after a fault.
-int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, int first, const int* qmat, bool intra,
-                      const VlcView& nextTable) {
+template <bool Intra>
+int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, const int* qmat, const VlcView& nextTable) {
     auto& bits = s.base.bits;
-    const auto& scan = kScan[s.base.alternate_scan ? 1 : 0];
+    const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
     const int qs = s.base.quantizer_scale;
+    // A copy, so that the table's pointers stay in registers while bits and coefficients are stored.
+    const VlcView table = nextTable;
     int sum = 0;
-    for (int i = first;; ++i) {
-        const VlcView& table = (i == 0 && !intra) ? kDctFirstVlc : nextTable;
-        const VlcEntry& e = table.Lookup(bits.Window());
+    for (int i = Intra ? 1 : 0;; ++i) {
+        const VlcEntry& e = (!Intra && i == 0) ? kDctFirstVlc.Lookup(bits.Window()) : table.Lookup(bits.Window());
         if (e.length == 0) {
-            if (!intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
+            if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
             return sum;
         }
@@ -110,11 +111,11 @@ int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, int first, const in
         if (e.first == kEndOfBlock) return sum;
         int magnitude;
         bool negative;
-        if (e.first == kEscape) {
+        if (e.first == kEscape) [[unlikely]] {
             i += static_cast<int>(bits.GetBits(6));
             const int val = static_cast<int>(bits.GetBits(12));
             if ((val & 2047) == 0) {
-                if (!intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
+                if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
                 s.FaultFlag = 1;
                 return sum;
             }
@@ -125,13 +126,13 @@ int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, int first, const in
             negative = e.second < 0;
             magnitude = negative ? -e.second : e.second;
         }
-        if (i >= 64) {
-            if (!intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
+        if (i >= 64) [[unlikely]] {
+            if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
             s.FaultFlag = 1;
             return sum;
         }
         const int j = scan[i];
-        const int value = intra ? (magnitude * qs * qmat[j]) >> 4 : (((magnitude * 2) + 1) * qs * qmat[j]) >> 5;
+        const int value = Intra ? (magnitude * qs * qmat[j]) >> 4 : (((magnitude * 2) + 1) * qs * qmat[j]) >> 5;
         const int stored = SaturateCoefficient(negative ? -value : value);
         bp[j] = static_cast<std::int16_t>(stored);
         sum += stored;
@@ -168,8 +169,7 @@ void Decode_MPEG2_Intra_Block(MpegDecoderState& s, int comp, int dc_dct_pred[3])
     if (s.FaultFlag) return;
     const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
-    const int sum = dc + Mpeg2Coefficients(s, bp, 1, qmat, true,
-                                           s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
+    const int sum = dc + Mpeg2Coefficients<true>(s, bp, qmat, s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -177,7 +177,7 @@ void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, int comp) {
     std::int16_t* bp = s.base.block[comp];
     const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.non_intra_quantizer_matrix.data()
                                                                       : s.base.chroma_non_intra_quantizer_matrix.data();
-    const int sum = Mpeg2Coefficients(s, bp, 0, qmat, false, kDctNextVlc);
+    const int sum = Mpeg2Coefficients<false>(s, bp, qmat, kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 

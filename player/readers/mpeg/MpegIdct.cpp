@@ -3,15 +3,12 @@
 
 #include <algorithm>
 
+#include "MpegSimd.h"
+
 namespace mpeg {
 namespace {
 
-constexpr int W1 = 2841;
-constexpr int W2 = 2676;
-constexpr int W3 = 2408;
-constexpr int W5 = 1609;
-constexpr int W6 = 1108;
-constexpr int W7 = 565;
+using namespace idct_weights;
 
 // 181 / 256 = 1 / sqrt(2). Formed in 64 bits: with extreme coefficients of a damaged stream the
 // product leaves the 32-bit range; conformant blocks give the same result either way.
@@ -76,6 +73,13 @@ void Column(int* c, std::int16_t* out) {
 }  // namespace
 
 void FastIdct(std::int16_t* block) {
+    if (UseSse2())
+        FastIdctSse2(block);
+    else
+        FastIdctScalar(block);
+}
+
+void FastIdctScalar(std::int16_t* block) {
     // The row results stay in 32 bits, so the column stage sees them unwrapped.
     int work[64];
     for (int i = 0; i < 64; ++i) work[i] = block[i];

@@ -4,8 +4,24 @@
 
 namespace mpeg {
 
-// In place: rows, then columns; results limited to -256..255.
+// The transform's weights, 2048 x sqrt(2) x cos(k pi / 16), shared by both versions.
+namespace idct_weights {
+inline constexpr int W1 = 2841;
+inline constexpr int W2 = 2676;
+inline constexpr int W3 = 2408;
+inline constexpr int W5 = 1609;
+inline constexpr int W6 = 1108;
+inline constexpr int W7 = 565;
+}  // namespace idct_weights
+
+// In place: rows, then columns; results limited to -256..255. Coefficients are in -2048..2047
+// (as the block decoders saturate them). Runs FastIdctSse2 unless ForceScalar is set.
 void FastIdct(std::int16_t* block);
+// The scalar transform, which defines the results.
+void FastIdctScalar(std::int16_t* block);
+// The same transform in SSE2 (MpegIdctSse2.cpp), bit for bit; blocks whose row results leave
+// 16 bits go to FastIdctScalar.
+void FastIdctSse2(std::int16_t* block);
 // Saturates the 64 coefficients to -2048..2047 and, when their sum is even, inverts the least
 // significant bit of coefficient 63.
 void MismatchControl(std::int16_t* block);

@@ -8,6 +8,7 @@
 #include "MpegBlockDecoder.h"
 #include "MpegIdct.h"
 #include "MpegMotionVectors.h"
+#include "MpegPixels.h"
 #include "MpegPrediction.h"
 #include "MpegTables.h"
 #include "MpegVlc.h"
@@ -363,14 +364,7 @@ void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int a
             stride = 2 * width;
         }
     }
-    const std::int16_t* bp = s.base.block[comp];
-    if (addflag) {
-        for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
-            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + rfp[j], 0, 255));
-    } else {
-        for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
-            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + 128, 0, 255));
-    }
+    AddBlockPixels(s.base.block[comp], rfp, stride, addflag != 0);
 }
 
 }  // namespace mpeg

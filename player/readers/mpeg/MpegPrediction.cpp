@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MpegMotionVectors.h"
+#include "MpegPixels.h"
 #include "MpegTables.h"
 #include "platform/Diagnostics.h"
 
@@ -16,41 +17,6 @@ struct PlaneRef {
     int stride;
     int width;
     int rows;
-};
-
-// Half-sample interpolation, (a + b + 1) >> 1 or (a + b + c + d + 2) >> 2, optionally averaged
-// into what the destination holds as (p + q + 1) >> 1.
-template <int W, bool XH, bool YH, bool AVG>
-void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstride, int h) {
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < W; ++i) {
-            int v;
-            if constexpr (!XH && !YH)
-                v = s[i];
-            else if constexpr (XH && !YH)
-                v = (s[i] + s[i + 1] + 1) >> 1;
-            else if constexpr (!XH && YH)
-                v = (s[i] + s[i + sstride] + 1) >> 1;
-            else
-                v = (s[i] + s[i + 1] + s[i + sstride] + s[i + sstride + 1] + 2) >> 2;
-            if constexpr (AVG)
-                d[i] = static_cast<std::uint8_t>((d[i] + v + 1) >> 1);
-            else
-                d[i] = static_cast<std::uint8_t>(v);
-        }
-        s += sstride;
-        d += dstride;
-    }
-}
-
-using RowPredictor = void (*)(const std::uint8_t*, int, std::uint8_t*, int, int);
-
-template <int W>
-constexpr RowPredictor kPredictors[8] = {
-    PredictRows<W, false, false, false>, PredictRows<W, false, false, true>,
-    PredictRows<W, false, true, false>,  PredictRows<W, false, true, true>,
-    PredictRows<W, true, false, false>,  PredictRows<W, true, false, true>,
-    PredictRows<W, true, true, false>,   PredictRows<W, true, true, true>,
 };
 
 // form_component_prediction. Vectors pointing outside the reference are clamped to its edge
@@ -66,11 +32,7 @@ void PredictComponent(const PlaneRef& src, std::uint8_t* dst, int dstride, int w
     const int sx = std::clamp(x + xint, 0, std::max(0, src.width - w - xh));
     const int sy = std::clamp(y + yint, 0, std::max(0, src.rows - h - yh));
     const std::uint8_t* s = src.data + static_cast<std::ptrdiff_t>(sy) * src.stride + sx;
-    const int kind = (xh << 2) | (yh << 1) | (average ? 1 : 0);
-    if (w == 16)
-        kPredictors<16>[kind](s, src.stride, dst, dstride, h);
-    else if (w == 8)
-        kPredictors<8>[kind](s, src.stride, dst, dstride, h);
+    PredictPixels(PredictionKind{xh != 0, yh != 0, average}, w, s, src.stride, dst, dstride, h);
 }
 
 // form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field.

@@ -26,6 +26,8 @@ struct VlcEntry {
     std::uint8_t length = 0;
 };
 
+inline constexpr VlcEntry kInvalidVlcEntry{};
+
 // A built table as the decoder sees it.
 struct VlcView {
     const std::uint16_t* classOffset;  // first slot of each leading-zero class
@@ -33,13 +35,23 @@ struct VlcView {
     const VlcEntry* entries;
     int maxLeadingZeros;
     bool allZeroCode;  // a code of maxLeadingZeros zeros exists: more zeros still select it
+    // Direct lookup by the next fastBits bits; length 0 there sends the code to the class lookup.
+    const VlcEntry* fast;
+    int fastBits;
 
     // Looks up the code at the top of a left-aligned 32-bit window.
     const VlcEntry& Lookup(std::uint32_t window) const {
-        static constexpr VlcEntry kInvalid{};
+        const VlcEntry& e = fast[window >> (32 - fastBits)];
+        if (e.length != 0) [[likely]]
+            return e;
+        return LookupByClass(window);
+    }
+
+    // The same lookup by leading-zero class alone (long codes and invalid patterns).
+    constexpr const VlcEntry& LookupByClass(std::uint32_t window) const {
         int zeros = std::countl_zero(window);
         if (zeros > maxLeadingZeros) {
-            if (!allZeroCode) return kInvalid;
+            if (!allZeroCode) return kInvalidVlcEntry;
             zeros = maxLeadingZeros;
         }
         const int bits = classBits[zeros];
@@ -114,25 +126,40 @@ constexpr std::size_t TableSize(const std::array<VlcCode, N>& codes, bool signed
     return size;
 }
 
+// Bits of the direct lookup: the longest code (with its sign bit), at most 10, so that the
+// common short codes of every table take one load.
+template <std::size_t N>
+constexpr int FastBits(const std::array<VlcCode, N>& codes, bool signedTable) {
+    int longest = 1;
+    for (const auto& c : codes) {
+        const int len = CodeLength(c.bits) + (signedTable && c.second != 0 ? 1 : 0);
+        longest = len > longest ? len : longest;
+    }
+    return longest < 10 ? longest : 10;
+}
+
 }  // namespace vlc_build
 
-template <int MaxZeros, std::size_t Size>
+template <int MaxZeros, std::size_t Size, int FastBits>
 struct VlcTable {
     std::array<std::uint16_t, MaxZeros + 1> classOffset{};
     std::array<std::uint8_t, MaxZeros + 1> classBits{};
     std::array<VlcEntry, Size> entries{};
+    std::array<VlcEntry, std::size_t{1} << FastBits> fast{};
 
     bool allZeroCode = false;
 
-    VlcView View() const { return {classOffset.data(), classBits.data(), entries.data(), MaxZeros, allZeroCode}; }
+    constexpr VlcView View() const {
+        return {classOffset.data(), classBits.data(), entries.data(), MaxZeros, allZeroCode, fast.data(), FastBits};
+    }
 };
 
 // Builds the lookup of a code list. In a signed table every code whose second value is not 0
 // carries a trailing sign bit (the magnitude sits in second; first keeps its meaning).
-template <int MaxZeros, std::size_t Size, std::size_t N>
-constexpr VlcTable<MaxZeros, Size> BuildVlc(const std::array<VlcCode, N>& codes, bool signedTable) {
+template <int MaxZeros, std::size_t Size, int FastBits, std::size_t N>
+constexpr VlcTable<MaxZeros, Size, FastBits> BuildVlc(const std::array<VlcCode, N>& codes, bool signedTable) {
     using namespace vlc_build;
-    VlcTable<MaxZeros, Size> table{};
+    VlcTable<MaxZeros, Size, FastBits> table{};
     const auto bits = ClassBits(codes, signedTable);
     std::size_t offset = 0;
     for (int z = 0; z <= MaxZeros; ++z) {
@@ -164,6 +191,13 @@ constexpr VlcTable<MaxZeros, Size> BuildVlc(const std::array<VlcCode, N>& codes,
         } else {
             place(v, len, c.first, c.second);
         }
+    }
+    // A code no longer than FastBits found with zeros after the prefix is the code of every
+    // window with that prefix; longer codes and invalid patterns keep length 0 here.
+    const VlcView view = table.View();
+    for (std::uint32_t prefix = 0; prefix < table.fast.size(); ++prefix) {
+        const VlcEntry& e = view.LookupByClass(prefix << (32 - FastBits));
+        if (e.length <= FastBits) table.fast[prefix] = e;
     }
     return table;
 }

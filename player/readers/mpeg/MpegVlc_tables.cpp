@@ -7,9 +7,10 @@
 namespace mpeg {
 namespace {
 
-template <std::size_t N>
-constexpr std::size_t Size(const std::array<VlcCode, N>& codes, bool signedTable) {
-    return vlc_build::TableSize(codes, signedTable);
+template <const auto& Codes, bool Signed>
+constexpr auto Build() {
+    using namespace vlc_build;
+    return BuildVlc<MaxZeros(Codes), TableSize(Codes, Signed), FastBits(Codes, Signed)>(Codes, Signed);
 }
 
 // B-1 macroblock_address_increment.
@@ -152,17 +153,17 @@ constexpr std::array<VlcCode, 113> kDctTableOneCodes{{
     {"0000 01", kEscape, 0}, {"0110", kEndOfBlock, 0},
 }};
 
-constexpr auto kMbaTable = BuildVlc<vlc_build::MaxZeros(kMbaCodes), Size(kMbaCodes, false)>(kMbaCodes, false);
-constexpr auto kIMbTable = BuildVlc<vlc_build::MaxZeros(kIMbTypeCodes), Size(kIMbTypeCodes, false)>(kIMbTypeCodes, false);
-constexpr auto kPMbTable = BuildVlc<vlc_build::MaxZeros(kPMbTypeCodes), Size(kPMbTypeCodes, false)>(kPMbTypeCodes, false);
-constexpr auto kBMbTable = BuildVlc<vlc_build::MaxZeros(kBMbTypeCodes), Size(kBMbTypeCodes, false)>(kBMbTypeCodes, false);
-constexpr auto kCbpTable = BuildVlc<vlc_build::MaxZeros(kCbpCodes), Size(kCbpCodes, false)>(kCbpCodes, false);
-constexpr auto kMotionTable = BuildVlc<vlc_build::MaxZeros(kMotionCodes), Size(kMotionCodes, true)>(kMotionCodes, true);
-constexpr auto kDcLumaTable = BuildVlc<vlc_build::MaxZeros(kDcLumaCodes), Size(kDcLumaCodes, false)>(kDcLumaCodes, false);
-constexpr auto kDcChromaTable = BuildVlc<vlc_build::MaxZeros(kDcChromaCodes), Size(kDcChromaCodes, false)>(kDcChromaCodes, false);
-constexpr auto kDctFirstTable = BuildVlc<vlc_build::MaxZeros(kDctFirstCodes), Size(kDctFirstCodes, true)>(kDctFirstCodes, true);
-constexpr auto kDctNextTable = BuildVlc<vlc_build::MaxZeros(kDctNextCodes), Size(kDctNextCodes, true)>(kDctNextCodes, true);
-constexpr auto kDctOneTable = BuildVlc<vlc_build::MaxZeros(kDctTableOneCodes), Size(kDctTableOneCodes, true)>(kDctTableOneCodes, true);
+constexpr auto kMbaTable = Build<kMbaCodes, false>();
+constexpr auto kIMbTable = Build<kIMbTypeCodes, false>();
+constexpr auto kPMbTable = Build<kPMbTypeCodes, false>();
+constexpr auto kBMbTable = Build<kBMbTypeCodes, false>();
+constexpr auto kCbpTable = Build<kCbpCodes, false>();
+constexpr auto kMotionTable = Build<kMotionCodes, true>();
+constexpr auto kDcLumaTable = Build<kDcLumaCodes, false>();
+constexpr auto kDcChromaTable = Build<kDcChromaCodes, false>();
+constexpr auto kDctFirstTable = Build<kDctFirstCodes, true>();
+constexpr auto kDctNextTable = Build<kDctNextCodes, true>();
+constexpr auto kDctOneTable = Build<kDctTableOneCodes, true>();
 
 static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
 

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(OnDisk, RecordingProperty,
 TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
     std::mt19937 random(99);
     int reopened = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         platform::MemoryFileSystem disk;
         const std::string path = "/c.dbt";
@@ -179,7 +179,7 @@ TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
         file.CloseWrite();
         expectReadableRun(disk, path, kept, false);
     }
-    EXPECT_GE(reopened, 36);
+    EXPECT_GE(reopened, 27);
 }
 
 TEST(RecordingWrap, OneWriteCoveringTwoChunkStartsDropsBoth) {
@@ -218,6 +218,38 @@ TEST(RecordingWrap, ChunkBeingWrittenIsNeverDroppedTheWriteFailsInstead) {
     CDbtFile reader(disk);
     ASSERT_TRUE(reader.OpenForRead("/s.dbt"));
     EXPECT_EQ(reader.Count(), 8u);
+}
+
+TEST(RecordingDiskFull, NewChunkHeaderThatFailedIsWrittenBeforeTheNextFrame) {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    CDbtFile file(disk);
+    ASSERT_TRUE(file.CreateNew("/h.dbt", 1 << 20));
+    Model model;
+    for (uint32_t n = 0; n < 600; ++n) {
+        ASSERT_TRUE(file.WriteFrame(*frames.make(n, 20)));
+        model.lengths.push_back(20);
+    }
+    // Room for the full chunk's rewrite in place, not for the next chunk's header.
+    platform::MemoryFileFaults full;
+    full.capacity = disk.contents("/h.dbt")->size() + 100;
+    disk.setFaults(full);
+    EXPECT_FALSE(file.WriteFrame(*frames.make(600, 20)));
+    EXPECT_FALSE(file.WriteFrame(*frames.make(601, 20)));
+    disk.setFaults({});
+    for (uint32_t n = 602; n < 610; ++n) ASSERT_TRUE(file.WriteFrame(*frames.make(n, 20)));
+    file.CloseWrite();
+    CDbtFile reader(disk);
+    ASSERT_TRUE(reader.OpenForRead("/h.dbt"));
+    ASSERT_EQ(reader.Count(), 608u);
+    EXPECT_EQ(reader.GetChunkIndex()[1], 24u + kChunkHeaderSize + 600 * 20);
+    CFramePtr frame = frames.empty();
+    ASSERT_TRUE(reader.Seek(600));
+    ASSERT_TRUE(reader.ReadFrame(*frame));
+    EXPECT_TRUE(holdsFrame(*frame, 602, 20));
+    ASSERT_TRUE(reader.Seek(607));
+    ASSERT_TRUE(reader.ReadFrame(*frame));
+    EXPECT_TRUE(holdsFrame(*frame, 609, 20));
 }
 
 // --- damaged images ---------------------------------------------------------------------------

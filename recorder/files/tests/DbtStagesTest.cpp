@@ -162,8 +162,10 @@ TEST_P(DbtStagesTest, ClosingTheWriterAsAStageOrAsAFileClosesTheRecording) {
     }
 }
 
-TEST_P(DbtStagesTest, DiskFullCountsFailedFramesAndLaterFramesLandCorrectly) {
-    if (backend.isDisk()) GTEST_SKIP() << "disk full is injected in memory";
+// Disk full is injected in memory only.
+class DbtStagesMemoryTest : public DbtStagesTest {};
+
+TEST_P(DbtStagesMemoryTest, DiskFullCountsFailedFramesAndLaterFramesLandCorrectly) {
     CDbtWriter writer(backend.fileSystem());
     ASSERT_TRUE(writer.Open(&record));
     pushFrames(writer, 0, 10, 3000);
@@ -247,6 +249,8 @@ TEST_P(DbtStagesTest, ReadOnlyRecordingPlays) {
     EXPECT_TRUE(second.Open(&record)); // readers share the file
 }
 
+INSTANTIATE_TEST_SUITE_P(Memory, DbtStagesMemoryTest, ::testing::Values(BackendKind::Memory),
+                         [](const auto& info) { return backendName(info.param); });
 INSTANTIATE_TEST_SUITE_P(Backends, DbtStagesTest, ::testing::Values(BackendKind::Disk, BackendKind::Memory),
                          [](const auto& info) { return backendName(info.param); });
 

@@ -1,8 +1,11 @@
 // FastIdct against a double-precision IDCT (IEEE 1180 procedure), mismatch control, and the
 // saturation of reconstructed samples.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,75 @@ TEST(FastIdct, ExtremeCoefficientsStayInRange) {
         EXPECT_LE(v, 255);
     }
 }
+
+// FastIdctSse2 gives FastIdctScalar's bytes on the whole coefficient range: typical sparse
+// blocks, dense random ones, extreme ones (row results beyond 16 bits, which the SSE2 version
+// hands to the scalar one) and columns whose 181 x value leaves 32 bits (the split Rotate).
+enum class Fill { Sparse, Small, Dense, Extreme, DcOnly, RotateWrap };
+
+class IdctVersions : public ::testing::TestWithParam<Fill> {};
+
+void FillBlock(Fill fill, std::mt19937& random, std::int16_t block[64]) {
+    std::uniform_int_distribution<int> any(-2048, 2047);
+    std::uniform_int_distribution<int> small(-64, 64);
+    std::uniform_int_distribution<int> position(0, 63);
+    std::uniform_int_distribution<int> coin(0, 1);
+    std::fill(block, block + 64, std::int16_t{0});
+    switch (fill) {
+        case Fill::Sparse:
+            for (int n = position(random) % 6; n >= 0; --n) block[position(random)] = static_cast<std::int16_t>(any(random) / 8);
+            break;
+        case Fill::Small:
+            for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(small(random));
+            break;
+        case Fill::Dense:
+            for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(any(random));
+            break;
+        case Fill::Extreme:
+            for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(coin(random) ? 2047 : -2048);
+            break;
+        case Fill::DcOnly:
+            block[0] = static_cast<std::int16_t>(any(random));
+            block[63] = static_cast<std::int16_t>(coin(random));
+            break;
+        case Fill::RotateWrap: {
+            // Rows 1, 3, 5, 7 with a lone first coefficient give row results of +-16,376 to
+            // +-16,384; the column stage's a - c + b - d is then about 18 million, and 181 times
+            // that needs 33 bits.
+            block[8] = 2047;
+            block[24] = 2047;
+            block[40] = -2048;
+            block[56] = -2048;
+            block[0] = static_cast<std::int16_t>(small(random));
+            block[position(random) % 8] = static_cast<std::int16_t>(small(random));
+            break;
+        }
+    }
+}
+
+std::string FillName(const ::testing::TestParamInfo<Fill>& info) {
+    constexpr const char* kNames[] = {"Sparse", "Small", "Dense", "Extreme", "DcOnly", "RotateWrap"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+TEST_P(IdctVersions, Sse2EqualsScalar) {
+    std::mt19937 random(7u + static_cast<unsigned>(GetParam()));
+    for (int n = 0; n < 3000; ++n) {
+        std::int16_t scalar[64];
+        FillBlock(GetParam(), random, scalar);
+        std::int16_t sse2[64];
+        std::copy(scalar, scalar + 64, sse2);
+        const std::vector<std::int16_t> input(scalar, scalar + 64);
+        mpeg::FastIdctScalar(scalar);
+        mpeg::FastIdctSse2(sse2);
+        ASSERT_TRUE(std::equal(scalar, scalar + 64, sse2)) << "block " << n << " starting " << input[0] << ", " << input[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, IdctVersions,
+                         ::testing::Values(Fill::Sparse, Fill::Small, Fill::Dense, Fill::Extreme, Fill::DcOnly,
+                                           Fill::RotateWrap),
+                         FillName);
 
 TEST(MismatchControl, EvenSumInvertsBitZeroOfLastCoefficient) {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MpegSimd.h"
 #include "MpegTestSupport.h"
 
 namespace {
@@ -89,32 +90,6 @@ void ExpectClose(const DecodedStream& ours, const std::vector<std::uint8_t>& ref
     }
 }
 
-// libmpeg2's pgm frames (of the coded size): the luma rows, then rows of Cb and Cr side by side;
-// cropped to the displayed w x h.
-std::vector<std::uint8_t> PgmToPlanar(const std::vector<std::uint8_t>& pgm, int w, int h, std::size_t& frames) {
-    frames = 0;
-    std::vector<std::uint8_t> out;
-    std::size_t pos = 0;
-    while (pos < pgm.size()) {
-        int cw = 0, ch = 0, consumed = 0;
-        const std::string head(reinterpret_cast<const char*>(pgm.data() + pos),
-                               std::min<std::size_t>(32, pgm.size() - pos));
-        if (std::sscanf(head.c_str(), "P5\n%d %d\n255\n%n", &cw, &ch, &consumed) != 2 || consumed == 0) break;
-        const int codedHeight = ch * 2 / 3;
-        const std::size_t bytes = std::size_t(cw) * ch;
-        if (pos + consumed + bytes > pgm.size()) break;
-        const std::uint8_t* p = pgm.data() + pos + consumed;
-        for (int y = 0; y < h; ++y) out.insert(out.end(), p + y * cw, p + y * cw + w);
-        const std::uint8_t* c = p + std::size_t(cw) * codedHeight;
-        for (int plane = 0; plane < 2; ++plane)
-            for (int y = 0; y < h / 2; ++y)
-                out.insert(out.end(), c + y * cw + plane * (cw / 2), c + y * cw + plane * (cw / 2) + w / 2);
-        pos += consumed + bytes;
-        ++frames;
-    }
-    return out;
-}
-
 class MpegReference : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(MpegReference, MatchesFfmpegAndLibmpeg2) {
@@ -143,12 +118,32 @@ TEST_P(MpegReference, MatchesFfmpegAndLibmpeg2) {
         ASSERT_EQ(0, mpeg_test::Run(std::string("mpeg2dec ") + (system ? "-s " : "") + "-o pgmpipe " + stream +
                                     " > " + pgm + " 2>/dev/null"));
         std::size_t frames = 0;
-        const auto planar = PgmToPlanar(mpeg_test::ReadBytes(pgm), ours.width, ours.height, frames);
+        const auto planar = mpeg_test::PgmToPlanar(mpeg_test::ReadBytes(pgm), ours.width, ours.height, frames);
         ExpectClose(ours, planar, frames, "mpeg2dec");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, MpegReference, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The SSE2 routines change no byte of whole streams: interlaced frame and field prediction with
+// half-sample vectors and B pictures, in 4:2:0 and 4:2:2.
+TEST(MpegSimd, Sse2DecodesStreamsAsScalar) {
+    if (!mpeg_test::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+    mpeg_test::TempDir dir;
+    for (const char* pixFmt : {"yuv420p", "yuv422p"}) {
+        const std::string stream = dir.File(std::string(pixFmt) + ".m2v");
+        ASSERT_EQ(0, mpeg_test::Run(std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=176x144:rate=25 ") +
+                                    "-frames:v 12 -pix_fmt " + pixFmt +
+                                    " -c:v mpeg2video -g 12 -bf 2 -q:v 2 -flags +ildct+ilme -f mpeg2video " + stream));
+        const auto bytes = mpeg_test::ReadBytes(stream);
+        mpeg::ForceScalar(true);
+        const DecodedStream scalar = mpeg_test::DecodeAll(bytes);
+        mpeg::ForceScalar(false);
+        const DecodedStream sse2 = mpeg_test::DecodeAll(bytes);
+        ASSERT_EQ(scalar.frames.size(), 11u) << pixFmt;
+        EXPECT_TRUE(scalar.frames == sse2.frames) << pixFmt;
+    }
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the MPEG decoder tests: a host with one picture slot, a bit writer for hand-made
 // streams, temporary folders and the reference tools.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,32 @@ inline DecodedStream DecodeAll(const std::vector<std::uint8_t>& bytes, int maxPi
     mpeg::DetectStreamType(decoder);
     input.Seek(0);
     out.pictures = mpeg::DecodeStream(decoder, maxPictures);
+    return out;
+}
+
+// libmpeg2's pgm frames (of the coded size): the luma rows, then rows of Cb and Cr side by side;
+// cropped to the displayed w x h.
+inline std::vector<std::uint8_t> PgmToPlanar(const std::vector<std::uint8_t>& pgm, int w, int h, std::size_t& frames) {
+    frames = 0;
+    std::vector<std::uint8_t> out;
+    std::size_t pos = 0;
+    while (pos < pgm.size()) {
+        int cw = 0, ch = 0, consumed = 0;
+        const std::string head(reinterpret_cast<const char*>(pgm.data() + pos),
+                               std::min<std::size_t>(32, pgm.size() - pos));
+        if (std::sscanf(head.c_str(), "P5\n%d %d\n255\n%n", &cw, &ch, &consumed) != 2 || consumed == 0) break;
+        const int codedHeight = ch * 2 / 3;
+        const std::size_t bytes = std::size_t(cw) * ch;
+        if (pos + consumed + bytes > pgm.size()) break;
+        const std::uint8_t* p = pgm.data() + pos + consumed;
+        for (int y = 0; y < h; ++y) out.insert(out.end(), p + y * cw, p + y * cw + w);
+        const std::uint8_t* c = p + std::size_t(cw) * codedHeight;
+        for (int plane = 0; plane < 2; ++plane)
+            for (int y = 0; y < h / 2; ++y)
+                out.insert(out.end(), c + y * cw + plane * (cw / 2), c + y * cw + plane * (cw / 2) + w / 2);
+        pos += consumed + bytes;
+        ++frames;
+    }
     return out;
 }
 

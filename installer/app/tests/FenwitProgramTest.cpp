@@ -1,0 +1,227 @@
+// The whole program on the offscreen platform with scripted dialogs: its window, the commands
+// through the frame, the system clipboard between two copies, opening files and dropped files.
+#include "installer/FenwitProgram.h"
+
+#include "installer/FenwitCommands.h"
+#include "installer/FwpArchive.h"
+#include "platform/QtEventLoop.h"
+#include "platform/ScriptedFileChooser.h"
+
+#include "TempDir.h"
+#include "ViewTestKit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace installer;
+using namespace installer::test;
+
+namespace {
+
+// One copy of the installer. clipboard null: the system clipboard (QtClipboard).
+struct Installer {
+    platform::ScriptedMessageBox messages;
+    platform::ScriptedFileChooser files;
+    platform::FakeUrlOpener urls;
+    MemoryRecentFileStore recent;
+    ScriptedViewDialogs dialogs;
+    FakeNetwork net;
+    FakeExchangeRunner exchanges{net};
+    FenwitProgram program;
+
+    Installer(platform::EventLoop& loop, platform::ClipboardService* clipboard)
+        : program(loop, FenwitServices{&messages, &files, clipboard, &urls, &recent, &exchanges, &dialogs}) {
+        EXPECT_TRUE(program.InitInstance({}));
+    }
+    CMainFrame& Frame() { return program.GetMainFrame(); }
+    DeviceListWidget& List() { return Frame().List(); }
+    void List(const std::vector<CServerProp>& devices) {
+        for (const CServerProp& d : devices) program.GetApp().GetDocument().AddOrReplace(d, false);
+        program.GetView().OnUpdate();
+        Frame().UpdateCommandUI();
+    }
+};
+
+class FenwitProgramTest : public ::testing::Test {
+protected:
+    platform::QtEventLoop loop;
+    platform::FakeClipboard clipboard;
+    TempDir dir;
+};
+
+QStringList MenuTitles(QMenuBar* bar) {
+    QStringList titles;
+    for (QAction* action : bar->actions()) titles << action->text();
+    return titles;
+}
+
+} // namespace
+
+TEST_F(FenwitProgramTest, MainWindowHasItsTitleMenusToolbarColumnsAndStatusBar) {
+    Installer fenwit(loop, &clipboard);
+    CMainFrame& frame = fenwit.Frame();
+    EXPECT_EQ(frame.windowTitle(), "Untitled - Fenwit");
+    EXPECT_EQ(MenuTitles(frame.menuBar()), (QStringList{"&File", "&Edit", "&View", "&Tool", "&Help"}));
+    EXPECT_EQ(frame.ToolBar()->actions().size(), 13);
+    EXPECT_EQ(frame.Action(ID_SEARCH)->text(), "&Search Network Device");
+    EXPECT_EQ(frame.Action(ID_SEARCH)->shortcut(), QKeySequence("Ctrl+F"));
+    EXPECT_EQ(frame.Action(ID_SEARCH)->statusTip(), "Serach All Network Device");
+    EXPECT_EQ(frame.Action(ID_EDIT_CUT)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}));
+    QTreeWidgetItem* header = fenwit.List().headerItem();
+    EXPECT_EQ(header->text(kColumnMac), "Mac Address");
+    EXPECT_EQ(fenwit.List().columnWidth(kColumnMac), 120);
+    EXPECT_EQ(fenwit.List().selectionMode(), QAbstractItemView::ExtendedSelection);
+    const QStringList panes = [&] {
+        QStringList texts;
+        for (QLabel* label : frame.statusBar()->findChildren<QLabel*>()) texts << label->text();
+        return texts;
+    }();
+    for (const char* pane : {"Ready", "CAP", "NUM", "SCRL"}) EXPECT_TRUE(panes.contains(pane)) << pane;
+}
+
+TEST_F(FenwitProgramTest, ActionsFollowTheViewsEnablingRules) {
+    Installer fenwit(loop, &clipboard);
+    CMainFrame& frame = fenwit.Frame();
+    EXPECT_FALSE(frame.Action(ID_EDIT_CUT)->isEnabled());
+    EXPECT_FALSE(frame.Action(ID_EDIT_SELECT_ALL)->isEnabled());
+    EXPECT_TRUE(frame.Action(ID_SEARCH)->isEnabled());
+    fenwit.List(NumberedDevices(2));
+    fenwit.List().SetSelected(1, true);
+    fenwit.List().SetCheck(0, true);
+    QApplication::processEvents();  // the coalesced update after row changes
+    EXPECT_TRUE(frame.Action(ID_EDIT_CUT)->isEnabled());
+    EXPECT_TRUE(frame.Action(ID_PROPERTY)->isEnabled());
+    EXPECT_TRUE(frame.Action(ID_BATCH_SETTING)->isEnabled());
+    EXPECT_FALSE(frame.Action(ID_EDIT_PASTE)->isEnabled());
+
+    const std::unique_ptr<QMenu> popup = frame.MakePopupMenu();
+    QStringList entries;
+    for (QAction* action : popup->actions())
+        if (!action->isSeparator()) entries << action->text();
+    EXPECT_EQ(entries.size(), 13);
+    EXPECT_TRUE(entries.contains("&Open Web"));
+    EXPECT_TRUE(entries.contains("Batch Setting Selected..."));
+}
+
+TEST_F(FenwitProgramTest, CopyThenPasteBetweenTwoCopiesThroughTheSystemClipboard) {
+    Installer first(loop, nullptr);
+    Installer second(loop, nullptr);
+    first.List(NumberedDevices(3));
+    first.List().SetSelected(0, true);
+    first.List().SetSelected(2, true);
+    first.Frame().OnCommand(ID_EDIT_COPY);
+    second.Frame().UpdateCommandUI();
+    EXPECT_TRUE(second.Frame().Action(ID_EDIT_PASTE)->isEnabled());
+    second.Frame().OnCommand(ID_EDIT_PASTE);
+    ASSERT_EQ(second.List().GetItemCount(), 2);
+    EXPECT_EQ(second.List().GetItemText(0, kColumnMac), "00-0c-29-00-00-01");
+    EXPECT_EQ(second.List().GetItemText(1, kColumnMac), "00-0c-29-00-00-03");
+    EXPECT_TRUE(second.program.GetApp().GetDocument().IsModified());
+    EXPECT_FALSE(first.program.GetApp().GetDocument().IsModified());
+}
+
+TEST_F(FenwitProgramTest, AFailedOpenLeavesAnEmptyViewAndAnUntitledWindow) {
+    Installer fenwit(loop, &clipboard);
+    fenwit.List(NumberedDevices(3));
+    dir.write("damaged.fwp", std::string("\xff\xff\x00\x00\x0e\x00", 6) + "CMapStringToOb" + "\x09");
+    fenwit.files.setNextPath(dir.file("damaged.fwp"));
+    fenwit.Frame().OnCommand(ID_FILE_OPEN);
+    EXPECT_EQ(fenwit.List().GetItemCount(), 0);
+    EXPECT_EQ(fenwit.program.GetApp().GetDocument().GetCount(), 0u);
+    EXPECT_EQ(fenwit.Frame().windowTitle(), "Untitled - Fenwit");
+    EXPECT_EQ(fenwit.messages.shown.size(), 1u);
+    EXPECT_FALSE(fenwit.Frame().Action(ID_EDIT_SELECT_ALL)->isEnabled());
+}
+
+TEST_F(FenwitProgramTest, ADroppedDeviceListOpensAndJoinsTheRecentFiles) {
+    Installer fenwit(loop, &clipboard);
+    DeviceMap map;
+    for (const CServerProp& d : NumberedDevices(2)) map.emplace(d.MacText(), d);
+    const auto bytes = StoreDeviceMap(map);
+    dir.write("dropped.fwp", std::string(bytes.begin(), bytes.end()));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file("dropped.fwp")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&fenwit.Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&fenwit.Frame(), &drop);
+    EXPECT_EQ(fenwit.List().GetItemCount(), 2);
+    EXPECT_EQ(fenwit.Frame().windowTitle(), "dropped.fwp - Fenwit");
+    QStringList fileMenu;
+    for (QAction* action : fenwit.Frame().menuBar()->actions().first()->menu()->actions())
+        if (action->isVisible()) fileMenu << action->text();
+    EXPECT_TRUE(fileMenu.contains("&1 dropped.fwp"));
+    EXPECT_FALSE(fileMenu.contains("Recent File"));
+}
+
+TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
+    Installer fenwit(loop, &clipboard);
+    fenwit.List(NumberedDevices(1));
+    fenwit.List().SetSelected(0, true);
+    fenwit.dialogs.propScripts.push_back([](CServerProp& prop, bool) {
+        prop.SetFieldText(kFieldIpAddress, "10.9.9.9");
+        return true;
+    });
+    emit fenwit.List().itemDoubleClicked(fenwit.List().topLevelItem(0), 3);
+    EXPECT_EQ(fenwit.List().GetItemText(0, kColumnIpAddress), "10.9.9.9");
+
+    fenwit.Frame().show();
+    fenwit.messages.setNextAnswer(platform::IDCANCEL);
+    EXPECT_FALSE(fenwit.Frame().close());
+    EXPECT_TRUE(fenwit.Frame().isVisible());
+    fenwit.messages.setNextAnswer(platform::IDNO);
+    EXPECT_TRUE(fenwit.Frame().close());
+}
+
+// Ctrl+A checks every row (Select All), even with the focus in the list, which would otherwise
+// highlight every row.
+TEST_F(FenwitProgramTest, KeysFromTheListReachTheCommands) {
+    Installer fenwit(loop, &clipboard);
+    fenwit.List(NumberedDevices(2));
+    fenwit.Frame().show();
+    fenwit.Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenwit.Frame()));
+    fenwit.List().setFocus();
+    QTest::keyClick(&fenwit.List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(CheckedRows(fenwit.List()).size(), 2u);
+    EXPECT_TRUE(SelectedRows(fenwit.List()).empty());
+    fenwit.List().SetSelected(1, true);
+    QApplication::processEvents();
+    QTest::keyClick(&fenwit.List(), Qt::Key_Delete);
+    EXPECT_EQ(fenwit.List().GetItemCount(), 1);
+}
+
+// Saved for the CI artefacts, not compared.
+TEST_F(FenwitProgramTest, ScreenshotOfTheMainWindowWithAFewDevices) {
+    Installer fenwit(loop, &clipboard);
+    std::vector<CServerProp> devices = {
+        MakeDevice("00-0c-29-3a-b2-0a", "192.168.1.10", "255.255.255.0", "192.168.1.1", 80),
+        MakeDevice("00-0c-29-3a-b2-5a", "192.168.1.11", "255.255.255.0", "192.168.1.1", 8080),
+        MakeDevice("00-0c-29-3a-b2-e7", "192.168.1.12", "255.255.255.0", "192.168.1.1", 80),
+    };
+    fenwit.List(devices);
+    fenwit.List().SetCheck(0, true);
+    fenwit.List().SetCheck(1, true);
+    fenwit.List().SetItemImage(1, kRowImageMark);
+    fenwit.List().SetSelected(2, true);
+    fenwit.Frame().resize(940, 260);
+    fenwit.Frame().show();
+    QApplication::processEvents();
+    const QPixmap shot = fenwit.Frame().grab();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(QDir().mkpath(FENWIT_ARTIFACT_DIR));
+    EXPECT_TRUE(shot.save(QString(FENWIT_ARTIFACT_DIR) + "/fenwit-main-window.png"));
+}
