@@ -137,7 +137,9 @@ void KrmMainWindow::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::black);
         painter.drawText(at, text);
     }
-    refreshControls();
+    // FormPaint moved the captions and the bar; a progress bar repaints itself at once when
+    // its value changes, which must not happen inside this paint.
+    QMetaObject::invokeMethod(this, [this] { refreshControls(); }, Qt::QueuedConnection);
 }
 
 void KrmMainWindow::resizeEvent(QResizeEvent*) {

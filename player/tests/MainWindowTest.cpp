@@ -3,6 +3,7 @@
 // build (artifacts/ in the build folder).
 #include <filesystem>
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -52,6 +53,7 @@ TEST(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
     EXPECT_EQ(window.width(), form.SkinClientSize->Width);
     EXPECT_EQ(window.height(), form.SkinClientSize->Height);
 
+    QApplication::processEvents();
     const QImage stopped = window.grab().toImage();
     save(stopped, "vistrel-stopped.png");
     EXPECT_LT(litShare(stopped, window.videoRect().adjusted(8, 8, -8, -8)), 0.05);
@@ -59,6 +61,7 @@ TEST(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
     ASSERT_TRUE(form.OpenRecording(PLAYER_SAMPLE_DVR));
     form.Division4Click();
     for (int i = 0; i < 24; ++i) form.Thread().RunCycle(std::stop_token());
+    QApplication::processEvents();  // the posted captions and the bar
     const QImage playing = window.grab().toImage();
     save(playing, "vistrel-playing-4split.png");
     EXPECT_GT(litShare(playing, window.videoRect().adjusted(8, 8, -8, -8)), 0.3);
