@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,33 +224,42 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(program.InitInstance({})); }
 
-    // Types keys into the next modal dialog as soon as it is up.
-    void TypeIntoNextDialog(const QString& keys) {
-        QTimer::singleShot(0, [keys] {
+    // Types keys into the next modal dialog as soon as it is up; with a picture name, the
+    // dialog is saved to the artefacts before the closing Enter.
+    void TypeIntoNextDialog(const QString& keys, const QString& picture = {}) {
+        QTimer::singleShot(0, [keys, picture] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
             ShowActive(*dialog);
             Press(keys);
+            if (!picture.isEmpty()) {
+                ASSERT_TRUE(QDir().mkpath(FENWIT_ARTIFACT_DIR));
+                EXPECT_TRUE(dialog->grab().save(QString(FENWIT_ARTIFACT_DIR) + "/" + picture));
+            }
+            Press("<Enter>");
         });
     }
     const CServerProp* Stored(const char* mac) { return program.GetApp().GetDocument().Lookup(mac); }
 };
 
 TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) {
-    TypeIntoNextDialog("<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Enter>");
+    TypeIntoNextDialog("<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Tab>172.16.0.1<Tab><Tab><Tab><Tab>8080",
+                       "fenwit-insert-server-typed.png");
     program.GetView().OnInsertServer();
     ASSERT_NE(Stored("00-0c-29-3a-b2-f0"), nullptr);
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "172.16.0.254");
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldSubnetMask), "255.255.0.0");
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldGateway), "172.16.0.1");
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldHttpPort), "8080");
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "172.16.0.254");
 
     program.GetMainFrame().List().SetSelected(0, true);
-    TypeIntoNextDialog("<Tab>192.168.1.1<Enter>");
+    TypeIntoNextDialog("<Tab>192.168.1.1");
     program.GetView().OnProperty();
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "192.168.1.1");
 
     program.GetMainFrame().List().SetCheck(0, true);
-    TypeIntoNextDialog("10.0.0.7<Enter>");
+    TypeIntoNextDialog("10.0.0.7", "fenwit-batch-setting-typed.png");
     program.GetView().OnBatchSetting();
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "10.0.0.7");
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "10.0.0.7");
