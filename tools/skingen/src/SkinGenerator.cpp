@@ -9,8 +9,6 @@
 #include <platform/ReplaceFileSafely.h>
 
 #include <array>
-#include <cstdio>
-#include <fstream>
 #include <span>
 #include <string_view>
 
