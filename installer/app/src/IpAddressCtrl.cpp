@@ -47,6 +47,14 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 }
 
+// The fields outlive this part of the object while QWidget deletes them: no more calls back.
+IpAddressCtrl::~IpAddressCtrl() {
+    for (QLineEdit* edit : fields_) {
+        edit->removeEventFilter(this);
+        edit->disconnect(this);
+    }
+}
+
 std::string IpAddressCtrl::GetText() const {
     std::string text;
     for (int field = 0; field <= kLastField; ++field) {
@@ -92,8 +100,13 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
         return OnKey(field, static_cast<QKeyEvent&>(*event));
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasText() || !Paste(drop->mimeData()->text())) return false;
-        drop->acceptProposedAction();
+        const QString text = drop->mimeData()->hasText() ? drop->mimeData()->text() : QString();
+        if (FillFrom(text)) {
+            drop->acceptProposedAction();
+            return true;
+        }
+        if (IsDigitsOnly(text.toStdString())) return false;  // the field takes digits itself
+        drop->ignore();  // refused whole: the field would keep a piece of it
         return true;
     }
     case QEvent::ContextMenu:
@@ -107,7 +120,11 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
 // True when the key was taken here; other keys go on to the field (digits through its validator).
 bool IpAddressCtrl::OnKey(int field, const QKeyEvent& key) {
     QLineEdit* edit = fields_[size_t(field)];
-    if (key.matches(QKeySequence::Paste)) return Paste(QApplication::clipboard()->text());
+    if (key.matches(QKeySequence::Paste)) {
+        // Digits alone go to the field; other text that is not an address is refused whole.
+        const QString text = QApplication::clipboard()->text();
+        return FillFrom(text) || !IsDigitsOnly(text.toStdString());
+    }
     const bool justMovedHere = field == autoMovedTo_;
     autoMovedTo_ = -1;
     if (isFieldSeparator(key.text())) {
@@ -169,8 +186,8 @@ void IpAddressCtrl::GoTo(int field, Cursor cursor) {
         edit->setCursorPosition(cursor == Cursor::Start ? 0 : int(edit->text().size()));
 }
 
-// A dotted address fills all four fields; anything else is left to the field itself.
-bool IpAddressCtrl::Paste(const QString& text) {
+// A dotted address fills all four fields (true); anything else leaves them as they are.
+bool IpAddressCtrl::FillFrom(const QString& text) {
     const auto octets = PastedIpAddress(text.toStdString());
     if (!octets) return false;
     for (int field = 0; field <= kLastField; ++field) {
@@ -189,7 +206,8 @@ void IpAddressCtrl::ShowContextMenu(int field, const QPoint& at) {
     if (QAction* paste = menu->findChild<QAction*>("edit-paste")) {
         paste->disconnect();
         connect(paste, &QAction::triggered, this, [this, edit] {
-            if (!Paste(QApplication::clipboard()->text())) edit->paste();
+            const QString text = QApplication::clipboard()->text();
+            if (!FillFrom(text) && IsDigitsOnly(text.toStdString())) edit->paste();
         });
     }
     menu->popup(at);

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +129,10 @@ const KeyCase kKeyCases[] = {
      {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "junk"},
     {"an address too long is not pasted", Dialog::Property, "<Tab><Paste><Enter>",
      {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.3.4"},
+    {"an octet over 255 is not pasted, not even in part", Dialog::Property, "<Tab>...<Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.300"},
+    {"digits paste into the one field", Dialog::Property, "<Tab><Paste><Enter>",
+     {"12.168.1.10", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "12"},
 };
 
 CServerProp Listed() {
@@ -178,6 +184,27 @@ TEST(IpAddressKeys, FieldsShowWhatIsRead) {
     QStringList shown;
     for (int field = 0; field < 4; ++field) shown << control.Field(field)->text();
     EXPECT_EQ(shown.join('.').toStdString(), control.GetText());
+}
+
+TEST(IpAddressKeys, DroppingADottedAddressOnAnyFieldFillsAllFour) {
+    IpAddressCtrl control;
+    ShowActive(control);
+    struct Case {
+        const char* dropped;
+        int field;
+        const char* read;
+    };
+    for (const Case c : {Case{"10.1.2.3", 0, "10.1.2.3"}, Case{" 172.16.0.254 ", 2, "172.16.0.254"},
+                         Case{"junk", 1, "1.2.3.4"}, Case{"10.1.2.300", 3, "1.2.3.4"}}) {
+        control.SetText("1.2.3.4");
+        QMimeData mime;
+        mime.setText(c.dropped);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(control.Field(c.field), &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(control.Field(c.field), &drop);
+        EXPECT_EQ(control.GetText(), c.read) << c.dropped;
+    }
 }
 
 TEST(IpAddressKeys, TabVisitsEachControlOnceFromTopToBottom) {

@@ -54,6 +54,8 @@ std::optional<std::array<int, 4>> PastedIpAddress(std::string_view text) {
     return octets;
 }
 
+bool IsDigitsOnly(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
+
 bool PortEditAccepts(std::string_view text) {
     const auto value = digitsValue(text);
     return value && *value <= kLargestPort;

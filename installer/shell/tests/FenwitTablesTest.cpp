@@ -91,4 +91,6 @@ TEST(DialogRules, OnlyADottedAddressPastesIntoAllFourFields) {
     for (const char* junk : {"", "junk", "10.1.2", "10.1.2.3.4", "10.1.2.256", "10..2.3", "10.1.2.3x", "1000.1.2.3",
                              "-1.2.3.4", "10.1.2.", "10 .1.2.3"})
         EXPECT_EQ(PastedIpAddress(junk), std::nullopt) << junk;
+    EXPECT_TRUE(IsDigitsOnly("019"));
+    for (const char* other : {"", "1.2", "12a", " 1"}) EXPECT_FALSE(IsDigitsOnly(other)) << other;
 }

@@ -18,6 +18,7 @@ namespace installer {
 class IpAddressCtrl : public QWidget {
 public:
     explicit IpAddressCtrl(QWidget* parent = nullptr);
+    ~IpAddressCtrl() override;
 
     std::string GetText() const;
     // Dotted text; fields that are missing or not numbers stay empty.
@@ -37,7 +38,7 @@ private:
     void OnEdited(int field);
     void GoTo(int field, Cursor cursor);
     void Settle(int field);
-    bool Paste(const QString& text);
+    bool FillFrom(const QString& text);
     void ShowContextMenu(int field, const QPoint& at);
 
     std::array<QLineEdit*, 4> fields_{};

@@ -31,4 +31,7 @@ std::string SettledIpField(std::string_view digits, int high = 255);
 // blanks around it allowed), or none for anything else.
 std::optional<std::array<int, 4>> PastedIpAddress(std::string_view text);
 
+// True for a text of digits only (and not empty): what a single address field may take.
+bool IsDigitsOnly(std::string_view text);
+
 } // namespace installer
