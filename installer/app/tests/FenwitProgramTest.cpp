@@ -219,7 +219,7 @@ TEST_F(FenwitProgramTest, ScreenshotOfTheMainWindowWithAFewDevices) {
     fenwit.List().SetCheck(1, true);
     fenwit.List().SetItemImage(1, kRowImageMark);
     fenwit.List().SetSelected(2, true);
-    fenwit.Frame().resize(940, 260);
+    fenwit.Frame().resize(fenwit.Frame().width(), 260);  // the width it opens with shows every column
     fenwit.Frame().show();
     QApplication::processEvents();
     const QPixmap shot = fenwit.Frame().grab();
