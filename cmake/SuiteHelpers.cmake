@@ -14,10 +14,22 @@ function(suite_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set(labels unit ${T_LABELS})
   gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  suite_label_discovered_tests(${T_NAME} unit ${T_LABELS})
+endfunction()
+
+# gtest_discover_tests flattens a list-valued property into separate arguments, so a second
+# label would become a property name. The discovered names are in <target>_TESTS when CTest
+# reads the directory; a script included after the discovery file labels them all.
+function(suite_label_discovered_tests target)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${script}
+    "if(DEFINED ${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # suite_add_bench(NAME <name> SOURCES ... [LIBS ...])
