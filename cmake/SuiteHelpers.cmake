@@ -61,3 +61,14 @@ function(suite_add_fuzz_target)
     set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES LABELS "fuzz")
   endif()
 endfunction()
+
+# suite_fuzz_arithmetic_sources(<files>...)
+# Per-pixel arithmetic (transforms, filters, colour conversion) gains nothing from libFuzzer's
+# comparison tracing, which otherwise costs most of each run; in the fuzz build those files keep
+# their edge coverage only.
+function(suite_fuzz_arithmetic_sources)
+  if(SUITE_FUZZ)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+  endif()
+endfunction()
