@@ -28,6 +28,16 @@ protected:
         writeFrames(file, 0, count, length);
         file.CloseWrite();
     }
+    // The recording holds exactly frames first..last, each read back whole by number.
+    void expectRun(uint32_t first, uint32_t last, uint32_t length) {
+        CDbtFile reader(backend.fileSystem());
+        ASSERT_TRUE(reader.OpenForRead(path));
+        ASSERT_EQ(reader.Count(), last - first + 1);
+        for (uint32_t n = first; n <= last; ++n) {
+            ASSERT_TRUE(reader.Seek(n - first)) << n;
+            expectFrame(reader, n, length);
+        }
+    }
     // Reads the frame at the reader's position and checks it is frame `number`.
     void expectFrame(CDbtFile& file, uint32_t number, uint32_t length) {
         CFramePtr frame = frames.empty();
@@ -258,56 +268,102 @@ TEST_P(DbtFileTest, NewestChunkHeaderOnDiskIsNeverMoreThanTwentyNineFramesBehind
     }
 }
 
-TEST_P(DbtFileTest, SmallerLimitKeepsARecordingThatFitsAndLargerKeepsAnUnwrappedOne) {
+TEST_P(DbtFileTest, UnwrappedRecordingUnderAChangedLimitKeepsWhatFits) {
     struct Case {
         const char* name;
         uint64_t newLimit;
-        bool kept;
+        uint32_t kept;  // frames kept at the reopen
+        uint32_t after; // frames stored after 5 more
     };
-    // 700 frames of 100 bytes end at 19,264 + 60,000 + 19,240 + 10,000 = 108,504.
+    // 700 frames of 100 bytes: the first chunk runs from 24 to 79,264, the second ends at
+    // 19,264 + 60,000 + 19,240 + 10,000 = 108,504.
     const Case cases[] = {
-        {"same", 1 << 20, true},
-        {"larger", 2 << 20, true},
-        {"smaller, still fits", 120000, true},
-        {"exactly the end", 108504, true},
-        {"smaller than the chain", 100000, false},
+        {"same", 1 << 20, 700, 705},
+        {"larger", 2 << 20, 700, 705},
+        {"smaller, still fits", 120000, 700, 705},
+        // Full to the last byte: the next frame wraps onto the oldest chunk.
+        {"exactly the end", 108504, 700, 105},
+        // The newest chunk alone fits: its part past the new limit moves to 24.
+        {"smaller than the chain", 100000, 100, 105},
+        {"the newest chunk wholly past the new limit", 50000, 100, 105},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         record(1 << 20, 700, 100);
-        CDbtFile file(backend.fileSystem());
-        const bool opened = file.OpenForAppend(path, c.newLimit);
-        EXPECT_EQ(opened, c.kept);
-        if (!opened) {
-            EXPECT_EQ(file.GetOpenError(), DbtOpenError::DoesNotFit);
-            continue;
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            file.CloseWrite();
         }
-        writeFrames(file, 700, 5, 100);
-        file.CloseWrite();
-        std::vector<uint8_t> bytes = backend.bytes(path);
+        expectRun(700 - c.kept, 699, 100);
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            writeFrames(file, 700, 5, 100);
+            file.CloseWrite();
+        }
+        const std::vector<uint8_t> bytes = backend.bytes(path);
         EXPECT_EQ(ringHeaderOf(bytes).SizeLimit, c.newLimit);
         EXPECT_LE(bytes.size(), c.newLimit);
-        CDbtFile reader(backend.fileSystem());
-        ASSERT_TRUE(reader.OpenForRead(path));
-        const uint32_t count = reader.Count();
-        ASSERT_TRUE(reader.Seek(count - 1));
-        expectFrame(reader, 704, 100);
+        expectRun(705 - c.after, 704, 100);
     }
 }
 
-TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitDoesNotFit) {
+// The ring wrapped: 1,500 frames of 50 bytes under 130,000 bytes keep the chunks of frames
+// 600-1,199 (49,240 bytes, from 49,264) and 1,200-1,499 (34,240 bytes, running past the limit
+// to 3,264). A new limit keeps every frame when they fit and the newest chunks that fit when
+// not; appending goes on under the new limit and drops the oldest chunks as it wraps there.
+TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitKeepsTheNewestFramesThatFit) {
+    struct Case {
+        const char* name;
+        uint64_t newLimit;
+        uint32_t kept;  // frames kept at the reopen
+        uint32_t after; // frames stored after 700 more
+    };
     const uint64_t limit = 130000;
-    CDbtFile file(backend.fileSystem());
-    ASSERT_TRUE(file.CreateNew(path, limit));
-    writeFrames(file, 0, 1500, 50);
-    file.CloseWrite();
-    for (uint64_t other : {limit + 1, limit * 2, limit - 1}) {
-        CDbtFile again(backend.fileSystem());
-        EXPECT_FALSE(again.OpenForAppend(path, other));
-        EXPECT_EQ(again.GetOpenError(), DbtOpenError::DoesNotFit);
+    const Case cases[] = {
+        {"same", limit, 900, 1000},
+        {"larger by one byte: the moved bytes overlap", limit + 1, 900, 1000},
+        {"larger by the whole old ring", 2 * limit, 900, 1600},
+        {"much larger", 1 << 20, 900, 1600},
+        {"smaller, both chunks fit", 110000, 900, 1000},
+        {"smaller, only the newest chunk fits", 60000, 300, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(limit, 1500, 50);
+        {
+            CDbtFile reader(backend.fileSystem());
+            ASSERT_TRUE(reader.OpenForRead(path));
+            ASSERT_EQ(reader.Count(), 900u);
+        }
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            file.CloseWrite();
+        }
+        EXPECT_EQ(ringHeaderOf(backend.bytes(path)).SizeLimit, c.newLimit);
+        expectRun(1500 - c.kept, 1499, 50);
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            writeFrames(file, 1500, 700, 50);
+            file.CloseWrite();
+        }
+        const std::vector<uint8_t> bytes = backend.bytes(path);
+        EXPECT_EQ(ringHeaderOf(bytes).SizeLimit, c.newLimit);
+        EXPECT_LE(bytes.size(), c.newLimit);
+        expectRun(2200 - c.after, 2199, 50);
     }
-    CDbtFile same(backend.fileSystem());
-    EXPECT_TRUE(same.OpenForAppend(path, limit));
+}
+
+TEST_P(DbtFileTest, LimitTooSmallForTheNewestChunkKeepsTheFileAsItIs) {
+    record(130000, 1500, 50);
+    const std::vector<uint8_t> before = backend.bytes(path);
+    CDbtFile file(backend.fileSystem());
+    EXPECT_FALSE(file.OpenForAppend(path, 30000)); // the newest chunk takes 34,240 bytes
+    EXPECT_EQ(file.GetOpenError(), DbtOpenError::DoesNotFit);
+    EXPECT_EQ(backend.bytes(path), before);
 }
 
 TEST_P(DbtFileTest, OpenFailuresSayWhy) {

@@ -303,9 +303,10 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
         {"position past the limit", [&](auto& b) { putAt(b, entryField(c2, 7, 0), uint64_t(1) << 62); }, true, 1300, 607, true},
         {"Count 0 in the oldest", [&](auto& b) { putAt(b, c1 + countAt, uint32_t(0)); }, false, 0, -1, true},
         {"Count 0 in the middle", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(0)); }, true, 600, -1, true},
-        // Reads at the end of the file continue at 24, as specified: the header is read
-        // around the ring, entries past the end are garbage, the checks keep reads inside.
-        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, true, 600, -2, true},
+        // A header cut short by the end of the file ends the chain before it: nothing is left,
+        // and so little that the writer may start the file anew.
+        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, false, 0, -1, false},
+        {"truncated inside the middle chunk header", [&](auto& b) { b.resize(c2 + 1000); }, true, 600, -1, true},
         {"truncated inside the ring header", [](auto& b) { b.resize(10); }, false, 0, -1, false},
         {"size limit 0", [](auto& b) { putAt(b, 16, uint64_t(0)); }, false, 0, -1, false},
         {"size limit 23", [](auto& b) { putAt(b, 16, uint64_t(23)); }, false, 0, -1, false},
@@ -313,8 +314,11 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
         {"size limit 2^63", [](auto& b) { putAt(b, 16, uint64_t(1) << 63); }, true, 1300, -1, true},
         {"Start past the limit", [](auto& b) { putAt(b, 8, uint64_t(300000)); }, false, 0, -1, false},
         {"Start inside a frame", [](auto& b) { putAt(b, 8, uint64_t(20000)); }, false, 0, -1, false},
-        // Frames past the end of the file read on at 24, as specified: only no crash.
+        // Frames past the end of the file are unreadable (ShortFile tests say which).
         {"file cut in the newest chunk's frames", [&](auto& b) { b.resize(c3 + kChunkHeaderSize + 100); }, true, 1300, -2, true},
+        // Prev serves stepping back only: the chain goes on by Next.
+        {"Prev wrong in the middle", [&](auto& b) { putAt(b, c2 + offsetof(CHUNK_HEADER, Prev), uint64_t(4242)); }, true, 1300, -1, true},
+        {"Prev wrong in the newest", [&](auto& b) { putAt(b, c3 + offsetof(CHUNK_HEADER, Prev), uint64_t(0)); }, true, 1300, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
