@@ -309,13 +309,20 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit) {
     Enable(false);
     SetLimit(newLimit);
     EnableLimit(true);
-    // Newest first: every header written leaves a chain the old limit still reads.
-    for (size_t i = walk.Selves.size(); i-- > first;)
-        if (!RelocateChunkHeader(walk.Selves[i], relocation)) return false;
+    // Moved headers first (no chain reaches their new place yet), newest first; headers that
+    // stay in place name positions that only the ring they are written for reads: below the
+    // old limit before the new ring header, past it after.
+    const bool smaller = newLimit < oldLimit;
+    if (!RelocateChunkHeaders(walk, first, relocation, true) ||
+        (smaller && !RelocateChunkHeaders(walk, first, relocation, false)))
+        return false;
     Enable(false);
     SetStart(relocation.NewPosition(walk.Selves[first]));
     if (!SetSizeLimit(newLimit) || !FlushHeader()) return false;
     Enable(true);
+    EnableGuard(false);
+    if (!smaller && !RelocateChunkHeaders(walk, first, relocation, false)) return false;
+    EnableGuard(true);
     OpenError = DbtOpenError::None;
     walk = ChainWalk{};
     return WalkChain(walk) && TakeNewestChunk(walk);
@@ -355,6 +362,16 @@ bool CDbtFile::CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t c
     std::fill(buffer + got, buffer + count, uint8_t(0)); // bytes never stored stay unstored
     uint32_t written = 0;
     return CWin32File::Seek(to) && CWin32File::Write(buffer, count, &written) && written == count;
+}
+
+bool CDbtFile::RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation,
+                                    bool moved) {
+    for (size_t i = walk.Selves.size(); i-- > first;) {
+        const uint64_t self = walk.Selves[i];
+        if ((relocation.NewPosition(self) != self) == moved && !RelocateChunkHeader(self, relocation))
+            return false;
+    }
+    return true;
 }
 
 // Rewrites a moved chunk's header with its positions under the new limit; positions outside

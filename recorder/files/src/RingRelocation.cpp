@@ -15,8 +15,12 @@ RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t ke
       PhysicalStart(keptStart == oldLimit ? kRingHeaderSize : keptStart),
       KeptSize(keptSize) {
     if (PhysicalStart + KeptSize > OldLimit) {
-        // Wrapped: the stretch up to the old limit moves to end at the new one.
-        NewStart = NewLimit - (OldLimit - PhysicalStart);
+        // Wrapped: the stretch up to the old limit moves to end at the new one, unless that
+        // would move it onto itself while the new space holds what continued at 24: then
+        // that moves there instead, and the chain no longer wraps.
+        const uint64_t stretch = OldLimit - PhysicalStart;
+        const bool ontoItself = NewLimit < OldLimit + stretch;
+        NewStart = ontoItself && PhysicalStart + KeptSize <= NewLimit ? PhysicalStart : NewLimit - stretch;
     } else {
         // Unwrapped: stays; past a smaller limit it wraps, and wholly past it it moves to 24.
         NewStart = PhysicalStart < NewLimit ? PhysicalStart : kRingHeaderSize;

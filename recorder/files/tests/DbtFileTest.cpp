@@ -324,6 +324,7 @@ TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitKeepsTheNewestFramesThatFi
     const Case cases[] = {
         {"same", limit, 900, 1000},
         {"larger by one byte: the moved bytes overlap", limit + 1, 900, 1000},
+        {"larger by more than what continued at 24: that moves past the old limit", limit + 5000, 900, 1000},
         {"larger by the whole old ring", 2 * limit, 900, 1600},
         {"much larger", 1 << 20, 900, 1600},
         {"smaller, both chunks fit", 110000, 900, 1000},

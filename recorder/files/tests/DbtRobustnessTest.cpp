@@ -107,6 +107,88 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RecordingProperty,
 INSTANTIATE_TEST_SUITE_P(OnDisk, RecordingProperty,
                          ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
 
+// Random Max size changes between sessions: each reopen keeps every frame under a limit that
+// holds them and the newest whole chunks under one that does not; frames only ever leave
+// oldest first, and every frame still listed reads back with its own bytes.
+class LimitChangeProperty : public ::testing::TestWithParam<std::tuple<BackendKind, int>> {};
+
+uint32_t storedCount(platform::FileSystem& fileSystem, const std::string& path) {
+    CDbtFile reader(fileSystem);
+    return reader.OpenForRead(path) ? reader.Count() : 0;
+}
+
+// Frames the newest chunks that fit in limit keep: chunks are the model's frames in 600s.
+uint32_t framesThatFit(const Model& model, uint32_t stored, uint64_t limit) {
+    const uint32_t first = model.size() - stored;
+    uint64_t used = 0;
+    uint32_t kept = 0;
+    for (uint32_t end = model.size(); end > first;) {
+        const uint32_t begin = std::max(first, (end - 1) / kChunkEntryCount * kChunkEntryCount);
+        uint64_t size = kChunkHeaderSize;
+        for (uint32_t n = begin; n < end; ++n) size += model.lengths[n];
+        if (used + size > limit - 24) break;
+        used += size;
+        kept += end - begin;
+        end = begin;
+    }
+    return kept;
+}
+
+TEST_P(LimitChangeProperty, RandomLimitChangesDropOnlyTheOldestChunks) {
+    const auto [kind, seed] = GetParam();
+    Backend backend(kind);
+    const std::string path = backend.path("l.dbt");
+    std::mt19937 random{uint32_t(seed)};
+    const uint64_t lowest = 64 * 1024, highest = 320 * 1024;
+    const uint32_t largest = largestFrameFor(lowest);
+    auto randomLimit = [&] { return lowest + random() % (highest - lowest); };
+    Model model;
+    FrameMaker frames;
+    uint64_t limit = randomLimit();
+    {
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.CreateNew(path, limit));
+        file.CloseWrite();
+    }
+    const int sessions = kind == BackendKind::Disk ? 12 : 30;
+    int shrank = 0, grew = 0;
+    for (int session = 0; session < sessions; ++session) {
+        SCOPED_TRACE(session);
+        const uint32_t before = storedCount(backend.fileSystem(), path);
+        const int change = int(random() % 3); // 0 same, 1 up, 2 down
+        const uint64_t next = change == 0 ? limit : randomLimit();
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.OpenForAppend(path, next)) << limit << " -> " << next;
+        file.CloseWrite();
+        const uint32_t after = storedCount(backend.fileSystem(), path);
+        // All that fits is kept; what does not is the oldest.
+        EXPECT_EQ(after, framesThatFit(model, before, next)) << limit << " -> " << next;
+        shrank += after < before ? 1 : 0;
+        grew += next > limit && before > 0 ? 1 : 0;
+        limit = next;
+        if (model.size() > 0) expectReadableRun(backend.fileSystem(), path, model, true);
+        ASSERT_TRUE(file.OpenForAppend(path, limit));
+        const uint32_t count = random() % 1500;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t length = random() % (largest + 1);
+            ASSERT_TRUE(file.WriteFrame(*frames.make(model.size(), length)));
+            model.lengths.push_back(length);
+        }
+        file.CloseWrite();
+        EXPECT_LE(backend.bytes(path).size(), limit);
+        if (model.size() > 0) expectReadableRun(backend.fileSystem(), path, model, true);
+    }
+    if (kind == BackendKind::Memory) {
+        EXPECT_GT(shrank, 0);
+        EXPECT_GT(grew, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LimitChangeProperty,
+                         ::testing::Combine(::testing::Values(BackendKind::Memory), ::testing::Range(1, 7)));
+INSTANTIATE_TEST_SUITE_P(OnDisk, LimitChangeProperty,
+                         ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
+
 TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
     std::mt19937 random(99);
     int reopened = 0;
@@ -180,6 +262,72 @@ TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
         expectReadableRun(disk, path, kept, false);
     }
     EXPECT_GE(reopened, 27);
+}
+
+// A kill at any byte of a limit change leaves a recording that holds the newest frame and
+// serves every frame it lists with its own bytes; the change is made again at the next open.
+// (Not covered: layouts that rewrite the newest chunk's header in place, whose torn rewrite
+// gives up the frames after the tear, as a torn periodic rewrite does.)
+TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWrongBytes) {
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        uint32_t frames;
+        uint32_t length;
+        uint64_t newLimit;
+    };
+    const Case cases[] = {
+        {"unwrapped, wholly past a smaller limit", 1 << 20, 700, 100, 50000},
+        {"wrapped, the stretch up to the old limit moves past it", 130000, 1500, 50, 260000},
+        {"wrapped, the newest chunk alone fits a smaller limit", 130000, 1500, 50, 60000},
+        // The stretch up to the old limit moves onto itself; the newest chunk stays put.
+        {"wrapped, a little larger", 130000, 1900, 50, 131000},
+        {"wrapped, a little smaller", 130000, 1900, 50, 110000},
+    };
+    std::mt19937 random(17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MemoryFileSystem disk;
+        const std::string path = "/k.dbt";
+        FrameMaker frames;
+        Model model;
+        {
+            CDbtFile file(disk);
+            ASSERT_TRUE(file.CreateNew(path, c.limit));
+            for (uint32_t n = 0; n < c.frames; ++n) {
+                ASSERT_TRUE(file.WriteFrame(*frames.make(n, c.length)));
+                model.lengths.push_back(c.length);
+            }
+            file.CloseWrite();
+        }
+        const std::vector<uint8_t> image = *disk.contents(path);
+        const uint64_t before = disk.bytesWritten();
+        {
+            CDbtFile file(disk);
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            file.CloseWrite();
+        }
+        const uint64_t changeBytes = disk.bytesWritten() - before;
+        for (int kill = 0; kill < 40; ++kill) {
+            const uint64_t tear = kill < 30 ? changeBytes * uint64_t(kill) / 30 : random() % changeBytes;
+            SCOPED_TRACE(tear);
+            disk.setContents(path, image);
+            platform::MemoryFileFaults faults;
+            faults.tearAfterBytes = tear;
+            disk.setFaults(faults);
+            {
+                CDbtFile file(disk);
+                file.OpenForAppend(path, c.newLimit);
+            }
+            disk.recover();
+            disk.setFaults({});
+            expectReadableRun(disk, path, model, true);
+            CDbtFile again(disk);
+            ASSERT_TRUE(again.OpenForAppend(path, c.newLimit));
+            again.CloseWrite();
+            expectReadableRun(disk, path, model, true);
+        }
+    }
 }
 
 TEST(RecordingWrap, OneWriteCoveringTwoChunkStartsDropsBoth) {

@@ -97,6 +97,7 @@ private:
     bool KeepHeadersDuringMove(const ChainWalk& walk, size_t first, const RingRelocation& relocation);
     bool MoveBytes(uint64_t from, uint64_t to, uint64_t length);
     bool CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t count);
+    bool RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation, bool moved);
     bool RelocateChunkHeader(uint64_t oldSelf, const RingRelocation& relocation);
     bool LoadCandidate(uint64_t position);
     bool LoadChunk(size_t index);

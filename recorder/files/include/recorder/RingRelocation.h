@@ -4,8 +4,11 @@
 // new limit with as little moving as possible. Plain arithmetic, no file access.
 //
 // An unwrapped part keeps its positions; only what lies past a smaller limit moves to 24. A
-// wrapped part keeps the bytes it continued with at 24 and moves only the stretch that ran up
-// to the old limit, so that it now runs up to the new one.
+// wrapped part keeps the bytes it continued with at 24 and moves the stretch that ran up to
+// the old limit so that it runs up to the new one; when that would move the stretch onto
+// itself under a larger limit whose new space holds what continued at 24, that moves there
+// instead. The target of a move lies outside the kept part's bytes, except when the limit
+// changes by less than the stretch and no such way out exists (MoveOverlapsItself).
 #include <cstdint>
 #include <utility>
 #include <vector>
