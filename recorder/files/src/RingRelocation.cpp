@@ -21,9 +21,14 @@ RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t ke
         const uint64_t stretch = OldLimit - PhysicalStart;
         const bool ontoItself = NewLimit < OldLimit + stretch;
         NewStart = ontoItself && PhysicalStart + KeptSize <= NewLimit ? PhysicalStart : NewLimit - stretch;
+    } else if (PhysicalStart + KeptSize <= NewLimit) {
+        NewStart = PhysicalStart; // unwrapped and below the new limit: stays
     } else {
-        // Unwrapped: stays; past a smaller limit it wraps, and wholly past it it moves to 24.
-        NewStart = PhysicalStart < NewLimit ? PhysicalStart : kRingHeaderSize;
+        // Past a smaller limit: all of it to 24 when that is free, so every header that
+        // changes is a new copy and the old one stays whole until the new ring header is
+        // written; else it wraps at the new limit.
+        const bool roomAt24 = kRingHeaderSize + KeptSize <= PhysicalStart;
+        NewStart = roomAt24 || PhysicalStart >= NewLimit ? kRingHeaderSize : PhysicalStart;
     }
     PlanMoves();
 }

@@ -283,7 +283,7 @@ TEST_P(DbtFileTest, UnwrappedRecordingUnderAChangedLimitKeepsWhatFits) {
         {"smaller, still fits", 120000, 700, 705},
         // Full to the last byte: the next frame wraps onto the oldest chunk.
         {"exactly the end", 108504, 700, 105},
-        // The newest chunk alone fits: its part past the new limit moves to 24.
+        // The newest chunk alone fits: it moves to 24.
         {"smaller than the chain", 100000, 100, 105},
         {"the newest chunk wholly past the new limit", 50000, 100, 105},
     };

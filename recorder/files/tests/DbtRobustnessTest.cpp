@@ -277,6 +277,7 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
         uint64_t newLimit;
     };
     const Case cases[] = {
+        {"unwrapped, across a smaller limit", 1 << 20, 700, 100, 100000},
         {"unwrapped, wholly past a smaller limit", 1 << 20, 700, 100, 50000},
         {"wrapped, the stretch up to the old limit moves past it", 130000, 1500, 50, 260000},
         {"wrapped, the newest chunk alone fits a smaller limit", 130000, 1500, 50, 60000},

@@ -19,6 +19,7 @@ TEST(RingRelocation, LaysTheKeptPartOutWithTheLeastMoving) {
     const Case cases[] = {
         {"unwrapped under a larger limit stays", 1000, 2000, 100, 500, 100, false, {}, false, 599, 599},
         {"unwrapped past a smaller limit wraps there", 1000, 400, 100, 350, 100, true, {400, 24, 50}, false, 450, 74},
+        {"unwrapped past a smaller limit, room at 24: all of it moves", 1000, 400, 300, 150, 24, true, {300, 24, 150}, false, 310, 34},
         {"unwrapped wholly past a smaller limit moves to 24", 1000, 400, 600, 300, 24, true, {600, 24, 300}, false, 700, 124},
         {"wrapped, the stretch moves past the old limit", 1000, 2000, 800, 400, 1800, true, {800, 1800, 200}, false, 100, 100},
         {"wrapped, exactly the old limit becomes the new one", 1000, 2000, 800, 400, 1800, true, {800, 1800, 200}, false, 1000, 2000},

@@ -3,7 +3,8 @@
 // the chain (from its oldest kept chunk up to the append position) is laid out again under the
 // new limit with as little moving as possible. Plain arithmetic, no file access.
 //
-// An unwrapped part keeps its positions; only what lies past a smaller limit moves to 24. A
+// An unwrapped part below the new limit keeps its positions; past a smaller one it moves to 24
+// when the space there is free, else only what lies past the limit moves to 24. A
 // wrapped part keeps the bytes it continued with at 24 and moves the stretch that ran up to
 // the old limit so that it runs up to the new one; when that would move the stretch onto
 // itself under a larger limit whose new space holds what continued at 24, that moves there
