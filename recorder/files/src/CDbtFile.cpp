@@ -286,7 +286,7 @@ std::vector<uint64_t> CDbtFile::ChunkSizes(const ChainWalk& walk) const {
 // fit (the oldest are dropped, as the ring would). The dropped chunks and the newest chunk as
 // it will be appended to reach the disk first, and the old ring header stays until every
 // moved header is written, so a kill in between leaves a recording the old limit reads.
-bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit) {
+bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
     const uint64_t oldLimit = GetLimit();
     const std::vector<uint64_t> sizes = ChunkSizes(walk);
     const uint64_t room = std::min(newLimit, oldLimit) - kRingHeaderSize;
@@ -297,13 +297,22 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit) {
         OpenError = DbtOpenError::DoesNotFit;
         return false;
     }
+    const RingRelocation relocation(oldLimit, newLimit, walk.Selves[first], kept);
+    const size_t steady = relocation.MoveOverlapsItself() ? FirstChunkThatStays(walk, first, relocation) : first;
+    if (steady == walk.Selves.size() && detour) {
+        // Nothing would hold the recording while its stretch moves onto itself: it moves past
+        // both limits first, then where it belongs, and neither move overlaps.
+        const uint64_t stretch = oldLimit - Physical(walk.Selves.front());
+        return ChangeLimit(walk, std::max(oldLimit, newLimit) + stretch, false) &&
+               ChangeLimit(walk, newLimit, false);
+    }
     OpenError = DbtOpenError::Io;
     if (!FlushWritingChunkInPlace()) return false;
     EnableGuard(false);
-    SetStart(walk.Selves[first]);
+    // Start goes to the oldest chunk kept, and while a move onto itself runs to the oldest one
+    // that stays put, so a kill loses only chunks being moved.
+    SetStart(walk.Selves[steady < walk.Selves.size() ? steady : first]);
     if (!FlushHeader()) return false;
-    const RingRelocation relocation(oldLimit, newLimit, walk.Selves[first], kept);
-    if (!KeepHeadersDuringMove(walk, first, relocation)) return false;
     for (const RingRelocation::Move& move : relocation.Moves())
         if (!MoveBytes(move.From, move.To, move.Length)) return false;
     Enable(false);
@@ -328,19 +337,15 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit) {
     return WalkChain(walk) && TakeNewestChunk(walk);
 }
 
-// A move onto its own bytes leaves them torn while it runs: Start goes first to the oldest
-// chunk that stays where it is, so a kill then loses only the chunks being moved.
-bool CDbtFile::KeepHeadersDuringMove(const ChainWalk& walk, size_t first, const RingRelocation& relocation) {
-    if (!relocation.MoveOverlapsItself()) return true;
+// The oldest kept chunk whose bytes, and those of every chunk after it, the relocation leaves
+// where they are; the chain's length when there is none.
+size_t CDbtFile::FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const {
     const uint64_t kept = relocation.GetKeptSize();
     for (size_t i = first; i < walk.Selves.size(); ++i) {
         const uint64_t offset = relocation.OffsetOf(walk.Selves[i]);
-        if (offset < kept && !relocation.IsMoved(offset, kept - offset)) {
-            SetStart(walk.Selves[i]);
-            return FlushHeader();
-        }
+        if (offset < kept && !relocation.IsMoved(offset, kept - offset)) return i;
     }
-    return true;
+    return walk.Selves.size();
 }
 
 bool CDbtFile::MoveBytes(uint64_t from, uint64_t to, uint64_t length) {

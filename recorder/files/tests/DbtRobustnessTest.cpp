@@ -284,6 +284,9 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
         // The stretch up to the old limit moves onto itself; the newest chunk stays put.
         {"wrapped, a little larger", 130000, 1900, 50, 131000},
         {"wrapped, a little smaller", 130000, 1900, 50, 110000},
+        // The same with the newest chunk in the stretch: it moves past both limits first.
+        {"wrapped, a little larger, the newest chunk moving", 130000, 1500, 50, 131000},
+        {"wrapped, a little smaller, the newest chunk moving", 130000, 1500, 50, 110000},
     };
     std::mt19937 random(17);
     for (const Case& c : cases) {

@@ -92,9 +92,9 @@ private:
     bool FailOpen(DbtOpenError error);
     bool WalkChain(ChainWalk& walk);
     bool TakeNewestChunk(const ChainWalk& walk);
-    bool ChangeLimit(ChainWalk& walk, uint64_t newLimit);
+    bool ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour = true);
     std::vector<uint64_t> ChunkSizes(const ChainWalk& walk) const;
-    bool KeepHeadersDuringMove(const ChainWalk& walk, size_t first, const RingRelocation& relocation);
+    size_t FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const;
     bool MoveBytes(uint64_t from, uint64_t to, uint64_t length);
     bool CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t count);
     bool RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation, bool moved);
