@@ -299,9 +299,15 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
     }
     const RingRelocation relocation(oldLimit, newLimit, walk.Selves[first], kept);
     const size_t steady = relocation.MoveOverlapsItself() ? FirstChunkThatStays(walk, first, relocation) : first;
-    if (steady == walk.Selves.size() && detour) {
-        // Nothing would hold the recording while its stretch moves onto itself: it moves past
-        // both limits first, then where it belongs, and neither move overlaps.
+    const uint64_t newest = walk.Selves.back(), newestOffset = relocation.OffsetOf(newest);
+    const bool newestRewrittenInPlace = relocation.NewPosition(newest) == newest &&
+                                        relocation.IsMoved(newestOffset, kept - newestOffset);
+    const bool wrapped = Physical(walk.Selves[first]) + kept > oldLimit;
+    if ((steady == walk.Selves.size() || (wrapped && newestRewrittenInPlace)) && detour) {
+        // Nothing would hold the recording while its stretch moves onto itself, or the newest
+        // chunk's header would be rewritten in place (a torn rewrite gives up its frames): the
+        // stretch moves past both limits first, then where it belongs; neither move overlaps
+        // and every changed header is a new copy.
         const uint64_t stretch = oldLimit - Physical(walk.Selves.front());
         return ChangeLimit(walk, std::max(oldLimit, newLimit) + stretch, false) &&
                ChangeLimit(walk, newLimit, false);

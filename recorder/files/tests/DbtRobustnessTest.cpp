@@ -266,8 +266,9 @@ TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
 
 // A kill at any byte of a limit change leaves a recording that holds the newest frame and
 // serves every frame it lists with its own bytes; the change is made again at the next open.
-// (Not covered: layouts that rewrite the newest chunk's header in place, whose torn rewrite
-// gives up the frames after the tear, as a torn periodic rewrite does.)
+// (Not covered: an unwrapped chain whose newest chunk crosses a smaller limit with no room at
+// 24 has that chunk's header rewritten in place; a torn rewrite gives up the frames after the
+// tear, as a torn periodic rewrite does.)
 TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWrongBytes) {
     struct Case {
         const char* name;
@@ -280,6 +281,8 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
         {"unwrapped, across a smaller limit", 1 << 20, 700, 100, 100000},
         {"unwrapped, wholly past a smaller limit", 1 << 20, 700, 100, 50000},
         {"wrapped, the stretch up to the old limit moves past it", 130000, 1500, 50, 260000},
+        // What continued at 24 would move past the old limit under the newest chunk's header.
+        {"wrapped, larger by more than what continued at 24", 130000, 1500, 50, 135000},
         {"wrapped, the newest chunk alone fits a smaller limit", 130000, 1500, 50, 60000},
         // The stretch up to the old limit moves onto itself; the newest chunk stays put.
         {"wrapped, a little larger", 130000, 1900, 50, 131000},
