@@ -312,12 +312,20 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
         return ChangeLimit(walk, std::max(oldLimit, newLimit) + stretch, false) &&
                ChangeLimit(walk, newLimit, false);
     }
+    return Relocate(walk, first, steady < walk.Selves.size() ? steady : first, relocation, newLimit);
+}
+
+// Moves the kept chunks [first, ...) as the relocation says and names them in the new ring
+// header; while the bytes move, the ring header's Start is the chunk `steady`.
+bool CDbtFile::Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation,
+                        uint64_t newLimit) {
+    const uint64_t oldLimit = GetLimit();
     OpenError = DbtOpenError::Io;
     if (!FlushWritingChunkInPlace()) return false;
     EnableGuard(false);
     // Start goes to the oldest chunk kept, and while a move onto itself runs to the oldest one
     // that stays put, so a kill loses only chunks being moved.
-    SetStart(walk.Selves[steady < walk.Selves.size() ? steady : first]);
+    SetStart(walk.Selves[steady]);
     if (!FlushHeader()) return false;
     for (const RingRelocation::Move& move : relocation.Moves())
         if (!MoveBytes(move.From, move.To, move.Length)) return false;

@@ -93,6 +93,7 @@ private:
     bool WalkChain(ChainWalk& walk);
     bool TakeNewestChunk(const ChainWalk& walk);
     bool ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour = true);
+    bool Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation, uint64_t newLimit);
     std::vector<uint64_t> ChunkSizes(const ChainWalk& walk) const;
     size_t FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const;
     bool MoveBytes(uint64_t from, uint64_t to, uint64_t length);
