@@ -233,6 +233,7 @@ void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void KrmMainWindow::fullScreen() {
+    beforeFullScreen_ = geometry();
     const QRect screen = this->screen()->geometry();
     form_.FullScreen1Click(screen.width(), screen.height());
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -247,11 +248,42 @@ void KrmMainWindow::leaveFullScreen() {
     if (!restore)
         return;
     setWindowFlag(Qt::FramelessWindowHint, false);
-    setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
+    // Back where the user had the window, at its size then.
+    if (beforeFullScreen_.isValid())
+        setGeometry(beforeFullScreen_);
+    else
+        setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
     show();
     layoutControls();
     update();
 }
+
+namespace {
+platform::BgrImage bgrImageOf(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_BGR888);
+    platform::BgrImage picture{rgb.width(), rgb.height(), {}};
+    picture.pixels.resize(picture.stride() * size_t(picture.height));
+    for (int row = 0; row < rgb.height(); ++row)
+        std::copy_n(rgb.constScanLine(row), picture.stride(),
+                    picture.pixels.begin() + std::ptrdiff_t(picture.stride() * size_t(row)));
+    return picture;
+}
+} // namespace
+
+platform::BgrImage KrmMainWindow::GrabVideoPanel(int width, int height) {
+    // A window DC copy: what lies outside the window comes out black.
+    QImage panel(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
+    panel.fill(Qt::black);
+    const QRect wanted(video_.topLeft(), QSize(width, height));
+    const QRect inside = wanted & rect();
+    if (!inside.isEmpty()) {
+        QPainter painter(&panel);
+        painter.drawPixmap(inside.topLeft() - wanted.topLeft(), grab(inside));
+    }
+    return bgrImageOf(panel);
+}
+
+platform::BgrImage KrmMainWindow::GrabWindow() { return bgrImageOf(grab().toImage()); }
 
 void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
     // The transport on the keyboard too.
