@@ -9,6 +9,7 @@
 #include <player/TKRMMainForm.h>
 
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QFrame;
 
@@ -53,6 +54,7 @@ private:
     QLabel* type_;
     QProgressBar* progress_;
     QFrame* shape1_;
+    QPlainTextEdit* memoInfo_;
     bool shown_ = false;
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
