@@ -156,7 +156,9 @@ protected:
         window = std::make_unique<KrmMainWindow>(*form);
         grabs.window = window.get();
         window->show();
-        ASSERT_TRUE(form->OpenRecording(PLAYER_SAMPLE_DVR));
+        // A copy: the ".dvr" source keeps its file to itself, and other tests play the sample.
+        fs::copy_file(PLAYER_SAMPLE_DVR, out.file("sample.dvr"));
+        ASSERT_TRUE(form->OpenRecording(out.file("sample.dvr")));
         for (int i = 0; i < 6; ++i) form->Thread().RunCycle(std::stop_token());
         QApplication::processEvents();
     }

@@ -129,6 +129,26 @@ TEST_F(ExportEndToEnd, DvrExportHoldsTheFramesThatPlayed) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(ExportEndToEnd, AFileThatCannotBeCreatedIsReportedAndNothingStarts) {
+    zunder::enc::RecordingSpec spec;
+    spec.frames = 10;
+    {
+        std::ofstream out(folder.file("cam.dvr"), std::ios::binary);
+        ASSERT_TRUE(zunder::enc::writeTestRecording(out, spec));
+    }
+    ASSERT_TRUE(form->OpenRecording(folder.file("cam.dvr")));
+    exportDialog.script = [this](TFormSaveRecordFile& dialog) {
+        dialog.LabeledEditFileName = folder.file("missing/part");
+        return dialog.BitBtnOKClick();
+    };
+    form->Record();
+    EXPECT_EQ(form->Exporting.load(), 0);
+    EXPECT_EQ(form->DisplayOn.load(), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Error");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+}
+
 TEST_F(ExportEndToEnd, DatExportsToDatAndHoldsTheFramesThatPlayed) {
     platform::JpegWriter writer;
     std::vector<fixtures::DatFrame> frames;

@@ -1,8 +1,9 @@
 #include "player/TFormGotoDT.h"
 
-#include <cstdio>
-
 #include <platform/FileTime.h>
+#include <platform/TimeText.h>
+
+#include "player/player_texts.h"
 
 namespace player {
 
@@ -16,10 +17,11 @@ void TFormGotoDT::FormCreate(bool startTimeFound, const platform::SYSTEMTIME& cu
 }
 
 void TFormGotoDT::MonthCalendarSetClick() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", MonthCalendarSet.Year, MonthCalendarSet.Month,
-                  MonthCalendarSet.Day);
-    MemoDateTime = text;
+    platform::SYSTEMTIME date{};
+    date.wYear = uint16_t(MonthCalendarSet.Year);
+    date.wMonth = uint16_t(MonthCalendarSet.Month);
+    date.wDay = uint16_t(MonthCalendarSet.Day);
+    MemoDateTime = platform::formatSystemTime(date, texts::kDateFormat);
 }
 
 platform::SYSTEMTIME TFormGotoDT::Target(const platform::SYSTEMTIME& previous) const {

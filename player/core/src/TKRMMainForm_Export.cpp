@@ -1,6 +1,8 @@
 // Export, go-to, snapshot, print, web and about: the buttons that act on the open recording
 // or on the picture, and the dialogs they run.
-#include <readers/VIMAGE_MPEG2.h>
+#include <cerrno>
+
+#include <readers/IndexFileName.h>
 
 #include <platform/File.h>
 #include <platform/FileChooser.h>
@@ -38,7 +40,7 @@ std::vector<std::string> TKRMMainForm::recordingInUse() const {
     const CVImageData& source = *ActiveImageData.get();
     std::vector<std::string> inUse{source.FileName};
     if (OpenFileType == kKindMpg)
-        inUse.push_back(VIMAGE_MPEG2::IndexFileNameFor(source.FileName));
+        inUse.push_back(IndexFileNameFor(source.FileName));
     return inUse;
 }
 
