@@ -29,6 +29,8 @@ class StreamingCamera {
 public:
     StreamingCamera(std::string picture, uint32_t count, double rate, size_t connections = 1)
         : picture_(std::move(picture)), count_(count), rate_(rate), sent_(connections) {
+        // Reserved whole, so the log does not grow the process while a benchmark samples it.
+        for (auto& log : sent_) log.reserve(count_);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
