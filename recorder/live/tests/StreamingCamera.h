@@ -28,9 +28,9 @@ namespace recorder::test {
 class StreamingCamera {
 public:
     StreamingCamera(std::string picture, uint32_t count, double rate, size_t connections = 1)
-        : picture_(std::move(picture)), count_(count), rate_(rate), sent_(connections) {
-        // Reserved whole, so the log does not grow the process while a benchmark samples it.
-        for (auto& log : sent_) log.reserve(count_);
+        : picture_(std::move(picture)), count_(count), rate_(rate), sent_(connections), sentCount_(connections, 0) {
+        // Filled whole up front, so the log does not grow the process while a benchmark samples it.
+        for (auto& log : sent_) log.assign(count_, 0);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -59,7 +59,8 @@ public:
     // Numbers sent on the connection accepted `connection`-th (0 first).
     std::vector<uint32_t> sentLog(size_t connection = 0) const {
         std::lock_guard guard(mutex_);
-        return sent_.at(connection);
+        const std::vector<uint32_t>& log = sent_.at(connection);
+        return {log.begin(), log.begin() + std::ptrdiff_t(sentCount_.at(connection))};
     }
     uint64_t connections() const { return connections_.load(); }
 
@@ -130,7 +131,7 @@ private:
             open = sendAll(connection, part);
             if (open) {
                 std::lock_guard guard(mutex_);
-                sent_[k].push_back(n);
+                sent_[k][sentCount_[k]++] = n;
             }
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
             pollfd stop{stopPipe_[0], POLLIN, 0};
@@ -151,6 +152,7 @@ private:
     std::atomic<uint64_t> connections_{0};
     mutable std::mutex mutex_;
     std::vector<std::vector<uint32_t>> sent_;  // per connection, guarded by mutex_
+    std::vector<size_t> sentCount_;            // entries of sent_ in use, guarded by mutex_
     std::thread thread_;
     std::vector<std::thread> streams_;  // filled by the accept thread, joined after it
 };
