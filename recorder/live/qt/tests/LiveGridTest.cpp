@@ -2,6 +2,7 @@
 // real chain and supervision, as the main dialog will hold them. A screenshot of the grid and
 // of the message list goes to the build's artefacts.
 #include "recorder/CChannelController.h"
+#include "recorder/CDbtWriter.h"
 #include "recorder/ChannelSupervision.h"
 #include "recorder/LiveTexts.h"
 #include "recorder/PlatformStreamSocket.h"
@@ -47,7 +48,7 @@ TEST(LiveGrid, SixteenCamerasShowInTheirWindowsOnTheQtLoop) {
         setFieldText(table[i].Host, "127.0.0.1");
         setFieldText(table[i].Port, std::to_string(cameras[i]->port()));
         setFieldText(table[i].FilePath, folder.file("chl" + std::to_string(i + 1) + ".dbt"));
-        table[i].MaxSizeMB = 1;
+        table[i].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
         auto* window = new CChannelWnd(i, &grid);
         window->setMinimumSize(352, 200);
         layout->addWidget(window, int(i / 4), int(i % 4));
