@@ -50,4 +50,5 @@ private:
     bool shown_ = false;
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
+    bool doubleClickOnSkin_ = false;  // the release of a double click's second press is due
 };

@@ -159,12 +159,16 @@ TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
     }
 }
 
-TEST(LoadFile, CancelKeepsTheOpenRecording) {
-    FormHarness h;
-    h.open("a.dvr");
-    h.form->LoadFileClick();
-    EXPECT_EQ(h.form->FileOpen.load(), 1);
-    EXPECT_EQ(h.form->Playing.load(), 0);
+TEST(LoadFile, CancelKeepsTheOpenRecordingPlayingOrPaused) {
+    for (const bool playing : {true, false}) {
+        FormHarness h;
+        h.open("a.dvr");
+        if (!playing) h.form->PlayClick();
+        h.form->LoadFileClick();
+        EXPECT_EQ(h.form->FileOpen.load(), 1);
+        EXPECT_EQ(h.form->Playing.load(), playing ? 1 : 0);
+        EXPECT_EQ(h.skin.latches[kButtonPlay], playing);
+    }
 }
 
 TEST(ShowFileInfo, TypeCaptionAndMemoLines) {
