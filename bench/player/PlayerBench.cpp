@@ -140,11 +140,18 @@ void BM_StoppedAtTheEndIdleCpu(benchmark::State& state) {
         form.OpenRecording(folder.file("end.dvr"));
         form.ForwardClick();  // 4X: the end comes within a second
         loop.runUntil([&] { return form.Playing.load() == 0 && form.PlayCommand.load() == kCommandNone; }, 20000);
-        loop.runUntil([] { return false; }, 500);
+        // Served as a window's loop serves it: asleep until something is posted.
+        auto serve = [&](int milliseconds) {
+            for (int waited = 0; waited < milliseconds; waited += 100) {
+                loop.runPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        };
+        serve(500);
         const int paintsBefore = paints;
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
-        loop.runUntil([] { return false; }, 3000);
+        serve(3000);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         state.counters["cpu %"] = 100.0 * (cpuSeconds() - cpuBefore) / wall;
         state.counters["paints/s"] = double(paints - paintsBefore) / wall;

@@ -28,7 +28,7 @@ public:
     static constexpr int kLastFrameSteps = 4000;
     static constexpr int kLastFrameStepsPerCycle = 8;
     // The idle wait: looks for a new command this often, up to the idle cycle's length.
-    static constexpr int kIdleSliceMilliseconds = 50;
+    static constexpr int kIdleSliceMilliseconds = 100;
     static constexpr int kIdleMilliseconds = 400;
 
     PlayThread(PlayerState& state, PlayThreadHost& host, PlayClock& clock);
