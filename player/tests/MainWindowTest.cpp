@@ -77,6 +77,8 @@ TEST(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
 TEST(MainWindow, QuickClicksOnAButtonAreAllClicks) {
     player_test::TempFolder program;
     fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
+    // An own copy: other tests may hold the build's sample open meanwhile.
+    fs::copy_file(PLAYER_SAMPLE_DVR, program.file("sample.dvr"));
     platform::QtEventLoop loop;
     player_test::FakePlayClock clock;
     player::FormServices services;
@@ -91,7 +93,7 @@ TEST(MainWindow, QuickClicksOnAButtonAreAllClicks) {
     KrmMainWindow window(form);
     window.show();
     QApplication::processEvents();
-    ASSERT_TRUE(form.OpenRecording(PLAYER_SAMPLE_DVR));
+    ASSERT_TRUE(form.OpenRecording(program.file("sample.dvr")));
 
     auto send = [&](QEvent::Type type, QPointF at) {
         QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
