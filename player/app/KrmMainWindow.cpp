@@ -13,7 +13,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <player/SkinButton.h>
 #include <player/player_texts.h>
+
+#include <utility>
 
 namespace {
 constexpr int kMinimumWidth = 640;
@@ -196,6 +199,9 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
         update();
     } else if (pressOnSkin_) {
         form_.ImagePowerDownMouseUp(point.x(), point.y());
+        // The skin's double-click command comes after the button has seen both clicks.
+        if (std::exchange(doubleClickOnSkin_, false))
+            form_.PaintBoxMainDblClick();
         update();
     }
     pressInVideo_ = false;
@@ -203,11 +209,14 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void KrmMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt sends no new press for the second click of a double click.
+    // Qt folds the second press of a quick pair into this event: on the skin it is a press
+    // (so a button sees two clicks); on the video it keeps its own meaning.
+    if (event->button() != Qt::LeftButton)
+        return;
     const QPoint point = event->position().toPoint();
     if (!inVideo(point)) {
-        form_.PaintBoxMainDblClick();
-        update();
+        mousePressEvent(event);
+        doubleClickOnSkin_ = pressOnSkin_;
         return;
     }
     const QPoint at = point - video_.topLeft();
@@ -299,28 +308,25 @@ platform::BgrImage KrmMainWindow::GrabVideoPanel(int width, int height) {
 platform::BgrImage KrmMainWindow::GrabWindow() { return bgrImageOf(grab().toImage()); }
 
 void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
-    // The transport on the keyboard too.
-    switch (event->key()) {
-    case Qt::Key_Space: form_.PlayClick(); break;
-    case Qt::Key_S: form_.StopClick(); break;
-    case Qt::Key_B: form_.BackPlayClick(); break;
-    case Qt::Key_Home: form_.BackwardEndClick(); break;
-    case Qt::Key_End: form_.ForwardEndClick(); break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: form_.ForwardClick(); break;
-    case Qt::Key_Minus: form_.BackwardClick(); break;
-    case Qt::Key_F2: form_.Division4Click(); break;
-    case Qt::Key_F3: form_.Division9Click(); break;
-    case Qt::Key_F4: form_.Division16Click(); break;
-    case Qt::Key_A: form_.SetupClick(); break;
-    default:
-        if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
-            form_.ChannelClick(event->key() - Qt::Key_1);
-            break;
-        }
+    // The transport on the keyboard too: each key clicks its skin button.
+    static const std::pair<int, int> keys[] = {
+        {Qt::Key_Space, player::kButtonPlay},        {Qt::Key_S, player::kButtonStop},
+        {Qt::Key_B, player::kButtonBackPlay},        {Qt::Key_Home, player::kButtonBackwardEnd},
+        {Qt::Key_End, player::kButtonForwardEnd},    {Qt::Key_Plus, player::kButtonForward},
+        {Qt::Key_Equal, player::kButtonForward},     {Qt::Key_Minus, player::kButtonBackward},
+        {Qt::Key_F2, player::kButton4Division},      {Qt::Key_F3, player::kButton9Division},
+        {Qt::Key_F4, player::kButton16Division},     {Qt::Key_A, player::kButtonSetup},
+    };
+    int button = -1;
+    for (const auto& [key, entry] : keys)
+        if (event->key() == key) button = entry;
+    if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9)
+        button = player::kButtonCh1 + (event->key() - Qt::Key_1);
+    if (button < 0) {
         QWidget::keyPressEvent(event);
         return;
     }
+    form_.KeyButtonClick(button);
     update();
 }
 

@@ -58,6 +58,7 @@ private:
     bool shown_ = false;
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
+    bool doubleClickOnSkin_ = false;  // the release of a double click's second press is due
     QRect beforeFullScreen_;  // the window's geometry before full screen
 };
 

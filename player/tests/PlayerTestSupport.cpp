@@ -36,6 +36,7 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
     form->PaintRequested = [this] {
         ++paints;
+        paintTimes.push_back(clock.now.load());
         form->FormPaint();
     };
     form->FormCreate();

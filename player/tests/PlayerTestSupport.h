@@ -35,8 +35,11 @@ struct FakeFrame {
     platform::SYSTEMTIME time{2024, 5, 0, 6, 7, 8, 9, 0};
 };
 
+// 2024-05-06 07:08:00 plus the given seconds (any number of them within the day).
 inline platform::SYSTEMTIME timeAt(int second) {
-    return platform::SYSTEMTIME{2024, 5, 0, 6, 7, 8, uint16_t(second), 0};
+    const int total = 7 * 3600 + 8 * 60 + second;
+    return platform::SYSTEMTIME{2024, 5, 0, 6, uint16_t(total / 3600), uint16_t(total / 60 % 60),
+                                uint16_t(total % 60), 0};
 }
 
 // A frame source that plays a queue of results; with the queue empty it repeats `fallback`.
@@ -144,18 +147,23 @@ public:
     }
 };
 
+// A steady clock that moves only when the play thread sleeps (decoding takes no time).
 class FakePlayClock final : public player::PlayClock {
 public:
-    std::atomic<int64_t> now{1000};
-    std::vector<int64_t> waits;  // seconds waited after
+    std::atomic<int64_t> now{1'000'000};
+    std::atomic<int> pacedWaits{0};  // SleepUntil calls that had to wait
     std::atomic<int> sleeps{0};
 
-    int64_t CurrentSecond() override { return now.load(); }
-    void WaitForSecondAfter(int64_t second, std::stop_token) override {
-        waits.push_back(second);
-        if (now.load() <= second) now = second + 1;
+    int64_t NowMilliseconds() override { return now.load(); }
+    void SleepUntil(int64_t due, std::stop_token) override {
+        if (now.load() >= due) return;
+        ++pacedWaits;
+        now = due;
     }
-    void Sleep(int, std::stop_token) override { ++sleeps; }
+    void Sleep(int milliseconds, std::stop_token) override {
+        ++sleeps;
+        now += milliseconds;
+    }
 };
 
 class RecordingSkin final : public player::SkinButtons {
@@ -233,6 +241,7 @@ public:
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
     int paints = 0;
+    std::vector<int64_t> paintTimes;  // the clock at each paint
     std::unique_ptr<player::TKRMMainForm> form;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -175,7 +176,25 @@ bool VIMAGE_MPEG2::ReadNextHeader(bool, int) {
 bool VIMAGE_MPEG2::ReadLastHeader() { return true; }
 bool VIMAGE_MPEG2::ParseHeaderVbi(const uint8_t*) { return true; }
 bool VIMAGE_MPEG2::ReservedCheck() { return true; }
-bool VIMAGE_MPEG2::SeekFirstFrame() { return true; }
+// The start is read afresh from its first byte (a resync would skip into it), and as the
+// decoder gives each picture out one decode late, one picture is decoded ahead: the next step
+// shows the first picture itself.
+bool VIMAGE_MPEG2::SeekFirstFrame() {
+    if (!source_->isOpen()) return false;
+    readPosition_ = 0;
+    StreamResync = 0;
+    decoder_->InitBitBuffer();
+    FilePos = 0;
+    if (sequenceStarted_) StepFrame(1, nullptr, 0, 0);
+    return true;
+}
+
+bool VIMAGE_MPEG2::SeekPosition(uint32_t offset) {
+    if (!source_->isOpen()) return false;
+    MoveTo(offset);
+    FilePos = Low32(readPosition_);
+    return true;
+}
 
 bool VIMAGE_MPEG2::ParseImageVbi(const uint8_t* picture, int) {
     if (picture == nullptr) return false;
@@ -206,6 +225,7 @@ bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
     }
     PictureEnd = Low32(readPosition_);
     FilePos = PictureEnd;
+    FrameRate = static_cast<uint32_t>(std::lround(decoder_->State().hdr.frame_rate));
     return true;
 }
 
@@ -295,6 +315,8 @@ bool VIMAGE_MPEG2::ReadFileInfo() {
         p -= 1;
     }
     EndTime = CurrentTime;
+    // Last frame steps forward from where the end time was found.
+    LastFramePos = Low32(p);
 
     if (IndexLoaded) {
         IndexCursor = FrameIndex.begin();

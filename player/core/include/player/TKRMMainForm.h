@@ -105,6 +105,8 @@ public:
     void ForwardEndClick();
     void ForwardClick();
     void BackwardClick();
+    // A key acts as a click on its skin button and leaves the same looks.
+    void KeyButtonClick(int button);
 
     // Opening recordings.
     bool OpenRecording(const std::string& path);
@@ -227,6 +229,8 @@ private:
     void askForNeighbour(Neighbour which);
     void reportOpenFailure();
     bool replaceFrameSource(const std::string& path);
+    void reopenAt(const std::string& path, uint32_t position, bool playing);
+    void showStartTime();
     void freshFrameSource();
     void paintCells();
     void drawButtonNormal(int button);

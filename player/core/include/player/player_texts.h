@@ -30,6 +30,9 @@ inline constexpr const char* kWarning = "Warning";
 inline constexpr const char* kStartTimeFault = "Get Start time fault!!";
 inline constexpr const char* kEndTimeFault = "Get End time fault!!";
 inline constexpr const char* kFileHeaderError = "file header error!!";
+// A command line naming something that is not a file: the path, then why it was not opened.
+inline constexpr const char* kIsAFolder = "\nis a folder, not a recording file.";
+inline constexpr const char* kIsNotAFile = "\nis not a regular file (a pipe or a device), so it was not opened.";
 
 inline constexpr const char* kConfirm = "Confirm";
 inline constexpr const char* kNotice = "Notice";
