@@ -6,7 +6,7 @@
 
 namespace recorder {
 
-PellumDlgLogic::PellumDlgLogic(MainDialogView& view, ChannelSupervision& channels)
+PellumDlgLogic::PellumDlgLogic(MainDialogView& view, ChannelCommands& channels)
     : view_(view), channels_(channels) {}
 
 void PellumDlgLogic::OnInitDialog() {
@@ -20,34 +20,27 @@ void PellumDlgLogic::OnInitDialog() {
 }
 
 void PellumDlgLogic::OnRecord() {
-    const bool on = !view_.IsRecording(currentChannel_);
+    const bool on = !channels_.IsRecording(currentChannel_);
     view_.SetRecordButtonText(on ? texts::kStop : texts::kStart);
     channels_.SetRecording(currentChannel_, on);
-    view_.SetRecordingFlag(currentChannel_, on);
 }
 
 void PellumDlgLogic::OnStopAll() {
     view_.SetRecordButtonText(texts::kStart);
-    for (int channel = 0; channel < kWindowCount; ++channel) {
-        channels_.SetRecording(channel, false);
-        view_.SetRecordingFlag(channel, false);
-    }
+    for (int channel = 0; channel < kWindowCount; ++channel) channels_.SetRecording(channel, false);
 }
 
 // Every window gets the recording flag, configured or not: a channel without a host has no
 // controller chain, so nothing of it is recorded, but it records as soon as it is configured.
 void PellumDlgLogic::OnStartAll() {
     view_.SetRecordButtonText(texts::kStop);
-    for (int channel = 0; channel < kWindowCount; ++channel) {
-        channels_.SetRecording(channel, true);
-        view_.SetRecordingFlag(channel, true);
-    }
+    for (int channel = 0; channel < kWindowCount; ++channel) channels_.SetRecording(channel, true);
 }
 
 void PellumDlgLogic::RunWithChannelsStopped(const std::function<void(int)>& runDialog) {
-    channels_.StopAllChannels();
+    channels_.StopChannelsForModal();
     if (runDialog) runDialog(currentChannel_);
-    channels_.StartAllChannels();
+    channels_.RestartChannelsAfterModal();
 }
 
 void PellumDlgLogic::OnPrevPage() {
@@ -85,7 +78,7 @@ void PellumDlgLogic::OnViewSixteen() {
 
 void PellumDlgLogic::SelectChannel(int channel) {
     if (channel < 0 || channel >= kWindowCount) return;
-    view_.SetRecordButtonText(view_.IsRecording(channel) ? texts::kStop : texts::kStart);
+    view_.SetRecordButtonText(channels_.IsRecording(channel) ? texts::kStop : texts::kStart);
     view_.FocusWindow(channel);
     currentChannel_ = channel;
     for (int other = 0; other < kWindowCount; ++other) {

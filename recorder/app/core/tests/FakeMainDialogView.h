@@ -1,5 +1,5 @@
 #pragma once
-// MainDialogView and ChannelSupervision in memory: what a test needs to see of the windows.
+// MainDialogView and ChannelCommands in memory: what a test needs to see of the windows.
 #include "recorder/MainDialogView.h"
 
 #include <array>
@@ -8,7 +8,7 @@
 
 namespace recorder::test {
 
-class FakeMainDialogView : public MainDialogView, public ChannelSupervision {
+class FakeMainDialogView : public MainDialogView, public ChannelCommands {
 public:
     // A dialog client of 927 x 710 pixels with the panel's template rectangle inside it.
     int clientWidth = 927;
@@ -22,10 +22,9 @@ public:
     bool nextEnabled = true;
     std::string recordButton = "Start";
     ChannelPlacement windows;
-    std::array<bool, kWindowCount> recordingFlag{};
     std::array<bool, kWindowCount> selected{};
     std::array<bool, kWindowCount> popup{};
-    std::array<bool, kWindowCount> controllerRecording{};
+    std::array<bool, kWindowCount> recording{};
     std::vector<std::string> calls;
     bool channelsRunning = false;
 
@@ -44,20 +43,23 @@ public:
     void MovePanel(const Rect& rect) override { panel = rect; }
     void MoveVideoArea(const Rect& rect) override { videoArea = rect; }
     void PlaceWindow(int channel, const std::optional<Rect>& rect) override { windows[size_t(channel)] = rect; }
-    bool IsRecording(int channel) const override { return recordingFlag[size_t(channel)]; }
-    void SetRecordingFlag(int channel, bool on) override { recordingFlag[size_t(channel)] = on; }
     void FocusWindow(int channel) override { selected[size_t(channel)] = true; }
     void ClearSelected(int channel) override { selected[size_t(channel)] = false; }
     void ShowInfoPopup(int channel, bool show) override { popup[size_t(channel)] = show; }
 
-    void SetRecording(int channel, bool on) override { controllerRecording[size_t(channel)] = on; }
+    void SetRecording(int channel, bool on) override { recording[size_t(channel)] = on; }
+    bool IsRecording(int channel) const override { return recording[size_t(channel)]; }
     void StartAllChannels() override {
         calls.push_back("start all");
         channelsRunning = true;
     }
-    void StopAllChannels() override {
-        calls.push_back("stop all");
+    void StopChannelsForModal() override {
+        calls.push_back("stop for modal");
         channelsRunning = false;
+    }
+    void RestartChannelsAfterModal() override {
+        calls.push_back("restart after modal");
+        channelsRunning = true;
     }
 
     int shownCount() const {

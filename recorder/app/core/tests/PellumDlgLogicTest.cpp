@@ -191,12 +191,8 @@ TEST(PellumDlgLogicTest, RecordTogglesTheCurrentChannelOnly) {
     d.select(4);
     d.logic.OnRecord();
     EXPECT_EQ(d.view.recordButton, "Stop");
-    EXPECT_TRUE(d.view.recordingFlag[4]);
-    EXPECT_TRUE(d.view.controllerRecording[4]);
-    for (int other : {0, 3, 5, 15}) {
-        EXPECT_FALSE(d.view.recordingFlag[size_t(other)]);
-        EXPECT_FALSE(d.view.controllerRecording[size_t(other)]);
-    }
+    EXPECT_TRUE(d.view.recording[4]);
+    for (int other : {0, 3, 5, 15}) EXPECT_FALSE(d.view.recording[size_t(other)]);
     // The button follows the selection.
     d.select(5);
     EXPECT_EQ(d.view.recordButton, "Start");
@@ -205,8 +201,7 @@ TEST(PellumDlgLogicTest, RecordTogglesTheCurrentChannelOnly) {
     EXPECT_EQ(d.view.recordButton, "Stop");
     d.logic.OnRecord();
     EXPECT_EQ(d.view.recordButton, "Start");
-    EXPECT_FALSE(d.view.recordingFlag[4]);
-    EXPECT_FALSE(d.view.controllerRecording[4]);
+    EXPECT_FALSE(d.view.recording[4]);
 }
 
 TEST(PellumDlgLogicTest, StartAllAndStopAllCoverAllSixteenChannels) {
@@ -215,14 +210,12 @@ TEST(PellumDlgLogicTest, StartAllAndStopAllCoverAllSixteenChannels) {
     d.logic.OnStartAll();
     EXPECT_EQ(d.view.recordButton, "Stop");
     for (int i = 0; i < kWindowCount; ++i) {
-        EXPECT_TRUE(d.view.recordingFlag[size_t(i)]) << i;
-        EXPECT_TRUE(d.view.controllerRecording[size_t(i)]) << i;
+        EXPECT_TRUE(d.view.recording[size_t(i)]) << i;
     }
     d.logic.OnStopAll();
     EXPECT_EQ(d.view.recordButton, "Start");
     for (int i = 0; i < kWindowCount; ++i) {
-        EXPECT_FALSE(d.view.recordingFlag[size_t(i)]) << i;
-        EXPECT_FALSE(d.view.controllerRecording[size_t(i)]) << i;
+        EXPECT_FALSE(d.view.recording[size_t(i)]) << i;
     }
 }
 
@@ -238,12 +231,12 @@ TEST(PellumDlgLogicTest, ModalDialogsRunBetweenStoppedAndRestartedChannels) {
     });
     EXPECT_EQ(seenChannel, 11);
     EXPECT_FALSE(runningDuringDialog);
-    EXPECT_EQ(d.view.calls, (std::vector<std::string>{"stop all", "start all"}));
+    EXPECT_EQ(d.view.calls, (std::vector<std::string>{"stop for modal", "restart after modal"}));
 
     // No dialog to run (not built in yet, or it failed): the channels still come back.
     d.view.calls.clear();
     d.logic.RunWithChannelsStopped({});
-    EXPECT_EQ(d.view.calls, (std::vector<std::string>{"stop all", "start all"}));
+    EXPECT_EQ(d.view.calls, (std::vector<std::string>{"stop for modal", "restart after modal"}));
 }
 
 } // namespace

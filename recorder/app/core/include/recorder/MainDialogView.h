@@ -1,6 +1,6 @@
 #pragma once
-// What the main dialog's logic needs from its windows and from the channel supervision. The Qt
-// dialog implements both; tests use fakes.
+// What the main dialog's logic needs from its windows (MainDialogView) and from the channel
+// supervision (ChannelCommands). The Qt dialog implements both; tests use fakes.
 #include "recorder/PellumGeometry.h"
 
 #include <cstdint>
@@ -29,21 +29,25 @@ public:
     // Shows the window at the rectangle, or hides it.
     virtual void PlaceWindow(int channel, const std::optional<Rect>& rect) = 0;
 
-    // Channel window state (the window's flags).
-    virtual bool IsRecording(int channel) const = 0;
-    virtual void SetRecordingFlag(int channel, bool on) = 0;
     // Gives the window the focus; the window marks itself selected.
     virtual void FocusWindow(int channel) = 0;
     virtual void ClearSelected(int channel) = 0;
     virtual void ShowInfoPopup(int channel, bool show) = 0;
 };
 
-class ChannelSupervision {
+class ChannelCommands {
 public:
-    virtual ~ChannelSupervision() = default;
-    virtual void SetRecording(int channel, bool on) = 0;
+    virtual ~ChannelCommands() = default;
+    // The watchdog and every configured channel, once the dialog's controls exist.
     virtual void StartAllChannels() = 0;
-    virtual void StopAllChannels() = 0;
+    // Around a modal dialog that may use the recordings: every channel stopped, then started
+    // again with the table as it is then.
+    virtual void StopChannelsForModal() = 0;
+    virtual void RestartChannelsAfterModal() = 0;
+    // The controller's recording and the window's recording flag together; the flag keeps
+    // recording on across restarts of the channel.
+    virtual void SetRecording(int channel, bool on) = 0;
+    virtual bool IsRecording(int channel) const = 0;
 };
 
 } // namespace recorder

@@ -1,7 +1,7 @@
 #pragma once
 // The main dialog `CPellumDlg` without its windows: the view and page state, selection, the
 // recording buttons, the modal dialogs around stopped channels and the hover pop-ups. Every
-// handler works through MainDialogView and ChannelSupervision.
+// handler works through MainDialogView and ChannelCommands.
 #include "recorder/MainDialogView.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ enum class SizeType { Restored, Minimized, Maximized };
 
 class PellumDlgLogic {
 public:
-    PellumDlgLogic(MainDialogView& view, ChannelSupervision& channels);
+    PellumDlgLogic(MainDialogView& view, ChannelCommands& channels);
 
     // Steps 5, 8 to 10 of `CPellumDlg::OnInitDialog`: layout, the sixteen view, the channels and
     // the selection of channel 0. Until then OnSize changes nothing.
@@ -57,7 +57,7 @@ private:
     void place(const ChannelPlacement& placement);
 
     MainDialogView& view_;
-    ChannelSupervision& channels_;
+    ChannelCommands& channels_;
     int pageCount_ = 1;
     int page_ = 1;
     int lastHover_ = -1;

@@ -59,7 +59,6 @@ inline constexpr const char* kGroupRecording = "Recording";
 inline constexpr const char* kGroupManagement = "Management";
 inline constexpr const char* kGroupMessage = "Message";
 inline constexpr const char* kGroupPageView = "Page/View Option";
-inline constexpr const char* kMessageHeadings = "ID,20;CH,54;Time,115;Message,192";
 } // namespace texts
 
 } // namespace recorder
