@@ -55,8 +55,9 @@ public:
     // Prepares the window for a (re)started channel: keeps the name and the display interval,
     // zeroes the shown time. Always true here (nothing can fail to open).
     bool Setup(const std::string& name, uint32_t interval);
-    // Releases the picture and the time; waits (without the lock) until the decode thread is idle.
-    void Close();
+    // `CChannelWnd::Close`: releases the picture and the time, once the decode thread is idle
+    // (waiting without the lock). Named apart from CFrameStage::Close, which closes the chain.
+    void ClosePicture();
 
     uint32_t GetFlags() const { return Flags.load(); }
     // flags = (flags | set) & ~clear, then a repaint of title and border.

@@ -1,5 +1,6 @@
 #pragma once
 // The live view's own texts, exactly as the program shows and writes them.
+#include <string>
 
 namespace recorder::texts {
 
@@ -18,6 +19,8 @@ inline constexpr const char* kMessageListHeadings = "ID,20;CH,54;Time,115;Messag
 inline constexpr const char* kLogFileName = "message.csv";
 inline constexpr const char* kLogFileExtension = "csv";
 inline constexpr const char* kLogFileFilter = "CVS Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+// Ours: the export could not be written.
+inline std::string fileCannotBeWritten(const std::string& path) { return path + " cannot be written."; }
 
 // The channel window's pop-up.
 inline constexpr const char* kInfoChannelLabel = "Channel No.";
