@@ -7,6 +7,11 @@ channels on consecutive ports. It can misbehave on request. Python standard libr
 the pictures are flat grey baseline JPEGs made here, padded with a comment to the chosen size.
 
     tools/fake_camera.py --port 8080 --channels 16 --rate 25 --size 60000
+
+Every picture carries "channel NN picture NNNNNNNNNN" at the start of its comment, so a
+recording can be checked picture by picture against --log, which gets one line per picture
+sent: "channel counter length". --port 0 lets the system pick a port per channel; the first
+line printed names the ports.
 """
 import argparse
 import base64
@@ -108,6 +113,7 @@ class CameraHandler(socketserver.BaseRequestHandler):
         period = 1.0 / options.rate
         next_time = time.monotonic()
         for counter in range(options.frames or sys.maxsize):
+            picture = tagged(self.server.picture, self.server.channel, counter)
             part = b"Content-Type: image/jpeg\r\n" + stamp_line(counter) + picture
             part += b"\r\n" + dashes + b"myboundary\r\n"
             if options.mode == "garbage" and counter % 5 == 4:
@@ -116,6 +122,7 @@ class CameraHandler(socketserver.BaseRequestHandler):
                 self.request.sendall(part[: len(part) // 2])
                 return
             self.send(part)
+            self.server.log_picture(counter, len(picture))
             next_time += period
             time.sleep(max(0.0, next_time - time.monotonic()))
 
@@ -128,9 +135,36 @@ class CameraHandler(socketserver.BaseRequestHandler):
             self.request.sendall(data)
 
 
+def tagged(picture, channel, counter):
+    """The picture with its channel and counter written over the start of its first comment."""
+    offset = picture_tag_offset(picture)
+    tag = b"channel %02d picture %010d" % (channel, counter)
+    if offset < 0 or offset + len(tag) > len(picture):
+        return picture
+    return picture[:offset] + tag + picture[offset + len(tag):]
+
+
+def picture_tag_offset(picture):
+    """Where the payload of the first comment segment starts, or -1 when there is none."""
+    position = picture.find(b"\xff\xfe")
+    if position < 0:
+        return -1
+    length = struct.unpack(">H", picture[position + 2:position + 4])[0]
+    return position + 4 if length >= 2 + 32 else -1
+
+
 class CameraServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
+    log_lock = threading.Lock()
+    log_file = None
+
+    def log_picture(self, counter, length):
+        if self.log_file is None:
+            return
+        with self.log_lock:
+            self.log_file.write("%d %d %d\n" % (self.channel, counter, length))
+            self.log_file.flush()
 
 
 def main():
@@ -145,18 +179,24 @@ def main():
     parser.add_argument("--password", default="kiwi")
     parser.add_argument("--frames", type=int, default=0, help="pictures per connection (0: endless)")
     parser.add_argument("--mode", choices=MODES, default="normal")
+    parser.add_argument("--log", help="file that gets one line per picture sent")
     options = parser.parse_args()
     options.credentials = (options.user + ":" + options.password).encode("latin-1")
     picture = grey_jpeg(options.width, options.height, options.size)
+    log_file = open(options.log, "a") if options.log else None
     servers = []
     for channel in range(options.channels):
-        server = CameraServer(("127.0.0.1", options.port + channel), CameraHandler)
+        port = options.port + channel if options.port else 0
+        server = CameraServer(("127.0.0.1", port), CameraHandler)
         server.options = options
         server.picture = picture
+        server.channel = channel + 1
+        server.log_file = log_file
         threading.Thread(target=server.serve_forever, daemon=True).start()
         servers.append(server)
-    print("serving %d channel(s) on 127.0.0.1:%d-%d" % (options.channels, options.port,
-                                                       options.port + options.channels - 1), flush=True)
+    ports = [server.server_address[1] for server in servers]
+    print("serving %d channel(s) on 127.0.0.1 ports %s" % (options.channels, " ".join(map(str, ports))),
+          flush=True)
     try:
         while True:
             time.sleep(3600)

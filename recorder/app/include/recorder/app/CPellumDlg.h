@@ -10,6 +10,7 @@
 #include "recorder/MessageListModel.h"
 #include "recorder/PellumDlgLogic.h"
 #include "recorder/app/ModalDialogs.h"
+#include "platform/DialogUnits.h"
 #include "platform/EventLoop.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
