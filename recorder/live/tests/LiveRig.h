@@ -7,6 +7,8 @@
 #include "recorder/ChannelTable.h"
 #include "recorder/ChannelWindowModel.h"
 #include "recorder/MessageListModel.h"
+#include "recorder/PlatformStreamSocket.h"
+#include "recorder/RecorderMessages.h"
 #include "recorder/LiveTexts.h"
 #include "FakeStreamSocket.h"
 #include "StreamFixtures.h"
@@ -31,7 +33,9 @@ inline std::ostream& operator<<(std::ostream& out, const LogRow& row) {
 
 class LiveRig {
 public:
-    explicit LiveRig(platform::FileSystem& fileSystem = platform::FileSystem::posix()) : table("kiwi") {
+    enum class Sockets { Scripted, Loopback };
+    explicit LiveRig(platform::FileSystem& fileSystem = platform::FileSystem::posix(), Sockets kind = Sockets::Scripted)
+        : table("kiwi") {
         log.SetHeadings(texts::kMessageListHeadings);
         ChannelSupervision::Windows windowPointers{};
         ChannelSupervision::Controllers controllerPointers{};
@@ -40,7 +44,8 @@ public:
             setFieldText(table[i].Host, "");
             setFieldText(table[i].FilePath, folder.file("chl" + std::to_string(i + 1) + ".dbt"));
             windows[i] = std::make_unique<ChannelWindowModel>(i);
-            controllers[i] = std::make_unique<CChannelController>(sockets[i].factory(), fileSystem);
+            controllers[i] = std::make_unique<CChannelController>(
+                kind == Sockets::Loopback ? platformSocketFactory(loop) : sockets[i].factory(), fileSystem);
             windowPointers[i] = windows[i].get();
             controllerPointers[i] = controllers[i].get();
         }

@@ -4,6 +4,7 @@
 // picture the decode thread drew, and reports clicks, double clicks and hovering to the dialog.
 #include "recorder/ChannelWindowModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
     void CreateInfoPopup(QWidget* owner);
     void ShowInfoPopup();
     void HideInfoPopup();
-    CChannelInfoDlg* GetInfoPopup() const { return InfoPopup; }
+    CChannelInfoDlg* GetInfoPopup() const { return InfoPopup.data(); }
 
     // The picture area: 23 pixels below the top, inset by 2 on the left, right and bottom.
     QRect GetPictureRect() const;
@@ -52,7 +53,7 @@ private:
     void DrawTitleBar(QPainter& painter, const ChannelTitle& title);
 
     ChannelWindowModel Model;
-    CChannelInfoDlg* InfoPopup = nullptr;
+    QPointer<CChannelInfoDlg> InfoPopup;  // its parent may delete it first
     QWidget* WatchedTopLevel = nullptr;
 };
 

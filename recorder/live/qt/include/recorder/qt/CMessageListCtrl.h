@@ -9,6 +9,8 @@
 
 namespace recorder::qt {
 
+class CSortArrowHeader;
+
 class CMessageListCtrl : public QTreeView {
 public:
     // The model must outlive the list.
@@ -16,6 +18,7 @@ public:
     ~CMessageListCtrl() override;
 
     MessageListModel& rows() { return Rows; }
+    CSortArrowHeader* sortHeader() const;
 
 private:
     class TableAdapter;
