@@ -8,6 +8,7 @@
 #include "recorder/app/CControlPanelDlg.h"
 #include "recorder/app/DialogTemplate.h"
 #include "recorder/app/PellumIcons.h"
+#include "recorder/qt/CChannelInfoDlg.h"
 #include "recorder/qt/CChannelWnd.h"
 #include "platform/QtDialogUnits.h"
 #include "platform/QtFileChooser.h"
@@ -103,9 +104,13 @@ void CPellumDlg::CreatePanel(platform::DialogUnits units) {
     Panel->show();
 }
 
+// Icon buttons show their icon only; the text stays as the button's name.
 void CPellumDlg::LoadPagerIcons() {
-    Panel->PrevButton->setIcon(ArrowIcon(false));
-    Panel->NextButton->setIcon(ArrowIcon(true));
+    for (auto [button, right] : {std::pair{Panel->PrevButton, false}, std::pair{Panel->NextButton, true}}) {
+        button->setAccessibleName(button->text());
+        button->setText(QString());
+        button->setIcon(ArrowIcon(right));
+    }
 }
 
 void CPellumDlg::OnCommand(int id) {

@@ -6,6 +6,7 @@
 #include "recorder/PellumDlgResources.h"
 #include "recorder/app/CControlPanelDlg.h"
 #include "recorder/app/CPellumDlg.h"
+#include "recorder/qt/CChannelInfoDlg.h"
 #include "recorder/qt/CChannelWnd.h"
 #include "platform/EventLoop.h"
 #include "platform/ScriptedFileChooser.h"

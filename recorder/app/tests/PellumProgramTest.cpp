@@ -8,7 +8,6 @@
 #include "recorder/CFramePool.h"
 #include "recorder/ChannelTableFile.h"
 #include "recorder/app/PellumProgram.h"
-#include "recorder/qt/CChannelWnd.h"
 #include "platform/QtEventLoop.h"
 
 #include <QDir>
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 namespace recorder {
 namespace {
@@ -85,15 +83,15 @@ std::vector<RecordedPicture> readRecording(const std::string& path) {
     CFramePool pool;
     if (!file.OpenForRead(path) || !pool.Allocate(kFrameDataSize, 1)) return pictures;
     CFramePtr frame = pool.Get();
-    const std::regex tag("channel (\\d\\d) picture (\\d{10})");
     for (uint32_t n = 0; n < file.Count(); ++n) {
         RecordedPicture picture;
         if (file.Seek(n) && file.ReadFrame(*frame)) {
             const std::string bytes(reinterpret_cast<const char*>(frame->GetData()), frame->GetLength());
-            std::smatch match;
-            if (std::regex_search(bytes, match, tag)) {
-                picture.channel = std::stoi(match[1]);
-                picture.counter = std::stol(match[2]);
+            // "channel NN picture NNNNNNNNNN"
+            const size_t at = bytes.find("channel ");
+            if (at != std::string::npos && bytes.compare(at + 10, 9, " picture ") == 0) {
+                picture.channel = std::atoi(bytes.substr(at + 8, 2).c_str());
+                picture.counter = std::atol(bytes.substr(at + 19, 10).c_str());
             }
             picture.length = frame->GetLength();
         }

@@ -5,7 +5,6 @@
 
 #include "recorder/app/CAboutDlg.h"
 #include "recorder/LiveTexts.h"
-#include "recorder/qt/CChannelInfoDlg.h"
 #include "recorder/qt/CIconStatic.h"
 #include "recorder/qt/CMessageListCtrl.h"
 #include "platform/QtEventLoop.h"
@@ -32,8 +31,10 @@ protected:
     PellumDialogKit kit;
 };
 
+// The text of a control; an icon button's text is its name.
 std::string textOf(QWidget* widget) {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return (button->text().isEmpty() ? button->accessibleName() : button->text()).toStdString();
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
     return {};
 }
