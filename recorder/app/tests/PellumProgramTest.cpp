@@ -70,6 +70,35 @@ TEST(PellumProgramTest, EveryWayOutSavesTheChannelTable) {
     }
 }
 
+// The table `scripts/run pellum --demo` writes with tools/make_recinfo.py loads as the
+// recorder's own: defaults everywhere, the given channels configured.
+TEST(PellumProgramTest, TheDemoTableToolWritesATableTheRecorderLoads) {
+    PellumDialogKit kit;
+    const std::string path = kit.dir.file("recinfo.bin");
+    const std::string command = std::string("python3 '") + MAKE_RECINFO_SCRIPT + "' '" + path +
+                                "' --size-mb 64 --channel '2,127.0.0.1,8081," + kit.dir.file("chl02.dbt") +
+                                ",Demo 2' --channel '16,camera.local,80,/tmp/x.dbt'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ChannelTable loaded("other");
+    ASSERT_EQ(loadChannelTableFile(loaded, path), TableLoadResult::Loaded);
+    const ChannelTable defaults("kiwi");
+    for (size_t i : {0u, 5u, 14u}) {
+        EXPECT_TRUE(std::memcmp(&loaded[i], &defaults[i], sizeof(CHANNEL_INFO)) == 0) << i;
+    }
+    EXPECT_EQ(fieldText(loaded[1].Host), "127.0.0.1");
+    EXPECT_EQ(fieldText(loaded[1].Port), "8081");
+    EXPECT_EQ(fieldText(loaded[1].Name), "Demo 2");
+    EXPECT_EQ(fieldText(loaded[1].FilePath), kit.dir.file("chl02.dbt"));
+    EXPECT_EQ(fieldText(loaded[1].Password), "kiwi");
+    EXPECT_EQ(loaded[1].Index, 1u);
+    EXPECT_EQ(loaded[1].MaxSizeMB, 64u);
+    EXPECT_EQ(loaded[1].ImageSize, 1u);
+    EXPECT_EQ(fieldText(loaded[15].Host), "camera.local");
+    EXPECT_EQ(fieldText(loaded[15].Name), "");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 struct RecordedPicture {
     int channel = 0;
     long counter = 0;
