@@ -46,8 +46,87 @@ def grey_jpeg(width, height, size):
     if bits % 8:
         data.append(0xFF >> (bits % 8))
     body = bytes(data)
-    head = b"\xff\xd8" + dqt + sof + dht
-    tail = sos + body + b"\xff\xd9"
+    return padded(b"\xff\xd8" + dqt + sof + dht, sos + body + b"\xff\xd9", size)
+
+
+# The standard luminance DC table: code lengths of categories 0-11.
+DC_BITS = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
+DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+          "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"]
+
+
+def dc_codes():
+    """Canonical codes (value, length) of the DC categories."""
+    codes, code, category = [], 0, 0
+    for length, count in enumerate(DC_BITS, start=1):
+        for _ in range(count):
+            codes.append((code, length))
+            code += 1
+            category += 1
+        code <<= 1
+    return codes
+
+
+def blocks_jpeg(levels, width, height, size):
+    """A baseline greyscale JPEG whose 8 x 8 blocks are flat at the given levels (0-255), one per
+    block in raster order: only DC coefficients, every block ends at once."""
+    dqt = segment(0xDB, b"\x00" + bytes([1] * 64))
+    sof = segment(0xC0, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00")
+    dht = segment(0xC4, b"\x00" + bytes(DC_BITS) + bytes(range(12)) +
+                  b"\x10" + bytes([1] + [0] * 15) + b"\x00")
+    sos = segment(0xDA, b"\x01\x01\x00\x00\x3f\x00")
+    codes = dc_codes()
+    bits, count, data, previous = 0, 0, bytearray(), 0
+    for level in levels:
+        diff = (level - 128) * 8 - previous
+        previous += diff
+        category = abs(diff).bit_length()
+        code, length = codes[category]
+        extra = diff if diff >= 0 else diff + (1 << category) - 1
+        # The category's code, its extra bits, then end-of-block ("0").
+        bits = (((bits << length | code) << category | extra) << 1)
+        count += length + category + 1
+        while count >= 8:
+            count -= 8
+            byte = (bits >> count) & 0xFF
+            data.append(byte)
+            if byte == 0xFF:
+                data.append(0)
+        bits &= (1 << count) - 1
+    if count:
+        byte = ((bits << (8 - count)) | (0xFF >> count)) & 0xFF
+        data.append(byte)
+        if byte == 0xFF:
+            data.append(0)
+    return padded(b"\xff\xd8" + dqt + sof + dht, sos + bytes(data) + b"\xff\xd9", size)
+
+
+def pattern_jpegs(width, height, size, channel, frames):
+    """A cycle of pictures for people to look at: the channel number in large digits on a
+    gradient, and a bright bar that crosses the picture once per cycle."""
+    columns, rows = (width + 7) // 8, (height + 7) // 8
+    number = str(channel)
+    pictures = []
+    for frame in range(frames):
+        bar = frame * columns // frames
+        levels = []
+        for row in range(rows):
+            for column in range(columns):
+                level = 40 + (row * 80 // rows) + (column * 60 // columns)
+                digit, x = divmod(column - 2, 16)
+                y = (row - 2) // 4
+                if 0 <= digit < len(number) and 0 <= x < 12 and 0 <= y < 5 and \
+                        DIGITS[int(number[digit])][y * 3 + x // 4] == "1":
+                    level = 235
+                if abs(column - bar) <= 1:
+                    level = 250 if level < 200 else 20
+                levels.append(level)
+        pictures.append(blocks_jpeg(levels, width, height, size))
+    return pictures
+
+
+def padded(head, tail, size):
+    """head + comment segments filling the picture up to size bytes + tail."""
     filler = max(0, size - len(head) - len(tail))
     comments = b""
     while filler > 4:
@@ -113,7 +192,8 @@ class CameraHandler(socketserver.BaseRequestHandler):
         period = 1.0 / options.rate
         next_time = time.monotonic()
         for counter in range(options.frames or sys.maxsize):
-            picture = tagged(self.server.picture, self.server.channel, counter)
+            pictures = self.server.pictures
+            picture = tagged(pictures[counter % len(pictures)], self.server.channel, counter)
             part = b"Content-Type: image/jpeg\r\n" + stamp_line(counter) + picture
             part += b"\r\n" + dashes + b"myboundary\r\n"
             if options.mode == "garbage" and counter % 5 == 4:
@@ -180,6 +260,8 @@ def main():
     parser.add_argument("--frames", type=int, default=0, help="pictures per connection (0: endless)")
     parser.add_argument("--mode", choices=MODES, default="normal")
     parser.add_argument("--log", help="file that gets one line per picture sent")
+    parser.add_argument("--pattern", action="store_true",
+                        help="moving pictures with the channel number instead of flat grey")
     options = parser.parse_args()
     options.credentials = (options.user + ":" + options.password).encode("latin-1")
     picture = grey_jpeg(options.width, options.height, options.size)
@@ -190,6 +272,8 @@ def main():
         server = CameraServer(("127.0.0.1", port), CameraHandler)
         server.options = options
         server.picture = picture
+        server.pictures = pattern_jpegs(options.width, options.height, options.size, channel + 1,
+                                        int(options.rate * 4) or 1) if options.pattern else [picture]
         server.channel = channel + 1
         server.log_file = log_file
         threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -17,13 +17,16 @@ namespace recorder::test {
 
 class FakeCameraProcess {
 public:
-    FakeCameraProcess(int channels, int rate, int pictureBytes, std::string logPath)
+    // `more`: further options of the script (--pattern, --width ...).
+    FakeCameraProcess(int channels, int rate, int pictureBytes, std::string logPath,
+                      const std::vector<std::string>& more = {})
         : logPath_(std::move(logPath)) {
         int output[2];
         if (::pipe(output) != 0) return;
-        const std::vector<std::string> arguments = {
+        std::vector<std::string> arguments = {
             "python3", FAKE_CAMERA_SCRIPT, "--port", "0", "--channels", std::to_string(channels),
             "--rate", std::to_string(rate), "--size", std::to_string(pictureBytes), "--log", logPath_};
+        arguments.insert(arguments.end(), more.begin(), more.end());
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(output[1], STDOUT_FILENO);

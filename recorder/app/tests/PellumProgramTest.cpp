@@ -140,7 +140,8 @@ TEST(PellumProgramTest, FourFakeCamerasAreShownAndRecordedPictureByPicture) {
     constexpr int kRecordSeconds = 10;
     platform::QtEventLoop loop;
     PellumDialogKit kit;
-    test::FakeCameraProcess cameras(kChannels, kRate, 12000, kit.dir.file("camera.log"));
+    test::FakeCameraProcess cameras(kChannels, kRate, 12000, kit.dir.file("camera.log"),
+                                    {"--pattern", "--width", "352", "--height", "288"});
     ASSERT_EQ(cameras.ports().size(), size_t(kChannels));
     for (int i = 0; i < kChannels; ++i) {
         kit.configure(i, "127.0.0.1", cameras.ports()[size_t(i)]);
