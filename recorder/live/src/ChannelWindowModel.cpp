@@ -9,6 +9,8 @@
 #include "platform/ThreadPriority.h"
 #include "platform/TimeText.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -149,6 +151,9 @@ void ChannelWindowModel::EnsureCapacity(uint32_t length) {
 
 void ChannelWindowModel::DecodeThreadProc() {
     platform::setCurrentThreadPriority(platform::ThreadPriority::Idle);
+    // Named, so tools and the benchmark can tell the decode threads apart.
+    const std::string name = "decode " + std::to_string(ChannelIndex + 1);
+    pthread_setname_np(pthread_self(), name.c_str());
     platform::ThreadMessage message;
     while (State->Queue.wait(message)) {
         if (message.message == WM_DECODE_FRAME) DecodeAndDraw(uint32_t(message.lParam));

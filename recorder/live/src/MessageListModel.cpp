@@ -147,8 +147,8 @@ std::string MessageListModel::CsvText() const {
             line += ',';
         }
         // The last comma becomes the line feed; a row without columns gives an empty line.
-        if (!line.empty()) line.back() = '\n';
-        else line = "\n";
+        if (line.empty()) line.push_back('\n');
+        else line.back() = '\n';
         text += line;
     }
     return text;

@@ -1,9 +1,10 @@
 #pragma once
 // A video server on 127.0.0.1 that streams numbered pictures, for the end-to-end test and the
-// benchmark: accepts one connection, answers with the multipart header, then sends `count`
-// parts at `rate` per second, each with a "Stamp:" line of the local time and the picture
-// number, and the picture carrying its number in a comment segment. It logs every number it
-// sent, then keeps the connection open until destroyed. Every wait is bounded.
+// benchmark: accepts up to `connections` connections, and on each answers with the multipart
+// header, then sends `count` parts at `rate` per second, each with a "Stamp:" line of the
+// local time and the picture number, and the picture carrying its number in a comment
+// segment. It logs every number it sent on each connection, then keeps the connection open
+// until destroyed. Every wait is bounded.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -26,8 +27,10 @@ namespace recorder::test {
 
 class StreamingCamera {
 public:
-    StreamingCamera(std::string picture, uint32_t count, double rate)
-        : picture_(std::move(picture)), count_(count), rate_(rate) {
+    StreamingCamera(std::string picture, uint32_t count, double rate, size_t connections = 1)
+        : picture_(std::move(picture)), count_(count), rate_(rate), sent_(connections), sentCount_(connections, 0) {
+        // Filled whole up front, so the log does not grow the process while a benchmark samples it.
+        for (auto& log : sent_) log.assign(count_, 0);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -38,12 +41,13 @@ public:
         port_ = ntohs(address.sin_port);
         ::listen(listener_, 4);
         if (::pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
-        thread_ = std::thread([this] { serve(); });
+        thread_ = std::thread([this] { accept(); });
     }
     ~StreamingCamera() {
         char byte = 0;
         (void)!::write(stopPipe_[1], &byte, 1);
         thread_.join();
+        for (std::thread& stream : streams_) stream.join();
         ::close(listener_);
         ::close(stopPipe_[0]);
         ::close(stopPipe_[1]);
@@ -52,10 +56,11 @@ public:
     StreamingCamera& operator=(const StreamingCamera&) = delete;
 
     uint16_t port() const { return port_; }
-    bool doneSending() const { return done_.load(); }
-    std::vector<uint32_t> sentLog() const {
+    // Numbers sent on the connection accepted `connection`-th (0 first).
+    std::vector<uint32_t> sentLog(size_t connection = 0) const {
         std::lock_guard guard(mutex_);
-        return sent_;
+        const std::vector<uint32_t>& log = sent_.at(connection);
+        return {log.begin(), log.begin() + std::ptrdiff_t(sentCount_.at(connection))};
     }
     uint64_t connections() const { return connections_.load(); }
 
@@ -105,11 +110,17 @@ private:
         return line;
     }
 
-    void serve() {
-        if (!waitFor(listener_, POLLIN, 30000)) return;
-        int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) return;
-        ++connections_;
+    void accept() {
+        for (size_t k = 0; k < sent_.size(); ++k) {
+            if (!waitFor(listener_, POLLIN, 30000)) return;
+            int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) return;
+            ++connections_;
+            streams_.emplace_back([this, connection, k] { stream(connection, k); });
+        }
+    }
+
+    void stream(int connection, size_t k) {
         char request[4096];
         if (waitFor(connection, POLLIN, kWaitLimitMs)) (void)!::recv(connection, request, sizeof request, 0);
         bool open = sendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n--myboundary\r\n");
@@ -120,16 +131,15 @@ private:
             open = sendAll(connection, part);
             if (open) {
                 std::lock_guard guard(mutex_);
-                sent_.push_back(n);
+                sent_[k][sentCount_[k]++] = n;
             }
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
             pollfd stop{stopPipe_[0], POLLIN, 0};
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
             if (wait > 0 && ::poll(&stop, 1, int(wait)) != 0) open = false;
         }
-        done_ = true;
         pollfd stop{stopPipe_[0], POLLIN, 0};
-        if (open) ::poll(&stop, 1, 120000);
+        if (open) ::poll(&stop, 1, -1);  // until the destructor: the stop pipe stays readable
         ::close(connection);
     }
 
@@ -139,11 +149,12 @@ private:
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     uint16_t port_ = 0;
-    std::atomic<bool> done_{false};
     std::atomic<uint64_t> connections_{0};
     mutable std::mutex mutex_;
-    std::vector<uint32_t> sent_;
+    std::vector<std::vector<uint32_t>> sent_;  // per connection, guarded by mutex_
+    std::vector<size_t> sentCount_;            // entries of sent_ in use, guarded by mutex_
     std::thread thread_;
+    std::vector<std::thread> streams_;  // filled by the accept thread, joined after it
 };
 
 } // namespace recorder::test

@@ -152,6 +152,8 @@ void CChannelWnd::ShowInfoPopup() {
     InfoPopup->show();
 }
 
+CChannelInfoDlg* CChannelWnd::GetInfoPopup() const { return InfoPopup.data(); }
+
 void CChannelWnd::HideInfoPopup() {
     if (InfoPopup) InfoPopup->hide();
 }

@@ -32,7 +32,7 @@ public:
     void CreateInfoPopup(QWidget* owner);
     void ShowInfoPopup();
     void HideInfoPopup();
-    CChannelInfoDlg* GetInfoPopup() const { return InfoPopup.data(); }
+    CChannelInfoDlg* GetInfoPopup() const;
 
     // The picture area: 23 pixels below the top, inset by 2 on the left, right and bottom.
     QRect GetPictureRect() const;
