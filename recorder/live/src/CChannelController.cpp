@@ -70,7 +70,7 @@ uint32_t CChannelController::TakeFrameCount() {
 
 uint32_t CChannelController::GetFailedWriteCount() const { return Writer ? Writer->GetFailedWriteCount() : 0; }
 
-uint64_t CChannelController::GetRecordingLimit() const { return Writer ? Writer->GetSizeLimit() : 0; }
+uint64_t CChannelController::GetRecordingLimit() const { return Writer ? Writer->GetLimitInUse() : 0; }
 
 void CChannelController::Stop() {
     if (Source) {

@@ -38,7 +38,11 @@ bool ChannelSupervision::StartChannel(uint32_t channel) {
     return true;
 }
 
-void ChannelSupervision::LogChannelStart(uint32_t) {}
+void ChannelSupervision::LogChannelStart(uint32_t channel) {
+    // A Max size too small for two full chunks records with a larger limit: say which.
+    const uint64_t limit = ChannelControllers[channel]->GetRecordingLimit();
+    if (limit != uint64_t(Table[channel].MaxSizeMB) << 20) AddLogMessage(&Table[channel], texts::maxSizeRaised(limit));
+}
 
 void ChannelSupervision::StopChannel(uint32_t channel) {
     if (channel < kChannelCount) ChannelControllers[channel]->Stop();

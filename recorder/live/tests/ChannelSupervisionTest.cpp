@@ -250,3 +250,25 @@ TEST(ChannelSupervision, DiskFullIsLoggedOncePerStartAndPicturesStillFlow) {
     Rows rows = rig.texts();
     EXPECT_EQ(rows.back(), "01 Recording write failed. t=5000");
 }
+
+TEST(ChannelSupervision, MaxSizeTooSmallForTwoChunksIsLoggedWithTheLimitInUse) {
+    struct Case {
+        uint32_t maxSizeMB;
+        Rows rows;
+    } cases[] = {
+        {1, {"01 Max size raised to 235 MB. t=0"}},
+        {234, {"01 Max size raised to 235 MB. t=0"}},
+        {CDbtWriter::kSmallestMaxSizeMB, {}},
+        {1024, {}},
+        {0, {"01 Channel start failed. t=0"}},  // Max size 0 does not record
+    };
+    for (const Case& c : cases) {
+        platform::MemoryFileSystem disk;
+        LiveRig rig(disk);
+        rig.configure(0);
+        setFieldText(rig.table[0].FilePath, "/m/chl1.dbt");
+        rig.table[0].MaxSizeMB = c.maxSizeMB;
+        rig.supervision->StartAllChannels();
+        EXPECT_EQ(rig.texts(), c.rows) << c.maxSizeMB;
+    }
+}

@@ -2,6 +2,7 @@
 // channels, every window decoding: each ".dbt" must hold exactly the pictures its camera
 // logged, in order. LIVE_E2E_SECONDS sets the length (60 by default).
 #include "recorder/CDbtReader.h"
+#include "recorder/CDbtWriter.h"
 #include "JpegFixtures.h"
 #include "LiveRig.h"
 #include "PipelineFakes.h"
@@ -57,7 +58,7 @@ TEST(LiveLoopback, SixteenCamerasRecordEveryStampedPictureInOrder) {
         cameras.push_back(std::make_unique<StreamingCamera>(picture, pictures, kRate));
         rig.configure(i, "127.0.0.1");
         setFieldText(rig.table[i].Port, std::to_string(cameras[i]->port()));
-        rig.table[i].MaxSizeMB = 1;
+        rig.table[i].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
         rig.supervision->SetChannelRecording(i, true);
     }
     rig.supervision->StartAllChannels();

@@ -32,7 +32,8 @@ public:
     ~ChannelSupervision() override;
 
     // (Re)starts channel i: the window is set up anew (name, display interval); a channel with
-    // an empty host stays idle (true). False when its chain could not be built.
+    // an empty host stays idle (true). False when its chain could not be built (logged). A
+    // recording limit raised above Max size is logged.
     bool StartChannel(uint32_t channel);
     void StopChannel(uint32_t channel);
     // The watchdog, then every channel; a channel that fails is logged and left to the

@@ -11,6 +11,10 @@ inline constexpr const char* kNetworkError = "Network error.";
 inline constexpr const char* kUnknownError = "Unknown Error.";
 // Ours: a channel whose chain could not be built (its file cannot be opened, for example).
 inline constexpr const char* kChannelStartFailed = "Channel start failed.";
+// Ours: a channel starts recording with a larger limit than its Max size (in MB, rounded up).
+inline std::string maxSizeRaised(unsigned long long limitBytes) {
+    return "Max size raised to " + std::to_string((limitBytes + (1u << 20) - 1) >> 20) + " MB.";
+}
 // Ours: the first frame of a channel start that could not be stored (disk full).
 inline constexpr const char* kRecordingWriteFailed = "Recording write failed.";
 

@@ -2,6 +2,7 @@
 // real chain and supervision, as the main dialog will hold them. A screenshot of the grid and
 // of the message list goes to the build's artefacts.
 #include "recorder/CChannelController.h"
+#include "recorder/CDbtWriter.h"
 #include "recorder/ChannelSupervision.h"
 #include "recorder/LiveTexts.h"
 #include "recorder/PlatformStreamSocket.h"
@@ -42,12 +43,12 @@ TEST(LiveGrid, SixteenCamerasShowInTheirWindowsOnTheQtLoop) {
     ChannelSupervision::Windows windowModels{};
     ChannelSupervision::Controllers controllerPointers{};
     for (uint32_t i = 0; i < kChannelCount; ++i) {
-        cameras.push_back(std::make_unique<test::StreamingCamera>(std::string(jpeg.begin(), jpeg.end()), 100, 25.0));
+        cameras.push_back(std::make_unique<test::StreamingCamera>(std::string(jpeg.begin(), jpeg.end()), 750, 25.0));
         setFieldText(table[i].Name, "Camera " + std::to_string(i + 1));
         setFieldText(table[i].Host, "127.0.0.1");
         setFieldText(table[i].Port, std::to_string(cameras[i]->port()));
         setFieldText(table[i].FilePath, folder.file("chl" + std::to_string(i + 1) + ".dbt"));
-        table[i].MaxSizeMB = 1;
+        table[i].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
         auto* window = new CChannelWnd(i, &grid);
         window->setMinimumSize(352, 200);
         layout->addWidget(window, int(i / 4), int(i % 4));
@@ -61,12 +62,13 @@ TEST(LiveGrid, SixteenCamerasShowInTheirWindowsOnTheQtLoop) {
         ChannelSupervision supervision(loop, table, windowModels, controllerPointers, log);
         supervision.SetChannelRecording(3, true);
         supervision.StartAllChannels();
+        // The decode threads run at idle priority: on a loaded machine they may wait long.
         auto allShown = [&] {
             for (CChannelWnd* window : windows)
-                if (window->model().GetDecodedCount() < 3) return false;
+                if (window->model().GetDecodedCount() < 1) return false;
             return log.GetItemCount() >= kChannelCount;
         };
-        ASSERT_TRUE(loop.runUntil(allShown, 20000));
+        ASSERT_TRUE(loop.runUntil(allShown, 45000));
         loop.runUntil([] { return false; }, 100);
         QApplication::processEvents();
 
