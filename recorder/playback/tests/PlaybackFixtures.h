@@ -67,3 +67,23 @@ protected:
 };
 
 } // namespace recorder::test
+
+#include "recorder/CDbtFile.h"
+
+namespace recorder::test {
+
+// A ".dbt" recording of these pictures, frame n stamped stampAt(n % 60, n).
+inline bool writeRecording(const std::string& path, const std::vector<std::vector<uint8_t>>& pictures) {
+    CDbtFile file;
+    if (!file.CreateNew(path, 64u << 20)) return false;
+    PictureFrames frames;
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        const platform::SYSTEMTIME stamp = stampAt(int(n % 60), int(n % 1000));
+        CFramePtr frame = frames.make(pictures[n], &stamp);
+        if (!file.WriteFrame(*frame)) return false;
+    }
+    file.CloseWrite();
+    return true;
+}
+
+} // namespace recorder::test
