@@ -3,6 +3,7 @@
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
 #include "recorder/SettingTexts.h"
+#include "recorder/playback/CPreviewWnd.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -33,8 +34,9 @@ void readBox(const QLineEdit* box, std::string& text) {
 
 } // namespace
 
-CChannelPageDlg::CChannelPageDlg(ChannelPageModel& model, ChannelSettingServices& services, QWidget* parent)
-    : QWidget(parent), model_(model), services_(services), host_(new QLineEdit(this)), port_(new QLineEdit(this)),
+CChannelPageDlg::CChannelPageDlg(ChannelPageModel& model, CPreviewSink& sink, ChannelSettingServices& services,
+                                 QWidget* parent)
+    : QWidget(parent), model_(model), sink_(sink), services_(services), host_(new QLineEdit(this)), port_(new QLineEdit(this)),
       user_(new QLineEdit(this)), password_(new QLineEdit(this)), name_(new QLineEdit(this)),
       maxSize_(new QLineEdit(this)), filePath_(new QLineEdit(this)), camera_(new QComboBox(this)),
       size_(new QComboBox(this)), rate_(new QComboBox(this)), browse_(new QPushButton(texts::kBrowseButton, this)),
@@ -92,12 +94,8 @@ QWidget* CChannelPageDlg::BuildRecordGroup() {
 QWidget* CChannelPageDlg::BuildPreviewGroup() {
     auto* group = new QGroupBox(texts::kPreviewGroup, this);
     auto* layout = new QVBoxLayout(group);
-    preview_ = new QWidget(group);
-    preview_->setMinimumSize(320, 263);  // a 320 x 240 picture below the 23-pixel title bar
-    preview_->setAutoFillBackground(true);
-    QPalette black = preview_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    preview_->setPalette(black);
+    preview_ = new CPreviewWnd(group);
+    preview_->setMinimumSize(324, 265);  // a 320 x 240 picture below the title bar, in the border
     layout->addWidget(preview_, 1);
     connect_->setDefault(true);
     layout->addWidget(connect_, 0, Qt::AlignRight);
@@ -155,7 +153,22 @@ void CChannelPageDlg::OnConnect() {
     if (auto error = StoreControls()) {
         services_.messages.show({texts::kMessageCaption, error->message, platform::MB_OK | platform::MB_ICONWARNING});
         FocusField(error->field);
+        return;
     }
+    StopPreview();
+    StartPreview();
+}
+
+void CChannelPageDlg::StartPreview() {
+    CHANNEL_INFO* record = model_.Record();
+    preview_->Setup(fieldText(record->Name), 0, true);
+    // Neither the dialog nor the page handles the connection events: no window to post them to.
+    sink_.Bind(record, preview_, platform::WindowHandle());
+}
+
+void CChannelPageDlg::StopPreview() {
+    if (sink_.GetTarget() == static_cast<CFrameStage*>(preview_)) sink_.Unbind();
+    preview_->Close();
 }
 
 void CChannelPageDlg::OnBrowse() {

@@ -13,7 +13,7 @@ namespace recorder {
 
 CChannelSettingDlg::CChannelSettingDlg(const ChannelTable& table, ChannelSettingServices& services,
                                        QWidget* parent)
-    : QDialog(parent), model_(table, std::string(defaultPassword())), services_(services),
+    : QDialog(parent), model_(table, std::string(defaultPassword())), services_(services), sink_(services.sockets),
       tabs_(new CChannelTabCtrl(this)), pageArea_(new QStackedWidget(this)),
       load_(new QPushButton(texts::kLoadButton, this)), save_(new QPushButton(texts::kSaveButton, this)),
       paste_(new QPushButton(texts::kPasteButton, this)), ok_(new QPushButton("OK", this)),
@@ -21,7 +21,7 @@ CChannelSettingDlg::CChannelSettingDlg(const ChannelTable& table, ChannelSetting
     setWindowTitle(texts::kChannelSettingCaption);
     setFont(QFont("Arial", 9));
     for (int index = 0; index < ChannelSettingModel::PageCount(); ++index) {
-        auto* page = new CChannelPageDlg(model_.Page(index), services_, pageArea_);
+        auto* page = new CChannelPageDlg(model_.Page(index), sink_, services_, pageArea_);
         pageArea_->addWidget(page);
         tabs_->AddPage(page);
     }
@@ -53,7 +53,8 @@ CChannelSettingDlg::CChannelSettingDlg(const ChannelTable& table, ChannelSetting
     connect(cancel_, &QPushButton::clicked, this, &CChannelSettingDlg::reject);
 }
 
-CChannelSettingDlg::~CChannelSettingDlg() = default;
+// The pages, children of the dialog, outlive its members: the sink lets go of them first.
+CChannelSettingDlg::~CChannelSettingDlg() { sink_.Unbind(); }
 
 void CChannelSettingDlg::showEvent(QShowEvent* event) {
     if (!initialised_) OnInitDialog();
@@ -69,7 +70,16 @@ void CChannelSettingDlg::OnInitDialog() {
 }
 
 void CChannelSettingDlg::ShowPage(int index) {
-    if (CChannelPageDlg* page = tabs_->GetPage(index)) pageArea_->setCurrentWidget(page);
+    sink_.Unbind();
+    for (int i = 0; i < tabs_->PageCount(); ++i) {
+        CChannelPageDlg* page = tabs_->GetPage(i);
+        if (i == index) {
+            pageArea_->setCurrentWidget(page);
+            page->StartPreview();
+        } else {
+            page->StopPreview();
+        }
+    }
 }
 
 int CChannelSettingDlg::ShownPage() const { return pageArea_->currentIndex(); }
@@ -129,7 +139,11 @@ void CChannelSettingDlg::accept() {
     if (StoreAllPages()) QDialog::accept();
 }
 
-void CChannelSettingDlg::done(int result) { QDialog::done(result); }
+void CChannelSettingDlg::done(int result) {
+    sink_.Unbind();
+    for (int i = 0; i < tabs_->PageCount(); ++i) tabs_->GetPage(i)->StopPreview();
+    QDialog::done(result);
+}
 
 bool runChannelSettingDialog(QWidget* parent, ChannelTable& table, uint32_t firstPage,
                              ChannelSettingServices& services) {

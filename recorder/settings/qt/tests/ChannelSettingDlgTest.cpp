@@ -4,8 +4,14 @@
 #include "recorder/CChannelSettingDlg.h"
 
 #include "platform/FakeClipboard.h"
+#include "platform/QtEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
+#include "recorder/PlatformStreamSocket.h"
+#include "recorder/playback/CPreviewWnd.h"
+#include "FakeCamera.h"
+#include "JpegFixtures.h"
+#include "StreamFixtures.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -21,6 +27,7 @@
 namespace recorder {
 namespace {
 
+using test::FakeCamera;
 using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
@@ -275,6 +282,69 @@ TEST_F(ChannelSettingDlgTest, TextThatIsNotUtf8SurvivesAnUnchangedPage) {
     dialog.show();
     ASSERT_TRUE(dialog.StoreAllPages());
     EXPECT_EQ(imageOf(dialog.Table()), imageOf(table));
+}
+
+// A camera on 127.0.0.1 that sends a picture every 30 ms for about 20 seconds, or until the
+// client goes away (a send then fails and the camera finishes).
+std::vector<FakeCamera::Action> pictureStream(int width, int height) {
+    const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(jpegtest::Layout(width, height, 3));
+    std::vector<FakeCamera::Action> script{FakeCamera::send(test::multipartHeader())};
+    for (int i = 0; i < 600; ++i) {
+        script.push_back(FakeCamera::send(test::multipartPart("7d30c0f 0e1e2d 32 " + std::to_string(i % 60),
+                                                              std::string(jpeg.begin(), jpeg.end()))));
+        script.push_back(FakeCamera::pause(30));
+    }
+    return script;
+}
+
+TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDialog) {
+    platform::QtEventLoop loop;
+    services.sockets = platformSocketFactory(loop);
+    FakeCamera shown(pictureStream(160, 120));
+    FakeCamera connected(pictureStream(176, 144));
+    ChannelTable table("kiwi");
+    setFieldText(table[0].Host, "127.0.0.1");
+    setFieldText(table[0].Port, std::to_string(shown.port()));
+    setFieldText(table[0].Name, "Gate");
+    auto dialog = std::make_unique<CChannelSettingDlg>(table, services);
+    dialog->show();
+
+    // The page shown first previews its stored record.
+    CPreviewWnd* gate = dialog->Page(0)->Preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->GetDecodeCount() > 0; }, 10000));
+    EXPECT_EQ(gate->GetPicture().width, 160);
+    EXPECT_EQ(gate->GetName(), "Gate");
+    EXPECT_NE(shown.request().find("GET /getimage?camera=1&fmt=sif HTTP/1.0"), std::string::npos);
+    QDir().mkpath(SETTINGS_ARTIFACT_DIR);
+    EXPECT_TRUE(dialog->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-preview.png"));
+
+    // Another page: the first connection ends; its empty host previews nothing.
+    dialog->TabCtrl()->setCurrentIndex(1);
+    EXPECT_EQ(dialog->PreviewSink().GetSource(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.finished(); }, 8000));
+
+    // "Connect" stores the page's edits and previews them.
+    CChannelPageDlg* page = dialog->Page(1);
+    page->HostEdit()->setText("127.0.0.1");
+    page->PortEdit()->setText(QString::number(connected.port()));
+    page->SizeList()->setCurrentIndex(2);
+    page->ConnectButton()->click();
+    EXPECT_EQ(fieldText(dialog->Table()[1].Name), "(127.0.0.1)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Preview()->GetDecodeCount() > 0; }, 10000));
+    EXPECT_EQ(page->Preview()->GetPicture().width, 176);
+    EXPECT_EQ(page->Preview()->GetName(), "(127.0.0.1)");
+    EXPECT_NE(connected.request().find("GET /getimage?camera=1&fmt=qsif HTTP/1.0"), std::string::npos);
+
+    // Refused input leaves the running preview alone.
+    page->PortEdit()->setText("0");
+    page->ConnectButton()->click();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(dialog->PreviewSink().GetSource(), nullptr);
+
+    dialog->reject();
+    EXPECT_EQ(dialog->PreviewSink().GetSource(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected.finished(); }, 8000));
+    dialog.reset();
 }
 
 TEST_F(ChannelSettingDlgTest, Screenshot) {

@@ -1,9 +1,11 @@
 #pragma once
 // One channel's page of the Channel Setting dialog: the record's boxes and lists, the recording
 // file browser and the live preview. Its values live in a ChannelPageModel; the widgets show
-// them (ShowControls) and hand the user's edits back (ReadControls).
+// them (ShowControls) and hand the user's edits back (ReadControls). The dialog's one preview
+// sink connects the shown page's record to the page's preview window.
 #include "recorder/ChannelPageModel.h"
 #include "recorder/ChannelSettingServices.h"
+#include "recorder/playback/CPreviewSink.h"
 
 #include <QWidget>
 
@@ -15,9 +17,12 @@ class QPushButton;
 
 namespace recorder {
 
+class CPreviewWnd;
+
 class CChannelPageDlg : public QWidget {
 public:
-    CChannelPageDlg(ChannelPageModel& model, ChannelSettingServices& services, QWidget* parent = nullptr);
+    CChannelPageDlg(ChannelPageModel& model, CPreviewSink& sink, ChannelSettingServices& services,
+                    QWidget* parent = nullptr);
 
     ChannelPageModel& Model() { return model_; }
 
@@ -30,7 +35,13 @@ public:
     // Puts the keyboard focus into the box a refusal names.
     void FocusField(PageField field);
 
-    void OnConnect();  // button 1034
+    // Button 1034: the page is stored and the preview restarts with its values; input the
+    // record cannot hold is refused first, leaving the running preview alone.
+    void OnConnect();
+    // The preview shows the record as last stored (the page coming into view).
+    void StartPreview();
+    // The preview goes idle; its connection ends when the sink serves this page.
+    void StopPreview();
     void OnBrowse();   // button 1042
 
     QLineEdit* HostEdit() const { return host_; }
@@ -45,6 +56,7 @@ public:
     QComboBox* RateList() const { return rate_; }
     QPushButton* ConnectButton() const { return connect_; }
     QPushButton* BrowseButton() const { return browse_; }
+    CPreviewWnd* Preview() const { return preview_; }
 
 private:
     QWidget* BuildNetworkGroup();
@@ -53,6 +65,7 @@ private:
     QWidget* BuildPreviewGroup();
 
     ChannelPageModel& model_;
+    CPreviewSink& sink_;
     ChannelSettingServices& services_;
     QLineEdit* host_;
     QLineEdit* port_;
@@ -66,7 +79,7 @@ private:
     QComboBox* rate_;
     QPushButton* browse_;
     QPushButton* connect_;
-    QWidget* preview_ = nullptr;
+    CPreviewWnd* preview_ = nullptr;
 };
 
 } // namespace recorder

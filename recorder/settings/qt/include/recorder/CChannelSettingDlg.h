@@ -1,6 +1,7 @@
 #pragma once
 // "Channel Setting": the sixteen channel pages on their own copy of the channel table, one shown
-// at a time under the drag tabs, with "Load...", "Save..." and "Paste". OK stores every page
+// at a time under the drag tabs with its live preview, and "Load...", "Save..." and "Paste".
+// Closing the dialog ends the preview's connection. OK stores every page
 // first and stays open on input a record cannot hold; the caller takes Table() only after OK
 // (runChannelSettingDialog does both).
 #include "recorder/CChannelTabCtrl.h"
@@ -38,6 +39,7 @@ public:
 
     CChannelTabCtrl* TabCtrl() const { return tabs_; }
     CChannelPageDlg* Page(int index) const { return tabs_->GetPage(index); }
+    const CPreviewSink& PreviewSink() const { return sink_; }
     QPushButton* LoadButton() const { return load_; }
     QPushButton* SaveButton() const { return save_; }
     QPushButton* PasteButton() const { return paste_; }
@@ -53,6 +55,7 @@ private:
 
     ChannelSettingModel model_;
     ChannelSettingServices& services_;
+    CPreviewSink sink_;
     CChannelTabCtrl* tabs_;
     QStackedWidget* pageArea_;
     QPushButton* load_;
