@@ -97,7 +97,6 @@ QWidget* CChannelPageDlg::BuildPreviewGroup() {
     preview_ = new CPreviewWnd(group);
     preview_->setMinimumSize(324, 265);  // a 320 x 240 picture below the title bar, in the border
     layout->addWidget(preview_, 1);
-    connect_->setDefault(true);
     layout->addWidget(connect_, 0, Qt::AlignRight);
     return group;
 }

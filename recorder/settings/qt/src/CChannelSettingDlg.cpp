@@ -32,10 +32,13 @@ CChannelSettingDlg::CChannelSettingDlg(const ChannelTable& table, ChannelSetting
     pageArea_->setFrameShape(QFrame::StyledPanel);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {load_, save_, paste_}) buttons->addWidget(button);
+    for (QPushButton* button : {load_, save_, paste_}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
     buttons->addStretch();
     for (QPushButton* button : {ok_, cancel_}) {
-        button->setAutoDefault(false);  // Enter belongs to the shown page's "Connect"
+        button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     auto* layout = new QVBoxLayout(this);
@@ -75,6 +78,7 @@ void CChannelSettingDlg::ShowPage(int index) {
         CChannelPageDlg* page = tabs_->GetPage(i);
         if (i == index) {
             pageArea_->setCurrentWidget(page);
+            page->ConnectButton()->setDefault(true);  // Enter presses the shown page's "Connect"
             page->StartPreview();
         } else {
             page->StopPreview();

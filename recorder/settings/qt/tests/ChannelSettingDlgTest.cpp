@@ -328,7 +328,7 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     page->HostEdit()->setText("127.0.0.1");
     page->PortEdit()->setText(QString::number(connected.port()));
     page->SizeList()->setCurrentIndex(2);
-    page->ConnectButton()->click();
+    QTest::keyClick(page->PortEdit(), Qt::Key_Return);  // Enter presses the shown page's "Connect"
     EXPECT_EQ(fieldText(dialog->Table()[1].Name), "(127.0.0.1)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Preview()->GetDecodeCount() > 0; }, 10000));
     EXPECT_EQ(page->Preview()->GetPicture().width, 176);
