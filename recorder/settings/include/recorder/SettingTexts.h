@@ -16,7 +16,6 @@ inline constexpr const char* kUnableToSave = "Unable To Save!";
 inline constexpr const char* kInvalidFile = "Invalid File";
 
 // The recording file browser of a page.
-inline constexpr const char* kRecordingFilter = "DBT Files (*.dbt)|*.dbt|All Files (*.*)|*.*||";
 inline constexpr const char* kRecordingExtension = "dbt";
 inline constexpr const char* kRecordingProposedNameFormat = "chl%.2u";
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
+#include "recorder/PellumTexts.h"
 #include "recorder/SettingTexts.h"
 #include "recorder/playback/CPreviewWnd.h"
 
@@ -176,7 +177,7 @@ void CChannelPageDlg::OnBrowse() {
     request.defaultExtension = texts::kRecordingExtension;
     request.fileName = model_.ProposedRecordingName();
     request.overwritePrompt = true;
-    request.filter = texts::kRecordingFilter;
+    request.filter = texts::kDbtFilter;
     if (auto chosen = services_.files.choose(request)) filePath_->setText(qText(chosen->path));
 }
 

@@ -1,7 +1,12 @@
 #include "recorder/CChannelSettingDlg.h"
 
+#include "platform/EventLoop.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtFileChooser.h"
+#include "platform/QtMessageBox.h"
+#include "recorder/PlatformStreamSocket.h"
 #include "recorder/SettingTexts.h"
 
 #include <QHBoxLayout>
@@ -156,6 +161,15 @@ bool runChannelSettingDialog(QWidget* parent, ChannelTable& table, uint32_t firs
     if (dialog.exec() != QDialog::Accepted) return false;
     table = dialog.Table();
     return true;
+}
+
+bool runChannelSettingDialog(QWidget* parent, ChannelTable& table, uint32_t firstPage) {
+    platform::QtMessageBox messages(parent);
+    platform::QtFileChooser files(parent);
+    platform::QtClipboard clipboard;
+    ChannelSettingServices services{messages, files, clipboard,
+                                    platformSocketFactory(platform::EventLoop::requireCurrent())};
+    return runChannelSettingDialog(parent, table, firstPage, services);
 }
 
 } // namespace recorder

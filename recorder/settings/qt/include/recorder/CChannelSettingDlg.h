@@ -70,5 +70,8 @@ private:
 // dialog's copy only when it ends with OK (true).
 bool runChannelSettingDialog(QWidget* parent, ChannelTable& table, uint32_t firstPage,
                              ChannelSettingServices& services);
+// The same with the program's services: Qt message boxes, file dialogs and clipboard, and the
+// preview's sockets on the calling thread's event loop.
+bool runChannelSettingDialog(QWidget* parent, ChannelTable& table, uint32_t firstPage);
 
 } // namespace recorder
