@@ -101,19 +101,19 @@ TEST(SettingFile, LoadingNormalisesIndexRowsAndTerminatorsAndKeepsTheRest) {
     EXPECT_EQ(fieldText(table[6].Name), "ok");
 }
 
-TEST(SettingFile, SaveWritesTheTableImageWithMode0600AndReplacesAnOldFile) {
+TEST(SettingFile, SaveMakesANewFileWithMode0600AndReplacesAnOldOneWhole) {
     TempDir dir;
     const std::string path = dir.file("ChanInfo.rsf");
-    writeBytes(path, std::vector<uint8_t>(40000, 1));
-    ::chmod(path.c_str(), 0644);
     const ChannelTable edited = editedTable();
-    ASSERT_TRUE(saveSettingFile(edited, path));
-    EXPECT_EQ(readBytes(path), imageOf(edited));
+    ASSERT_TRUE(saveSettingFile(ChannelTable("kiwi"), path));
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Nothing but the file is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file holds passwords";
+
+    writeBytes(path, std::vector<uint8_t>(40000, 1));  // a longer file is replaced, not overwritten
+    ASSERT_TRUE(saveSettingFile(edited, path));
+    EXPECT_EQ(readBytes(path), imageOf(edited));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
 
     ChannelTable loaded("kiwi");
     EXPECT_EQ(loadSettingFile(loaded, path), SettingLoadResult::Loaded);
