@@ -17,11 +17,6 @@ void fillList(ListControl& list, const std::array<Row, N>& table, uint32_t value
     list.selection = value < list.rows.size() ? int(value) : -1;
 }
 
-template <typename Row, size_t N>
-constexpr uint32_t rowCount(const std::array<Row, N>&) {
-    return uint32_t(N - 1);  // the last row only ends the table
-}
-
 std::string format(const char* pattern, const char* value) {
     char text[160];
     std::snprintf(text, sizeof text, pattern, value);
@@ -84,9 +79,9 @@ std::optional<PageInputError> ChannelPageModel::StoreControls() {
     setFieldText(record_->Password, controls_.password);
     setFieldText(record_->Name, controls_.name);
     setFieldText(record_->FilePath, controls_.filePath);
-    record_->Camera = rowFromSelection(controls_.camera.selection, record_->Camera, rowCount(CameraTable));
-    record_->ImageSize = rowFromSelection(controls_.size.selection, record_->ImageSize, rowCount(ImageSizeTable));
-    record_->FrameRate = rowFromSelection(controls_.rate.selection, record_->FrameRate, rowCount(FrameRateTable));
+    record_->Camera = rowFromSelection(controls_.camera.selection, record_->Camera, tableRowCount(CameraTable));
+    record_->ImageSize = rowFromSelection(controls_.size.selection, record_->ImageSize, tableRowCount(ImageSizeTable));
+    record_->FrameRate = rowFromSelection(controls_.rate.selection, record_->FrameRate, tableRowCount(FrameRateTable));
     record_->MaxSizeMB = *parseMaxSize(controls_.maxSize);
     return std::nullopt;
 }

@@ -14,20 +14,15 @@ void terminate(char (&field)[N]) {
     field[N - 1] = '\0';
 }
 
-template <typename Row, size_t N>
-constexpr uint32_t rowCount(const std::array<Row, N>&) {
-    return uint32_t(N - 1);  // the last row only ends the table
-}
-
 } // namespace
 
 void normaliseSettingTable(ChannelTable& table) {
     for (uint32_t channel = 0; channel < table.size(); ++channel) {
         CHANNEL_INFO& record = table[channel];
         record.Index = channel;
-        record.Camera = clampRow(record.Camera, rowCount(CameraTable));
-        record.ImageSize = clampRow(record.ImageSize, rowCount(ImageSizeTable));
-        record.FrameRate = clampRow(record.FrameRate, rowCount(FrameRateTable));
+        record.Camera = clampRow(record.Camera, tableRowCount(CameraTable));
+        record.ImageSize = clampRow(record.ImageSize, tableRowCount(ImageSizeTable));
+        record.FrameRate = clampRow(record.FrameRate, tableRowCount(FrameRateTable));
         for (auto* field : {&record.Name, &record.Host, &record.Port, &record.User, &record.Password,
                             &record.FilePath})
             terminate(*field);

@@ -3,6 +3,7 @@
 // its 260-byte field, a port outside 1-65535, a "Max size" outside 0 to kMaxSizeLimitMB.
 #include "recorder/CHANNEL_INFO.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +36,11 @@ uint32_t rowFromSelection(int selection, uint32_t previous, uint32_t rowCount);
 
 // A stored row pulled into a table of rowCount rows (the last row when beyond).
 uint32_t clampRow(uint32_t row, uint32_t rowCount);
+
+// The rows of a request table (CameraTable ...), without the null row that ends it.
+template <typename Row, size_t N>
+constexpr uint32_t tableRowCount(const std::array<Row, N>&) {
+    return uint32_t(N - 1);
+}
 
 } // namespace recorder
