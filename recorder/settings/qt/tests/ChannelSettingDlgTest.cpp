@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -173,6 +174,28 @@ TEST_F(ChannelSettingDlgTest, DraggedTabsMoveCopySwapAndResetThePages) {
     EXPECT_EQ(maxSize(7), "107");
     EXPECT_EQ(dialog.Page(7)->FilePathEdit()->text(), "c:\\chl08.dbt");
     EXPECT_EQ(fieldText(dialog.Table()[7].Host), "host7") << "records change when pages are stored";
+}
+
+TEST_F(ChannelSettingDlgTest, TheDropMenuOffersMoveCopySwapAndCancel) {
+    ChannelTable table("kiwi");
+    setFieldText(table[0].Host, "first");
+    setFieldText(table[1].Host, "second");
+    CChannelSettingDlg dialog(table, services);
+    dialog.show();
+    QStringList items;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) items << (action->isSeparator() ? "-" : action->text());
+        QDir().mkpath(SETTINGS_ARTIFACT_DIR);
+        EXPECT_TRUE(menu->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-drop-menu.png"));
+        menu->setActiveAction(menu->actions().at(2));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    drag(dialog.TabCtrl(), 0, 1);
+    EXPECT_EQ(items, (QStringList{"Move", "Copy", "Swap", "-", "Cancel"}));
+    EXPECT_EQ(dialog.Page(0)->HostEdit()->text(), "second");
+    EXPECT_EQ(dialog.Page(1)->HostEdit()->text(), "first");
 }
 
 TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
