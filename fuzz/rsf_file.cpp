@@ -19,13 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             table[channel].FrameRate > 9)
             __builtin_trap();
     recorder::ChannelSettingModel model(table, "kiwi");
-    size_t total = 0;
     for (auto* page : model.Pages()) {
         const recorder::PageControls& controls = page->Controls();
         if (controls.camera.selection < 0 || controls.size.selection < 0 || controls.rate.selection < 0)
             __builtin_trap();  // normalised rows are always inside their lists
-        total += controls.host.size() + controls.name.size() + controls.filePath.size();
+        if (controls.host.size() > 259 || controls.filePath.size() > 259) __builtin_trap();
     }
     (void)model.StoreAllPages();
-    return total > 16 * 3 * 260 ? 1 : 0;
+    return 0;
 }

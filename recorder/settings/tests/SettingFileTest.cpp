@@ -120,6 +120,18 @@ TEST(SettingFile, SaveMakesANewFileWithMode0600AndReplacesAnOldOneWhole) {
     EXPECT_EQ(imageOf(loaded), imageOf(edited));
 }
 
+TEST(SettingFile, SavingThroughALinkWritesItsTarget) {
+    TempDir dir;
+    const std::string target = dir.file("shared.rsf");
+    const std::string link = dir.file("ChanInfo.rsf");
+    ASSERT_TRUE(saveSettingFile(ChannelTable("kiwi"), target));
+    std::filesystem::create_symlink(target, link);
+    const ChannelTable edited = editedTable();
+    ASSERT_TRUE(saveSettingFile(edited, link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readBytes(target), imageOf(edited));
+}
+
 TEST(SettingFile, AFailedSaveKeepsTheOldFile) {
     TempDir dir;
     EXPECT_FALSE(saveSettingFile(editedTable(), dir.file("no/such/folder/x.rsf")));

@@ -25,8 +25,10 @@ bool loadSettingImage(ChannelTable& table, std::span<const uint8_t> image);
 
 SettingLoadResult loadSettingFile(ChannelTable& table, const std::string& path);
 
-// Through a temporary file renamed over the old one, mode 0600 (it holds passwords), every byte
-// counted. False when anything failed; the old file is then unchanged.
+// Through a temporary file renamed over the old one (ReplaceFileSafely), every byte counted: a
+// new file gets mode 0600 (it holds passwords), an existing one keeps its bits, a symbolic link
+// stays a link and its target gets the table. False when anything failed; the old file is then
+// unchanged.
 bool saveSettingFile(const ChannelTable& table, const std::string& path);
 
 } // namespace recorder
