@@ -1,6 +1,10 @@
 #include "recorder/PageInput.h"
 
+#include "recorder/CDbtWriter.h"
+#include "recorder/SettingTexts.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace recorder {
@@ -25,6 +29,12 @@ std::optional<uint32_t> parseMaxSize(std::string_view text) {
     int64_t value = readDecimalLikeAtol(text);
     if (value < 0 || value > int64_t(kMaxSizeLimitMB)) return std::nullopt;
     return uint32_t(value);
+}
+
+std::string maxSizeHint() {
+    char text[96];
+    std::snprintf(text, sizeof text, texts::kMaxSizeHintFormat, unsigned(CDbtWriter::kSmallestMaxSizeMB));
+    return text;
 }
 
 bool isValidPortText(std::string_view text) {

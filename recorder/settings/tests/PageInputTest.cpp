@@ -2,6 +2,8 @@
 // port rule, the text field's length and the list rows.
 #include "recorder/PageInput.h"
 
+#include "recorder/CDbtWriter.h"
+
 #include <gtest/gtest.h>
 
 namespace recorder {
@@ -37,6 +39,14 @@ TEST(PageInput, MaxSizeIsRefusedOutsideItsRangeInsteadOfWrapping) {
         {"99999999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseMaxSize(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(PageInput, TheHintNamesTheSmallestMaxSizeThatRecordsAsGiven) {
+    EXPECT_EQ(maxSizeHint(), "Smaller sizes record with 235 MB; 0 records nothing.");
+    const uint32_t least = 235;
+    EXPECT_EQ(CDbtWriter::LimitForMaxSize(least), uint64_t(least) << 20);
+    EXPECT_GT(CDbtWriter::LimitForMaxSize(least - 1), uint64_t(least - 1) << 20);
+    EXPECT_EQ(CDbtWriter::LimitForMaxSize(0), 0u);
 }
 
 TEST(PageInput, PortIsEmptyOrANumberFromOneTo65535) {

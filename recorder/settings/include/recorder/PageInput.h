@@ -22,6 +22,9 @@ int64_t readDecimalLikeAtol(std::string_view text);
 // The "Max size" box as a record value, or none when it is outside 0 to kMaxSizeLimitMB.
 std::optional<uint32_t> parseMaxSize(std::string_view text);
 
+// What the page says under "Max size": the smallest size a recording runs with as given.
+std::string maxSizeHint();
+
 // An empty port (the camera client then uses 80) or 1 to 5 digits of a value from 1 to 65535.
 bool isValidPortText(std::string_view text);
 

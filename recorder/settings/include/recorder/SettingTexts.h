@@ -58,5 +58,6 @@ inline constexpr const char* kPasteButton = "Paste";
 inline constexpr const char* kTextTooLongFormat = "\"%s\" is longer than 259 characters.";
 inline constexpr const char* kPortOutOfRange = "\"Host Port\" must be empty (port 80) or a number from 1 to 65535.";
 inline constexpr const char* kMaxSizeOutOfRangeFormat = "\"Max size\" must be a number from 0 to %u MB.";
+inline constexpr const char* kMaxSizeHintFormat = "Smaller sizes record with %u MB; 0 records nothing.";
 
 } // namespace recorder::texts

@@ -2,6 +2,7 @@
 
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
+#include "recorder/PageInput.h"
 #include "recorder/PellumTexts.h"
 #include "recorder/SettingTexts.h"
 #include "recorder/playback/CPreviewWnd.h"
@@ -84,6 +85,9 @@ QWidget* CChannelPageDlg::BuildRecordGroup() {
     size->addWidget(maxSize_);
     size->addWidget(new QLabel(texts::kMaxSizeUnit, group));
     form->addRow(texts::kMaxSizeLabel, size);
+    auto* hint = new QLabel(QString::fromStdString(maxSizeHint()), group);
+    hint->setWordWrap(true);
+    form->addRow(QString(), hint);
     auto* path = new QHBoxLayout;
     path->addWidget(filePath_, 1);
     browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance("....") + 12);
