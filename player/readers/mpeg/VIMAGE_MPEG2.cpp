@@ -75,6 +75,7 @@ public:
     std::mutex* SlotMutex() override {
         return source_.FrameBuffers != nullptr ? &source_.FrameBuffers->Mutex() : nullptr;
     }
+    void PictureStored(int channel) override { source_.stepChannels_ |= uint16_t(1u << channel); }
 
 private:
     VIMAGE_MPEG2& source_;
@@ -335,6 +336,7 @@ bool VIMAGE_MPEG2::LandBefore(int64_t position) {
 }
 
 bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
+    stepChannels_ = 0;
     if (!sequenceStarted_ || count == 0) return false;
     if (count == 1) return DecodeUntilShown();
     if (count == -1) return StepBackward();

@@ -69,8 +69,14 @@ bool MakeRecording(const std::string& path, const RecordingSpec& spec) {
             fixtures::VbiLines lines = StampLines(spec, f);
             fixtures::PaintLumaVbi(luma, kWidth, kWidth, lines);
             // Both fields carry the stamp: line i sits in rows 2i and 2i + 1.
+            std::vector<std::uint8_t> bottom = luma;
+            if (spec.bottomFieldChannel >= 0) {
+                RecordingSpec other = spec;
+                other.channel = spec.bottomFieldChannel;
+                fixtures::PaintLumaVbi(bottom, kWidth, kWidth, StampLines(other, f));
+            }
             for (int i = 0; i < 30; ++i)
-                std::memcpy(&luma[(2 * i + 1) * kWidth], &luma[2 * i * kWidth], kWidth);
+                std::memcpy(&luma[(2 * i + 1) * kWidth], &bottom[2 * i * kWidth], kWidth);
             out.write(reinterpret_cast<const char*>(luma.data()), std::streamsize(luma.size()));
             out.write(reinterpret_cast<const char*>(chroma.data()), std::streamsize(chroma.size()));
             out.write(reinterpret_cast<const char*>(chroma.data()), std::streamsize(chroma.size()));

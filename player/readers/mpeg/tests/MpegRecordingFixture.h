@@ -28,6 +28,8 @@ struct RecordingSpec {
     int height = 480;
     // The stamp's title says "F<n>", n the picture's number in display order.
     bool frameTitles = false;
+    // When set, the second field carries this channel's stamp (two cameras in one frame).
+    int bottomFieldChannel = -1;
 };
 
 // The painted frame number of a title "F<n>"; -1 for another title.

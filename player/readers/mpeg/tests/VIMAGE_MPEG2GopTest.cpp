@@ -225,6 +225,24 @@ TEST_P(GopRecordings, SeeksShowTheTargetSecondAndStepBackFromThere) {
     }
 }
 
+// Two cameras in the two fields of each frame: both channels' slots receive their field.
+TEST(GopRecording, BothFieldsChannelsAreReported) {
+    if (!mpeg_test::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+    mpeg_test::TempDir dir;
+    RecordingSpec spec = Gop(false, true, false, false);
+    spec.bottomFieldChannel = 5;
+    ASSERT_TRUE(mpeg_test::MakeRecording(dir.File("two.mpg"), spec));
+    ChannelFrameBuffers buffers;
+    VIMAGE_MPEG2 source(&buffers);
+    source.FileName = dir.File("two.mpg");
+    ASSERT_TRUE(source.OpenInputFile());
+    ASSERT_TRUE(source.ReadFileInfo());
+    for (int step : {1, 1, -1, 4}) {
+        ASSERT_TRUE(source.StepFrame(step, nullptr, 0, 0)) << step;
+        EXPECT_EQ(source.StepChannels(), (1u << 2) | (1u << 5)) << step;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Recordings, GopRecordings, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -69,6 +69,10 @@ public:
     uint8_t IndexLoaded = 0;
     std::string IndexFileName;
 
+    // The channels whose slots received a picture or a field in the last step (bit n: channel
+    // n): the two fields of one frame may carry two cameras.
+    uint16_t StepChannels() const { return stepChannels_; }
+
     mpeg::MpegDecoder& Decoder() { return *decoder_; }
     // The read position of the source file (ahead of the decoder by its read buffer).
     int64_t ReadPosition() const { return readPosition_; }
@@ -116,4 +120,5 @@ private:
     // The I picture of the picture shown last, and how many pictures were shown since it.
     mpeg::MpegAnchor anchor_;
     int shownSinceAnchor_ = 0;
+    uint16_t stepChannels_ = 0;
 };
