@@ -99,7 +99,7 @@ const char* seekResultText(int result) {
 }
 
 std::string timeText(const platform::SYSTEMTIME& t) {
-    char text[48];
+    char text[48];  // six 16-bit fields at their widest
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond);
     return text;
@@ -149,8 +149,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool informed = source->ReadFileInfo();
-    std::printf("start %s%s\nend %s%s\n", timeText(source->StartTime).c_str(), source->StartTimeFound ? "" : " (not found)",
-                timeText(source->EndTime).c_str(), source->EndTimeFound ? "" : " (not found)");
+    // The flags as the source reports them: not every source sets them, so no verdict here.
+    std::printf("start %s StartTimeFound=%d\nend %s EndTimeFound=%d\n", timeText(source->StartTime).c_str(),
+                source->StartTimeFound ? 1 : 0, timeText(source->EndTime).c_str(), source->EndTimeFound ? 1 : 0);
     if (!informed) std::printf("file information incomplete\n");
     if (!o.seekTime.empty()) {
         platform::SYSTEMTIME target{};
