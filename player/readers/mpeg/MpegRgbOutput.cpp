@@ -37,30 +37,32 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
     // Pictures larger than a slot are clipped into it.
     const int rows = std::min(lines, kSlotRows - 1);
     const int width = std::min(n, kSlotWidth);
-    const int chromaSize = f.Chroma_Width * f.Chroma_Height;
     const std::uint8_t* luma = frame.plane[0];
     const std::uint8_t* cb = frame.plane[1];
     const std::uint8_t* cr = frame.plane[2];
+    // offset 0 with lineStep 2 x width: a field's lines or a progressive frame's even lines;
+    // offset width: the second field.
+    const int field = offset >= f.Coded_Picture_Width ? 1 : 0;
+    const bool progressive = s.hdr.progressive_sequence || s.hdr.progressive_frame;
+    const bool halfHeight = f.Chroma_Height < f.Coded_Picture_Height;
+    const int chromaShift = f.Chroma_Width < f.Coded_Picture_Width ? 1 : 0;
     std::unique_lock<std::mutex> lock;
     if (std::mutex* m = host->SlotMutex()) lock = std::unique_lock<std::mutex>(*m);
     for (int i = std::max(0, host->CropTop()); i < rows; ++i) {
         const std::uint8_t* yLine = luma + offset + static_cast<std::ptrdiff_t>(i) * lineStep;
-        const long chromaBase = offset / 2;
-        const long lineIndex = static_cast<long>(i) * n;
-        // The second field's last line would take the chroma line below the plane: it is
-        // clamped to the last chroma line.
-        long back = 0;
-        const long last = chromaBase + ((lineIndex + width - 1) >> 1);
-        if (last >= chromaSize) {
-            const long over = last - (chromaSize - 1);
-            back = (over + f.Chroma_Width - 1) / f.Chroma_Width * f.Chroma_Width;
-        }
+        // Each field line takes the chroma lines of its own field; frame line 2i + field.
+        const int frameLine = 2 * i + field;
+        int chromaLine = frameLine;
+        if (halfHeight) chromaLine = progressive ? frameLine / 2 : 2 * (i / 2) + field;
+        chromaLine = std::min(chromaLine, f.Chroma_Height - 1);
+        const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(chromaLine) * f.Chroma_Width;
         std::uint8_t* out = slot + static_cast<std::ptrdiff_t>(rows - i) * kSlotRowBytes;
         for (int j = 0; j < width; ++j) {
-            const long c = chromaBase + ((lineIndex + j) >> 1) - back;
+            const std::ptrdiff_t c = chromaRow + (j >> chromaShift);
             ConvertPixel(yLine[j], cb[c], cr[c], out + 3 * j);
         }
     }
+    host->PictureStored(channel);
     return 1;
 }
 
