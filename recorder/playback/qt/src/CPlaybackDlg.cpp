@@ -1,7 +1,9 @@
 #include "recorder/playback/CPlaybackDlg.h"
 
+#include "recorder/ChannelTable.h"
 #include "recorder/PellumTexts.h"
 #include "recorder/playback/SelectionSlider.h"
+#include "platform/EventLoop.h"
 #include "platform/QtDialogUnits.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtMessageBox.h"
@@ -219,6 +221,12 @@ int runPlaybackDialog(QWidget* parent, std::span<CHANNEL_INFO> channels, int cha
     CPlaybackDlg dialog(parent, channels, loop);
     dialog.SetChannel(channel);
     return dialog.exec();
+}
+
+int runPlaybackDialog(QWidget* parent, int channel) {
+    ChannelTable& table = g_ChannelTable();
+    return runPlaybackDialog(parent, std::span(table.data(), table.size()), channel,
+                             platform::EventLoop::requireCurrent());
 }
 
 } // namespace recorder

@@ -76,5 +76,7 @@ private:
 // preselected. The caller stops the channels before and starts them again after.
 int runPlaybackDialog(QWidget* parent, std::span<CHANNEL_INFO> channels, int channel,
                       platform::EventLoop& loop);
+// The same over the program's g_ChannelTable and the UI thread's event loop.
+int runPlaybackDialog(QWidget* parent, int channel);
 
 } // namespace recorder
