@@ -14,10 +14,22 @@ function(suite_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set(labels unit ${T_LABELS})
   gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  suite_label_discovered_tests(${T_NAME} unit ${T_LABELS})
+endfunction()
+
+# gtest_discover_tests flattens a list-valued property into separate arguments, so a second
+# label would become a property name. The discovered names are in <target>_TESTS when CTest
+# reads the directory; a script included after the discovery file labels them all.
+function(suite_label_discovered_tests target)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${script}
+    "if(DEFINED ${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # suite_add_bench(NAME <name> SOURCES ... [LIBS ...])
@@ -47,5 +59,16 @@ function(suite_add_fuzz_target)
     target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_LIBS})
     add_test(NAME fuzz_replay_${F_NAME} COMMAND fuzz_replay_${F_NAME} ${corpus})
     set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES LABELS "fuzz")
+  endif()
+endfunction()
+
+# suite_fuzz_arithmetic_sources(<files>...)
+# Per-pixel arithmetic (transforms, filters, colour conversion) gains nothing from libFuzzer's
+# comparison tracing, which otherwise costs most of each run; in the fuzz build those files keep
+# their edge coverage only.
+function(suite_fuzz_arithmetic_sources)
+  if(SUITE_FUZZ)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
   endif()
 endfunction()

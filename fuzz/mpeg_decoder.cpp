@@ -18,7 +18,8 @@ namespace {
 
 
 void DecodeBytes(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> slot(mpeg::kSlotBytes);
+    // Kept across inputs: clearing megabytes per run would cost more than the decoding.
+    static std::vector<std::uint8_t> slot(mpeg::kSlotBytes);
     mpeg::MpegDetachedHost host(slot.data());
     mpeg::MpegMemoryInput input({data, size});
     mpeg::MpegDecoder decoder(&host);
@@ -32,7 +33,7 @@ void PlayAsRecording(const std::uint8_t* data, std::size_t size) {
     const int fd = memfd_create("mpg", 0);
     if (fd < 0) return;
     if (write(fd, data, size) == static_cast<ssize_t>(size)) {
-        ChannelFrameBuffers buffers;
+        static ChannelFrameBuffers buffers;
         VIMAGE_MPEG2 source(&buffers);
         source.FileName = "/proc/self/fd/" + std::to_string(fd);
         if (source.OpenInputFile() && source.ReadFileInfo()) {

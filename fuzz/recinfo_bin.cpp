@@ -22,10 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  recorder::fieldText(record.Password).size() +
                  recorder::fieldText(record.FilePath).size();
         if (table.channelOf(&record) != int(channel)) __builtin_trap();
-        // What a channel start makes of the record: the URL, the request rows, the login.
+        // What a channel start makes of the record: the URL and the request rows.
         total += recorder::buildCameraUrl(record).size();
-        recorder::CNetSource source(nullptr);
-        if (source.Init(&table[channel]) && source.Open(nullptr)) __builtin_trap(); // no socket
     }
+    // A whole start (frame pool, parser, login) for one record per input: sixteen frame pools
+    // per run would spend the run allocating.
+    recorder::CNetSource source(nullptr);
+    if (source.Init(&table[size % table.size()]) && source.Open(nullptr)) __builtin_trap(); // no socket
     return total > 16 * 6 * 260 ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "installer/CFenwitDoc.h"
 
 #include "installer/FwpArchive.h"
+#include "platform/ReplaceFileSafely.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,45 +47,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return ok;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Keeps the mode of the file being replaced; a new file gets the usual 0644.
-mode_t modeFor(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-    return 0644;
-}
-
-bool replaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = systemError("cannot create a file beside " + path);
-        return false;
-    }
-    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = systemError("cannot write " + path);
-    if (::close(fd) != 0 && ok) {
-        error = systemError("cannot write " + path);
-        ok = false;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = systemError("cannot replace " + path);
-        ok = false;
-    }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
-
 } // namespace
 
 bool CFenwitDoc::OnNewDocument() {
@@ -114,7 +76,7 @@ bool CFenwitDoc::OnOpenDocument(const std::string& path, std::string& error, boo
 }
 
 bool CFenwitDoc::OnSaveDocument(const std::string& path, std::string& error) {
-    if (!replaceFile(path, StoreBytes(), error)) return false;
+    if (!platform::ReplaceFileSafely(path, StoreBytes(), platform::kNewFileMode, &error)) return false;
     modified_ = false;
     return true;
 }

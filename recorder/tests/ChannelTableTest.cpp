@@ -121,11 +121,11 @@ TEST(ChannelTableFile, RoundTripKeepsEveryByteAndStaleTextWorksAlike) {
     EXPECT_EQ(fieldText(loaded[2].Host), "10.0.0.3");
 }
 
+// A new table is readable by its owner only, whatever the umask; a table that exists keeps
+// the permission bits its owner gave it, and a link to it stays a link.
 TEST(ChannelTableFile, SaveIsPrivateAtomicAndLeavesNoTemporary) {
     TempDir dir;
     std::string path = dir.file("recinfo.bin");
-    writeBytes(path, {1, 2, 3});
-    ::chmod(path.c_str(), 0644);
     mode_t oldMask = ::umask(0);
     bool saved = saveChannelTableFile(ChannelTable(), path);
     ::umask(oldMask);
@@ -134,9 +134,17 @@ TEST(ChannelTableFile, SaveIsPrivateAtomicAndLeavesNoTemporary) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, off_t(kChannelTableSize));
+
+    ::chmod(path.c_str(), 0640);
+    ASSERT_EQ(::symlink(path.c_str(), dir.file("link.bin").c_str()), 0);
+    ASSERT_TRUE(saveChannelTableFile(ChannelTable(), dir.file("link.bin")));
+    ASSERT_EQ(::lstat(dir.file("link.bin").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
     size_t entries = 0;
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(entries, 2u);
 }
 
 TEST(ChannelTableFile, FailedSaveKeepsTheOldFile) {

@@ -20,13 +20,15 @@ CBatchSettingDlg::CBatchSettingDlg(CServerProp& prop, int count, platform::Messa
       increase_(new QCheckBox(qText(texts::kIncreaseIp), this)) {
     setWindowTitle(qText(texts::kBatchCaption));
     fields_->Show(prop);
-    fields_->Address(kFieldIpAddress)->SetFieldRange(3, 0, BatchStartLastFieldUpper(count));
+    fields_->Address(kFieldIpAddress)->SetFieldRange(3, BatchStartLastFieldUpper(count));
+    fields_->Address(kFieldIpAddress)->Field(0)->selectAll();  // the first field has the focus
     increase_->setChecked(true);
     increase_->setVisible(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CBatchSettingDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CBatchSettingDlg::reject);
+    fields_->SetTabOrder(nullptr, buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fields_);
     layout->addWidget(increase_);

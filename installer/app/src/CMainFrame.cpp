@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace installer {
 
 namespace {
@@ -44,7 +46,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), list_(new DeviceL
     setCentralWidget(list_);
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
-    resize(860, 420);
+    // Wide enough for every column at once.
+    resize(std::max(860, list_->FullWidth()), 420);
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -30,6 +30,7 @@ CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry, platform::Messa
     mac_->setMaxLength(kMacTextLength);
     mac_->setReadOnly(!newEntry);
     mac_->setText(QString::fromStdString(prop.GetFieldText(kFieldMac)));
+    mac_->selectAll();  // the first field has the focus: typing replaces it
     fields_->Show(prop);
     lastPort_ = fields_->Port()->text();
     connect(fields_->Port(), &QLineEdit::textEdited, this, [this](const QString& text) { OnPortEdited(text); });
@@ -40,6 +41,7 @@ CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry, platform::Messa
     connect(buttons, &QDialogButtonBox::rejected, this, &CServerPropDlg::reject);
     connect(synchronize_, &QPushButton::clicked, this, [this] { OnSynchronize(); });
 
+    fields_->SetTabOrder(mac_, buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(fields_);

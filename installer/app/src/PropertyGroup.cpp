@@ -1,8 +1,12 @@
 #include "installer/PropertyGroup.h"
 
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+
+#include <vector>
 
 namespace installer {
 
@@ -27,6 +31,20 @@ void PropertyGroup::Show(const CServerProp& prop) {
 
 std::string PropertyGroup::FieldText(int field) const {
     return field == kFieldHttpPort ? port_->text().toStdString() : Address(field)->GetText();
+}
+
+} // namespace installer
+
+namespace installer {
+
+void PropertyGroup::SetTabOrder(QWidget* first, QDialogButtonBox* buttons) {
+    std::vector<QWidget*> stops;
+    if (first) stops.push_back(first);
+    for (IpAddressCtrl* address : addresses_) stops.push_back(address->Field(0));
+    stops.push_back(port_);
+    for (int i = 0; i < buttons->layout()->count(); ++i)
+        if (QWidget* button = buttons->layout()->itemAt(i)->widget()) stops.push_back(button);
+    for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 } // namespace installer

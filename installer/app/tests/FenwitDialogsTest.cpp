@@ -115,6 +115,7 @@ TEST(BatchSettingDlg, StartAddressLastFieldStopsAt255MinusCount) {
         IpAddressCtrl* start = dialog.Fields()->Address(kFieldIpAddress);
         EXPECT_EQ(start->Field(3)->text().toInt(), std::min(253, 255 - c.count)) << c.count;  // lowered at once
         Type(start->Field(3), c.typed);
+        QTest::keyClick(start->Field(3), Qt::Key_Return);  // settled when left
         EXPECT_EQ(start->Field(3)->text(), c.shown) << c.count << " " << c.typed;
     }
 }
@@ -147,8 +148,11 @@ TEST(IpAddressCtrl, EmptyFieldsReadAsZeroAndBadTextStaysEmpty) {
     EXPECT_TRUE(control.Field(3)->text().isEmpty());
     control.SetText("10.0.0.300");
     EXPECT_EQ(control.GetText(), "10.0.0.0");
-    Type(control.Field(0), "999");
-    EXPECT_EQ(control.Field(0)->text(), "255");
+    Type(control.Field(3), "999");
+    EXPECT_EQ(control.Field(3)->text(), "999");  // lowered when the field is left, not while typing
+    EXPECT_EQ(control.GetText(), "10.0.0.255");
+    QTest::keyClick(control.Field(3), Qt::Key_Return);
+    EXPECT_EQ(control.Field(3)->text(), "255");
 }
 
 TEST(AboutDlg, ShowsTheVersionLine) {

@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace installer;
 using namespace installer::test;
 
@@ -81,7 +83,7 @@ TEST_F(FenwitProgramTest, MainWindowHasItsTitleMenusToolbarColumnsAndStatusBar) 
     EXPECT_EQ(frame.Action(ID_EDIT_CUT)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}));
     QTreeWidgetItem* header = fenwit.List().headerItem();
     EXPECT_EQ(header->text(kColumnMac), "Mac Address");
-    EXPECT_EQ(fenwit.List().columnWidth(kColumnMac), 120);
+    EXPECT_GE(fenwit.List().columnWidth(kColumnMac), 120);  // the table's width is the least
     EXPECT_EQ(fenwit.List().selectionMode(), QAbstractItemView::ExtendedSelection);
     const QStringList panes = [&] {
         QStringList texts;
@@ -217,11 +219,74 @@ TEST_F(FenwitProgramTest, ScreenshotOfTheMainWindowWithAFewDevices) {
     fenwit.List().SetCheck(1, true);
     fenwit.List().SetItemImage(1, kRowImageMark);
     fenwit.List().SetSelected(2, true);
-    fenwit.Frame().resize(940, 260);
+    fenwit.Frame().resize(fenwit.Frame().width(), 260);  // the width it opens with shows every column
     fenwit.Frame().show();
     QApplication::processEvents();
     const QPixmap shot = fenwit.Frame().grab();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(QDir().mkpath(FENWIT_ARTIFACT_DIR));
     EXPECT_TRUE(shot.save(QString(FENWIT_ARTIFACT_DIR) + "/fenwit-main-window.png"));
+}
+
+namespace {
+
+// Twelve devices with every kind of model and the widest texts a column can show.
+std::vector<CServerProp> TwelveDevices() {
+    // High nibbles of the last MAC byte: every named model and two "Unknown".
+    const int nibbles[12] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 15};
+    std::vector<CServerProp> devices;
+    for (int i = 0; i < 12; ++i) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "%.2x-%.2x-%.2x-%.2x-%.2x-%.2x", 0xfd, 0xee, 0xdd, 0xcc, 0xbb, nibbles[i] * 16 + 0xd);
+        CServerProp device = MakeDevice(mac, i == 0 ? "255.255.255.255" : "192.168.100." + std::to_string(200 + i),
+                                        "255.255.255.255", "192.168.188.254", i == 0 ? 65535 : 8080);
+        for (int dns = 4; dns <= 6; ++dns) device.SetFieldText(dns, "208.167.222.222");
+        devices.push_back(device);
+    }
+    return devices;
+}
+
+// No cell or title needs more room than its column has, as Qt's own delegate and header measure it.
+void ExpectNothingElided(DeviceListWidget& list, const std::string& label) {
+    for (int column = 0; column < kColumnCount; ++column) {
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            const QModelIndex cell = list.model()->index(row, column);
+            EXPECT_LE(list.sizeHintForIndex(cell).width(), list.columnWidth(column))
+                << label << ", row " << row << ", column " << column << ": " << cell.data().toString().toStdString();
+        }
+        EXPECT_LE(list.header()->sectionSizeHint(column), list.columnWidth(column)) << label << ", title " << column;
+        EXPECT_GE(list.columnWidth(column), ViewColumns()[size_t(column)].width) << label << ", column " << column;
+    }
+}
+
+} // namespace
+
+TEST_F(FenwitProgramTest, TwelveDevicesAreReadableWithoutResizingAColumn) {
+    Installer fenwit(loop, &clipboard);
+    fenwit.List(TwelveDevices());
+    for (int row = 0; row < 12; row += 3) fenwit.List().SetCheck(row, true);
+    fenwit.List().SetItemImage(4, kRowImageMark);
+    fenwit.List().SetSelected(5, true);
+    fenwit.Frame().show();
+    QApplication::processEvents();
+    DeviceListWidget& list = fenwit.List();
+    ExpectNothingElided(list, "platform font");
+    // The window opens wide enough for every column at once.
+    EXPECT_LE(list.header()->length(), list.viewport()->width());
+    EXPECT_EQ(list.GetItemText(0, kColumnIpAddress), "255.255.255.255");
+    EXPECT_EQ(list.GetItemText(1, kColumnModel), "2CH Server");
+
+    const QPixmap shot = fenwit.Frame().grab();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(QDir().mkpath(FENWIT_ARTIFACT_DIR));
+    EXPECT_TRUE(shot.save(QString(FENWIT_ARTIFACT_DIR) + "/fenwit-device-list.png"));
+
+    // The widths follow the font rather than fixed pixels.
+    for (int pointSize : {7, 14, 20}) {
+        QFont font = list.font();
+        font.setPointSize(pointSize);
+        list.setFont(font);
+        QApplication::processEvents();
+        ExpectNothingElided(list, std::to_string(pointSize) + " pt");
+    }
 }

@@ -68,3 +68,29 @@ TEST(DialogRules, PortChecks) {
     EXPECT_EQ(BatchStartLastFieldUpper(254), 1);
     EXPECT_EQ(BatchStartLastFieldUpper(1), 254);
 }
+
+TEST(DialogRules, AddressFieldSettlesWhenLeft) {
+    struct Case {
+        const char* typed;
+        int high;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", 255, ""},     {"0", 255, "0"},     {"019", 255, "19"},  {"000", 255, "0"},
+        {"255", 255, "255"}, {"256", 255, "255"}, {"999", 255, "255"}, {"5", 1, "1"},
+        {"001", 1, "1"},   {"252", 252, "252"}, {"253", 252, "252"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SettledIpField(c.typed, c.high), c.shown) << c.typed << " " << c.high;
+}
+
+TEST(DialogRules, OnlyADottedAddressPastesIntoAllFourFields) {
+    using Octets = std::array<int, 4>;
+    EXPECT_EQ(PastedIpAddress("10.1.2.3"), (Octets{10, 1, 2, 3}));
+    EXPECT_EQ(PastedIpAddress(" 192.168.001.050\n"), (Octets{192, 168, 1, 50}));
+    EXPECT_EQ(PastedIpAddress("255.255.255.255"), (Octets{255, 255, 255, 255}));
+    for (const char* junk : {"", "junk", "10.1.2", "10.1.2.3.4", "10.1.2.256", "10..2.3", "10.1.2.3x", "1000.1.2.3",
+                             "-1.2.3.4", "10.1.2.", "10 .1.2.3"})
+        EXPECT_EQ(PastedIpAddress(junk), std::nullopt) << junk;
+    EXPECT_TRUE(IsDigitsOnly("019"));
+    for (const char* other : {"", "1.2", "12a", " 1"}) EXPECT_FALSE(IsDigitsOnly(other)) << other;
+}

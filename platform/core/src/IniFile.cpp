@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Diagnostics.h"
 #include "platform/File.h"
+#include "platform/ReplaceFileSafely.h"
 
 #include <cerrno>
 #include <climits>
@@ -98,16 +99,6 @@ bool parseInteger(std::string_view text, int& out) {
 }
 
 bool breaksLines(std::string_view text) { return text.find_first_of("\r\n") != npos || text.find('\0') != npos; }
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(size_t(n));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -225,19 +216,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
 bool IniFile::save() const {
     std::string text = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
     for (const std::string& line : lines_) text += line + lineEnd_;
-
-    std::string temporary = writePath_ + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat old {};
-    const mode_t mode = ::stat(writePath_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), writePath_.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFileSafely(writePath_, text, kNewFileMode);
 }
 
 } // namespace platform

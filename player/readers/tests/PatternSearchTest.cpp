@@ -64,7 +64,9 @@ TEST(RecordingFile, FilesOf4GiBAndMoreAreRefused) {
         std::filesystem::resize_file(path, size);  // sparse: no disk space used
         RecordingFile file(platform::FileSystem::posix());
         EXPECT_EQ(file.openForReading(path.string(), RecordingFile::Sharing::Readers), size < 0x100000000u) << size;
-        if (file.isOpen()) EXPECT_EQ(file.size(), int64_t(size));
+        if (file.isOpen()) {
+            EXPECT_EQ(file.size(), int64_t(size));
+        }
     }
     std::filesystem::remove(path);
 }

@@ -1,5 +1,7 @@
 #include "recorder/ChannelTableFile.h"
 
+#include "platform/ReplaceFileSafely.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -39,17 +41,6 @@ bool readAll(int fd, uint8_t* out, size_t count) {
     return true;
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t put = ::write(fd, data + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += size_t(put);
-    }
-    return true;
-}
-
 } // namespace
 
 bool loadChannelTableImage(ChannelTable& table, std::span<const uint8_t> image) {
@@ -75,19 +66,8 @@ TableLoadResult loadChannelTableFile(ChannelTable& table, const std::string& pat
 }
 
 bool saveChannelTableFile(const ChannelTable& table, const std::string& path) {
-    std::string temporary = path + ".XXXXXX";
-    // mkstemp creates the file with mode 0600.
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.valid()) return false;
-    auto image = table.bytes();
-    bool written = ::fchmod(file.get(), S_IRUSR | S_IWUSR) == 0 &&
-                   writeAll(file.get(), image.data(), image.size()) && ::fsync(file.get()) == 0;
-    written = file.close() && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // The table holds passwords: a new file is readable by its owner only.
+    return platform::ReplaceFileSafely(path, table.bytes(), platform::kPrivateFileMode);
 }
 
 } // namespace recorder

@@ -1,14 +1,9 @@
 #include "fixtures/DvrWriter.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include <platform/ByteReader.h>
+#include "HeaderWriter.h"
 
 namespace fixtures {
 namespace {
-
-uint8_t bcd(int value) { return uint8_t(((value / 10) % 10) << 4 | (value % 10)); }
 
 uint16_t blockCountOf(const DvrFrame& f) {
     if (f.blockCount) return *f.blockCount;
@@ -38,27 +33,19 @@ std::vector<uint8_t> WriteDvr(const std::vector<DvrFrame>& frames, const DvrLayo
     const int64_t base = int64_t(layout.leadingGarbage.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         const DvrFrame& f = frames[i];
-        uint8_t h[512] = {};
-        const uint8_t sync[4] = {0x34, 0x12, 0x78, 0x56};
-        std::memcpy(h, sync, 4);
-        platform::storeU16Le(h + 4, uint16_t(f.rateCode));
-        platform::storeU16Le(h + 6, uint16_t(f.qualityCode));
-        const uint32_t blockNo = layout.firstBlockNo + uint32_t((positions[i] - base) / 512);
         const bool first = i == 0 || f.firstOfRun;
         const uint32_t prevBlock = first ? 0xFFFFFFFFu : layout.firstBlockNo + uint32_t((positions[i - 1] - base) / 512);
-        platform::storeU32Le(h + 8, prevBlock);
-        platform::storeU32Le(h + 12, first ? 0xFFFFFFFFu : prevBlock);
-        platform::storeU16Le(h + 16, blockCountOf(f));
-        platform::storeU32Le(h + 20, 0xFFFFFFFFu);
-        const uint8_t time[6] = {bcd(f.second), bcd(f.minute), bcd(f.hour), bcd(f.day), bcd(f.month), bcd(f.year)};
-        std::memcpy(h + 24, time, 6);
-        std::memset(h + 30, 0xFF, 10);
-        platform::storeU32Le(h + 40, 0xFFFFFFFFu);
-        platform::storeU32Le(h + 44, 0xFFFFFFFFu);
-        platform::storeU32Le(h + 48, blockNo);
-        h[52] = f.pal ? 0x80 : 0x00;
-        h[53] = 2;  // the PAL bit of VideoFlags counts on every header
-        if (f.vbi) std::copy(f.vbi->begin(), f.vbi->end(), h + (f.pal ? 152 : 232));
+        zunder::enc::FrameHeaderFields fields;
+        fields.rateCode = uint16_t(f.rateCode);
+        fields.qualityCode = uint16_t(f.qualityCode);
+        fields.prevBlock = fields.auxBlock = int32_t(prevBlock);
+        fields.blockCount = blockCountOf(f);
+        fields.time = {2000 + f.year, f.month, f.day, f.hour, f.minute, f.second};
+        fields.blockNo = layout.firstBlockNo + uint32_t((positions[i] - base) / 512);
+        fields.pal = f.pal;
+        if (f.vbi) fields.vbi = *f.vbi;
+        const Hdr611 header = zunder::enc::makeHeader(fields);
+        const auto* h = reinterpret_cast<const uint8_t*>(&header);
         out.insert(out.end(), h, h + 512);
         out.insert(out.end(), f.data.begin(), f.data.end());
         out.resize(out.size() + (512 - f.data.size() % 512) % 512, 0);

@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool informed = source->ReadFileInfo();
-    std::printf("start %s%s\nend %s%s\n", timeText(source->StartTime).c_str(), source->StartTimeFound ? "" : " (not found)",
-                timeText(source->EndTime).c_str(), source->EndTimeFound ? "" : " (not found)");
+    // The flags as the source reports them: not every source sets them, so no verdict here.
+    std::printf("start %s StartTimeFound=%d\nend %s EndTimeFound=%d\n", timeText(source->StartTime).c_str(),
+                source->StartTimeFound ? 1 : 0, timeText(source->EndTime).c_str(), source->EndTimeFound ? 1 : 0);
     if (!informed) std::printf("file information incomplete\n");
     if (o.speed < 0) source->SeekPosition(source->LastFramePos ? source->LastFramePos : source->FileSize);
     std::vector<uint8_t> rgb(720 * 298 * 3);

@@ -6,10 +6,9 @@
 #include "SkinPainter.h"
 
 #include <platform/JpegWriter.h>
+#include <platform/ReplaceFileSafely.h>
 
 #include <array>
-#include <cstdio>
-#include <fstream>
 #include <span>
 #include <string_view>
 
@@ -18,20 +17,7 @@ namespace {
 
 // Written beside and renamed over, so a build never leaves half a file for the player.
 bool writeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + temporary + " to " + path;
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileSafely(path, bytes, platform::kNewFileMode, &error);
 }
 
 struct PictureFile {

@@ -13,7 +13,9 @@ void usage() {
     std::fprintf(stderr,
                  "usage: zunder_make_dvr -o FILE [-n FRAMES] [-c CH,CH,...] [--pal|--ntsc]\n"
                  "                       [-t \"YYYY-MM-DD HH:MM:SS\"] [-r RATECODE] [-s STEP]\n"
-                 "channels are 1-16; RATECODE 0-9 indexes 60,30,20,15,10,6,5,4,3,2 fps\n");
+                 "                       [-m PERIOD]\n"
+                 "channels are 1-16; RATECODE 0-9 indexes 60,30,20,15,10,6,5,4,3,2 fps;\n"
+                 "-m: each channel cycles through PERIOD pictures, each encoded once\n");
 }
 
 bool parseChannels(const std::string& text, std::vector<int32_t>& channels) {
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
         else if (arg == "-o" && hasValue) output = argv[++i];
         else if (arg == "-n" && hasValue) spec.frames = std::atoi(argv[++i]);
         else if (arg == "-r" && hasValue) spec.rateCode = uint16_t(std::atoi(argv[++i]));
+        else if (arg == "-m" && hasValue) spec.motionPeriod = std::atoi(argv[++i]);
         else if (arg == "-s" && hasValue) spec.encode.step = float(std::atof(argv[++i]));
         else if (arg == "-c" && hasValue) {
             if (!parseChannels(argv[++i], spec.channels)) return usage(), 2;
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
             return usage(), 2;
         }
     }
-    if (output.empty() || spec.frames < 1 || spec.rateCode > 9 || spec.encode.step <= 0) return usage(), 2;
+    if (output.empty() || spec.frames < 1 || spec.rateCode > 9 || spec.encode.step <= 0 || spec.motionPeriod < 0) return usage(), 2;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!out || !zunder::enc::writeTestRecording(out, spec)) {
         std::fprintf(stderr, "zunder_make_dvr: cannot write %s\n", output.c_str());

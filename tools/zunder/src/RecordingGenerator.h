@@ -17,6 +17,10 @@ struct RecordingSpec {
     FrameTime start{2024, 1, 2, 3, 4, 5};
     uint16_t rateCode = 1;  // index into the frame-rate table: 30 fps
     EncodeSettings encode;
+    // 0: every frame is encoded anew with the disc at the frame's index. N > 0: each channel
+    // cycles through N pictures whose disc sweeps the width once, each encoded once, so long
+    // recordings are made in seconds.
+    int32_t motionPeriod = 0;
 };
 
 // start plus seconds (proleptic calendar, no time zone).

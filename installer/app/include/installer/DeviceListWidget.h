@@ -1,7 +1,9 @@
 #pragma once
 // The list control of `CFenwitView`: a report list with a check box and a State image in front
 // of every row, whole-row and multiple selection. A thin Qt window: the view's logic reads and
-// writes it through ListControl and hears of clicks through the callbacks.
+// writes it through ListControl and hears of clicks through the callbacks. Each column is as wide
+// as the widest text it can hold in the current font (a full address, a MAC, the longest model
+// name, its title), never narrower than its width in the column table.
 #include "installer/ListControl.h"
 
 #include <QTreeWidget>
@@ -32,7 +34,17 @@ public:
     bool IsSelected(int row) const override;
     void SetSelected(int row, bool selected) override;
 
+    // Sets every column to the width its widest possible text needs (done again when the font
+    // or style changes).
+    void FitColumnsToText();
+    // The sum of the column widths and the frame: the width that shows every column.
+    int FullWidth() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    int CellWidth(int column, const QString& text) const;
     QTreeWidgetItem* Row(int row) const { return topLevelItem(row); }
     void Changed() const {
         if (onRowsChanged) onRowsChanged();

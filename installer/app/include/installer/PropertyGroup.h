@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 
+class QDialogButtonBox;
 class QLineEdit;
 
 namespace installer {
@@ -22,6 +23,9 @@ public:
     void Show(const CServerProp& prop);
     // The text of control 2000 + field (1 to 7).
     std::string FieldText(int field) const;
+    // The dialog's tab order from top to bottom: first (if any), each address control as one
+    // stop, the port, then the buttons as they are laid out.
+    void SetTabOrder(QWidget* first, QDialogButtonBox* buttons);
 
 private:
     std::array<IpAddressCtrl*, 6> addresses_{};

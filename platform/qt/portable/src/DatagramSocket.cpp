@@ -97,7 +97,11 @@ int DatagramSocket::SendTo(const void* data, std::size_t len, DatagramEndpoint t
         lastError_ = ENOTSOCK;
         return -1;
     }
-    if (!isLimitedBroadcast(to.address)) {
+    const std::vector<BroadcastInterface> interfaces =
+        isLimitedBroadcast(to.address) ? lister_() : std::vector<BroadcastInterface>{};
+    if (interfaces.empty()) {
+        // Not a broadcast, or no broadcast-capable interface is up: the system routes it (a
+        // default route or one to 255.255.255.255 still takes a limited broadcast out).
         const sockaddr_in address = toSockaddr(to);
         const ssize_t n = ::sendto(fd_, data, len, MSG_NOSIGNAL | MSG_DONTWAIT,
                                    reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -106,8 +110,7 @@ int DatagramSocket::SendTo(const void* data, std::size_t len, DatagramEndpoint t
         return n == static_cast<ssize_t>(len) ? static_cast<int>(len) : -1;
     }
     bool whole = false;
-    lastError_ = ENETUNREACH;
-    for (const BroadcastInterface& via : lister_())
+    for (const BroadcastInterface& via : interfaces)
         whole = sendOnInterface(data, len, to, via) == static_cast<int>(len) || whole;
     return whole ? static_cast<int>(len) : -1;
 }

@@ -1,6 +1,8 @@
-// The limited broadcast, tried only inside a network namespace this test makes (unshare -n in
-// a forked child): a veth pair with addresses and no default route. Nothing leaves the
-// namespace. Under CI=true a namespace that cannot be made fails the test instead of skipping.
+// The limited broadcast, tried only inside network namespaces this test makes (unshare -n in
+// a forked child): a veth pair with addresses and no default route; only the loopback
+// interface with a default route through it (no broadcast-capable interface); only the
+// loopback interface and no route at all. Nothing leaves the namespace. Under CI=true a
+// namespace that cannot be made fails the test instead of skipping.
 #include "platform/DatagramSocket.h"
 #include "platform/FakeEventLoop.h"
 
@@ -29,6 +31,9 @@ enum ChildResult {
     kWrongDatagram,
     kSecondBindAccepted,
     kPlainSendWorked,
+    kInterfaceListed,
+    kWrongCount,
+    kWrongError,
 };
 
 constexpr std::uint16_t kDestinationPort = 58797;
@@ -54,20 +59,49 @@ struct Collector : DatagramSocket {
     std::vector<DatagramEndpoint> senders;
 };
 
+in_addr anyAddress() {
+    in_addr any{};
+    any.s_addr = htonl(INADDR_ANY);
+    return any;
+}
+
+in_addr limitedBroadcast() {
+    in_addr all{};
+    all.s_addr = INADDR_BROADCAST;
+    return all;
+}
+
+// A receiver on the destination port and a broadcasting sender on the local port.
+struct Peers {
+    FakeEventLoop loop;
+    Collector receiver{loop};
+    DatagramSocket sender{loop};
+    bool create() {
+        return receiver.Create(anyAddress(), kDestinationPort) &&
+               sender.Create(anyAddress(), kLocalPort) && sender.SetBroadcast(true);
+    }
+    // Sends packet to 255.255.255.255 and collects what arrives: a ChildResult.
+    int broadcast(const std::string& packet) {
+        if (sender.SendTo(packet.data(), packet.size(), {limitedBroadcast(), kDestinationPort}) !=
+            static_cast<int>(packet.size()))
+            return kSendFailed;
+        if (!loop.runUntil([&] { return !receiver.payloads.empty(); }, 3000))
+            return kNothingArrived;
+        loop.runUntil([] { return false; }, 100);
+        return kPassed;
+    }
+};
+
 // Runs in the child, inside the new namespace.
 int broadcastScenario() {
     if (std::system(kSetup) != 0)
         return kNoVeth;
-    in_addr any{};
-    any.s_addr = htonl(INADDR_ANY);
-    in_addr all{};
-    all.s_addr = INADDR_BROADCAST;
-    FakeEventLoop loop;
-    Collector receiver(loop);
-    DatagramSocket sender(loop);
-    if (!receiver.Create(any, kDestinationPort) || !sender.Create(any, kLocalPort) ||
-        !sender.SetBroadcast(true))
+    const in_addr any = anyAddress();
+    const in_addr all = limitedBroadcast();
+    Peers peers;
+    if (!peers.create())
         return kCreateFailed;
+    Collector& receiver = peers.receiver;
 
     // Without a default route a plain send to the limited broadcast address finds no route.
     const int plain = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -84,21 +118,59 @@ int broadcastScenario() {
         return kPlainSendWorked;
 
     const std::string packet(236, 'q');
-    if (sender.SendTo(packet.data(), packet.size(), {all, kDestinationPort}) != 236)
-        return kSendFailed;
-    if (!loop.runUntil([&] { return !receiver.payloads.empty(); }, 3000))
-        return kNothingArrived;
-    loop.runUntil([] { return false; }, 50);
+    if (const int sent = peers.broadcast(packet); sent != kPassed)
+        return sent;
     for (std::size_t i = 0; i < receiver.payloads.size(); ++i) {
         const std::uint32_t from = ntohl(receiver.senders[i].address.s_addr);
         if (receiver.payloads[i] != packet || receiver.senders[i].port != kLocalPort ||
             (from >> 8) != 0x0A4D00)
             return kWrongDatagram;
     }
-    DatagramSocket second(loop);
+    DatagramSocket second(peers.loop);
     if (second.Create(any, kDestinationPort) || second.GetLastError() != EADDRINUSE)
         return kSecondBindAccepted;
     return kPassed;
+}
+
+// Only the loopback interface is up, which is not broadcast-capable, and the default route
+// goes through it: the search's datagram is sent once, as a plain datagram the system routes.
+int routedBroadcastScenario() {
+    if (std::system("ip link set lo up && ip route add default dev lo") != 0)
+        return kNoVeth;
+    if (!listBroadcastInterfaces().empty())
+        return kInterfaceListed;
+    Peers peers;
+    if (!peers.create())
+        return kCreateFailed;
+    const std::string packet(236, 'r');
+    if (const int sent = peers.broadcast(packet); sent != kPassed)
+        return sent;
+    const Collector& receiver = peers.receiver;
+    if (receiver.payloads.size() != 1)
+        return kWrongCount;
+    if (receiver.payloads[0] != packet || receiver.senders[0].port != kLocalPort)
+        return kWrongDatagram;
+    return kPassed;
+}
+
+// Nothing routes the datagram: the send fails with the system's answer.
+int unroutedBroadcastScenario() {
+    if (std::system("ip link set lo up") != 0)
+        return kNoVeth;
+    FakeEventLoop loop;
+    DatagramSocket sender(loop);
+    if (!sender.Create(anyAddress(), kLocalPort) || !sender.SetBroadcast(true))
+        return kCreateFailed;
+    int listed = 0;
+    sender.setInterfaceLister([&] {
+        ++listed;
+        return listBroadcastInterfaces();
+    });
+    if (sender.SendTo("x", 1, {limitedBroadcast(), kDestinationPort}) != -1)
+        return kSendFailed;
+    if (sender.GetLastError() != ENETUNREACH)
+        return kWrongError;
+    return listed == 1 ? kPassed : kWrongCount;
 }
 
 bool runningOnCi() {
@@ -106,21 +178,45 @@ bool runningOnCi() {
     return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-} // namespace
-
-TEST(DatagramBroadcast, ReachesAReceiverInATestNamespaceWithoutDefaultRoute) {
+// The scenario's result, from a forked child in a new network namespace.
+int runInNamespace(int (*scenario)()) {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0)
+        return -1;
     if (child == 0) {
         if (unshare(CLONE_NEWNET) != 0)
             _exit(kNoNamespace);
-        _exit(broadcastScenario());
+        _exit(scenario());
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int result = WEXITSTATUS(status);
-    if ((result == kNoNamespace || result == kNoVeth) && !runningOnCi())
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool unavailable(int result) {
+    return (result == kNoNamespace || result == kNoVeth) && !runningOnCi();
+}
+
+} // namespace
+
+TEST(DatagramBroadcast, ReachesAReceiverInATestNamespaceWithoutDefaultRoute) {
+    const int result = runInNamespace(broadcastScenario);
+    if (unavailable(result))
         GTEST_SKIP() << "no network namespace with a veth pair here (code " << result << ")";
+    EXPECT_EQ(result, kPassed);
+}
+
+TEST(DatagramBroadcast, WithoutABroadcastInterfaceOnePlainDatagramIsRouted) {
+    const int result = runInNamespace(routedBroadcastScenario);
+    if (unavailable(result))
+        GTEST_SKIP() << "no network namespace here (code " << result << ")";
+    EXPECT_EQ(result, kPassed);
+}
+
+TEST(DatagramBroadcast, WithoutABroadcastInterfaceOrARouteTheSendFails) {
+    const int result = runInNamespace(unroutedBroadcastScenario);
+    if (unavailable(result))
+        GTEST_SKIP() << "no network namespace here (code " << result << ")";
     EXPECT_EQ(result, kPassed);
 }

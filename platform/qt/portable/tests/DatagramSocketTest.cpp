@@ -71,23 +71,6 @@ TEST(DatagramSocket, ExclusiveBindRefusesASecondSocketOnThePort) {
     EXPECT_TRUE(second.Create(loopback(), port));  // free again once the first is closed
 }
 
-TEST(DatagramSocket, LimitedBroadcastWithoutInterfacesSendsNothing) {
-    FakeEventLoop loop;
-    DatagramSocket sender(loop);
-    ASSERT_TRUE(sender.Create(loopback(), 0));
-    ASSERT_TRUE(sender.SetBroadcast(true));
-    int listed = 0;
-    sender.setInterfaceLister([&] {
-        ++listed;
-        return std::vector<BroadcastInterface>{};
-    });
-    in_addr all{};
-    all.s_addr = INADDR_BROADCAST;
-    EXPECT_EQ(sender.SendTo("x", 1, {all, 58797}), -1);
-    EXPECT_EQ(sender.GetLastError(), ENETUNREACH);
-    EXPECT_EQ(listed, 1);
-}
-
 TEST(DatagramSocket, ClosedSocketRefusesWork) {
     FakeEventLoop loop;
     DatagramSocket socket(loop);

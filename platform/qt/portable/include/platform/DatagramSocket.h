@@ -3,7 +3,8 @@
 // same port fails as on Windows. OnReceive(0) arrives on the loop thread while a datagram
 // waits (not repeated until the owner called ReceiveFrom again). A send to the limited
 // broadcast address 255.255.255.255 goes out once per up, broadcast-capable IPv4 interface
-// (IP_PKTINFO), so it works on a network without a default route.
+// (IP_PKTINFO), so it works on a network without a default route; with no such interface up
+// it is sent once as a plain datagram, routed by the system.
 #include "platform/EventLoop.h"
 #include "platform/NetworkInterfaces.h"
 
@@ -47,9 +48,9 @@ public:
     bool Create(in_addr bindAddress, std::uint16_t port);
     // SO_BROADCAST on or off.
     bool SetBroadcast(bool on);
-    // One datagram to the endpoint; to 255.255.255.255 one copy per broadcast interface.
-    // Returns len when a copy went out whole, else -1 (GetLastError; ENETUNREACH when there is
-    // no broadcast interface).
+    // One datagram to the endpoint; to 255.255.255.255 one copy per broadcast interface, or
+    // one routed by the system when there is none. Returns len when a copy went out whole,
+    // else -1 (GetLastError; ENETUNREACH when nothing routes it).
     int SendTo(const void* data, std::size_t len, DatagramEndpoint to);
     ReceivedDatagram ReceiveFrom(void* buffer, std::size_t size);
     void Close();

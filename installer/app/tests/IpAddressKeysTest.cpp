@@ -1,0 +1,294 @@
+// The address controls as a user types into them: each sequence starts at the dialog's first
+// field, moves only by keys (sent to whichever widget has the focus) and ends with Enter, and
+// the values the dialog then stored are compared. Also the dialogs' tab order and the way from
+// a typed address into the document through the program's own dialogs.
+#include "installer/CBatchSettingDlg.h"
+#include "installer/CServerPropDlg.h"
+#include "installer/FenwitProgram.h"
+#include "platform/QtEventLoop.h"
+#include "platform/ScriptedFileChooser.h"
+
+#include "ViewTestKit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace installer;
+using namespace installer::test;
+
+namespace {
+
+// "<Tab>", "<S-Tab>", "<Bksp>", "<Del>", "<Left>", "<Right>", "<Home>", "<End>", "<Paste>"
+// (Ctrl+V), "<C-a>", "<Enter>"; any other character is typed as it stands.
+void Press(const QString& script) {
+    static const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Bksp", {Qt::Key_Backspace, Qt::NoModifier}}, {"Del", {Qt::Key_Delete, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"Paste", {Qt::Key_V, Qt::ControlModifier}},   {"C-a", {Qt::Key_A, Qt::ControlModifier}},
+        {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+    };
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << script.toStdString() << " at " << i;
+        if (script[i] == '<') {
+            const qsizetype close = script.indexOf('>', i);
+            const auto key = named.at(script.mid(i + 1, close - i - 1));
+            QTest::keyClick(target, key.first, key.second);
+            i = close;
+        } else {
+            QTest::keyClicks(target, QString(script[i]));
+        }
+    }
+}
+
+void ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+enum class Dialog { InsertServer, Property, BatchOfThree };
+
+struct KeyCase {
+    const char* name;
+    Dialog dialog;
+    const char* keys;
+    // Fields 1 to 7 (addresses, then the port) as stored; nullptr: as the device had it.
+    std::array<const char*, 7> stored;
+    const char* mac = nullptr;
+    const char* clipboard = "";
+};
+
+constexpr const char* kAsWas = nullptr;
+
+const KeyCase kKeyCases[] = {
+    // The sequences new users typed.
+    {"dots between fields", Dialog::InsertServer, "<Tab>10.0.0.7<Enter>",
+     {"10.0.0.7", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"dot after an automatic move", Dialog::InsertServer, "<Tab>192.168.1.1<Enter>",
+     {"192.168.1.1", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"twelve digits", Dialog::InsertServer, "<Tab>192168001050<Enter>",
+     {"192.168.1.50", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"Tab leaves each control", Dialog::InsertServer, "<Tab>255<Tab>255<Tab>255<Tab>0<Enter>",
+     {"255.0.0.0", "255.0.0.0", "255.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"MAC, Tab, then an address", Dialog::InsertServer, "<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Enter>",
+     {"172.16.0.254", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}, "00-0c-29-3a-b2-f0"},
+    {"every control by Tab", Dialog::InsertServer,
+     "<Tab>10.1.1.2<Tab>255.255.255.0<Tab>10.1.1.1<Tab>8.8.8.8<Tab>8.8.4.4<Tab>1.1.1.1<Tab>8080<Enter>",
+     {"10.1.1.2", "255.255.255.0", "10.1.1.1", "8.8.8.8", "8.8.4.4", "1.1.1.1", "8080"}},
+    {"Shift+Tab from a later field leaves backwards", Dialog::InsertServer, "<Tab><Tab>1.2<S-Tab>9<Enter>",
+     {"9.0.0.0", "1.2.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    // Digits and dots alone.
+    {"digits only", Dialog::InsertServer, "<Tab>1921680010<Enter>",
+     {"192.168.1.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"dots only change nothing", Dialog::Property, "<Tab>.......<Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    {"dots walk to the last field", Dialog::Property, "<Tab>...7<Enter>",
+     {"192.168.1.7", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    {"comma and blank move like a dot", Dialog::Property, "<Tab>10,20 30.40<Enter>",
+     {"10.20.30.40", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    {"leading zeros dropped", Dialog::Property, "<Tab>010.001.019.007<Enter>",
+     {"10.1.19.7", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    // Clamping when a field is left (the last one by Enter).
+    {"over 255 clamped", Dialog::InsertServer, "<Tab>300.400.256.999<Enter>",
+     {"255.255.255.255", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"batch start stops at 255 - n", Dialog::BatchOfThree, "10.0.0.253<Enter>",
+     {"10.0.0.252", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    {"batch start below the limit", Dialog::BatchOfThree, "192.168.0.20<Enter>",
+     {"192.168.0.20", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    // Moving across fields by keys; an emptied field reads 0.
+    {"backspace across fields", Dialog::Property, "<Tab><End><Bksp><Bksp><Bksp>5<Enter>",
+     {"192.168.15.0", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    {"Right at the end enters the next field", Dialog::InsertServer, "<Tab>1<Right>2<Enter>",
+     {"1.20.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"Left at the start goes back", Dialog::InsertServer, "<Tab>1.2<Left><Left>3<Enter>",
+     {"13.2.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
+    {"Home and End", Dialog::Property, "<Tab><End><Bksp><Bksp>99<Home><Del><Del><Del>10<Enter>",
+     {"10.168.1.99", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
+    // Paste.
+    {"paste fills all four", Dialog::InsertServer, "<Tab><Paste><Enter>",
+     {"10.1.2.3", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}, nullptr, "10.1.2.3"},
+    {"paste into a later field fills all four", Dialog::Property, "<Tab>..<Paste><Enter>",
+     {"10.1.2.3", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.3"},
+    {"junk is not pasted", Dialog::Property, "<Tab><Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "junk"},
+    {"an address too long is not pasted", Dialog::Property, "<Tab><Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.3.4"},
+    {"an octet over 255 is not pasted, not even in part", Dialog::Property, "<Tab>...<Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.300"},
+    {"digits paste into the one field", Dialog::Property, "<Tab><Paste><Enter>",
+     {"12.168.1.10", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "12"},
+};
+
+CServerProp Listed() {
+    return MakeDevice("00-0c-29-3a-b2-f0", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080);
+}
+
+// Runs one case in its dialog and returns the object the dialog wrote into.
+CServerProp RunKeys(const KeyCase& c) {
+    platform::ScriptedMessageBox messages;
+    FakeNetwork net;
+    FakeExchangeRunner exchanges{net};
+    CServerProp prop = c.dialog == Dialog::InsertServer ? CServerProp() : Listed();
+    std::unique_ptr<QDialog> dialog;
+    if (c.dialog == Dialog::BatchOfThree)
+        dialog = std::make_unique<CBatchSettingDlg>(prop, 3, messages);
+    else
+        dialog = std::make_unique<CServerPropDlg>(prop, c.dialog == Dialog::InsertServer, messages, exchanges);
+    QApplication::clipboard()->setText(c.clipboard);
+    ShowActive(*dialog);
+    Press(c.keys);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.name;
+    EXPECT_TRUE(messages.shown.empty()) << c.name;
+    return prop;
+}
+
+} // namespace
+
+TEST(IpAddressKeys, TypedSequencesStoreWhatTheUserMeant) {
+    for (const KeyCase& c : kKeyCases) {
+        const CServerProp stored = RunKeys(c);
+        const CServerProp before = c.dialog == Dialog::InsertServer ? CServerProp() : Listed();
+        for (int field = 1; field <= kFieldHttpPort; ++field) {
+            const char* expected = c.stored[size_t(field - 1)];
+            EXPECT_EQ(stored.GetFieldText(field), expected ? expected : before.GetFieldText(field))
+                << c.name << ", field " << field;
+        }
+        EXPECT_EQ(stored.MacText(), c.mac ? c.mac : before.MacText()) << c.name;
+    }
+}
+
+// The shown fields are what was stored: no digit hidden behind a clamp or a leading zero.
+TEST(IpAddressKeys, FieldsShowWhatIsRead) {
+    IpAddressCtrl control;
+    ShowActive(control);
+    control.Field(0)->setFocus(Qt::TabFocusReason);
+    Press("019.300.7.0");
+    control.Field(2)->setFocus(Qt::OtherFocusReason);  // leaves the last field
+    EXPECT_EQ(control.GetText(), "19.255.7.0");
+    QStringList shown;
+    for (int field = 0; field < 4; ++field) shown << control.Field(field)->text();
+    EXPECT_EQ(shown.join('.').toStdString(), control.GetText());
+}
+
+TEST(IpAddressKeys, DroppingADottedAddressOnAnyFieldFillsAllFour) {
+    IpAddressCtrl control;
+    ShowActive(control);
+    struct Case {
+        const char* dropped;
+        int field;
+        const char* read;
+    };
+    for (const Case c : {Case{"10.1.2.3", 0, "10.1.2.3"}, Case{" 172.16.0.254 ", 2, "172.16.0.254"},
+                         Case{"junk", 1, "1.2.3.4"}, Case{"10.1.2.300", 3, "1.2.3.4"}}) {
+        control.SetText("1.2.3.4");
+        QMimeData mime;
+        mime.setText(c.dropped);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(control.Field(c.field), &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(control.Field(c.field), &drop);
+        EXPECT_EQ(control.GetText(), c.read) << c.dropped;
+    }
+}
+
+TEST(IpAddressKeys, TabVisitsEachControlOnceFromTopToBottom) {
+    platform::ScriptedMessageBox messages;
+    FakeNetwork net;
+    FakeExchangeRunner exchanges{net};
+    CServerProp prop = Listed();
+    CServerPropDlg dialog(prop, false, messages, exchanges);
+    ShowActive(dialog);
+    std::vector<QWidget*> expected{dialog.MacEdit()};
+    for (int field = 1; field <= 6; ++field) expected.push_back(dialog.Fields()->Address(field)->Field(0));
+    expected.push_back(dialog.Fields()->Port());
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (size_t i = 1; i < expected.size() + 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(visited[i], expected[i]) << "stop " << i;
+    // Then the three buttons, each once.
+    std::set<QWidget*> buttons(visited.begin() + long(expected.size()), visited.end());
+    EXPECT_EQ(buttons.size(), 3u);
+    for (QWidget* button : buttons) EXPECT_NE(qobject_cast<QPushButton*>(button), nullptr);
+    // Shift+Tab walks back the same way.
+    dialog.Fields()->Port()->setFocus(Qt::TabFocusReason);
+    for (size_t i = expected.size() - 1; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), expected[i - 1]) << "back to stop " << i - 1;
+    }
+}
+
+// Through the program's own dialogs (no scripted stand-in): what is typed reaches the document
+// and the list.
+class TypedIntoTheProgram : public ::testing::Test {
+protected:
+    platform::QtEventLoop loop;
+    platform::ScriptedMessageBox messages;
+    platform::ScriptedFileChooser files;
+    platform::FakeClipboard clipboard;
+    platform::FakeUrlOpener urls;
+    MemoryRecentFileStore recent;
+    FakeNetwork net;
+    FakeExchangeRunner exchanges{net};
+    FenwitProgram program{loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, &exchanges, nullptr}};
+
+    void SetUp() override { ASSERT_TRUE(program.InitInstance({})); }
+
+    // Types keys into the next modal dialog as soon as it is up; with a picture name, the
+    // dialog is saved to the artefacts before the closing Enter.
+    void TypeIntoNextDialog(const QString& keys, const QString& picture = {}) {
+        QTimer::singleShot(0, [keys, picture] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            ShowActive(*dialog);
+            Press(keys);
+            if (!picture.isEmpty()) {
+                ASSERT_TRUE(QDir().mkpath(FENWIT_ARTIFACT_DIR));
+                EXPECT_TRUE(dialog->grab().save(QString(FENWIT_ARTIFACT_DIR) + "/" + picture));
+            }
+            Press("<Enter>");
+        });
+    }
+    const CServerProp* Stored(const char* mac) { return program.GetApp().GetDocument().Lookup(mac); }
+};
+
+TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) {
+    TypeIntoNextDialog("<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Tab>172.16.0.1<Tab><Tab><Tab><Tab>8080",
+                       "fenwit-insert-server-typed.png");
+    program.GetView().OnInsertServer();
+    ASSERT_NE(Stored("00-0c-29-3a-b2-f0"), nullptr);
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "172.16.0.254");
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldSubnetMask), "255.255.0.0");
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldGateway), "172.16.0.1");
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldHttpPort), "8080");
+    EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "172.16.0.254");
+
+    program.GetMainFrame().List().SetSelected(0, true);
+    TypeIntoNextDialog("<Tab>192.168.1.1");
+    program.GetView().OnProperty();
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "192.168.1.1");
+
+    program.GetMainFrame().List().SetCheck(0, true);
+    TypeIntoNextDialog("10.0.0.7", "fenwit-batch-setting-typed.png");
+    program.GetView().OnBatchSetting();
+    EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "10.0.0.7");
+    EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "10.0.0.7");
+    EXPECT_TRUE(program.GetApp().GetDocument().IsModified());
+}
