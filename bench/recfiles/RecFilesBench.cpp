@@ -1,7 +1,8 @@
 // Recording throughput: 16 ".dbt" rings written round-robin with frames of 5 KB, 30 KB and
 // 200 KB until every ring has wrapped, against plain pwrite of the same sizes in the same
 // interleave into 16 plain rings of the same size. Both include the final fsync. Then random
-// Seek + ReadFrame against pread of the same bytes. Prints ours/reference.
+// Seek + ReadFrame against pread of the same bytes, and a larger Max size on a wrapped ring
+// against copying that ring. Prints ours/reference.
 #include "recorder/CDbtFile.h"
 #include "recorder/CFramePool.h"
 
@@ -142,6 +143,39 @@ void randomReads(const std::string& folder, recorder::CFrame& frame, const uint8
     std::printf("ratio p50 ours/pread  %.2f\n", percentile(ours.latencies, 0.5) / percentile(plain.latencies, 0.5));
 }
 
+// A larger Max size on a wrapped ring moves part of it; the reference copies the whole ring's
+// bytes the same way (1 MB pread + pwrite into the same file, then fsync).
+void limitChange(const std::string& folder) {
+    const std::string path = pathOf(folder, "ours", 5);
+    const uint64_t larger = kLimit + (8ull << 20);
+    auto start = Clock::now();
+    {
+        recorder::CDbtFile file;
+        if (!file.OpenForAppend(path, larger)) std::abort();
+        file.CloseWrite();
+    }
+    syncPath(path);
+    const double ours = std::chrono::duration<double>(Clock::now() - start).count();
+    recorder::CDbtFile check;
+    if (!check.OpenForRead(path)) std::abort();
+    const uint32_t kept = check.Count();
+    check.CloseRead();
+    const int fd = ::open(pathOf(folder, "plain", 5).c_str(), O_RDWR | O_CLOEXEC);
+    std::vector<uint8_t> block(1 << 20);
+    start = Clock::now();
+    for (uint64_t at = 0; at + block.size() <= kLimit; at += block.size()) {
+        if (::pread(fd, block.data(), block.size(), off_t(at)) != ssize_t(block.size())) std::abort();
+        if (::pwrite(fd, block.data(), block.size(), off_t(at + (8ull << 20))) != ssize_t(block.size())) std::abort();
+    }
+    ::fsync(fd);
+    ::close(fd);
+    const double plain = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("Max size %llu -> %llu MB on a wrapped ring: %.1f ms (%u frames kept); copy of the whole ring %.1f ms; "
+                "ratio %.2f\n",
+                (unsigned long long)(kLimit >> 20), (unsigned long long)(larger >> 20), ours * 1e3, kept,
+                plain * 1e3, ours / plain);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +201,7 @@ int main(int argc, char** argv) {
                 (double(bestOurs.bytes) / bestOurs.seconds) / (double(bestPlain.bytes) / bestPlain.seconds));
     std::vector<uint8_t> scratch(recorder::kFrameDataSize);
     randomReads(folder, *frame, scratch.data());
+    limitChange(folder);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
 #include <player/player_texts.h>
@@ -42,7 +43,8 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
       time_(makeCaption(this)),
       type_(makeCaption(this)),
       progress_(new QProgressBar(this)),
-      shape1_(new QFrame(this)) {
+      shape1_(new QFrame(this)),
+      memoInfo_(new QPlainTextEdit(this)) {
     setWindowTitle(QString::fromUtf8(player::texts::kFormCaption));
     // FormCanResize: never below 640 x 480.
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -58,6 +60,11 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
         "QProgressBar { background: #0b0d10; border: 1px solid #323844; }"
         "QProgressBar::chunk { background: #c0dcc0; }"));
     shape1_->setStyleSheet(QStringLiteral("background: red"));
+    // MemoInfo: read-only, in colour 4964996 (B, G, R).
+    memoInfo_->setReadOnly(true);
+    memoInfo_->setFocusPolicy(Qt::NoFocus);
+    memoInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(132, 194, 75); color: black; }"));
     form_.PaintRequested = [this] { repaint(); };
     form_.ControlsChanged = [this] {
         refreshControls();
@@ -84,13 +91,14 @@ void KrmMainWindow::layoutControls() {
     place(date_, layout.StaticTextDate, layout.FontSize);
     place(time_, layout.StaticTextTime, layout.FontSize);
     place(type_, layout.StaticTextType, layout.FontSize);
+    place(memoInfo_, layout.MemoInfo, layout.FontSize);
     const skin::ControlRect& bar = layout.ProgressBarTime;
     progress_->setGeometry(bar.Left, bar.Top, bar.Width, bar.Height);
     progress_->setVisible(bar.Width > 0 && bar.Height > 0);
     if (form_.Skin.FullScreenOn) {
         // The video covers the screen.
         video_ = QRect(0, 0, width(), height());
-        for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_})
+        for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_, memoInfo_})
             control->hide();
     }
     refreshControls();
@@ -106,6 +114,11 @@ void KrmMainWindow::refreshControls() {
     progress_->setRange(0, std::max(form_.ProgressBarTime.Max, 1));
     progress_->setValue(std::clamp(form_.ProgressBarTime.Position, 0, progress_->maximum()));
     const skin::ControlLayout& layout = form_.ControlsLayout;
+    QStringList memoLines;
+    for (const std::string& line : form_.MemoInfo.Lines) memoLines << QString::fromStdString(line);
+    const QString memoText = memoLines.join(QLatin1Char('\n'));
+    if (memoInfo_->toPlainText() != memoText) memoInfo_->setPlainText(memoText);
+    memoInfo_->setVisible(form_.MemoInfo.Visible && layout.MemoInfo.Width > 0 && layout.MemoInfo.Height > 0);
     shape1_->setGeometry(form_.Shape1.Left, layout.Shape1Top, std::max(form_.Shape1.Width, 0),
                          layout.Shape1Height);
 }
@@ -233,6 +246,7 @@ void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void KrmMainWindow::fullScreen() {
+    beforeFullScreen_ = geometry();
     const QRect screen = this->screen()->geometry();
     form_.FullScreen1Click(screen.width(), screen.height());
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -247,11 +261,42 @@ void KrmMainWindow::leaveFullScreen() {
     if (!restore)
         return;
     setWindowFlag(Qt::FramelessWindowHint, false);
-    setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
+    // Back where the user had the window, at its size then.
+    if (beforeFullScreen_.isValid())
+        setGeometry(beforeFullScreen_);
+    else
+        setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
     show();
     layoutControls();
     update();
 }
+
+namespace {
+platform::BgrImage bgrImageOf(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_BGR888);
+    platform::BgrImage picture{rgb.width(), rgb.height(), {}};
+    picture.pixels.resize(picture.stride() * size_t(picture.height));
+    for (int row = 0; row < rgb.height(); ++row)
+        std::copy_n(rgb.constScanLine(row), picture.stride(),
+                    picture.pixels.begin() + std::ptrdiff_t(picture.stride() * size_t(row)));
+    return picture;
+}
+} // namespace
+
+platform::BgrImage KrmMainWindow::GrabVideoPanel(int width, int height) {
+    // A window DC copy: what lies outside the window comes out black.
+    QImage panel(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
+    panel.fill(Qt::black);
+    const QRect wanted(video_.topLeft(), QSize(width, height));
+    const QRect inside = wanted & rect();
+    if (!inside.isEmpty()) {
+        QPainter painter(&panel);
+        painter.drawPixmap(inside.topLeft() - wanted.topLeft(), grab(inside));
+    }
+    return bgrImageOf(panel);
+}
+
+platform::BgrImage KrmMainWindow::GrabWindow() { return bgrImageOf(grab().toImage()); }
 
 void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
     // The transport on the keyboard too.

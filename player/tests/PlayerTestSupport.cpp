@@ -18,6 +18,13 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     services.Setup = &setup;
     services.OpenFileList = &openFileList;
     services.StartPlayThread = threaded;
+    services.Export = &exportDialog;
+    services.Goto = &gotoDialog;
+    services.About = &about;
+    services.Chooser = &chooser;
+    services.Printer = &printer;
+    services.Web = &web;
+    services.Grabber = &grabber;
     services.Factory = [this](int kind, ::ActiveImageData& active, const player::FrameSourceContext&) {
         if (kind == player::kKindNone) {
             active.emplace<CVImageData>();

@@ -12,11 +12,17 @@
 #include <vector>
 
 #include <platform/FakeEventLoop.h>
+#include <platform/FakePrinter.h>
+#include <platform/FakeUrlOpener.h>
+#include <platform/ScriptedFileChooser.h>
 #include <platform/ScriptedMessageBox.h>
 #include <player/PlayClock.h>
 #include <player/PlayerDialogs.h>
 #include <player/SkinButton.h>
+#include <player/TFormGotoDT.h>
+#include <player/TFormSaveRecordFile.h>
 #include <player/TKRMMainForm.h>
+#include <player/TVeltLogoForm.h>
 #include <readers/CVImageData.h>
 
 namespace player_test {
@@ -52,7 +58,7 @@ public:
     int closeRecord = 0;
     std::function<void()> duringStep;
 
-    FakeFrameSource() { FrameWidth = 720; FrameHeight = 480; }
+    FakeFrameSource() { FrameWidth = 720; FrameHeight = 480; FileType = "DVR"; }
 
     bool StepFrame(int count, uint8_t*, int, int exportFlag) override {
         steps.push_back(count);
@@ -85,6 +91,57 @@ public:
         return infoResult;
     }
     void CloseRecordFile() override { ++closeRecord; }
+
+    // Export and go-to.
+    bool recordOpenResult = true;
+    std::vector<std::string> recordOpened;  // RecordFileName at each OpenRecordFile
+    int seekResult = 1;
+    std::vector<platform::SYSTEMTIME> seekTargets;
+    bool OpenRecordFile() override {
+        recordOpened.push_back(RecordFileName);
+        return recordOpenResult;
+    }
+    int seek_datatime(const platform::SYSTEMTIME* target) override {
+        seekTargets.push_back(*target);
+        return seekResult;
+    }
+};
+
+// The export, go-to and about dialogs answered by a test's script (cancel without one).
+template <typename Model, typename Dialog>
+class ScriptedDialog final : public Dialog {
+public:
+    std::function<bool(Model&)> script;
+    int runs = 0;
+    bool Run(Model& dialog) override {
+        ++runs;
+        return script ? script(dialog) : false;
+    }
+};
+
+class ScriptedAbout final : public player::AboutDialog {
+public:
+    std::function<void(player::TVeltLogoForm&)> script;
+    int runs = 0;
+    void Run(player::TVeltLogoForm& dialog) override {
+        ++runs;
+        if (script) script(dialog);
+    }
+};
+
+// Window pictures of a given size, filled with one grey.
+class FakeGrabber final : public player::WindowGrabber {
+public:
+    std::vector<std::pair<int, int>> panelRequests;
+    int windowWidth = 800, windowHeight = 600;
+    platform::BgrImage GrabVideoPanel(int width, int height) override {
+        panelRequests.emplace_back(width, height);
+        return grey(width, height);
+    }
+    platform::BgrImage GrabWindow() override { return grey(windowWidth, windowHeight); }
+    static platform::BgrImage grey(int width, int height) {
+        return {width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3, 128)};
+    }
 };
 
 class FakePlayClock final : public player::PlayClock {
@@ -166,6 +223,13 @@ public:
     platform::ScriptedMessageBox messages;
     ScriptedSetup setup;
     ForwardingOpenFileList openFileList;
+    ScriptedDialog<player::TFormSaveRecordFile, player::ExportDialog> exportDialog;
+    ScriptedDialog<player::TFormGotoDT, player::GotoDialog> gotoDialog;
+    ScriptedAbout about;
+    platform::ScriptedFileChooser chooser;
+    platform::FakePrinter printer;
+    platform::FakeUrlOpener web;
+    FakeGrabber grabber;
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
     int paints = 0;

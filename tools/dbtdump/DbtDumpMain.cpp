@@ -3,6 +3,9 @@
 //   dbtdump FILE --extract N OUT      writes frame N's bytes to OUT
 //   dbtdump --make FILE COUNT LENGTH LIMIT
 //                                     writes a recording of COUNT generated frames (fixtures)
+//   dbtdump --append FILE COUNT LENGTH LIMIT
+//                                     appends COUNT more under LIMIT (a changed limit moves
+//                                     the stored frames as a channel start would)
 #include "recorder/CDbtFile.h"
 #include "recorder/CFramePool.h"
 
@@ -21,7 +24,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: dbtdump FILE\n"
                  "       dbtdump FILE --extract N OUT\n"
-                 "       dbtdump --make FILE COUNT LENGTH LIMIT\n");
+                 "       dbtdump --make FILE COUNT LENGTH LIMIT\n"
+                 "       dbtdump --append FILE COUNT LENGTH LIMIT\n");
     return 2;
 }
 
@@ -56,6 +60,8 @@ int dump(const char* path) {
         std::printf("  chunk %zu at %" PRIu64 "  count %s\n", i, chunks[i],
                     read ? std::to_string(file.GetReadingChunk().Count).c_str() : "(unreadable)");
     }
+    for (uint64_t chunk : file.GetWrongPrevLinks())
+        std::printf("  chunk at %" PRIu64 ": Prev does not name the chunk before it\n", chunk);
     for (uint32_t n = 0; n < count; ++n) {
         if (!file.Seek(n)) {
             std::printf("frame %u  (unreadable chunk)\n", n);
@@ -89,19 +95,27 @@ int extract(const char* path, const char* numberText, const char* out) {
     return 0;
 }
 
-int make(const char* path, const char* countText, const char* lengthText, const char* limitText) {
+// Writes COUNT generated frames into a new recording (create) or after the newest frame of an
+// existing one (append); frame numbers continue from the frames it holds.
+int make(const char* path, const char* countText, const char* lengthText, const char* limitText, bool append) {
     uint64_t count = 0, length = 0, limit = 0;
     if (!parseNumber(countText, count) || !parseNumber(lengthText, length) || !parseNumber(limitText, limit) ||
         length > kFrameDataSize || count > UINT32_MAX)
         return usage();
+    uint64_t first = 0;
+    if (append) {
+        CDbtFile reader;
+        if (reader.OpenForRead(path)) first = reader.Count();
+    }
     CDbtFile file;
     CFramePool pool;
-    if (!pool.Allocate(kFrameDataSize, 1) || !file.CreateNew(path, limit)) {
-        std::fprintf(stderr, "dbtdump: %s: cannot be created\n", path);
+    const bool opened = append ? file.OpenForAppend(path, limit) : file.CreateNew(path, limit);
+    if (!pool.Allocate(kFrameDataSize, 1) || !opened) {
+        std::fprintf(stderr, "dbtdump: %s: cannot be %s\n", path, append ? "opened for appending" : "created");
         return 1;
     }
     CFramePtr frame = pool.Get();
-    for (uint64_t n = 0; n < count; ++n) {
+    for (uint64_t n = first; n < first + count; ++n) {
         for (uint64_t i = 0; i < length; ++i) frame->GetData()[i] = uint8_t(n * 31 + i * 7);
         frame->SetLength(uint32_t(length));
         platform::SYSTEMTIME stamp;
@@ -123,6 +137,7 @@ int make(const char* path, const char* countText, const char* lengthText, const 
 int main(int argc, char** argv) {
     if (argc == 2) return dump(argv[1]);
     if (argc == 5 && std::strcmp(argv[2], "--extract") == 0) return extract(argv[1], argv[3], argv[4]);
-    if (argc == 6 && std::strcmp(argv[1], "--make") == 0) return make(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 6 && std::strcmp(argv[1], "--make") == 0) return make(argv[2], argv[3], argv[4], argv[5], false);
+    if (argc == 6 && std::strcmp(argv[1], "--append") == 0) return make(argv[2], argv[3], argv[4], argv[5], true);
     return usage();
 }

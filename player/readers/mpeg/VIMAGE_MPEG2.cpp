@@ -1,6 +1,8 @@
 // The ".mpg" frame source.
 #include "readers/VIMAGE_MPEG2.h"
 
+#include "readers/IndexFileName.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,11 +28,6 @@ constexpr int kIndexRecordSize = 24;
 constexpr size_t kExportChunk = 64 * 1024;
 
 uint32_t Low32(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_t>(value)); }
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The end time must have a year from 2001 on (the year 2000 does not count here).
 bool IsEndTime(const platform::SYSTEMTIME& t) {
@@ -212,26 +209,7 @@ bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
     return true;
 }
 
-std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    const fs::path path(fileName);
-    const std::string name = path.filename().string();
-    const std::string lower = Lower(name);
-    const size_t mpg = lower.find(".mpg");
-    const size_t mpegExt = lower.find(".mpeg");
-    const size_t dot = std::min(mpg, mpegExt);
-    if (dot == std::string::npos) return {};
-    const std::string wanted = name.substr(0, dot) + ".gix";
-    const fs::path folder = path.parent_path();
-    fs::path exact = folder / wanted;
-    std::error_code ec;
-    if (fs::exists(exact, ec)) return exact.string();
-    // Names are case-sensitive here, index files were not: take one in another letter case.
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-        if (Lower(entry.path().filename().string()) == Lower(wanted)) return (folder / entry.path().filename()).string();
-    }
-    return exact.string();
-}
+std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) { return ::IndexFileNameFor(fileName); }
 
 bool VIMAGE_MPEG2::ReadIndex() {
     FrameIndex.clear();

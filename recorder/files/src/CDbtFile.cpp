@@ -1,6 +1,7 @@
 #include "recorder/CDbtFile.h"
 
 #include "recorder/CFramePool.h"
+#include "recorder/RingRelocation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,8 @@ static_assert(offsetof(ChunkTop, Count) == offsetof(CHUNK_HEADER, Count));
 
 // A ring must hold one chunk header and at least one byte of frame data.
 constexpr uint64_t kSmallestLimit = kRingHeaderSize + kChunkHeaderSize + 1;
+// Bytes copied per call while a new size limit moves a recording.
+constexpr uint64_t kMoveBlock = 1 << 20;
 
 DbtOpenError errorOfFailedOpen(int error) {
     switch (error) {
@@ -40,9 +43,9 @@ DbtOpenError errorOfFailedOpen(int error) {
 } // namespace
 
 struct CDbtFile::ChainWalk {
-    std::vector<uint64_t> Selves; // oldest first
-    bool Cut = false;             // the chain went on but its next link was not valid
-    bool Wrapped = false;         // some chunk's bytes continue at 24
+    std::vector<uint64_t> Selves;    // oldest first
+    std::vector<uint64_t> WrongPrev; // chunks whose Prev does not name the chunk before them
+    bool Cut = false;                // the chain went on but its next link was not valid
 };
 
 CDbtFile::CDbtFile(platform::FileSystem& fileSystem)
@@ -61,6 +64,7 @@ void CDbtFile::ResetState() {
     ReadingIndex = 0;
     ChunkIndex.clear();
     AppendPosition = 0;
+    ChainLength = 0;
     NewHeaderPending = false;
     WritingOwnHeader = false;
     PendingWriteCount = 0;
@@ -75,15 +79,23 @@ bool CDbtFile::FailOpen(DbtOpenError error) {
     return false;
 }
 
-uint64_t CDbtFile::MapPosition(uint64_t position) const {
-    // As CRingFile::Seek maps it; a position exactly at the limit is the same byte as 24.
+uint64_t CDbtFile::Advance(uint64_t position, uint64_t count) const {
     const uint64_t limit = GetLimit();
-    if (position > limit) position -= limit - kRingHeaderSize;
-    return position == limit ? kRingHeaderSize : position;
+    const uint64_t end = position + count;
+    return end <= limit ? end : end - (limit - kRingHeaderSize);
+}
+
+uint64_t CDbtFile::Physical(uint64_t position) const {
+    return position == GetLimit() ? kRingHeaderSize : position;
 }
 
 bool CDbtFile::IsDataPosition(uint64_t position) const {
     return position >= kRingHeaderSize && position <= GetLimit();
+}
+
+bool CDbtFile::IsStored(uint64_t position, uint64_t count, uint64_t fileSize) const {
+    const uint64_t limit = GetLimit();
+    return position + count <= limit ? position + count <= fileSize : fileSize >= limit;
 }
 
 // --- opening --------------------------------------------------------------------------------
@@ -105,7 +117,8 @@ bool CDbtFile::CreateNew(const std::string& path, uint64_t limit) {
     InitChunkHeader(GetStart(), 0);
     if (!FlushChunkHeader()) return FailOpen(DbtOpenError::Io);
     EnableGuard(true);
-    AppendPosition = MapPosition(Tell());
+    AppendPosition = Tell();
+    ChainLength = 1;
     return true;
 }
 
@@ -134,13 +147,16 @@ bool CDbtFile::OpenForAppend(const std::string& path, uint64_t limit) {
         return FailOpen(OpenError);
     }
     if (limit < kSmallestLimit) return FailOpen(DbtOpenError::DoesNotFit);
-    if (!TakeNewestChunk(walk, limit)) return FailOpen(OpenError);
+    if (!TakeNewestChunk(walk)) return FailOpen(OpenError);
+    if (limit != GetLimit() && !ChangeLimit(walk, limit)) return FailOpen(OpenError);
     Enable(false);
     if (!SetSizeLimit(limit) || !FlushHeader()) return FailOpen(DbtOpenError::Io);
-    // Bytes past a smaller limit hold nothing of the recording (it fits below it).
+    // Bytes past the limit hold nothing of the recording (it lies below it).
     if (GetSize() > limit && !(CWin32File::Seek(limit) && SetEndOfFile()))
         return FailOpen(DbtOpenError::Io);
     Enable(true);
+    ChainLength = walk.Selves.size();
+    WrongPrevLinks = std::move(walk.WrongPrev);
     return true;
 }
 
@@ -154,6 +170,7 @@ bool CDbtFile::OpenForRead(const std::string& path) {
     ChainWalk walk;
     if (!WalkChain(walk)) return FailOpen(OpenError);
     ChunkIndex = std::move(walk.Selves);
+    WrongPrevLinks = std::move(walk.WrongPrev);
     // The oldest chunk must hold a frame: the reader starts on frame 0.
     if (!LoadCandidate(ChunkIndex.front()))
         return FailOpen(GetLastError() != 0 ? DbtOpenError::Io : DbtOpenError::NotARecording);
@@ -165,23 +182,24 @@ bool CDbtFile::OpenForRead(const std::string& path) {
     return true;
 }
 
-// Follows the chain from Start. A link that is not valid (wrong magic, Self not where it was
-// read, Prev not the previous chunk, Next outside the data area, Count above 600, a chunk
-// that links on before it is full, a cycle) ends the chain at the last valid chunk. The walk
-// visits each position once, so it is bounded by what the file holds.
+// Follows the chain from Start by its Next links. A link that is not valid (wrong magic, Self
+// not where it was read, a header cut short by the end of the file, Next outside the data
+// area, Count above 600, a chunk that links on before it is full, a cycle) ends the chain at
+// the last valid chunk. Prev serves only stepping back: a wrong one is noted, not followed.
+// The walk visits each position once, so it is bounded by what the file holds.
 bool CDbtFile::WalkChain(ChainWalk& walk) {
     const uint64_t limit = GetLimit();
     if (limit < kSmallestLimit) {
         OpenError = DbtOpenError::NotARecording;
         return false;
     }
+    const uint64_t fileSize = GetSize();
     const uint64_t chunksThatFit = (limit - kRingHeaderSize) / kChunkHeaderSize + 1;
     std::unordered_set<uint64_t> seen;
     uint64_t position = GetStart();
-    uint64_t previousSelf = 0;
     for (;;) {
         if (walk.Selves.size() >= chunksThatFit || !IsDataPosition(position) ||
-            !seen.insert(position).second) {
+            !seen.insert(Physical(position)).second || !IsStored(position, kChunkHeaderSize, fileSize)) {
             walk.Cut = true;
             break;
         }
@@ -194,20 +212,18 @@ bool CDbtFile::WalkChain(ChainWalk& walk) {
             walk.Cut = true;
             break;
         }
-        if (top.Self != position || top.Count > kChunkEntryCount ||
-            (!walk.Selves.empty() && top.Prev != previousSelf)) {
+        if (top.Self != position || top.Count > kChunkEntryCount) {
             walk.Cut = true;
             break;
         }
+        if (!walk.Selves.empty() && Physical(top.Prev) != Physical(walk.Selves.back()))
+            walk.WrongPrev.push_back(position);
         walk.Selves.push_back(position);
-        if (top.Self + kChunkHeaderSize > limit) walk.Wrapped = true;
         if (top.Next == 0) break;
         if (top.Count != kChunkEntryCount) {
             walk.Cut = true;
             break;
         }
-        if (top.Next < top.Self) walk.Wrapped = true;
-        previousSelf = top.Self;
         position = top.Next;
     }
     if (walk.Selves.empty()) {
@@ -218,9 +234,9 @@ bool CDbtFile::WalkChain(ChainWalk& walk) {
 }
 
 // Takes the newest chunk as the writing chunk and finds where appending goes on: after the
-// last entry that continues the chunk's bytes without a gap (a torn rewrite leaves stale or
-// zero entries behind it). Under a changed limit the chain must lie unwrapped below it.
-bool CDbtFile::TakeNewestChunk(ChainWalk& walk, uint64_t newLimit) {
+// last entry that continues the chunk's bytes without a gap and lies inside the file (a torn
+// rewrite leaves stale or zero entries behind it, a cut file loses the end of its frames).
+bool CDbtFile::TakeNewestChunk(const ChainWalk& walk) {
     const uint64_t self = walk.Selves.back();
     if (!SeekFile(self) || !ReadChunkTop(WritingChunk.get()) || !ReadChunkEntries(WritingChunk->Entries)) {
         OpenError = GetLastError() != 0 ? DbtOpenError::Io : DbtOpenError::NotARecording;
@@ -232,33 +248,170 @@ bool CDbtFile::TakeNewestChunk(ChainWalk& walk, uint64_t newLimit) {
         WritingChunkChanged = true;
     }
     const uint64_t limit = GetLimit();
-    uint64_t linear = self + kChunkHeaderSize; // where the bytes end had the ring never wrapped
-    uint64_t next = MapPosition(linear);
+    const uint64_t fileSize = GetSize();
+    uint64_t next = Advance(self, kChunkHeaderSize);
     uint32_t kept = 0;
     for (; kept < WritingChunk->Count; ++kept) {
         const CHUNK_ENTRY& entry = WritingChunk->Entries[kept];
         if (entry.Length > kFrameDataSize || entry.Length > limit - kRingHeaderSize ||
-            !IsDataPosition(entry.Position) || MapPosition(entry.Position) != next)
+            !IsDataPosition(entry.Position) || Physical(entry.Position) != Physical(next) ||
+            !IsStored(entry.Position, entry.Length, fileSize))
             break;
-        linear += entry.Length;
-        next = MapPosition(next + entry.Length);
+        next = Advance(next, entry.Length);
     }
     if (kept < WritingChunk->Count) {
         std::fill(WritingChunk->Entries + kept, WritingChunk->Entries + WritingChunk->Count, CHUNK_ENTRY{});
         WritingChunk->Count = kept;
         WritingChunkChanged = true;
     }
-    const bool wrapped = walk.Wrapped || linear > limit;
-    if (newLimit == limit) {
-        AppendPosition = next;
-        return true;
+    AppendPosition = next;
+    return true;
+}
+
+// --- a new size limit -----------------------------------------------------------------------
+
+// Bytes from each chunk's header to the next one's (to the append position for the newest).
+std::vector<uint64_t> CDbtFile::ChunkSizes(const ChainWalk& walk) const {
+    const uint64_t area = GetLimit() - kRingHeaderSize;
+    std::vector<uint64_t> sizes;
+    for (size_t i = 0; i < walk.Selves.size(); ++i) {
+        const uint64_t from = Physical(walk.Selves[i]);
+        const uint64_t to = Physical(i + 1 < walk.Selves.size() ? walk.Selves[i + 1] : AppendPosition);
+        const uint64_t size = to >= from ? to - from : to + area - from;
+        sizes.push_back(size == 0 ? area : size); // a chunk is never empty: a whole lap
     }
-    if (wrapped || linear > newLimit) {
+    return sizes;
+}
+
+// Lays the chain out again under newLimit: all of it when it fits, else the newest chunks that
+// fit (the oldest are dropped, as the ring would). The dropped chunks and the newest chunk as
+// it will be appended to reach the disk first, and the old ring header stays until every
+// moved header is written, so a kill in between leaves a recording the old limit reads.
+bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
+    const uint64_t oldLimit = GetLimit();
+    const std::vector<uint64_t> sizes = ChunkSizes(walk);
+    const uint64_t room = std::min(newLimit, oldLimit) - kRingHeaderSize;
+    size_t first = sizes.size();
+    uint64_t kept = 0;
+    while (first > 0 && kept + sizes[first - 1] <= room) kept += sizes[--first];
+    if (first == sizes.size()) {
         OpenError = DbtOpenError::DoesNotFit;
         return false;
     }
-    AppendPosition = linear == newLimit ? kRingHeaderSize : linear;
+    const RingRelocation relocation(oldLimit, newLimit, walk.Selves[first], kept);
+    const size_t steady = relocation.MoveOverlapsItself() ? FirstChunkThatStays(walk, first, relocation) : first;
+    const uint64_t newest = walk.Selves.back(), newestOffset = relocation.OffsetOf(newest);
+    const bool newestRewrittenInPlace = relocation.NewPosition(newest) == newest &&
+                                        relocation.IsMoved(newestOffset, kept - newestOffset);
+    const bool wrapped = Physical(walk.Selves[first]) + kept > oldLimit;
+    if ((steady == walk.Selves.size() || (wrapped && newestRewrittenInPlace)) && detour) {
+        // Nothing would hold the recording while its stretch moves onto itself, or the newest
+        // chunk's header would be rewritten in place (a torn rewrite gives up its frames): the
+        // stretch moves past both limits first, then where it belongs; neither move overlaps
+        // and every changed header is a new copy.
+        const uint64_t stretch = oldLimit - Physical(walk.Selves.front());
+        return ChangeLimit(walk, std::max(oldLimit, newLimit) + stretch, false) &&
+               ChangeLimit(walk, newLimit, false);
+    }
+    return Relocate(walk, first, steady < walk.Selves.size() ? steady : first, relocation, newLimit);
+}
+
+// Moves the kept chunks [first, ...) as the relocation says and names them in the new ring
+// header; while the bytes move, the ring header's Start is the chunk `steady`.
+bool CDbtFile::Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation,
+                        uint64_t newLimit) {
+    const uint64_t oldLimit = GetLimit();
+    OpenError = DbtOpenError::Io;
+    if (!FlushWritingChunkInPlace()) return false;
+    EnableGuard(false);
+    // Start goes to the oldest chunk kept, and while a move onto itself runs to the oldest one
+    // that stays put, so a kill loses only chunks being moved.
+    SetStart(walk.Selves[steady]);
+    if (!FlushHeader()) return false;
+    for (const RingRelocation::Move& move : relocation.Moves())
+        if (!MoveBytes(move.From, move.To, move.Length)) return false;
+    Enable(false);
+    SetLimit(newLimit);
+    EnableLimit(true);
+    // Moved headers first (no chain reaches their new place yet), newest first; headers that
+    // stay in place name positions that only the ring they are written for reads: below the
+    // old limit before the new ring header, past it after.
+    const bool smaller = newLimit < oldLimit;
+    if (!RelocateChunkHeaders(walk, first, relocation, true) ||
+        (smaller && !RelocateChunkHeaders(walk, first, relocation, false)))
+        return false;
+    Enable(false);
+    SetStart(relocation.NewPosition(walk.Selves[first]));
+    if (!SetSizeLimit(newLimit) || !FlushHeader()) return false;
+    Enable(true);
+    EnableGuard(false);
+    if (!smaller && !RelocateChunkHeaders(walk, first, relocation, false)) return false;
+    EnableGuard(true);
+    OpenError = DbtOpenError::None;
+    walk = ChainWalk{};
+    return WalkChain(walk) && TakeNewestChunk(walk);
+}
+
+// The oldest kept chunk whose bytes, and those of every chunk after it, the relocation leaves
+// where they are; the chain's length when there is none.
+size_t CDbtFile::FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const {
+    const uint64_t kept = relocation.GetKeptSize();
+    for (size_t i = first; i < walk.Selves.size(); ++i) {
+        const uint64_t offset = relocation.OffsetOf(walk.Selves[i]);
+        if (offset < kept && !relocation.IsMoved(offset, kept - offset)) return i;
+    }
+    return walk.Selves.size();
+}
+
+bool CDbtFile::MoveBytes(uint64_t from, uint64_t to, uint64_t length) {
+    std::vector<uint8_t> buffer(std::min(length, kMoveBlock));
+    // Upwards from the top, downwards from the bottom, so no byte is overwritten unread.
+    const bool upwards = to > from;
+    for (uint64_t moved = 0; moved < length;) {
+        const auto count = static_cast<uint32_t>(std::min<uint64_t>(buffer.size(), length - moved));
+        const uint64_t at = upwards ? length - moved - count : moved;
+        if (!CopyBlock(from + at, to + at, buffer.data(), count)) return false;
+        moved += count;
+    }
     return true;
+}
+
+bool CDbtFile::CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t count) {
+    uint32_t got = 0;
+    if (!CWin32File::Seek(from) || !CWin32File::Read(buffer, count, &got)) return false;
+    std::fill(buffer + got, buffer + count, uint8_t(0)); // bytes never stored stay unstored
+    uint32_t written = 0;
+    return CWin32File::Seek(to) && CWin32File::Write(buffer, count, &written) && written == count;
+}
+
+bool CDbtFile::RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation,
+                                    bool moved) {
+    for (size_t i = walk.Selves.size(); i-- > first;) {
+        const uint64_t self = walk.Selves[i];
+        if ((relocation.NewPosition(self) != self) == moved && !RelocateChunkHeader(self, relocation))
+            return false;
+    }
+    return true;
+}
+
+// Rewrites a moved chunk's header with its positions under the new limit; positions outside
+// the kept part become 0, so they stay unreadable.
+bool CDbtFile::RelocateChunkHeader(uint64_t oldSelf, const RingRelocation& relocation) {
+    const uint64_t self = relocation.NewPosition(oldSelf);
+    CHUNK_HEADER& header = *Candidate;
+    if (!SeekFile(self) || !ReadData(&header, kChunkHeaderSize)) return false;
+    bool changed = false;
+    auto relocate = [&](uint64_t& position) {
+        const uint64_t moved = relocation.NewPosition(position);
+        changed = changed || moved != position;
+        position = moved;
+    };
+    relocate(header.Self);
+    relocate(header.Next);
+    relocate(header.Prev);
+    const uint32_t count = std::min(header.Count, kChunkEntryCount);
+    for (uint32_t i = 0; i < count; ++i) relocate(header.Entries[i].Position);
+    return !changed || (SeekFile(self) && WriteData(&header, kChunkHeaderSize));
 }
 
 // --- closing --------------------------------------------------------------------------------
@@ -298,7 +451,7 @@ bool CDbtFile::WriteFrame(const CFrame& frame) {
     entry.Stamp = frame.GetStamp() ? *frame.GetStamp() : platform::SYSTEMTIME{};
     ++WritingChunk->Count;
     WritingChunkChanged = true;
-    AppendPosition = MapPosition(Tell());
+    AppendPosition = Tell();
     RewriteHeaderPeriodically();
     return true;
 }
@@ -316,6 +469,7 @@ bool CDbtFile::StartNextChunk() {
     if (!FlushWritingChunkInPlace()) return false;
     const uint64_t previous = WritingChunk->Self;
     InitChunkHeader(AppendPosition, previous);
+    ++ChainLength;
     NewHeaderPending = true;
     return FlushNewChunkHeader();
 }
@@ -326,7 +480,7 @@ bool CDbtFile::FlushNewChunkHeader() {
     WritingOwnHeader = false;
     if (!written) return false;
     NewHeaderPending = false;
-    AppendPosition = MapPosition(Tell());
+    AppendPosition = Tell();
     FramesSinceRewrite = 0;
     LastRewrite = std::chrono::steady_clock::now();
     return true;
@@ -390,28 +544,31 @@ bool CDbtFile::WriteData(const void* buffer, uint32_t count) {
 
 // Drops the oldest chunk before a write covers it: Start (and with it the guard) moves to the
 // next chunk, and the ring header reaches the disk before the write goes on. Chunks whose
-// start the same write covers too are dropped as well. The chunk being written is never
-// dropped: the write is refused instead.
+// start the same write covers too are dropped as well. Whether the oldest chunk is the one
+// being written is told by the chain's length, never by positions: a new chunk header may
+// start exactly where the oldest chunk starts. The chunk being written is never dropped; a
+// frame that would reach its header is refused instead.
 bool CDbtFile::OnOverwrite() {
     const uint64_t position = Tell();
-    const uint64_t limit = GetLimit();
-    const uint64_t end = std::min<uint64_t>(position + PendingWriteCount, limit);
-    const uint64_t chunksThatFit = (limit - kRingHeaderSize) / kChunkHeaderSize + 1;
-    for (uint64_t dropped = 0; dropped < chunksThatFit; ++dropped) {
+    const uint64_t end = position + PendingWriteCount;
+    bool covered = true; // the guard announced Start
+    bool valid = true;
+    while (covered && ChainLength > 1) {
         const uint64_t start = GetStart();
-        if (start == WritingChunk->Self) {
-            if (!WritingOwnHeader) return false;
+        ChunkTop top{};
+        if (!SeekFile(start) || !ReadChunkTop(&top) || Physical(top.Self) != Physical(start) || top.Next == 0 ||
+            !IsDataPosition(top.Next)) {
+            valid = false;
             break;
         }
-        ChunkTop top{};
-        if (!SeekFile(start) || !ReadChunkTop(&top) || top.Self != start || top.Next == 0 ||
-            !IsDataPosition(top.Next))
-            return false;
         SetStart(top.Next);
-        if (top.Next == WritingChunk->Self || top.Next < position || top.Next >= end) break;
+        --ChainLength;
+        // A start exactly at the limit is the byte at 24, which a write across the limit covers.
+        covered = position <= top.Next && top.Next < end;
     }
+    const bool allowed = valid && (!covered || WritingOwnHeader);
     const bool flushed = FlushHeader();
-    return CWin32File::Seek(position) && flushed;
+    return CWin32File::Seek(position) && flushed && allowed;
 }
 
 // --- reading --------------------------------------------------------------------------------

@@ -7,6 +7,8 @@ namespace recorder {
 
 static_assert(CDbtWriter::kSmallestRecordingLimit ==
               kRingHeaderSize + 2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * kFrameDataSize));
+static_assert(CDbtWriter::kSmallestMaxSizeMB == 235);
+static_assert(CDbtWriter::LimitForMaxSize(CDbtWriter::kSmallestMaxSizeMB) == uint64_t(235) << 20);
 
 CDbtWriter::CDbtWriter(platform::FileSystem& fileSystem)
     : CDbtFile(fileSystem), FileSystem(&fileSystem) {}
@@ -19,16 +21,15 @@ bool CDbtWriter::Open(CHANNEL_INFO* record) {
     const std::string stored = fieldText(record->FilePath);
     const std::optional<std::string> path = recordingPath(stored);
     if (!path) return false;
+    // Max size 0 stops the channel; the recording stays as it is for playback.
+    const uint64_t limit = LimitForMaxSize(record->MaxSizeMB);
+    if (limit == 0) return false;
     if (FileSystem == &platform::FileSystem::posix()) prepareRecordingFolder(stored, *path);
-    // Widened before the shift: 4,096 MB and more do not fit 32 bits.
-    uint64_t limit = uint64_t(record->MaxSizeMB) << 20;
-    if (limit < kSmallestRecordingLimit) limit = kSmallestRecordingLimit;
     if (OpenForAppend(*path, limit)) return true;
     switch (GetOpenError()) {
     case DbtOpenError::Missing:
-    case DbtOpenError::NoRecording:
-    case DbtOpenError::DoesNotFit: return CreateNew(*path, limit);
-    default: return false;
+    case DbtOpenError::NoRecording: return CreateNew(*path, limit);
+    default: return false; // DoesNotFit too: it needs a limit below one chunk, never given here
     }
 }
 

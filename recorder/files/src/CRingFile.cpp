@@ -71,6 +71,9 @@ bool CRingFile::Read(void* buffer, uint32_t count, uint32_t* done) {
         if (done) *done = got;
         return true;
     }
+    // Only the end of the data area continues at 24: a file that ends below its limit never
+    // wrapped, and what lies at 24 is not the rest of anything.
+    if (Tell() < GetLimit()) return true;
     if (!CWin32File::Seek(kRingHeaderSize)) return false;
     return ReadWithinLimit(buffer, count, done);
 }

@@ -28,6 +28,16 @@ protected:
         writeFrames(file, 0, count, length);
         file.CloseWrite();
     }
+    // The recording holds exactly frames first..last, each read back whole by number.
+    void expectRun(uint32_t first, uint32_t last, uint32_t length) {
+        CDbtFile reader(backend.fileSystem());
+        ASSERT_TRUE(reader.OpenForRead(path));
+        ASSERT_EQ(reader.Count(), last - first + 1);
+        for (uint32_t n = first; n <= last; ++n) {
+            ASSERT_TRUE(reader.Seek(n - first)) << n;
+            expectFrame(reader, n, length);
+        }
+    }
     // Reads the frame at the reader's position and checks it is frame `number`.
     void expectFrame(CDbtFile& file, uint32_t number, uint32_t length) {
         CFramePtr frame = frames.empty();
@@ -258,56 +268,240 @@ TEST_P(DbtFileTest, NewestChunkHeaderOnDiskIsNeverMoreThanTwentyNineFramesBehind
     }
 }
 
-TEST_P(DbtFileTest, SmallerLimitKeepsARecordingThatFitsAndLargerKeepsAnUnwrappedOne) {
+TEST_P(DbtFileTest, UnwrappedRecordingUnderAChangedLimitKeepsWhatFits) {
     struct Case {
         const char* name;
         uint64_t newLimit;
-        bool kept;
+        uint32_t kept;  // frames kept at the reopen
+        uint32_t after; // frames stored after 5 more
     };
-    // 700 frames of 100 bytes end at 19,264 + 60,000 + 19,240 + 10,000 = 108,504.
+    // 700 frames of 100 bytes: the first chunk runs from 24 to 79,264, the second ends at
+    // 19,264 + 60,000 + 19,240 + 10,000 = 108,504.
     const Case cases[] = {
-        {"same", 1 << 20, true},
-        {"larger", 2 << 20, true},
-        {"smaller, still fits", 120000, true},
-        {"exactly the end", 108504, true},
-        {"smaller than the chain", 100000, false},
+        {"same", 1 << 20, 700, 705},
+        {"larger", 2 << 20, 700, 705},
+        {"smaller, still fits", 120000, 700, 705},
+        // Full to the last byte: the next frame wraps onto the oldest chunk.
+        {"exactly the end", 108504, 700, 105},
+        // The newest chunk alone fits: it moves to 24.
+        {"smaller than the chain", 100000, 100, 105},
+        {"the newest chunk wholly past the new limit", 50000, 100, 105},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         record(1 << 20, 700, 100);
-        CDbtFile file(backend.fileSystem());
-        const bool opened = file.OpenForAppend(path, c.newLimit);
-        EXPECT_EQ(opened, c.kept);
-        if (!opened) {
-            EXPECT_EQ(file.GetOpenError(), DbtOpenError::DoesNotFit);
-            continue;
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            file.CloseWrite();
         }
-        writeFrames(file, 700, 5, 100);
-        file.CloseWrite();
-        std::vector<uint8_t> bytes = backend.bytes(path);
+        expectRun(700 - c.kept, 699, 100);
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            writeFrames(file, 700, 5, 100);
+            file.CloseWrite();
+        }
+        const std::vector<uint8_t> bytes = backend.bytes(path);
         EXPECT_EQ(ringHeaderOf(bytes).SizeLimit, c.newLimit);
         EXPECT_LE(bytes.size(), c.newLimit);
-        CDbtFile reader(backend.fileSystem());
-        ASSERT_TRUE(reader.OpenForRead(path));
-        const uint32_t count = reader.Count();
-        ASSERT_TRUE(reader.Seek(count - 1));
-        expectFrame(reader, 704, 100);
+        expectRun(705 - c.after, 704, 100);
     }
 }
 
-TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitDoesNotFit) {
+// The ring wrapped: 1,500 frames of 50 bytes under 130,000 bytes keep the chunks of frames
+// 600-1,199 (49,240 bytes, from 49,264) and 1,200-1,499 (34,240 bytes, running past the limit
+// to 3,264). A new limit keeps every frame when they fit and the newest chunks that fit when
+// not; appending goes on under the new limit and drops the oldest chunks as it wraps there.
+TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitKeepsTheNewestFramesThatFit) {
+    struct Case {
+        const char* name;
+        uint64_t newLimit;
+        uint32_t kept;  // frames kept at the reopen
+        uint32_t after; // frames stored after 700 more
+    };
     const uint64_t limit = 130000;
-    CDbtFile file(backend.fileSystem());
-    ASSERT_TRUE(file.CreateNew(path, limit));
-    writeFrames(file, 0, 1500, 50);
-    file.CloseWrite();
-    for (uint64_t other : {limit + 1, limit * 2, limit - 1}) {
-        CDbtFile again(backend.fileSystem());
-        EXPECT_FALSE(again.OpenForAppend(path, other));
-        EXPECT_EQ(again.GetOpenError(), DbtOpenError::DoesNotFit);
+    const Case cases[] = {
+        {"same", limit, 900, 1000},
+        {"larger by one byte: the moved bytes overlap", limit + 1, 900, 1000},
+        {"larger by more than what continued at 24: that moves past the old limit", limit + 5000, 900, 1000},
+        {"larger by the whole old ring", 2 * limit, 900, 1600},
+        {"much larger", 1 << 20, 900, 1600},
+        {"smaller, both chunks fit", 110000, 900, 1000},
+        {"smaller, only the newest chunk fits", 60000, 300, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(limit, 1500, 50);
+        {
+            CDbtFile reader(backend.fileSystem());
+            ASSERT_TRUE(reader.OpenForRead(path));
+            ASSERT_EQ(reader.Count(), 900u);
+        }
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            file.CloseWrite();
+        }
+        EXPECT_EQ(ringHeaderOf(backend.bytes(path)).SizeLimit, c.newLimit);
+        expectRun(1500 - c.kept, 1499, 50);
+        {
+            CDbtFile file(backend.fileSystem());
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            writeFrames(file, 1500, 700, 50);
+            file.CloseWrite();
+        }
+        const std::vector<uint8_t> bytes = backend.bytes(path);
+        EXPECT_EQ(ringHeaderOf(bytes).SizeLimit, c.newLimit);
+        EXPECT_LE(bytes.size(), c.newLimit);
+        expectRun(2200 - c.after, 2199, 50);
     }
-    CDbtFile same(backend.fileSystem());
-    EXPECT_TRUE(same.OpenForAppend(path, limit));
+}
+
+TEST_P(DbtFileTest, LimitTooSmallForTheNewestChunkKeepsTheFileAsItIs) {
+    record(130000, 1500, 50);
+    const std::vector<uint8_t> before = backend.bytes(path);
+    CDbtFile file(backend.fileSystem());
+    EXPECT_FALSE(file.OpenForAppend(path, 30000)); // the newest chunk takes 34,240 bytes
+    EXPECT_EQ(file.GetOpenError(), DbtOpenError::DoesNotFit);
+    EXPECT_EQ(backend.bytes(path), before);
+}
+
+// Exact fits: what ends exactly at the limit leaves the next position as the limit itself,
+// which is the byte at 24; a new chunk header there, or at the oldest chunk's start, drops
+// the oldest chunk and nothing else.
+TEST_P(DbtFileTest, ExactFitsAtTheLimitDropOnlyTheOldestChunk) {
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        uint32_t length;
+        uint32_t written;
+        uint32_t count;          // frames stored afterwards (the newest is written - 1)
+        uint64_t start;          // the ring's Start afterwards
+        uint32_t atLimit;        // a frame whose entry must hold the limit, or none
+        uint64_t chunkAtLimit;   // chunk index entry that must be the limit, or none
+    };
+    constexpr uint32_t kNone = ~0u;
+    const Case cases[] = {
+        // Two chunks of 600 x 50 bytes end at 98,504: the third header starts at the limit.
+        {"chunk ending at the limit", 98504, 50, 1300, 700, 49264, kNone, 1},
+        // Frame 899 ends at 83,504: frame 900 starts at the limit.
+        {"frame ending at the limit", 83504, 50, 1201, 601, 49264, 900, kNone},
+        // Chunks of 25,240 bytes, three fill the data area: every lap puts the new chunk
+        // header exactly on the oldest chunk's start.
+        {"constant sizes dividing the data area", 24 + 3 * 25240, 10, 3000, 1800, 50504, kNone, kNone},
+        // The chunk after the one ending at the limit starts at the limit, and Start says so.
+        {"... and one frame more", 24 + 3 * 25240, 10, 3001, 1201, 24 + 3 * 25240, kNone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.CreateNew(path, c.limit));
+        writeFrames(file, 0, c.written, c.length);
+        file.CloseWrite();
+        const std::vector<uint8_t> bytes = backend.bytes(path);
+        EXPECT_EQ(ringHeaderOf(bytes).Start, c.start);
+        EXPECT_EQ(bytes.size(), c.limit);
+        CDbtFile reader(backend.fileSystem());
+        ASSERT_TRUE(reader.OpenForRead(path));
+        if (c.chunkAtLimit != kNone) {
+            ASSERT_GT(reader.GetChunkIndex().size(), c.chunkAtLimit);
+            EXPECT_EQ(reader.GetChunkIndex()[c.chunkAtLimit], c.limit);
+            if (c.chunkAtLimit > 0) {
+                EXPECT_EQ(chunkTopAt(bytes, reader.GetChunkIndex()[c.chunkAtLimit - 1]).Next, c.limit);
+            }
+            EXPECT_EQ(chunkTopAt(bytes, 24).Self, c.limit); // Self as written, at 24
+        }
+        if (c.atLimit != kNone) {
+            const uint32_t first = c.written - c.count;
+            ASSERT_TRUE(reader.Seek(c.atLimit - first));
+            EXPECT_EQ(reader.GetReadingChunk().Entries[reader.GetReadingEntry()].Position, c.limit);
+        }
+        reader.CloseRead();
+        expectRun(c.written - c.count, c.written - 1, c.length);
+        // Appending goes on from there.
+        CDbtFile again(backend.fileSystem());
+        ASSERT_TRUE(again.OpenForAppend(path, c.limit));
+        writeFrames(again, c.written, 5, c.length);
+        again.CloseWrite();
+        CDbtFile after(backend.fileSystem());
+        ASSERT_TRUE(after.OpenForRead(path));
+        ASSERT_TRUE(after.Seek(after.Count() - 1));
+        expectFrame(after, c.written + 4, c.length);
+    }
+}
+
+// 1,300 frames of 30 bytes below 200,000 bytes, chunks at 24, 37,264 and 74,504, the file cut
+// short: what lies past its end is unreadable (nothing continues at 24), and appending keeps
+// only the frames whose bytes are in the file.
+TEST_P(DbtFileTest, FileShorterThanItsLimitServesNoHeaderBytesAsPictures) {
+    struct Case {
+        const char* name;
+        uint64_t size;
+        uint32_t count;      // frames the reader lists
+        uint32_t readable;   // of which the first ones read back
+        uint32_t kept;       // frames kept by appending
+    };
+    const uint64_t third = 74504, data = third + kChunkHeaderSize;
+    const Case cases[] = {
+        {"cut inside the newest chunk's frames", data + 100, 1300, 1203, 1203},
+        {"cut at the end of a frame", data + 60, 1300, 1202, 1202},
+        {"cut right after the newest chunk header", data, 1300, 1200, 1200},
+        {"cut inside the newest chunk header", third + 1000, 1200, 1200, 1200},
+        {"cut inside the newest chunk's top", third + 20, 1200, 1200, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(200000, 1300, 30);
+        std::vector<uint8_t> bytes = backend.bytes(path);
+        ASSERT_EQ(chunkTopAt(bytes, third).Self, third);
+        bytes.resize(c.size);
+        backend.setBytes(path, bytes);
+        {
+            CDbtFile reader(backend.fileSystem());
+            ASSERT_TRUE(reader.OpenForRead(path));
+            ASSERT_EQ(reader.Count(), c.count);
+            CFramePtr frame = frames.empty();
+            for (uint32_t n = 1190; n < c.count; ++n) {
+                ASSERT_TRUE(reader.Seek(n));
+                const bool read = reader.ReadFrame(*frame);
+                EXPECT_EQ(read, n < c.readable) << n;
+                if (read) {
+                    EXPECT_TRUE(holdsFrame(*frame, n, 30)) << n;
+                }
+            }
+        }
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.OpenForAppend(path, 200000));
+        writeFrames(file, c.kept, 5, 30);
+        file.CloseWrite();
+        expectRun(0, c.kept + 4, 30);
+    }
+}
+
+TEST_P(DbtFileTest, WrongPrevLinkIsReportedAndTheChainGoesOnByNext) {
+    record(200000, 1300, 30);
+    std::vector<uint8_t> bytes = backend.bytes(path);
+    const uint64_t second = 37264;
+    ASSERT_EQ(chunkTopAt(bytes, second).Self, second);
+    putAt(bytes, second + offsetof(CHUNK_HEADER, Prev), uint64_t(4242));
+    backend.setBytes(path, bytes);
+    {
+        CDbtFile reader(backend.fileSystem());
+        ASSERT_TRUE(reader.OpenForRead(path));
+        EXPECT_EQ(reader.Count(), 1300u);
+        EXPECT_EQ(reader.GetWrongPrevLinks(), std::vector<uint64_t>{second});
+        // Stepping back over the wrong link still reaches the frame before it.
+        ASSERT_TRUE(reader.Seek(600));
+        ASSERT_TRUE(reader.Prev());
+        expectFrame(reader, 599, 30);
+    }
+    CDbtFile file(backend.fileSystem());
+    ASSERT_TRUE(file.OpenForAppend(path, 200000));
+    EXPECT_EQ(file.GetWrongPrevLinks(), std::vector<uint64_t>{second});
+    writeFrames(file, 1300, 5, 30);
+    file.CloseWrite();
+    expectRun(0, 1304, 30);
 }
 
 TEST_P(DbtFileTest, OpenFailuresSayWhy) {

@@ -107,6 +107,88 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RecordingProperty,
 INSTANTIATE_TEST_SUITE_P(OnDisk, RecordingProperty,
                          ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
 
+// Random Max size changes between sessions: each reopen keeps every frame under a limit that
+// holds them and the newest whole chunks under one that does not; frames only ever leave
+// oldest first, and every frame still listed reads back with its own bytes.
+class LimitChangeProperty : public ::testing::TestWithParam<std::tuple<BackendKind, int>> {};
+
+uint32_t storedCount(platform::FileSystem& fileSystem, const std::string& path) {
+    CDbtFile reader(fileSystem);
+    return reader.OpenForRead(path) ? reader.Count() : 0;
+}
+
+// Frames the newest chunks that fit in limit keep: chunks are the model's frames in 600s.
+uint32_t framesThatFit(const Model& model, uint32_t stored, uint64_t limit) {
+    const uint32_t first = model.size() - stored;
+    uint64_t used = 0;
+    uint32_t kept = 0;
+    for (uint32_t end = model.size(); end > first;) {
+        const uint32_t begin = std::max(first, (end - 1) / kChunkEntryCount * kChunkEntryCount);
+        uint64_t size = kChunkHeaderSize;
+        for (uint32_t n = begin; n < end; ++n) size += model.lengths[n];
+        if (used + size > limit - 24) break;
+        used += size;
+        kept += end - begin;
+        end = begin;
+    }
+    return kept;
+}
+
+TEST_P(LimitChangeProperty, RandomLimitChangesDropOnlyTheOldestChunks) {
+    const auto [kind, seed] = GetParam();
+    Backend backend(kind);
+    const std::string path = backend.path("l.dbt");
+    std::mt19937 random{uint32_t(seed)};
+    const uint64_t lowest = 64 * 1024, highest = 320 * 1024;
+    const uint32_t largest = largestFrameFor(lowest);
+    auto randomLimit = [&] { return lowest + random() % (highest - lowest); };
+    Model model;
+    FrameMaker frames;
+    uint64_t limit = randomLimit();
+    {
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.CreateNew(path, limit));
+        file.CloseWrite();
+    }
+    const int sessions = kind == BackendKind::Disk ? 12 : 30;
+    int shrank = 0, grew = 0;
+    for (int session = 0; session < sessions; ++session) {
+        SCOPED_TRACE(session);
+        const uint32_t before = storedCount(backend.fileSystem(), path);
+        const int change = int(random() % 3); // 0 same, 1 up, 2 down
+        const uint64_t next = change == 0 ? limit : randomLimit();
+        CDbtFile file(backend.fileSystem());
+        ASSERT_TRUE(file.OpenForAppend(path, next)) << limit << " -> " << next;
+        file.CloseWrite();
+        const uint32_t after = storedCount(backend.fileSystem(), path);
+        // All that fits is kept; what does not is the oldest.
+        EXPECT_EQ(after, framesThatFit(model, before, next)) << limit << " -> " << next;
+        shrank += after < before ? 1 : 0;
+        grew += next > limit && before > 0 ? 1 : 0;
+        limit = next;
+        if (model.size() > 0) expectReadableRun(backend.fileSystem(), path, model, true);
+        ASSERT_TRUE(file.OpenForAppend(path, limit));
+        const uint32_t count = random() % 1500;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t length = random() % (largest + 1);
+            ASSERT_TRUE(file.WriteFrame(*frames.make(model.size(), length)));
+            model.lengths.push_back(length);
+        }
+        file.CloseWrite();
+        EXPECT_LE(backend.bytes(path).size(), limit);
+        if (model.size() > 0) expectReadableRun(backend.fileSystem(), path, model, true);
+    }
+    if (kind == BackendKind::Memory) {
+        EXPECT_GT(shrank, 0);
+        EXPECT_GT(grew, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LimitChangeProperty,
+                         ::testing::Combine(::testing::Values(BackendKind::Memory), ::testing::Range(1, 7)));
+INSTANTIATE_TEST_SUITE_P(OnDisk, LimitChangeProperty,
+                         ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
+
 TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
     std::mt19937 random(99);
     int reopened = 0;
@@ -180,6 +262,79 @@ TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
         expectReadableRun(disk, path, kept, false);
     }
     EXPECT_GE(reopened, 27);
+}
+
+// A kill at any byte of a limit change leaves a recording that holds the newest frame and
+// serves every frame it lists with its own bytes; the change is made again at the next open.
+// (Not covered: an unwrapped chain whose newest chunk crosses a smaller limit with no room at
+// 24 has that chunk's header rewritten in place; a torn rewrite gives up the frames after the
+// tear, as a torn periodic rewrite does.)
+TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWrongBytes) {
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        uint32_t frames;
+        uint32_t length;
+        uint64_t newLimit;
+    };
+    const Case cases[] = {
+        {"unwrapped, across a smaller limit", 1 << 20, 700, 100, 100000},
+        {"unwrapped, wholly past a smaller limit", 1 << 20, 700, 100, 50000},
+        {"wrapped, the stretch up to the old limit moves past it", 130000, 1500, 50, 260000},
+        // What continued at 24 would move past the old limit under the newest chunk's header.
+        {"wrapped, larger by more than what continued at 24", 130000, 1500, 50, 135000},
+        {"wrapped, the newest chunk alone fits a smaller limit", 130000, 1500, 50, 60000},
+        // The stretch up to the old limit moves onto itself; the newest chunk stays put.
+        {"wrapped, a little larger", 130000, 1900, 50, 131000},
+        {"wrapped, a little smaller", 130000, 1900, 50, 110000},
+        // The same with the newest chunk in the stretch: it moves past both limits first.
+        {"wrapped, a little larger, the newest chunk moving", 130000, 1500, 50, 131000},
+        {"wrapped, a little smaller, the newest chunk moving", 130000, 1500, 50, 110000},
+    };
+    std::mt19937 random(17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MemoryFileSystem disk;
+        const std::string path = "/k.dbt";
+        FrameMaker frames;
+        Model model;
+        {
+            CDbtFile file(disk);
+            ASSERT_TRUE(file.CreateNew(path, c.limit));
+            for (uint32_t n = 0; n < c.frames; ++n) {
+                ASSERT_TRUE(file.WriteFrame(*frames.make(n, c.length)));
+                model.lengths.push_back(c.length);
+            }
+            file.CloseWrite();
+        }
+        const std::vector<uint8_t> image = *disk.contents(path);
+        const uint64_t before = disk.bytesWritten();
+        {
+            CDbtFile file(disk);
+            ASSERT_TRUE(file.OpenForAppend(path, c.newLimit));
+            file.CloseWrite();
+        }
+        const uint64_t changeBytes = disk.bytesWritten() - before;
+        for (int kill = 0; kill < 40; ++kill) {
+            const uint64_t tear = kill < 30 ? changeBytes * uint64_t(kill) / 30 : random() % changeBytes;
+            SCOPED_TRACE(tear);
+            disk.setContents(path, image);
+            platform::MemoryFileFaults faults;
+            faults.tearAfterBytes = tear;
+            disk.setFaults(faults);
+            {
+                CDbtFile file(disk);
+                file.OpenForAppend(path, c.newLimit);
+            }
+            disk.recover();
+            disk.setFaults({});
+            expectReadableRun(disk, path, model, true);
+            CDbtFile again(disk);
+            ASSERT_TRUE(again.OpenForAppend(path, c.newLimit));
+            again.CloseWrite();
+            expectReadableRun(disk, path, model, true);
+        }
+    }
 }
 
 TEST(RecordingWrap, OneWriteCoveringTwoChunkStartsDropsBoth) {
@@ -303,9 +458,10 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
         {"position past the limit", [&](auto& b) { putAt(b, entryField(c2, 7, 0), uint64_t(1) << 62); }, true, 1300, 607, true},
         {"Count 0 in the oldest", [&](auto& b) { putAt(b, c1 + countAt, uint32_t(0)); }, false, 0, -1, true},
         {"Count 0 in the middle", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(0)); }, true, 600, -1, true},
-        // Reads at the end of the file continue at 24, as specified: the header is read
-        // around the ring, entries past the end are garbage, the checks keep reads inside.
-        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, true, 600, -2, true},
+        // A header cut short by the end of the file ends the chain before it: nothing is left,
+        // and so little that the writer may start the file anew.
+        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, false, 0, -1, false},
+        {"truncated inside the middle chunk header", [&](auto& b) { b.resize(c2 + 1000); }, true, 600, -1, true},
         {"truncated inside the ring header", [](auto& b) { b.resize(10); }, false, 0, -1, false},
         {"size limit 0", [](auto& b) { putAt(b, 16, uint64_t(0)); }, false, 0, -1, false},
         {"size limit 23", [](auto& b) { putAt(b, 16, uint64_t(23)); }, false, 0, -1, false},
@@ -313,8 +469,11 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
         {"size limit 2^63", [](auto& b) { putAt(b, 16, uint64_t(1) << 63); }, true, 1300, -1, true},
         {"Start past the limit", [](auto& b) { putAt(b, 8, uint64_t(300000)); }, false, 0, -1, false},
         {"Start inside a frame", [](auto& b) { putAt(b, 8, uint64_t(20000)); }, false, 0, -1, false},
-        // Frames past the end of the file read on at 24, as specified: only no crash.
+        // Frames past the end of the file are unreadable (ShortFile tests say which).
         {"file cut in the newest chunk's frames", [&](auto& b) { b.resize(c3 + kChunkHeaderSize + 100); }, true, 1300, -2, true},
+        // Prev serves stepping back only: the chain goes on by Next.
+        {"Prev wrong in the middle", [&](auto& b) { putAt(b, c2 + offsetof(CHUNK_HEADER, Prev), uint64_t(4242)); }, true, 1300, -1, true},
+        {"Prev wrong in the newest", [&](auto& b) { putAt(b, c3 + offsetof(CHUNK_HEADER, Prev), uint64_t(0)); }, true, 1300, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

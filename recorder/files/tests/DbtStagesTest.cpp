@@ -82,7 +82,6 @@ TEST_P(DbtStagesTest, WriterLimitIsWidenedBeforeTheShiftAndRaisedToTwoFullChunks
         uint64_t limit;
     };
     const Case cases[] = {
-        {0, CDbtWriter::kSmallestRecordingLimit},
         {1, CDbtWriter::kSmallestRecordingLimit},
         {234, CDbtWriter::kSmallestRecordingLimit}, // 245,366,784 < 245,798,504
         {235, uint64_t(235) << 20},
@@ -90,15 +89,40 @@ TEST_P(DbtStagesTest, WriterLimitIsWidenedBeforeTheShiftAndRaisedToTwoFullChunks
         {0xFFFFFFFF, uint64_t(0xFFFFFFFF) << 20},
     };
     EXPECT_EQ(CDbtWriter::kSmallestRecordingLimit, 245798504u);
+    EXPECT_EQ(CDbtWriter::kSmallestMaxSizeMB, 235u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxSizeMB);
+        EXPECT_EQ(CDbtWriter::LimitForMaxSize(c.maxSizeMB), c.limit);
         backend.setBytes(path, {});
         record.MaxSizeMB = c.maxSizeMB;
         CDbtWriter writer(backend.fileSystem());
+        EXPECT_EQ(writer.GetLimitInUse(), 0u);
         ASSERT_TRUE(writer.Open(&record));
-        EXPECT_EQ(writer.GetSizeLimit(), c.limit);
+        EXPECT_EQ(writer.GetLimitInUse(), c.limit);
         EXPECT_EQ(ringHeaderOf(backend.bytes(path)).SizeLimit, c.limit);
+        writer.Close();
+        EXPECT_EQ(writer.GetLimitInUse(), 0u);
     }
+}
+
+TEST_P(DbtStagesTest, MaxSizeZeroRefusesToRecordAndLeavesTheRecordingAsItIs) {
+    {
+        CDbtWriter writer(backend.fileSystem());
+        ASSERT_TRUE(writer.Open(&record));
+        pushFrames(writer, 0, 12, 300);
+    }
+    const std::vector<uint8_t> before = backend.bytes(path);
+    record.MaxSizeMB = 0;
+    EXPECT_EQ(CDbtWriter::LimitForMaxSize(0), 0u);
+    CDbtWriter writer(backend.fileSystem());
+    EXPECT_FALSE(writer.Open(&record));
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(writer.GetLimitInUse(), 0u);
+    EXPECT_EQ(backend.bytes(path), before);
+    // Nothing is made where nothing was.
+    CHANNEL_INFO fresh = recordFor(backend.path("none.dbt"), 0);
+    EXPECT_FALSE(writer.Open(&fresh));
+    EXPECT_FALSE(backend.exists(backend.path("none.dbt")));
 }
 
 TEST_P(DbtStagesTest, WriterCreatesOnlyWhatHoldsNoRecordingAndNeverWipesOtherFiles) {

@@ -238,7 +238,9 @@ TEST_P(RingFileTest, ReadsStopAtTheEndOrTheLimitAndContinueAtTwentyFour) {
         {"at the end of the file: continues at 24", 1000, 1000, 50, 50, 24},
         {"file longer than the limit: stops at the limit", 1500, 990, 50, 10, 990},
         {"at the limit of a longer file: continues at 24", 1500, 1000, 50, 50, 24},
-        {"end of a file shorter than the limit", 600, 600, 50, 50, 24},
+        // A file shorter than its limit never wrapped: nothing continues at 24.
+        {"end of a file shorter than the limit", 600, 600, 50, 0, 600},
+        {"short read at the end of a file shorter than the limit", 600, 590, 50, 10, 590},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +251,9 @@ TEST_P(RingFileTest, ReadsStopAtTheEndOrTheLimitAndContinueAtTwentyFour) {
         uint32_t done = 0;
         ASSERT_TRUE(ring.Read(buffer.data(), c.count, &done));
         EXPECT_EQ(done, c.done);
-        EXPECT_EQ(buffer[0], uint8_t(c.firstByteAt));
+        if (done > 0) {
+            EXPECT_EQ(buffer[0], uint8_t(c.firstByteAt));
+        }
         EXPECT_EQ(ring.Tell(), c.firstByteAt + c.done);
     }
 }

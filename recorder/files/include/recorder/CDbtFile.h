@@ -6,7 +6,9 @@
 // Where the recording format would lose what is already stored, this class does better:
 // the ring header is written whenever Start moves and on creation with its real limit; the
 // newest chunk header is rewritten every 30 frames or second; a damaged chain is cut at its
-// last valid chunk instead of failing; the chunk being written is never dropped.
+// last valid chunk instead of failing (a wrong Prev link is only reported); the chunk being
+// written is never dropped; a new size limit moves the stored chunks so that a larger one
+// keeps all of them and a smaller one keeps the newest that fit.
 #include "recorder/CFrame.h"
 #include "recorder/CHUNK_HEADER.h"
 #include "recorder/CRingFile.h"
@@ -19,6 +21,8 @@
 
 namespace recorder {
 
+class RingRelocation;
+
 // Why the last open failed; the writer creates a recording anew only for Missing, NoRecording
 // and DoesNotFit, so a damaged or locked recording is never wiped.
 enum class DbtOpenError {
@@ -28,7 +32,7 @@ enum class DbtOpenError {
     Locked,        // open elsewhere
     Io,            // the disk failed
     NotARecording, // no ring header, a refused limit, or no valid chunk at Start
-    DoesNotFit,    // the chain cannot be kept under the new size limit
+    DoesNotFit,    // not even the newest chunk fits under the new size limit
     NoFrames,      // a sound recording that holds no frame yet (reading only)
 };
 
@@ -61,6 +65,9 @@ public:
 
     DbtOpenError GetOpenError() const { return OpenError; }
     const std::vector<uint64_t>& GetChunkIndex() const { return ChunkIndex; }
+    // Chunks of the last opened chain whose Prev does not name the chunk before them; the
+    // chain is followed by Next all the same.
+    const std::vector<uint64_t>& GetWrongPrevLinks() const { return WrongPrevLinks; }
     const CHUNK_HEADER& GetReadingChunk() const { return *ReadingChunk; }
     uint32_t GetReadingEntry() const { return ReadingEntry; }
     const CHUNK_HEADER& GetWritingChunk() const { return *WritingChunk; }
@@ -85,7 +92,15 @@ private:
     DbtOpenError FailedOpenError(uint64_t size);
     bool FailOpen(DbtOpenError error);
     bool WalkChain(ChainWalk& walk);
-    bool TakeNewestChunk(ChainWalk& walk, uint64_t newLimit);
+    bool TakeNewestChunk(const ChainWalk& walk);
+    bool ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour = true);
+    bool Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation, uint64_t newLimit);
+    std::vector<uint64_t> ChunkSizes(const ChainWalk& walk) const;
+    size_t FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const;
+    bool MoveBytes(uint64_t from, uint64_t to, uint64_t length);
+    bool CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t count);
+    bool RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation, bool moved);
+    bool RelocateChunkHeader(uint64_t oldSelf, const RingRelocation& relocation);
     bool LoadCandidate(uint64_t position);
     bool LoadChunk(size_t index);
     bool StartNextChunk();
@@ -93,18 +108,27 @@ private:
     bool FlushPending();
     void RewriteHeaderPeriodically();
     bool FlushWritingChunkInPlace();
-    uint64_t MapPosition(uint64_t position) const;
+    // Where the position after count bytes from position lies, as a write leaves it: exactly
+    // the limit stays the limit, past it the bytes continue at 24.
+    uint64_t Advance(uint64_t position, uint64_t count) const;
+    // The byte a stored position stands for: the limit is the byte at 24.
+    uint64_t Physical(uint64_t position) const;
     bool IsDataPosition(uint64_t position) const;
+    // Whether count bytes from position lie inside a file of fileSize bytes (a file shorter
+    // than its limit never wrapped, so nothing continues at 24).
+    bool IsStored(uint64_t position, uint64_t count, uint64_t fileSize) const;
 
     std::unique_ptr<CHUNK_HEADER> WritingChunk;
     bool WritingChunkChanged = false;
     std::unique_ptr<CHUNK_HEADER> ReadingChunk;
     uint32_t ReadingEntry = 0;
     std::vector<uint64_t> ChunkIndex;
+    std::vector<uint64_t> WrongPrevLinks;
 
     std::unique_ptr<CHUNK_HEADER> Candidate; // a header being checked before it is taken
     size_t ReadingIndex = 0;                 // place of the reading chunk in ChunkIndex
     uint64_t AppendPosition = 0;
+    size_t ChainLength = 0;                  // chunks in the chain, the one being written included
     bool NewHeaderPending = false;           // a started chunk whose header is not on disk yet
     bool WritingOwnHeader = false;
     uint32_t PendingWriteCount = 0;          // what the current WriteData call still writes

@@ -10,18 +10,32 @@ namespace recorder {
 class CDbtWriter : public CFrameStage, public CDbtFile {
 public:
     // The smallest size limit a channel records with: two chunks of 600 frames of the largest
-    // size, so the chunk being written never has to be dropped (about 235 MB).
+    // size, so the chunk being written never has to be dropped (245,798,504 bytes).
     static constexpr uint64_t kSmallestRecordingLimit =
         kRingHeaderSize + 2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * 204800);
+    // The smallest Max size that records with the limit it gives (235 MB); the settings page
+    // can name it.
+    static constexpr uint32_t kSmallestMaxSizeMB = uint32_t((kSmallestRecordingLimit + (1u << 20) - 1) >> 20);
+
+    // The size limit a channel with this Max size records with: 0 for 0 MB (it does not
+    // record), else Max size in bytes raised to kSmallestRecordingLimit. When it differs from
+    // Max size << 20, the channel's start can say so.
+    static constexpr uint64_t LimitForMaxSize(uint32_t maxSizeMB) {
+        const uint64_t limit = uint64_t(maxSizeMB) << 20; // widened before the shift
+        return maxSizeMB == 0 ? 0 : limit < kSmallestRecordingLimit ? kSmallestRecordingLimit : limit;
+    }
 
     explicit CDbtWriter(platform::FileSystem& fileSystem = platform::FileSystem::posix());
     // Closes the recording properly (CloseWrite).
     ~CDbtWriter() override;
 
-    // Appends to the recording at the record's FilePath with MaxSizeMB (raised to the smallest
-    // limit), or creates it when it is missing, holds no frame, or cannot keep its chain under
-    // the new limit. A locked, unreadable or damaged file is never wiped: false.
+    // Appends to the recording at the record's FilePath under LimitForMaxSize(MaxSizeMB), or
+    // creates it when it is missing or holds no frame. A new limit moves the stored frames
+    // (all of them when they fit, the newest otherwise). Max size 0, a locked, unreadable or
+    // damaged file: false, and the file is left as it is.
     bool Open(CHANNEL_INFO* record);
+    // The size limit the open recording runs with (see LimitForMaxSize); 0 while closed.
+    uint64_t GetLimitInUse() const { return IsOpen() ? GetSizeLimit() : 0; }
     // Whether the recording is open; the stage's own flag is CFrameStage::GetIsOpen.
     using CDbtFile::IsOpen;
     // WriteFrame, whose result only feeds the failed-write count, then on down the chain.

@@ -1,6 +1,6 @@
 #pragma once
 // The circular file: a RING_HEADER at offset 0, the data area from 24 up to the size limit.
-// Writes wrap from the limit back to 24, reads at the end continue at 24, and a write about
+// Writes wrap from the limit back to 24, reads at the limit continue at 24, and a write about
 // to cover Start announces it (OnOverwrite) so the owner can give up its oldest data first.
 #include "recorder/CGuardFile.h"
 #include "recorder/RING_HEADER.h"
@@ -20,7 +20,8 @@ public:
     void Close() override;
     // A position past the enabled limit is mapped once: p - (limit - 24).
     bool Seek(uint64_t position) override;
-    // Reads up to min(end of file, limit); with no byte there it continues at 24.
+    // Reads up to min(end of file, limit); at the limit it continues at 24. The end of a file
+    // shorter than its limit gets no byte.
     bool Read(void* buffer, uint32_t count, uint32_t* done) override;
     // Refuses a limit below 24.
     bool SetLimit(uint64_t limit) override;
