@@ -1,0 +1,11 @@
+#pragma once
+// The decoder's one switch between its SSE2 routines and the scalar ones beside them. The scalar
+// routines define every result; the SSE2 ones give the same bytes, faster.
+namespace zunder {
+
+// Whether the SSE2 routines run (built for SSE2 and not forced to scalar).
+bool UseSse2();
+// Forces the scalar routines (tests, benchmarks) or lets SSE2 run again.
+void ForceScalar(bool scalar);
+
+} // namespace zunder
