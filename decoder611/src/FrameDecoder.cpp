@@ -4,6 +4,7 @@
 #include "InverseWavelet.h"
 #include "PictureOutput.h"
 #include "YuvToRgb.h"
+#include "ZunderSimd.h"
 
 #include <new>
 
@@ -70,6 +71,10 @@ bool ConvertToRgb(Dec611Context& ctx, const uint8_t* yuvIn, uint8_t* rgbOut) {
     if (!ctx.ConvBuffer || ctx.FrameHeight <= 0) return false;
     const int32_t rows = ctx.FrameHeight + StripeRows;
     if (planarSize(rows) > ctx.ConvBufferSize) return false;
+    if (UseSsse3()) {
+        UyvyToBgrSsse3(yuvIn, rows, rgbOut);
+        return true;
+    }
     SplitUyvyToPlanar(yuvIn, rows, ctx.ConvBuffer.get());
     YuvToRgb24(ctx.ConvBuffer.get(), rows, rgbOut);
     return true;

@@ -6,6 +6,7 @@
 #include "PictureEncoder.h"
 #include "SynthesisKernels.h"
 #include "TestPicture.h"
+#include "YuvToRgb.h"
 #include "ZunderSimd.h"
 
 #include <array>
@@ -63,6 +64,25 @@ TEST(ZunderSimd, VerticalRowsMatchScalar) {
             SynthesizeOddRowScalar(s, width, scalar.data());
             SynthesizeOddRowSse2(s, width, sse2.data());
             ASSERT_EQ(sse2, scalar) << "odd, width " << width << " fill " << int(fill);
+        }
+    }
+}
+
+TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
+    if (!__builtin_cpu_supports("ssse3")) GTEST_SKIP() << "no SSSE3";
+    std::mt19937 rng(720);
+    std::uniform_int_distribution<int> anyByte(0, 255), pick(0, 3);
+    static constexpr std::array<uint8_t, 4> Extremes = {0, 255, 15, 16};
+    for (int fill = 0; fill < 2; ++fill) {
+        for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
+            std::vector<uint8_t> uyvy(size_t(rows) * 1440);
+            for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
+            std::vector<uint8_t> planar(planarSize(rows));
+            std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes, 0), ssse3(size_t(rows) * RgbRowBytes, 1);
+            SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
+            YuvToRgb24(planar.data(), rows, scalar.data());
+            UyvyToBgrSsse3(uyvy.data(), rows, ssse3.data());
+            ASSERT_EQ(ssse3, scalar) << rows << " rows, fill " << fill;
         }
     }
 }
