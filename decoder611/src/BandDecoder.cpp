@@ -1,5 +1,6 @@
 #include "BandDecoder.h"
 
+#include "BandBitReader.h"
 #include "Dec611Context.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ private:
         if (tryError_ != DecodeError::None) return tryError_;   \
     } while (0)
 
-DecodeError LiteralEscape(BitReader& reader, const LiteralEscapeCode& code, int32_t& value) {
+DecodeError LiteralEscape(BandBitReader& reader, const LiteralEscapeCode& code, int32_t& value) {
     uint32_t v = 0;
     ZUNDER_TRY(reader.GetBits(code.extraBits, v));
     const int32_t half = int32_t(1) << (code.extraBits - 1);
@@ -58,14 +59,14 @@ DecodeError LiteralEscape(BitReader& reader, const LiteralEscapeCode& code, int3
     return DecodeError::None;
 }
 
-DecodeError runWithBits(BitReader& reader, unsigned extraBits, uint32_t base, uint32_t& run) {
+DecodeError runWithBits(BandBitReader& reader, unsigned extraBits, uint32_t base, uint32_t& run) {
     uint32_t v = 0;
     ZUNDER_TRY(reader.GetBits(extraBits, v));
     run = base + v;
     return DecodeError::None;
 }
 
-DecodeError DecodeClass0Band(BitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+DecodeError DecodeClass0Band(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
     while (!cursor.done()) {
         uint32_t s = 0;
         ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
@@ -88,14 +89,14 @@ DecodeError DecodeClass0Band(BitReader& reader, const HuffmanTable& table, BandC
     return DecodeError::None;
 }
 
-DecodeError RunEscape(BitReader& reader, uint32_t symbol, uint32_t& run) {
+DecodeError RunEscape(BandBitReader& reader, uint32_t symbol, uint32_t& run) {
     const RunEscapeCode& code = RunEscapeTable[250 - symbol];
     ZUNDER_TRY(runWithBits(reader, code.extraBits, code.base, run));
     run &= 0xFFFF;  // symbol 239 wraps modulo 65536 as specified
     return DecodeError::None;
 }
 
-DecodeError DecodeClass1Band(BitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+DecodeError DecodeClass1Band(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
     while (!cursor.done()) {
         uint32_t s = 0;
         ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
@@ -155,8 +156,11 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
                                    const BandRecord& band) {
     BandCursor cursor(band);
-    const DecodeError error =
-        codingClass == 0 ? DecodeClass0Band(reader, table, cursor) : DecodeClass1Band(reader, table, cursor);
+    DecodeError error = DecodeError::None;
+    {
+        BandBitReader bits(reader);
+        error = codingClass == 0 ? DecodeClass0Band(bits, table, cursor) : DecodeClass1Band(bits, table, cursor);
+    }
     cursor.clearRest();
     return error;
 }
