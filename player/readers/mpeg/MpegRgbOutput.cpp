@@ -1,23 +1,12 @@
 // Colour conversion of the decoder's output into the player's 24-bit picture slots.
 #include "MpegRgbOutput.h"
 
+#include "MpegColour.h"
+
 #include <algorithm>
 #include <mutex>
 
 namespace mpeg {
-
-void ConvertPixel(int Y, int Cb, int Cr, std::uint8_t* bgr) {
-    // Shifts and additions only; ">>" of a negative value is an arithmetic shift.
-    const int y = Y - 16;
-    const int u = Cb - 128;
-    const int v = Cr - 128;
-    const int b = y + u + (u >> 1) + (u >> 2);
-    const int g = y - (u >> 2) - (u >> 4) - (u >> 5) - (v >> 1) - (v >> 2) + (v >> 5);
-    const int r = y + v + (v >> 2) + (v >> 3);
-    bgr[0] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
-    bgr[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
-    bgr[2] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
-}
 
 int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep, int lines) {
     MpegDecoderHost* host = s.host;
@@ -56,10 +45,9 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
             back = (over + f.Chroma_Width - 1) / f.Chroma_Width * f.Chroma_Width;
         }
         std::uint8_t* out = slot + static_cast<std::ptrdiff_t>(rows - i) * kSlotRowBytes;
-        for (int j = 0; j < width; ++j) {
-            const long c = chromaBase + ((lineIndex + j) >> 1) - back;
-            ConvertPixel(yLine[j], cb[c], cr[c], out + 3 * j);
-        }
+        // Pixel j takes chroma chromaBase + ((lineIndex + j) >> 1) - back.
+        const long first = chromaBase + (lineIndex >> 1) - back;
+        ConvertRow(yLine, cb + first, cr + first, static_cast<int>(lineIndex & 1), width, out);
     }
     return 1;
 }
