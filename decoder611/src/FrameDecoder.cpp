@@ -13,10 +13,10 @@ namespace {
 
 // The work buffer is kept from frame to frame: every frame of a decoder has the same layout, the
 // band decoder writes every coefficient of every band and the synthesis reads nothing else, so it
-// is neither allocated nor cleared per frame.
+// is neither allocated nor cleared per frame (nor cleared when allocated).
 bool prepareWorkBuffer(Dec611Context& ctx) {
     if (ctx.WorkBufferSize != ctx.Layout.workBufferSize) {
-        ctx.WorkBuffer.reset(new (std::nothrow) uint8_t[ctx.Layout.workBufferSize]());
+        ctx.WorkBuffer.reset(new (std::nothrow) uint8_t[ctx.Layout.workBufferSize]);
         ctx.WorkBufferSize = ctx.WorkBuffer ? ctx.Layout.workBufferSize : 0;
         if (!ctx.WorkBuffer) return false;
     }

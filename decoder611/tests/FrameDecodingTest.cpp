@@ -217,13 +217,13 @@ TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> words = frameWords(bands);
         c.damage(words);
-        // A fresh decoder starts from a zeroed buffer.
-        resetDecoderForTests();
-        ASSERT_EQ(Alloc611Dec(1), 1);
         ASSERT_EQ(decode(words), 1);
-        const std::vector<uint8_t> fresh = yuv;
         Dec611Context& ctx = decoderContext();
         ASSERT_NE(ctx.WorkBuffer, nullptr);
+        // The picture from a cleared buffer, then from a poisoned one.
+        std::fill_n(ctx.WorkBuffer.get(), ctx.WorkBufferSize, uint8_t(0));
+        ASSERT_EQ(decode(words), 1);
+        const std::vector<uint8_t> fresh = yuv;
         std::fill_n(ctx.WorkBuffer.get(), ctx.WorkBufferSize, uint8_t(0xA5));
         std::fill_n(ctx.SweepScratch.get(), ctx.SweepScratchSize, int16_t(0x5A5A));
         ASSERT_EQ(decode(words), 1);
