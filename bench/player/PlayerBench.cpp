@@ -1,5 +1,6 @@
-// Paints and frames per second for each split on a zero-cost fake recording, and the play
-// thread's CPU per wall-clock second at paced 1X (it sleeps between recorded seconds).
+// Paints and frames per second for each split on a zero-cost fake recording, the play
+// thread's CPU per wall-clock second at paced 1X, and the whole player's CPU while a file is
+// open and playback stopped by itself at its end (it must idle, well under 1 %).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,6 +96,70 @@ void BM_PacedPlayThreadCpu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PacedPlayThreadCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A recording of `length` frames, 25 to a recorded second, with nothing after them.
+class EndingSource final : public CVImageData {
+public:
+    explicit EndingSource(int length) : length_(length) { FrameWidth = 720; FrameHeight = 480; }
+    bool StepFrame(int count, uint8_t*, int, int) override {
+        const int next = frame_ + count;
+        if (next < 0 || next >= length_) return false;
+        frame_ = next;
+        CurrentTime = {2024, 5, 0, 6, 7, uint16_t(frame_ / 25 / 60 % 60), uint16_t(frame_ / 25 % 60), 0};
+        FilePos = uint32_t(frame_) * 1000;
+        return true;
+    }
+    bool SeekFirstFrame() override { frame_ = -1; return true; }
+    bool SeekPosition(uint32_t offset) override { frame_ = int(offset / 1000) - 1; return true; }
+    bool OpenInputFile() override { FileSize = uint32_t(length_) * 1000; return true; }
+    bool ReadFileInfo() override { StartTimeFound = EndTimeFound = 1; return true; }
+
+private:
+    int length_;
+    int frame_ = -1;
+};
+
+// The real thread, the real clock and the form's paints; the loop is served as a window
+// would serve it. Playback runs off the end, rewinds, shows the first frame and stops; then
+// the process's CPU is measured over three idle seconds.
+void BM_StoppedAtTheEndIdleCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        player_test::TempFolder folder;
+        folder.touch("end.dvr");
+        platform::FakeEventLoop loop;
+        FormServices services;
+        services.ExeFolder = folder.str();
+        services.Factory = [](int, ::ActiveImageData& active, const FrameSourceContext&) {
+            active.emplace<EndingSource>(50);
+        };
+        TKRMMainForm form(loop, std::move(services));
+        int paints = 0;
+        form.PaintRequested = [&] { ++paints; form.FormPaint(); };
+        form.FormCreate();
+        form.SetImageBoxSize(640, 480);
+        form.OpenRecording(folder.file("end.dvr"));
+        form.ForwardClick();  // 4X: the end comes within a second
+        loop.runUntil([&] { return form.Playing.load() == 0 && form.PlayCommand.load() == kCommandNone; }, 20000);
+        // Served as a window's loop serves it: asleep until something is posted.
+        auto serve = [&](int milliseconds) {
+            for (int waited = 0; waited < milliseconds; waited += 100) {
+                loop.runPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        };
+        serve(500);
+        const int paintsBefore = paints;
+        const double cpuBefore = cpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        serve(3000);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        state.counters["cpu %"] = 100.0 * (cpuSeconds() - cpuBefore) / wall;
+        state.counters["paints/s"] = double(paints - paintsBefore) / wall;
+        form.FormClose();
+        form.FormDestroy();
+    }
+}
+BENCHMARK(BM_StoppedAtTheEndIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

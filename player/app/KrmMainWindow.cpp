@@ -10,9 +10,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <player/SkinButton.h>
 #include <player/player_texts.h>
+
+#include <utility>
 
 namespace {
 constexpr int kMinimumWidth = 640;
@@ -42,7 +46,8 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
       time_(makeCaption(this)),
       type_(makeCaption(this)),
       progress_(new QProgressBar(this)),
-      shape1_(new QFrame(this)) {
+      shape1_(new QFrame(this)),
+      memoInfo_(new QPlainTextEdit(this)) {
     setWindowTitle(QString::fromUtf8(player::texts::kFormCaption));
     // FormCanResize: never below 640 x 480.
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -58,6 +63,11 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
         "QProgressBar { background: #0b0d10; border: 1px solid #323844; }"
         "QProgressBar::chunk { background: #c0dcc0; }"));
     shape1_->setStyleSheet(QStringLiteral("background: red"));
+    // MemoInfo: read-only, in colour 4964996 (B, G, R).
+    memoInfo_->setReadOnly(true);
+    memoInfo_->setFocusPolicy(Qt::NoFocus);
+    memoInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(132, 194, 75); color: black; }"));
     form_.PaintRequested = [this] { repaint(); };
     form_.ControlsChanged = [this] {
         refreshControls();
@@ -84,13 +94,14 @@ void KrmMainWindow::layoutControls() {
     place(date_, layout.StaticTextDate, layout.FontSize);
     place(time_, layout.StaticTextTime, layout.FontSize);
     place(type_, layout.StaticTextType, layout.FontSize);
+    place(memoInfo_, layout.MemoInfo, layout.FontSize);
     const skin::ControlRect& bar = layout.ProgressBarTime;
     progress_->setGeometry(bar.Left, bar.Top, bar.Width, bar.Height);
     progress_->setVisible(bar.Width > 0 && bar.Height > 0);
     if (form_.Skin.FullScreenOn) {
         // The video covers the screen.
         video_ = QRect(0, 0, width(), height());
-        for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_})
+        for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_, memoInfo_})
             control->hide();
     }
     refreshControls();
@@ -106,6 +117,11 @@ void KrmMainWindow::refreshControls() {
     progress_->setRange(0, std::max(form_.ProgressBarTime.Max, 1));
     progress_->setValue(std::clamp(form_.ProgressBarTime.Position, 0, progress_->maximum()));
     const skin::ControlLayout& layout = form_.ControlsLayout;
+    QStringList memoLines;
+    for (const std::string& line : form_.MemoInfo.Lines) memoLines << QString::fromStdString(line);
+    const QString memoText = memoLines.join(QLatin1Char('\n'));
+    if (memoInfo_->toPlainText() != memoText) memoInfo_->setPlainText(memoText);
+    memoInfo_->setVisible(form_.MemoInfo.Visible && layout.MemoInfo.Width > 0 && layout.MemoInfo.Height > 0);
     shape1_->setGeometry(form_.Shape1.Left, layout.Shape1Top, std::max(form_.Shape1.Width, 0),
                          layout.Shape1Height);
 }
@@ -183,6 +199,9 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
         update();
     } else if (pressOnSkin_) {
         form_.ImagePowerDownMouseUp(point.x(), point.y());
+        // The skin's double-click command comes after the button has seen both clicks.
+        if (std::exchange(doubleClickOnSkin_, false))
+            form_.PaintBoxMainDblClick();
         update();
     }
     pressInVideo_ = false;
@@ -190,11 +209,14 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void KrmMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt sends no new press for the second click of a double click.
+    // Qt folds the second press of a quick pair into this event: on the skin it is a press
+    // (so a button sees two clicks); on the video it keeps its own meaning.
+    if (event->button() != Qt::LeftButton)
+        return;
     const QPoint point = event->position().toPoint();
     if (!inVideo(point)) {
-        form_.PaintBoxMainDblClick();
-        update();
+        mousePressEvent(event);
+        doubleClickOnSkin_ = pressOnSkin_;
         return;
     }
     const QPoint at = point - video_.topLeft();
@@ -233,6 +255,7 @@ void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void KrmMainWindow::fullScreen() {
+    beforeFullScreen_ = geometry();
     const QRect screen = this->screen()->geometry();
     form_.FullScreen1Click(screen.width(), screen.height());
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -247,35 +270,63 @@ void KrmMainWindow::leaveFullScreen() {
     if (!restore)
         return;
     setWindowFlag(Qt::FramelessWindowHint, false);
-    setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
+    // Back where the user had the window, at its size then.
+    if (beforeFullScreen_.isValid())
+        setGeometry(beforeFullScreen_);
+    else
+        setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
     show();
     layoutControls();
     update();
 }
 
+namespace {
+platform::BgrImage bgrImageOf(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_BGR888);
+    platform::BgrImage picture{rgb.width(), rgb.height(), {}};
+    picture.pixels.resize(picture.stride() * size_t(picture.height));
+    for (int row = 0; row < rgb.height(); ++row)
+        std::copy_n(rgb.constScanLine(row), picture.stride(),
+                    picture.pixels.begin() + std::ptrdiff_t(picture.stride() * size_t(row)));
+    return picture;
+}
+} // namespace
+
+platform::BgrImage KrmMainWindow::GrabVideoPanel(int width, int height) {
+    // A window DC copy: what lies outside the window comes out black.
+    QImage panel(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
+    panel.fill(Qt::black);
+    const QRect wanted(video_.topLeft(), QSize(width, height));
+    const QRect inside = wanted & rect();
+    if (!inside.isEmpty()) {
+        QPainter painter(&panel);
+        painter.drawPixmap(inside.topLeft() - wanted.topLeft(), grab(inside));
+    }
+    return bgrImageOf(panel);
+}
+
+platform::BgrImage KrmMainWindow::GrabWindow() { return bgrImageOf(grab().toImage()); }
+
 void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
-    // The transport on the keyboard too.
-    switch (event->key()) {
-    case Qt::Key_Space: form_.PlayClick(); break;
-    case Qt::Key_S: form_.StopClick(); break;
-    case Qt::Key_B: form_.BackPlayClick(); break;
-    case Qt::Key_Home: form_.BackwardEndClick(); break;
-    case Qt::Key_End: form_.ForwardEndClick(); break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: form_.ForwardClick(); break;
-    case Qt::Key_Minus: form_.BackwardClick(); break;
-    case Qt::Key_F2: form_.Division4Click(); break;
-    case Qt::Key_F3: form_.Division9Click(); break;
-    case Qt::Key_F4: form_.Division16Click(); break;
-    case Qt::Key_A: form_.SetupClick(); break;
-    default:
-        if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) {
-            form_.ChannelClick(event->key() - Qt::Key_1);
-            break;
-        }
+    // The transport on the keyboard too: each key clicks its skin button.
+    static const std::pair<int, int> keys[] = {
+        {Qt::Key_Space, player::kButtonPlay},        {Qt::Key_S, player::kButtonStop},
+        {Qt::Key_B, player::kButtonBackPlay},        {Qt::Key_Home, player::kButtonBackwardEnd},
+        {Qt::Key_End, player::kButtonForwardEnd},    {Qt::Key_Plus, player::kButtonForward},
+        {Qt::Key_Equal, player::kButtonForward},     {Qt::Key_Minus, player::kButtonBackward},
+        {Qt::Key_F2, player::kButton4Division},      {Qt::Key_F3, player::kButton9Division},
+        {Qt::Key_F4, player::kButton16Division},     {Qt::Key_A, player::kButtonSetup},
+    };
+    int button = -1;
+    for (const auto& [key, entry] : keys)
+        if (event->key() == key) button = entry;
+    if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9)
+        button = player::kButtonCh1 + (event->key() - Qt::Key_1);
+    if (button < 0) {
         QWidget::keyPressEvent(event);
         return;
     }
+    form_.KeyButtonClick(button);
     update();
 }
 

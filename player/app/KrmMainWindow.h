@@ -9,12 +9,21 @@
 #include <player/TKRMMainForm.h>
 
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QFrame;
 
-class KrmMainWindow final : public QWidget {
+class KrmMainWindow final : public QWidget, public player::WindowGrabber {
 public:
     explicit KrmMainWindow(player::TKRMMainForm& form);
+
+    // What the window shows, for the snapshot and the print.
+    platform::BgrImage GrabVideoPanel(int width, int height) override;
+    platform::BgrImage GrabWindow() override;
+
+    // The items "Switch to Fullscreen" and "Switch to Menu" of the video area's menu.
+    void fullScreen();
+    void leaveFullScreen();
 
     // Where PaintBoxImage lies in the window.
     QRect videoRect() const { return video_; }
@@ -35,8 +44,6 @@ protected:
 private:
     void layoutControls();
     void refreshControls();
-    void fullScreen();
-    void leaveFullScreen();
     bool inVideo(const QPoint& point) const { return video_.contains(point); }
 
     player::TKRMMainForm& form_;
@@ -47,7 +54,20 @@ private:
     QLabel* type_;
     QProgressBar* progress_;
     QFrame* shape1_;
+    QPlainTextEdit* memoInfo_;
     bool shown_ = false;
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
+    bool doubleClickOnSkin_ = false;  // the release of a double click's second press is due
+    QRect beforeFullScreen_;  // the window's geometry before full screen
+};
+
+// Grabs for a form made before its window: they reach the window once it is set.
+class WindowGrabs final : public player::WindowGrabber {
+public:
+    KrmMainWindow* window = nullptr;
+    platform::BgrImage GrabVideoPanel(int width, int height) override {
+        return window ? window->GrabVideoPanel(width, height) : platform::BgrImage{};
+    }
+    platform::BgrImage GrabWindow() override { return window ? window->GrabWindow() : platform::BgrImage{}; }
 };

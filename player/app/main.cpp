@@ -12,11 +12,16 @@
 #include <platform/QtEventLoop.h>
 #include <platform/QtFileChooser.h>
 #include <platform/QtMessageBox.h>
+#include <platform/QtPrinter.h>
+#include <platform/QtUrlOpener.h>
 #include <player/CommandLinePath.h>
 #include <player/FrameSourceFactory.h>
 #include <player/TKRMMainForm.h>
 
+#include "AboutWindow.h"
+#include "GotoWindow.h"
 #include "KrmMainWindow.h"
+#include "SaveRecordFileWindow.h"
 #include "QtOpenFileDialog.h"
 #include "QtSetupDialog.h"
 
@@ -49,6 +54,12 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
     QtSetupDialog setupDialog(nullptr);
     platform::QtFileChooser fileChooser;
     QtOpenFileDialog openFileDialog(nullptr, fileChooser);
+    QtSaveRecordFileDialog exportDialog(nullptr);
+    QtGotoDialog gotoDialog(nullptr);
+    QtAboutDialog aboutDialog(nullptr);
+    platform::QtPrinter printer;
+    platform::QtUrlOpener web;
+    WindowGrabs grabs;
     player::FormServices services;
     services.ExeFolder = platform::programFolder();
     services.ChangeDirectory = true;
@@ -56,6 +67,13 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
     services.Factory = player::MakeRecordingReader();
     services.Setup = &setupDialog;
     services.OpenFileList = &openFileDialog;
+    services.Export = &exportDialog;
+    services.Goto = &gotoDialog;
+    services.About = &aboutDialog;
+    services.Chooser = &fileChooser;
+    services.Printer = &printer;
+    services.Web = &web;
+    services.Grabber = &grabs;
     player::TKRMMainForm form(loop, std::move(services));
     openFileDialog.SetProber(&form);
     form.Screen = screenMetrics();
@@ -63,6 +81,7 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
     form.FormCreate();
     form.CommandLine = commandLine;
     KrmMainWindow window(form);
+    grabs.window = &window;
     window.show();
     application.exec();
     form.FormClose();

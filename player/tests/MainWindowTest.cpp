@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,58 @@ TEST(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
     const QImage playing = window.grab().toImage();
     save(playing, "vistrel-playing-4split.png");
     EXPECT_GT(litShare(playing, window.videoRect().adjusted(8, 8, -8, -8)), 0.3);
+
+    form.FormClose();
+    form.FormDestroy();
+    player::KRMMainForm = nullptr;
+}
+
+// Qt turns the second of two quick presses into a double-click event: on a skin button it is
+// a second click; on the video it keeps its own meaning (the cell's channel alone).
+TEST(MainWindow, QuickClicksOnAButtonAreAllClicks) {
+    player_test::TempFolder program;
+    fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
+    // An own copy: other tests may hold the build's sample open meanwhile.
+    fs::copy_file(PLAYER_SAMPLE_DVR, program.file("sample.dvr"));
+    platform::QtEventLoop loop;
+    player_test::FakePlayClock clock;
+    player::FormServices services;
+    services.ExeFolder = program.str();
+    services.Factory = player::MakeRecordingReader();
+    services.Clock = &clock;
+    services.StartPlayThread = false;
+    player::TKRMMainForm form(loop, std::move(services));
+    player::KRMMainForm = &form;
+    form.Screen = {1920, 1080, 2, 40, 1920, 1040};
+    form.FormCreate();
+    KrmMainWindow window(form);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.OpenRecording(program.file("sample.dvr")));
+
+    auto send = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    auto twoQuickClicks = [&](QPointF at) {
+        send(QEvent::MouseButtonPress, at);
+        send(QEvent::MouseButtonRelease, at);
+        send(QEvent::MouseButtonDblClick, at);
+        send(QEvent::MouseButtonRelease, at);
+    };
+    const auto& plus = form.Skin.Buttons[player::kButtonSpeedAdd];
+    const QPointF onPlus((plus.Left + plus.Right) / 2.0 * form.Skin.ScaleX,
+                         (plus.Top + plus.Bottom) / 2.0 * form.Skin.ScaleY);
+    twoQuickClicks(onPlus);
+    twoQuickClicks(onPlus);
+    EXPECT_EQ(form.StaticTextSpeed.Caption, "32X");  // four steps from 1X
+
+    for (int i = 0; i < 24; ++i) form.Thread().RunCycle(std::stop_token());  // channels report video
+    const QRect video = window.videoRect();
+    twoQuickClicks(QPointF(video.left() + video.width() / 8.0, video.top() + video.height() / 8.0));
+    EXPECT_EQ(form.SplitSide.load(), 1);
+    EXPECT_EQ(form.SingleChannel.load(), 1);
 
     form.FormClose();
     form.FormDestroy();

@@ -223,22 +223,41 @@ public:
     bool threadStoppedDuringRun = false;
 };
 
-TEST(LoadFile, CancelAfterAProbeLeavesNoRecordingOpen) {
-    FormHarness h(/*threaded=*/true);
+TEST(LoadFile, CancelAfterAProbeReopensTheRecordingWhereItWas) {
+    for (const bool playing : {true, false}) {
+        FormHarness h(/*threaded=*/true);
+        ScriptedOpenFileList dialog(h);
+        h.openFileList.target = &dialog;
+        h.open("a.dvr");
+        if (!playing) h.form->PlayClick();
+        h.form->ActiveImageData->FilePos = 123456;
+        h.folder.touch("b.DVR");
+        h.folder.touch("c.mpg");
+        dialog.probes = {h.folder.file("b.DVR"), h.folder.file("c.mpg"), h.folder.file("gone.dvr")};
+        h.form->LoadFileClick();
+        EXPECT_TRUE(dialog.threadStoppedDuringRun);
+        EXPECT_EQ(dialog.probeResults, (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(h.form->FileOpen.load(), 1);
+        EXPECT_EQ(h.form->Playing.load(), playing ? 1 : 0);
+        EXPECT_EQ(h.form->OpenFileType, player::kKindDvr);
+        EXPECT_EQ(h.source().FileName, h.folder.file("a.dvr"));
+        // Where it stood when the dialog opened (the thread may have stepped on before that).
+        ASSERT_EQ(h.source().positionSeeks.size(), 1u);
+        EXPECT_GE(h.source().positionSeeks[0], 123456u);
+        EXPECT_TRUE(h.form->Thread().Running());
+    }
+}
+
+TEST(LoadFile, CancelAfterAProbeWithNothingOpenLeavesNothingOpen) {
+    FormHarness h;
     ScriptedOpenFileList dialog(h);
     h.openFileList.target = &dialog;
-    h.open("a.dvr");
     h.folder.touch("b.DVR");
-    h.folder.touch("c.mpg");
-    dialog.probes = {h.folder.file("b.DVR"), h.folder.file("c.mpg"), h.folder.file("gone.dvr")};
+    dialog.probes = {h.folder.file("b.DVR")};
     h.form->LoadFileClick();
-    EXPECT_TRUE(dialog.threadStoppedDuringRun);
-    EXPECT_EQ(dialog.probeResults, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(h.form->FileOpen.load(), 0);
     EXPECT_EQ(h.form->OpenFileType, player::kKindNone);
     EXPECT_EQ(dynamic_cast<player_test::FakeFrameSource*>(h.form->ActiveImageData.get()), nullptr);
-    EXPECT_EQ(h.form->ActiveImageData->FileName, "");
-    EXPECT_TRUE(h.form->Thread().Running());
 }
 
 TEST(LoadFile, OpenTakesTheChoiceAndThePlayList) {

@@ -8,9 +8,12 @@
 #include <set>
 #include <sys/stat.h>
 
+#include <player/CommandLinePath.h>
+
 #include "PlayerTestSupport.h"
 
 using namespace player;
+using player_test::FakeFrame;
 using player_test::FormHarness;
 
 namespace {
@@ -104,6 +107,60 @@ TEST(FormShow, CommandLineOpensTheDvrAndListsItsFolder) {
                                              h.folder.file("d.Dvr")}));
 }
 
+TEST(FormShow, ThePlayListFollowsTheOpenFileListsOrder) {
+    FormHarness h;
+    for (const char* name : {"c.dvr", "B.dvr", "a.MPG", "D.Dvr"})
+        h.folder.touch(name);
+    h.form->CommandLine = h.folder.file("c.dvr");
+    h.form->FormShow();
+    EXPECT_EQ(h.form->PlayList, (std::vector<std::string>{h.folder.file("a.MPG"), h.folder.file("B.dvr"),
+                                                          h.folder.file("c.dvr"), h.folder.file("D.Dvr")}));
+}
+
+TEST(FormShow, AFolderOrAPipeIsNotOpenedAndTheUserIsToldWhy) {
+    FormHarness h;
+    std::filesystem::create_directory(h.folder.file("cams.dvr"));
+    std::filesystem::create_directory(h.folder.file("plain"));
+    ASSERT_EQ(::mkfifo(h.folder.file("live.dvr").c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"\"" + h.folder.file("cams.dvr") + "\"", "is a folder"},
+        {h.folder.file("plain"), "is a folder"},
+        {h.folder.file("live.dvr"), "not a regular file"},
+    };
+    for (const auto& [line, why] : cases) {
+        h.messages.shown.clear();
+        h.form->CommandLine = line;
+        h.form->FormShow();
+        EXPECT_EQ(h.form->FileOpen.load(), 0) << line;
+        ASSERT_EQ(h.messages.shown.size(), 1u) << line;
+        EXPECT_EQ(h.messages.shown[0].caption, "Warning");
+        EXPECT_NE(h.messages.shown[0].text.find(why), std::string::npos) << h.messages.shown[0].text;
+        EXPECT_NE(h.messages.shown[0].text.find(player::PathOfCommandLine(line)), std::string::npos);
+    }
+}
+
+TEST(OpenRecording, TheCaptionsShowTheNewFilesTimeOrNothing) {
+    FormHarness h;
+    h.configure = [](player_test::FakeFrameSource& source) { source.StartTime = player_test::timeAt(30); };
+    auto& first = h.open("a.dvr");
+    FakeFrame frame;
+    frame.time = player_test::timeAt(45);
+    first.script = {frame};
+    h.cycles(1);
+    ASSERT_EQ(h.form->StaticTextTime.Caption, "07:08:45");
+    // A file that opens: its start time at once.
+    h.form->HaltPlayback();
+    h.open("b.dvr");
+    EXPECT_EQ(h.form->StaticTextTime.Caption, "07:08:30");
+    EXPECT_EQ(h.form->StaticTextDate.Caption, "2024/05/06");
+    // A file that does not open: nothing.
+    h.form->HaltPlayback();
+    h.form->OpenRecording(h.folder.file("missing.dvr"));
+    EXPECT_EQ(h.form->StaticTextTime.Caption, "");
+    EXPECT_EQ(h.form->StaticTextDate.Caption, "");
+    EXPECT_EQ(h.form->TimeText, "");
+}
+
 TEST(FormShow, OtherCommandLinesAreIgnored) {
     for (const char* name : {"a.mpg", "missing.dvr"}) {
         FormHarness h;
@@ -159,12 +216,16 @@ TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
     }
 }
 
-TEST(LoadFile, CancelKeepsTheOpenRecording) {
-    FormHarness h;
-    h.open("a.dvr");
-    h.form->LoadFileClick();
-    EXPECT_EQ(h.form->FileOpen.load(), 1);
-    EXPECT_EQ(h.form->Playing.load(), 0);
+TEST(LoadFile, CancelKeepsTheOpenRecordingPlayingOrPaused) {
+    for (const bool playing : {true, false}) {
+        FormHarness h;
+        h.open("a.dvr");
+        if (!playing) h.form->PlayClick();
+        h.form->LoadFileClick();
+        EXPECT_EQ(h.form->FileOpen.load(), 1);
+        EXPECT_EQ(h.form->Playing.load(), playing ? 1 : 0);
+        EXPECT_EQ(h.skin.latches[kButtonPlay], playing);
+    }
 }
 
 TEST(ShowFileInfo, TypeCaptionAndMemoLines) {

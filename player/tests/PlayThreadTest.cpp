@@ -24,6 +24,24 @@ FakeFrame failedFrame() {
     return frame;
 }
 
+// Frames of recorded seconds 10, 11, 12 ..., perSecond of each, on channel 0.
+std::deque<FakeFrame> secondsOfFrames(int firstSecond, int seconds, int perSecond, int direction = 1) {
+    std::deque<FakeFrame> frames;
+    for (int s = 0; s < seconds; ++s)
+        for (int f = 0; f < perSecond; ++f)
+            frames.push_back(frameOn(0, firstSecond + direction * s));
+    return frames;
+}
+
+// The clock at each paint of the single view, after `frames` play cycles.
+std::vector<int64_t> paintTimesOfPlay(FormHarness& h, int frames) {
+    h.form->ChannelTable[0].Status[2] = 0;
+    h.form->ChannelClick(0);
+    h.paintTimes.clear();
+    h.cycles(frames);
+    return h.paintTimes;
+}
+
 TEST(PlayThread, OpeningStartsPlaybackAt1X) {
     FormHarness h;
     auto& source = h.open();
@@ -37,7 +55,7 @@ TEST(PlayThread, OpeningStartsPlaybackAt1X) {
     EXPECT_EQ(source.steps, (std::vector<int>{1, 1, 1}));
 }
 
-TEST(PlayThread, StopAt16XMakesTwoForwardStepsAndReportsTheFirst) {
+TEST(PlayThread, StopAt16XMakesTwoForwardStepsAndShowsTheLast) {
     FormHarness h;
     auto& source = h.open();
     source.Speed = 17;
@@ -50,7 +68,9 @@ TEST(PlayThread, StopAt16XMakesTwoForwardStepsAndReportsTheFirst) {
     EXPECT_EQ(h.form->PlayCommand.load(), kCommandNone);
     EXPECT_EQ(source.Speed.load(), 0);
     EXPECT_EQ(h.form->ChannelTable[2].Title, "first");
-    EXPECT_EQ(h.form->ChannelTable[3].Title, "");  // the last step is not reported
+    // The picture shows the last step, so the captions and the channel table report it too.
+    EXPECT_EQ(h.form->ChannelTable[3].Title, "second");
+    EXPECT_EQ(h.form->StaticTextTime.Caption, "07:08:11");
 }
 
 TEST(PlayThread, StepCommandsMakeCountPlusOneSteps) {
@@ -62,8 +82,7 @@ TEST(PlayThread, StepCommandsMakeCountPlusOneSteps) {
     };
     const Case cases[] = {
         {&TKRMMainForm::StopClick, {1, 1}, 0, 0},
-        {&TKRMMainForm::BackwardEndClick, {-1, -1, -1}, 1, 0},
-        {&TKRMMainForm::ForwardEndClick, {-1, -1, -1}, 0, 1},
+        {&TKRMMainForm::BackwardEndClick, {1}, 1, 0},
         {&TKRMMainForm::Division9Click, std::vector<int>(18, 1), 0, 0},
     };
     for (const Case& c : cases) {
@@ -76,6 +95,40 @@ TEST(PlayThread, StepCommandsMakeCountPlusOneSteps) {
         EXPECT_EQ(source.steps, c.steps);
         EXPECT_EQ(source.firstFrameSeeks, c.firstFrameSeeks);
         EXPECT_EQ(source.positionSeeks.size(), c.positionSeeks);
+    }
+}
+
+TEST(PlayThread, FirstAndLastFrameShowTheEndsAndPaintOnceInEverySplit) {
+    struct Case {
+        void (TKRMMainForm::*split)();
+        void (TKRMMainForm::*command)();
+        int frames;             // good frames before the recording ends
+        const char* shownTime;  // the time the captions end on
+    };
+    const Case cases[] = {
+        {&TKRMMainForm::Division16Click, &TKRMMainForm::BackwardEndClick, 5, "07:08:20"},
+        {&TKRMMainForm::Division9Click, &TKRMMainForm::ForwardEndClick, 5, "07:08:24"},
+        {&TKRMMainForm::Division4Click, &TKRMMainForm::ForwardEndClick, 21, "07:08:40"},
+        {&TKRMMainForm::Division16Click, &TKRMMainForm::StopClick, 5, "07:08:21"},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        auto& source = h.open();
+        (h.form.get()->*c.split)();
+        h.form->PlayClick();  // pause
+        h.cycles(30);         // the split's own steps
+        source.script = secondsOfFrames(20, c.frames, 1);
+        source.fallback.ok = false;
+        h.paints = 0;
+        (h.form.get()->*c.command)();
+        h.cycles(10);
+        // The captions are copied by the paint: the last paint came after the last step.
+        EXPECT_EQ(h.form->StaticTextTime.Caption, c.shownTime);
+        EXPECT_GE(h.paints, 1) << c.shownTime;
+        if (c.command != &TKRMMainForm::StopClick) {
+            EXPECT_EQ(h.paints, 1) << c.shownTime;
+        }
+        EXPECT_EQ(h.form->PlayCommand.load(), kCommandNone);
     }
 }
 
@@ -92,7 +145,7 @@ TEST(PlayThread, ForwardEndTargetIsClampedAtZero) {
     EXPECT_EQ(source.positionSeeks[1], 100000u - 1600u);
 }
 
-TEST(PlayThread, StepCommandWhileSpeedIsZeroMovesButReportsNothing) {
+TEST(PlayThread, StepCommandWhileSpeedIsZeroShowsTheFrameItMovedTo) {
     FormHarness h;
     auto& source = h.open();
     h.form->PlayClick();  // pause: speed 0
@@ -103,9 +156,13 @@ TEST(PlayThread, StepCommandWhileSpeedIsZeroMovesButReportsNothing) {
     h.form->StepCount = 0;
     h.form->PlayCommand = kCommandStepForward;
     source.Speed = 0;
+    h.paints = 0;
     h.cycles(1);
     EXPECT_EQ(source.steps.size(), 1u);
-    EXPECT_EQ(h.form->ChannelTable[4].Title, "");
+    // The picture moved, so the captions and the channel table follow it.
+    EXPECT_EQ(h.form->ChannelTable[4].Title, "moved");
+    EXPECT_EQ(h.form->StaticTextTime.Caption, "07:08:10");
+    EXPECT_EQ(h.paints, 1);
 }
 
 TEST(PlayThread, StepCommandsNeedAnOpenRecording) {
@@ -259,46 +316,76 @@ TEST(PlayThread, ExportGrowsTheRedBarFromTheProgressBar) {
     EXPECT_EQ(h.form->Shape1.Width, position * 200 / 10 + 20 + 3 - 20);
 }
 
-TEST(PlayThread, PacingWaitsOncePerNewRecordedSecondAt1XForwardOnly) {
+TEST(PlayThread, At1XEachRecordedSecondTakesOneSecondWithItsFramesSpread) {
     FormHarness h;
     auto& source = h.open();
-    h.form->ChannelTable[0].Status[2] = 0;
-    source.script = {frameOn(0, 10), frameOn(0, 10), frameOn(0, 11), frameOn(0, 11), frameOn(0, 12)};
-    h.cycles(5);
-    EXPECT_EQ(h.clock.waits.size(), 3u);
-
-    h.clock.waits.clear();
-    h.form->BackwardClick();  // -1: times run backward, so nothing is paced
-    source.script = {frameOn(0, 9), frameOn(0, 8)};
-    h.cycles(2);
-    h.form->ForwardClick();  // 1
-    h.form->ForwardClick();  // 5: fast is not paced
-    source.script = {frameOn(0, 20), frameOn(0, 21)};
-    h.cycles(2);
-    EXPECT_TRUE(h.clock.waits.empty());
+    source.script = secondsOfFrames(10, 6, 4);
+    const auto times = paintTimesOfPlay(h, 24);
+    ASSERT_EQ(times.size(), 24u);
+    // The first two seconds teach the pacer how many frames a second holds; from then on
+    // the four frames of a second are 250 ms apart.
+    EXPECT_EQ(times[23] - times[0], 5 * 1000 + 750);
+    for (size_t i = 9; i < times.size(); ++i)
+        EXPECT_EQ(times[i] - times[i - 1], 250) << i;
+    for (int second = 0; second < 6; ++second)
+        EXPECT_EQ(times[size_t(second) * 4] - times[0], second * 1000) << second;
 }
 
-TEST(PlayThread, SeekResetsThePacingReference) {
-    FormHarness h;
-    auto& source = h.open();
-    source.script = {frameOn(0, 30)};
-    h.cycles(1);
-    ASSERT_EQ(h.clock.waits.size(), 1u);
-    h.form->BackwardEndClick();
-    h.form->PlayClick();
-    source.script = {frameOn(0, 5), frameOn(0, 5), frameOn(0, 5), frameOn(0, 5)};
-    h.cycles(4);
-    // Without the reset, frames earlier than second 30 would play unpaced.
-    EXPECT_EQ(h.clock.waits.size(), 2u);
+TEST(PlayThread, BackwardAndFastPlaybackKeepTheirRate) {
+    struct Case {
+        int32_t speed;       // frames per step
+        int direction;       // of the recorded times
+        int64_t wallPerStep; // one frame a recorded second: |speed| seconds per step at rate n
+    };
+    const Case cases[] = {{-1, -1, 1000}, {5, 1, 5000 / 4}, {-5, -1, 5000 / 4}, {65, 1, 65000 / 64},
+                          {-65, -1, 65000 / 64}};
+    for (const Case& c : cases) {
+        FormHarness h;
+        auto& source = h.open();
+        source.script.clear();
+        for (int step = 0; step < 6; ++step)
+            source.script.push_back(frameOn(0, 1000 + c.direction * step * std::abs(c.speed)));
+        source.Speed = c.speed;
+        const auto times = paintTimesOfPlay(h, 6);
+        ASSERT_EQ(times.size(), 6u);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(double(times[i] - times[i - 1]), double(c.wallPerStep), 1.0) << c.speed << " " << i;
+    }
+}
+
+TEST(PlayThread, EveryChangeOfDirectionPositionOrFileStartsANewPacedRun) {
+    using Handler = void (*)(FormHarness&);
+    const std::pair<const char*, Handler> changes[] = {
+        {"backward and forward again", [](FormHarness& h) { h.form->BackwardClick(); h.cycles(1); h.form->ForwardClick(); }},
+        {"first frame and play", [](FormHarness& h) { h.form->BackwardEndClick(); h.cycles(2); h.form->PlayClick(); }},
+        {"last frame and play", [](FormHarness& h) { h.form->ForwardEndClick(); h.cycles(2); h.form->PlayClick(); }},
+        {"split", [](FormHarness& h) { h.form->Division4Click(); h.form->ChannelClick(0); }},
+        {"new file", [](FormHarness& h) { h.form->HaltPlayback(); h.open("other.dvr"); }},
+    };
+    for (const auto& [name, change] : changes) {
+        FormHarness h;
+        auto& first = h.open();
+        first.script = secondsOfFrames(50, 3, 1);
+        paintTimesOfPlay(h, 3);
+        first.fallback.ok = false;  // the recording's end
+        change(h);
+        // Earlier recorded seconds than before: each still lasts one wall-clock second.
+        h.source().script = secondsOfFrames(5, 4, 1);
+        h.source().fallback.ok = false;
+        h.paintTimes.clear();
+        h.cycles(4);
+        ASSERT_EQ(h.paintTimes.size(), 4u) << name;
+        EXPECT_EQ(h.paintTimes[3] - h.paintTimes[0], 3000) << name;
+    }
 }
 
 TEST(PlayThread, ExportingIsNotPaced) {
     FormHarness h;
     auto& source = h.open();
     h.form->Exporting = 1;
-    source.script = {frameOn(0, 10), frameOn(0, 11)};
-    h.cycles(2);
-    EXPECT_TRUE(h.clock.waits.empty());
+    source.script = secondsOfFrames(10, 3, 2);
+    h.cycles(6);
+    EXPECT_EQ(h.clock.pacedWaits.load(), 0);
 }
 
 } // namespace

@@ -18,6 +18,13 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     services.Setup = &setup;
     services.OpenFileList = &openFileList;
     services.StartPlayThread = threaded;
+    services.Export = &exportDialog;
+    services.Goto = &gotoDialog;
+    services.About = &about;
+    services.Chooser = &chooser;
+    services.Printer = &printer;
+    services.Web = &web;
+    services.Grabber = &grabber;
     services.Factory = [this](int kind, ::ActiveImageData& active, const player::FrameSourceContext&) {
         if (kind == player::kKindNone) {
             active.emplace<CVImageData>();
@@ -29,6 +36,7 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
     form->PaintRequested = [this] {
         ++paints;
+        paintTimes.push_back(clock.now.load());
         form->FormPaint();
     };
     form->FormCreate();

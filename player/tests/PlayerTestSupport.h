@@ -12,11 +12,17 @@
 #include <vector>
 
 #include <platform/FakeEventLoop.h>
+#include <platform/FakePrinter.h>
+#include <platform/FakeUrlOpener.h>
+#include <platform/ScriptedFileChooser.h>
 #include <platform/ScriptedMessageBox.h>
 #include <player/PlayClock.h>
 #include <player/PlayerDialogs.h>
 #include <player/SkinButton.h>
+#include <player/TFormGotoDT.h>
+#include <player/TFormSaveRecordFile.h>
 #include <player/TKRMMainForm.h>
+#include <player/TVeltLogoForm.h>
 #include <readers/CVImageData.h>
 
 namespace player_test {
@@ -29,8 +35,11 @@ struct FakeFrame {
     platform::SYSTEMTIME time{2024, 5, 0, 6, 7, 8, 9, 0};
 };
 
+// 2024-05-06 07:08:00 plus the given seconds (any number of them within the day).
 inline platform::SYSTEMTIME timeAt(int second) {
-    return platform::SYSTEMTIME{2024, 5, 0, 6, 7, 8, uint16_t(second), 0};
+    const int total = 7 * 3600 + 8 * 60 + second;
+    return platform::SYSTEMTIME{2024, 5, 0, 6, uint16_t(total / 3600), uint16_t(total / 60 % 60),
+                                uint16_t(total % 60), 0};
 }
 
 // A frame source that plays a queue of results; with the queue empty it repeats `fallback`.
@@ -52,7 +61,7 @@ public:
     int closeRecord = 0;
     std::function<void()> duringStep;
 
-    FakeFrameSource() { FrameWidth = 720; FrameHeight = 480; }
+    FakeFrameSource() { FrameWidth = 720; FrameHeight = 480; FileType = "DVR"; }
 
     bool StepFrame(int count, uint8_t*, int, int exportFlag) override {
         steps.push_back(count);
@@ -85,20 +94,76 @@ public:
         return infoResult;
     }
     void CloseRecordFile() override { ++closeRecord; }
+
+    // Export and go-to.
+    bool recordOpenResult = true;
+    std::vector<std::string> recordOpened;  // RecordFileName at each OpenRecordFile
+    int seekResult = 1;
+    std::vector<platform::SYSTEMTIME> seekTargets;
+    bool OpenRecordFile() override {
+        recordOpened.push_back(RecordFileName);
+        return recordOpenResult;
+    }
+    int seek_datatime(const platform::SYSTEMTIME* target) override {
+        seekTargets.push_back(*target);
+        return seekResult;
+    }
 };
 
+// The export, go-to and about dialogs answered by a test's script (cancel without one).
+template <typename Model, typename Dialog>
+class ScriptedDialog final : public Dialog {
+public:
+    std::function<bool(Model&)> script;
+    int runs = 0;
+    bool Run(Model& dialog) override {
+        ++runs;
+        return script ? script(dialog) : false;
+    }
+};
+
+class ScriptedAbout final : public player::AboutDialog {
+public:
+    std::function<void(player::TVeltLogoForm&)> script;
+    int runs = 0;
+    void Run(player::TVeltLogoForm& dialog) override {
+        ++runs;
+        if (script) script(dialog);
+    }
+};
+
+// Window pictures of a given size, filled with one grey.
+class FakeGrabber final : public player::WindowGrabber {
+public:
+    std::vector<std::pair<int, int>> panelRequests;
+    int windowWidth = 800, windowHeight = 600;
+    platform::BgrImage GrabVideoPanel(int width, int height) override {
+        panelRequests.emplace_back(width, height);
+        return grey(width, height);
+    }
+    platform::BgrImage GrabWindow() override { return grey(windowWidth, windowHeight); }
+    static platform::BgrImage grey(int width, int height) {
+        return {width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3, 128)};
+    }
+};
+
+// A steady clock that moves only when the play thread sleeps (decoding takes no time).
 class FakePlayClock final : public player::PlayClock {
 public:
-    std::atomic<int64_t> now{1000};
-    std::vector<int64_t> waits;  // seconds waited after
+    std::atomic<int64_t> now{1'000'000};
+    std::atomic<int> pacedWaits{0};  // SleepUntil calls that had to wait
     std::atomic<int> sleeps{0};
 
-    int64_t CurrentSecond() override { return now.load(); }
-    void WaitForSecondAfter(int64_t second, std::stop_token) override {
-        waits.push_back(second);
-        if (now.load() <= second) now = second + 1;
+    int64_t NowMilliseconds() override { return now.load(); }
+    void SleepUntil(int64_t due, std::stop_token) override {
+        if (now.load() >= due) return;
+        ++pacedWaits;
+        now = due;
     }
-    void Sleep(int, std::stop_token) override { ++sleeps; }
+    void Sleep(int milliseconds, std::stop_token) override {
+        ++sleeps;
+        now += milliseconds;
+    }
 };
 
 class RecordingSkin final : public player::SkinButtons {
@@ -166,9 +231,17 @@ public:
     platform::ScriptedMessageBox messages;
     ScriptedSetup setup;
     ForwardingOpenFileList openFileList;
+    ScriptedDialog<player::TFormSaveRecordFile, player::ExportDialog> exportDialog;
+    ScriptedDialog<player::TFormGotoDT, player::GotoDialog> gotoDialog;
+    ScriptedAbout about;
+    platform::ScriptedFileChooser chooser;
+    platform::FakePrinter printer;
+    platform::FakeUrlOpener web;
+    FakeGrabber grabber;
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
     int paints = 0;
+    std::vector<int64_t> paintTimes;  // the clock at each paint
     std::unique_ptr<player::TKRMMainForm> form;
 };
 

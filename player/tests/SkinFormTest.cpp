@@ -83,6 +83,33 @@ TEST(SkinOnTheForm, ButtonsRunTheirHandlers) {
     EXPECT_EQ(h.form->PlayCommand.load(), player::kCommandStepForward);
 }
 
+TEST(SkinOnTheForm, KeysLeaveTheLooksTheMouseLeaves) {
+    SkinFolder skin;
+    for (const bool viaKey : {false, true}) {
+        FormHarness h(false, skin.folder.str());
+        h.open("a.dvr");
+        auto press = [&](int entry, int x, int y) {
+            if (viaKey) h.form->KeyButtonClick(entry);
+            else click(*h.form, x, y);
+        };
+        press(skin::kEntryPlay, 30, 60);  // pause: unlit (the mouse, still over it, hovers)
+        EXPECT_NE(h.form->Skin.LookOf(skin::kEntryPlay), skin::ButtonLook::Active) << viaKey;
+        EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 0) << viaKey;
+        press(skin::kEntryPlay, 30, 60);  // play again
+        EXPECT_EQ(h.form->Playing.load(), 1);
+        EXPECT_EQ(h.form->Skin.LookOf(skin::kEntryPlay), skin::ButtonLook::Active) << viaKey;
+        EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 1) << viaKey;
+        EXPECT_TRUE(h.skin.latches[player::kButtonPlay]) << viaKey;
+    }
+    // Setup (A) has no place on this small skin: the key still lights its latch.
+    FormHarness h(false, skin.folder.str());
+    h.open("a.dvr");
+    h.form->KeyButtonClick(skin::kEntrySetup);
+    EXPECT_EQ(h.form->AssignMode, 1);
+    EXPECT_TRUE(h.skin.latches[player::kButtonSetup]);
+    EXPECT_EQ(h.skin.active.back(), player::kButtonSetup);
+}
+
 TEST(SkinOnTheForm, PowerDownHaltsAndAsksTheWindowToClose) {
     SkinFolder skin;
     FormHarness h(false, skin.folder.str());

@@ -16,9 +16,10 @@ TEST(SpeedCycle, StepsAndCaptions) {
         EXPECT_EQ(NextForwardSpeed(c.from), c.forward) << c.from;
         EXPECT_EQ(NextBackwardSpeed(c.from), c.backward) << c.from;
     }
+    // The same rates both ways: the caption states recorded seconds per second.
     const std::pair<int32_t, const char*> captions[] = {
-        {1, "1X"}, {5, "4X"}, {9, "8X"}, {17, "16X"}, {65, "64X"},
-        {-1, "1X"}, {-5, "6X"}, {-65, "66X"},
+        {1, "1X"}, {5, "4X"}, {9, "8X"}, {17, "16X"}, {33, "32X"}, {65, "64X"},
+        {-1, "1X"}, {-5, "4X"}, {-9, "8X"}, {-17, "16X"}, {-33, "32X"}, {-65, "64X"}, {0, "1X"},
     };
     for (const auto& [speed, caption] : captions)
         EXPECT_EQ(SpeedCaption(speed), caption) << speed;

@@ -13,7 +13,11 @@ QtPrinter::QtPrinter(QWidget* owner) : owner_(owner), printer_(std::make_unique<
 QtPrinter::~QtPrinter() = default;
 
 bool QtPrinter::hasDefaultPrinter() {
-    return !pdfPath_.empty() || !QPrinterInfo::defaultPrinter().isNull();
+    // A file the user chose in the print dialog counts as a printer: on a machine without
+    // printers the dialog offers only that.
+    const bool fileChosen =
+        printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty();
+    return !pdfPath_.empty() || fileChosen || !QPrinterInfo::defaultPrinter().isNull();
 }
 
 bool QtPrinter::runPrintDialog() {

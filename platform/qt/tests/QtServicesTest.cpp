@@ -5,9 +5,11 @@
 #include "platform/QtUrlOpener.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,6 +86,18 @@ TEST(QtPrinter, PrintsAPictureOnALandscapePdfPage) {
                            content.contains("/MediaBox [0 0 792.000000 612.000000]");
     EXPECT_TRUE(landscape) << content.mid(content.indexOf("/MediaBox"), 40).toStdString();
     EXPECT_FALSE(printer.printLandscape({bits.data(), 10, 64, 48, dibStride(64)}));
+}
+
+TEST(QtPrinter, AFileChosenInThePrintDialogCountsAsThePrinter) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a printer";
+    QtPrinter printer;
+    EXPECT_FALSE(printer.hasDefaultPrinter());
+    // Without printers the dialog offers printing to a PDF file; the user accepts it.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+    });
+    ASSERT_TRUE(printer.runPrintDialog());
+    EXPECT_TRUE(printer.hasDefaultPrinter());
 }
 
 TEST(QtUrlOpener, PassesOnlyWebAddressesToTheDesktop) {

@@ -20,20 +20,25 @@ std::string AbsoluteCommandLine(std::string_view commandLine, std::string_view w
     return absolute;
 }
 
-std::optional<std::string> RecordingPathOfCommandLine(std::string_view commandLine) {
+std::string PathOfCommandLine(std::string_view commandLine) {
     std::string_view path = commandLine;
     const size_t quote = commandLine.find('"');
     if (quote != std::string_view::npos) {
         // One quoted path: it starts after the first quote and is two characters shorter.
         if (commandLine.size() < 2 || quote + 1 > commandLine.size())
-            return std::nullopt;
+            return {};
         path = commandLine.substr(quote + 1, commandLine.size() - 2);
         if (!path.empty() && path.back() == '"')
             path.remove_suffix(1);
     }
+    return std::string(path);
+}
+
+std::optional<std::string> RecordingPathOfCommandLine(std::string_view commandLine) {
+    std::string path = PathOfCommandLine(commandLine);
     if (path.empty() || RecordingKindOfPath(path, kKindNone) != kKindDvr)
         return std::nullopt;
-    return std::string(path);
+    return path;
 }
 
 } // namespace player

@@ -1,10 +1,8 @@
 #include "player/PlayList.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
-#include <platform/AsciiCase.h>
+#include "player/TFormOpenFile.h"
 
 namespace player {
 
@@ -16,15 +14,9 @@ std::string FolderOfPath(const std::string& path) {
 std::vector<std::string> ListFolderRecordings(const std::string& path) {
     const std::string folder = FolderOfPath(path);
     std::vector<std::string> list;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
-        if (!entries->is_regular_file(error))
-            continue;
-        if (platform::endsWithIgnoringCase(name, ".dvr") || platform::endsWithIgnoringCase(name, ".mpg"))
-            list.push_back(folder + name);
-    }
+    // The open-file list's order, so both ways of opening agree on the neighbours.
+    for (const std::string& name : ListRecordingNames(folder.empty() ? "." : folder))
+        list.push_back(folder + name);
     return list;
 }
 

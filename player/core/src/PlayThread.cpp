@@ -39,7 +39,7 @@ void PlayThread::Join() {
         thread_.join();
 }
 
-void PlayThread::BeginRun() { lastPaced_ = 0; }
+void PlayThread::BeginRun() { pacer_ = PlayPacer{}; }
 
 void PlayThread::Proc(std::stop_token stop) {
     while (RunCycle(stop)) {
@@ -53,63 +53,65 @@ bool PlayThread::stepSourceReady() const {
            (state_.OpenFileType == kKindDat || !state_.DecodeBuffer.empty());
 }
 
-
 bool PlayThread::RunCycle(std::stop_token stop) {
     if (stop.stop_requested())
         return false;
-    const int64_t cycleStart = clock_.CurrentSecond();
     if (state_.PacingReset.exchange(false))
-        lastPaced_ = 0;
+        pacer_.Reset();
 
-    Report report;
-    bool reported = false;
-    {
-        std::lock_guard sourceLock(state_.FrameSourceMutex);
-        CVImageData& source = *state_.ActiveImageData.get();
-        switch (state_.PlayCommand.load()) {
-        case kCommandPlay:
-        case kCommandBackPlay: runPlayStep(source); break;
-        case kCommandStepForwardExport: runStepCommand(source, 1, state_.Exporting.load()); break;
-        case kCommandStepForward: runStepCommand(source, 1, 0); break;
-        case kCommandStepBackToStart:
-        case kCommandStepBackFromEnd: runStepCommand(source, -1, 0); break;
-        default: break;
-        }
-        report.speed = source.Speed.load();
-        if (state_.FileOpen.load() && report.speed != 0) {
-            report.channel = source.Channel;
-            std::copy(std::begin(source.StatusFlags), std::end(source.StatusFlags), report.status);
-            report.title = source.Title;
-            report.time = source.CurrentTime;
-            reported = true;
-        }
-    }
-    if (reported)
-        reportFrame(report, cycleStart, stop);
-
-    if (state_.FileOpen.load() && currentSpeed() == 0) {
-        if (stop.stop_requested())
-            return false;
-        clock_.Sleep(400, stop);
+    const Cycle cycle = runStep();
+    // Anything but an unbroken playback (a pause, a step, an export) starts a new paced run.
+    if (!cycle.paced)
+        pacer_.Reset();
+    if (cycle.shown)
+        reportFrame(cycle, stop);
+    if (cycle.commandEnded)
+        host_.RequestRepaint(stop);  // whatever the split, the command's end is shown
+    if (!cycle.stepped) {
+        idleUntilCommand(stop);
+        return !stop.stop_requested();
     }
     clock_.Sleep(5, stop);
     return true;
 }
 
-int32_t PlayThread::currentSpeed() {
+PlayThread::Cycle PlayThread::runStep() {
+    Cycle cycle;
     std::lock_guard sourceLock(state_.FrameSourceMutex);
-    return state_.ActiveImageData->Speed.load();
+    CVImageData& source = *state_.ActiveImageData.get();
+    switch (state_.PlayCommand.load()) {
+    case kCommandPlay:
+    case kCommandBackPlay: runPlayStep(source, cycle); break;
+    case kCommandStepForwardExport: runStepCommand(source, state_.Exporting.load(), cycle); break;
+    case kCommandStepForward:
+    case kCommandFirstFrame: runStepCommand(source, 0, cycle); break;
+    case kCommandLastFrame: runToLastFrame(source, cycle); break;
+    default: break;
+    }
+    if (cycle.shown) {
+        Report& report = cycle.report;
+        report.channel = source.Channel;
+        std::copy(std::begin(source.StatusFlags), std::end(source.StatusFlags), report.status);
+        report.title = source.Title;
+        report.time = source.CurrentTime;
+        report.speed = source.Speed.load();
+        report.frameRate = source.FrameRate;
+    }
+    return cycle;
 }
 
-void PlayThread::runPlayStep(CVImageData& source) {
+void PlayThread::runPlayStep(CVImageData& source, Cycle& cycle) {
     const int32_t speed = source.Speed.load();
     if (!state_.Playing.load() || !state_.FileOpen.load() || speed == 0)
         return;
+    cycle.stepped = true;
     const bool stepped = source.StepFrame(speed, decodeBufferOf(state_), state_.SingleChannel.load(),
                                           state_.Exporting.load());
     if (stepped) {
         // Counted consecutively, so scattered bad frames of a long file never rewind it.
         failures_ = 0;
+        cycle.shown = true;
+        cycle.paced = !state_.Exporting.load();
         if (state_.Exporting.load())
             appendExport(source);
         return;
@@ -118,23 +120,50 @@ void PlayThread::runPlayStep(CVImageData& source) {
         host_.PlaybackStopped();
         return;
     }
-    if (failures_++ > kFailureLimit) {
-        source.SeekFirstFrame();
-        state_.Playing = 0;
-        host_.PlaybackStopped();
-        failures_ = 0;
-    }
+    if (failures_++ > kFailureLimit)
+        stopAtFailureLimit(source);
 }
 
-void PlayThread::runStepCommand(CVImageData& source, int count, int recordFlag) {
+// The end of the file (or a run of bad frames): rewind, stop, and show the first frame.
+void PlayThread::stopAtFailureLimit(CVImageData& source) {
+    source.SeekFirstFrame();
+    state_.Playing = 0;
+    host_.PlaybackStopped();
+    failures_ = 0;
+    state_.StepCount = 0;
+    state_.PlayCommand = kCommandFirstFrame;
+}
+
+void PlayThread::runStepCommand(CVImageData& source, int recordFlag, Cycle& cycle) {
+    cycle.stepped = true;
     if (stepSourceReady())
-        source.StepFrame(count, decodeBufferOf(state_), state_.SingleChannel.load(), recordFlag);
-    if (state_.StepCount.load() > 0) {
+        cycle.shown = source.StepFrame(1, decodeBufferOf(state_), state_.SingleChannel.load(), recordFlag);
+    if (state_.StepCount.load() > 0)
         --state_.StepCount;
-    } else {
-        state_.PlayCommand = kCommandNone;
-        source.Speed = 0;
+    else
+        endStepCommand(source, cycle);
+}
+
+// Steps forward until the recording ends; the frame last read is the last frame.
+void PlayThread::runToLastFrame(CVImageData& source, Cycle& cycle) {
+    cycle.stepped = true;
+    bool more = stepSourceReady();
+    for (int i = 0; more && i < kLastFrameStepsPerCycle; ++i) {
+        more = state_.StepCount.load() > 0 &&
+               source.StepFrame(1, decodeBufferOf(state_), state_.SingleChannel.load(), 0);
+        if (more)
+            --state_.StepCount;
     }
+    if (more)
+        return;
+    cycle.shown = stepSourceReady();
+    endStepCommand(source, cycle);
+}
+
+void PlayThread::endStepCommand(CVImageData& source, Cycle& cycle) {
+    state_.PlayCommand = kCommandNone;
+    source.Speed = 0;
+    cycle.commandEnded = true;
 }
 
 void PlayThread::appendExport(CVImageData& source) {
@@ -146,8 +175,17 @@ void PlayThread::appendExport(CVImageData& source) {
     host_.ExportAppended();
 }
 
-void PlayThread::reportFrame(const Report& report, int64_t cycleStart, std::stop_token stop) {
+void PlayThread::reportFrame(const Cycle& cycle, std::stop_token stop) {
+    const Report& report = cycle.report;
     const auto frameTime = MakeFrameTime(report.time);
+    if (cycle.paced && frameTime) {
+        // Shown when it is due: the captions and the picture change together.
+        const int64_t tenthsOfMicroseconds = int64_t(frameTime->Ticks);
+        const int64_t due = pacer_.DueAt(tenthsOfMicroseconds / 10'000'000,
+                                         int(tenthsOfMicroseconds / 10'000 % 1000), report.speed,
+                                         report.frameRate, clock_.NowMilliseconds());
+        clock_.SleepUntil(due, stop);
+    }
     {
         std::lock_guard statusLock(state_.StatusMutex);
         if (report.channel < int(state_.ChannelTable.size())) {
@@ -162,13 +200,8 @@ void PlayThread::reportFrame(const Report& report, int64_t cycleStart, std::stop
     }
     if (frameTime && !state_.DisplayOn.load())
         host_.FrameTimeChanged();
-
-    requestRepaint(stop);
-
-    if (report.speed <= 1 && !state_.Exporting.load() && frameTime && lastPaced_ < frameTime->Ticks) {
-        lastPaced_ = frameTime->Ticks;
-        clock_.WaitForSecondAfter(cycleStart, stop);
-    }
+    if (!cycle.commandEnded)
+        requestRepaint(stop);
 }
 
 void PlayThread::requestRepaint(std::stop_token stop) {
@@ -179,6 +212,23 @@ void PlayThread::requestRepaint(std::stop_token stop) {
         if (state_.DisplayOn.load() || repaintCount_ % 10 == 9)
             host_.RequestRepaint(stop);
         repaintCounter_ = 101;
+    }
+}
+
+PlayThread::Commands PlayThread::currentCommands() {
+    std::lock_guard sourceLock(state_.FrameSourceMutex);
+    return {state_.FileOpen.load(), state_.Playing.load(), state_.PlayCommand.load(), state_.StepCount.load(),
+            state_.ActiveImageData->Speed.load()};
+}
+
+// Nothing to step: sleep in slices until the UI thread gives a command (or the idle cycle ends).
+void PlayThread::idleUntilCommand(std::stop_token stop) {
+    const Commands before = currentCommands();
+    for (int waited = 0; waited < kIdleMilliseconds && !stop.stop_requested();
+         waited += kIdleSliceMilliseconds) {
+        clock_.Sleep(kIdleSliceMilliseconds, stop);
+        if (currentCommands() != before)
+            return;
     }
 }
 

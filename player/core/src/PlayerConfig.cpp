@@ -16,7 +16,8 @@ platform::IniFile openConfig(const std::string& exeFolder) {
 PlayerConfig LoadConfig(const std::string& exeFolder) {
     const platform::IniFile file = openConfig(exeFolder);
     return {file.ReadInteger(texts::kConfigSection, texts::kVideoFormatKey, 0),
-            file.ReadInteger(texts::kConfigSection, texts::kVideoProtocolKey, 0)};
+            file.ReadInteger(texts::kConfigSection, texts::kVideoProtocolKey, 0),
+            file.ReadString(texts::kConfigSection, texts::kWebAddressKey, "")};
 }
 
 bool SaveConfig(const std::string& exeFolder, const PlayerConfig& config) {

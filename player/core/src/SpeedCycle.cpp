@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "player/PlayPacer.h"
+
 namespace player {
 namespace {
 constexpr std::array<int32_t, 6> kSpeeds{1, 5, 9, 17, 33, 65};
@@ -20,9 +22,8 @@ int32_t NextBackwardSpeed(int32_t speed) { return speed < 0 ? -nextInCycle(-spee
 std::string SpeedCaption(int32_t speed) {
     if (speed == 1 || speed == -1)
         return "1X";
-    // The backward caption adds one where the forward one subtracts: kept as the buttons show it.
-    const int64_t shown = speed > 0 ? int64_t(speed) - 1 : -int64_t(speed) + 1;
-    return std::to_string(shown) + "X";
+    // The steps skip |speed| frames; the caption states the rate, |speed| - 1, both ways.
+    return std::to_string(PlayPacer::RateOf(speed)) + "X";
 }
 
 } // namespace player

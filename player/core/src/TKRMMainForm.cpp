@@ -69,6 +69,7 @@ void TKRMMainForm::LoadConfig() {
     const PlayerConfig config = player::LoadConfig(services_.ExeFolder);
     VideoFormat = config.VideoFormat;
     VideoProtocol = config.VideoProtocol;
+    WebAddress = config.WebAddress;
     styleTypeCaption(VideoFormat);
 }
 
@@ -117,7 +118,7 @@ void TKRMMainForm::FormClose() {
 
 void TKRMMainForm::FormDestroy() {
     destroyed_ = true;
-    player::SaveConfig(services_.ExeFolder, {VideoFormat, VideoProtocol});
+    player::SaveConfig(services_.ExeFolder, {VideoFormat, VideoProtocol, {}});
     std::lock_guard sourceLock(FrameSourceMutex);
     if (FileOpen.load())
         ActiveImageData->CloseInputFile();

@@ -5,6 +5,7 @@
 
 #include "player/CommandLinePath.h"
 #include "player/FileInfoLines.h"
+#include "player/FrameTimeText.h"
 #include "player/TKRMMainForm.h"
 #include "player/player_texts.h"
 
@@ -14,6 +15,14 @@ namespace {
 bool isRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Why a path that exists is not opened; null for a regular file or nothing at all.
+const char* whyNotAFile(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return nullptr;
+    return S_ISDIR(info.st_mode) ? texts::kIsAFolder : texts::kIsNotAFile;
 }
 
 bool containsIgnoringCase(const std::string& text, std::string_view part) {
@@ -53,9 +62,29 @@ bool TKRMMainForm::replaceFrameSource(const std::string& path) {
     return false;
 }
 
+void TKRMMainForm::showStartTime() {
+    std::optional<FrameTime> start;
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        if (FileOpen.load() && ActiveImageData->StartTimeFound)
+            start = MakeFrameTime(ActiveImageData->StartTime);
+    }
+    {
+        std::lock_guard statusLock(StatusMutex);
+        DateText = start ? start->Date : std::string();
+        TimeText = start ? start->Time : std::string();
+    }
+    StaticTextDate.Caption = start ? start->Date : std::string();
+    StaticTextTime.Caption = start ? start->Time : std::string();
+    controlsChanged();
+}
+
 bool TKRMMainForm::OpenRecording(const std::string& path) {
     CloseThd();
     clearFrameBuffers();
+    // The previous file's time never stays on screen, whether or not this one opens.
+    FileOpen = 0;
+    showStartTime();
     if (!replaceFrameSource(path)) {
         FileOpen = 0;
         CreateThd();
@@ -69,6 +98,7 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
         std::lock_guard sourceLock(FrameSourceMutex);
         informed = ActiveImageData->ReadFileInfo();
     }
+    showStartTime();
     if (!informed) {
         reportOpenFailure();
         return false;
@@ -98,12 +128,15 @@ void TKRMMainForm::reportOpenFailure() {
 }
 
 void TKRMMainForm::LoadFileClick() {
+    const bool wasPlaying = Playing.load() != 0;
     HaltPlayback();
     sleepUi(500);
     const uint8_t wasOpen = FileOpen.exchange(0);
     // The dialog's probes replace the frame source: the play thread must not hold it meanwhile.
     CloseThd();
     const CVImageData* before = ActiveImageData.get();
+    const std::string previousPath = ActiveImageData->FileName;
+    const uint32_t previousPosition = ActiveImageData->FilePos;
     const OpenFileChoice choice =
         services_.OpenFileList ? services_.OpenFileList->Run(VideoFormat) : OpenFileChoice{};
     if (choice.Accepted) {
@@ -113,14 +146,36 @@ void TKRMMainForm::LoadFileClick() {
         OpenRecording(choice.FileName);
         return;
     }
-    if (ActiveImageData.get() == before) {
-        FileOpen = wasOpen;
+    if (ActiveImageData.get() != before) {
+        // A probe took the frame source: the recording that was open comes back where it was.
+        if (wasOpen)
+            reopenAt(previousPath, previousPosition, wasPlaying);
+        else
+            freshFrameSource();
     } else {
-        // Cancelled after a probe: no half-open recording is left behind.
-        freshFrameSource();
+        FileOpen = wasOpen;
     }
-    CreateThd();
+    if (!playThread_.Running())
+        CreateThd();
+    if (wasOpen && wasPlaying && !Playing.load())
+        PlayClick();
     FormPaint();
+}
+
+void TKRMMainForm::reopenAt(const std::string& path, uint32_t position, bool playing) {
+    if (!OpenRecording(path))
+        return;
+    HaltPlayback();
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        ActiveImageData->SeekPosition(position);
+        PacingReset = true;
+    }
+    if (playing)
+        return;  // LoadFileClick resumes it
+    // Paused before: show the frame where it stood.
+    StepCount = 0;
+    PlayCommand = kCommandStepForward;
 }
 
 void TKRMMainForm::freshFrameSource() {
@@ -157,6 +212,11 @@ std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& pat
 void TKRMMainForm::FormShow() {
     if (CommandLine.empty())
         return;
+    const std::string named = PathOfCommandLine(CommandLine);
+    if (const char* why = whyNotAFile(named)) {
+        showMessage(texts::kWarning, named + why, platform::MB_OK);
+        return;
+    }
     const auto path = RecordingPathOfCommandLine(CommandLine);
     if (!path || !isRegularFile(*path))
         return;

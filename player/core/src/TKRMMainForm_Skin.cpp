@@ -72,13 +72,12 @@ void TKRMMainForm::ButtonClick(int entry) {
     case ForwardEnd: ForwardEndClick(); break;
     case Forward: ForwardClick(); break;
     case Channel: ChannelClick(entry - skin::kEntryCh1); break;
-    // Print, snapshot, go-to, export, web and about have no handlers in this build yet.
-    case Print:
-    case SaveJPG:
-    case Goto:
-    case Record:
-    case About:
-    case OpenWeb:
+    case Print: PrintClick(); break;
+    case SaveJPG: SaveJPGClick(); break;
+    case Goto: GotoClick(); break;
+    case Record: this->Record(); break;
+    case About: About1Click(); break;
+    case OpenWeb: OpenWebClick(); break;
     case None: break;
     }
     controlsChanged();

@@ -13,6 +13,11 @@ void TKRMMainForm::PlayClick() {
     if (FileOpen.load()) {
         Playing = Playing.load() ? 0 : 1;
         setLatch(kButtonPlay, Playing.load() != 0);
+        // Whoever pressed it (mouse, key, a reopen), the button shows the new state.
+        if (Playing.load())
+            drawButtonActive(kButtonPlay);
+        else
+            drawButtonNormal(kButtonPlay);
         ActiveImageData->Speed = Playing.load() ? 1 : 0;
         PlayCommand = kCommandPlay;
     }
@@ -59,8 +64,9 @@ void TKRMMainForm::BackwardEndClick() {
         ActiveImageData->SeekFirstFrame();
         PacingReset = true;
     }
-    StepCount = 2;
-    PlayCommand = kCommandStepBackToStart;
+    // One step forward from the start reads the first frame itself.
+    StepCount = 0;
+    PlayCommand = kCommandFirstFrame;
 }
 
 void TKRMMainForm::ForwardEndClick() {
@@ -75,8 +81,9 @@ void TKRMMainForm::ForwardEndClick() {
         ActiveImageData->SeekPosition(uint32_t(std::max<int64_t>(target, 0)));
         PacingReset = true;
     }
-    StepCount = 2;
-    PlayCommand = kCommandStepBackFromEnd;
+    // From just before the last frames the thread steps forward until the recording ends.
+    StepCount = PlayThread::kLastFrameSteps;
+    PlayCommand = kCommandLastFrame;
 }
 
 void TKRMMainForm::ForwardClick() {
@@ -91,6 +98,21 @@ void TKRMMainForm::BackwardClick() {
     ActiveImageData->Speed = speed;
     StaticTextSpeed.Caption = SpeedCaption(speed);
     controlsChanged();
+}
+
+void TKRMMainForm::KeyButtonClick(int button) {
+    ButtonClick(button);
+    const skin::SkinLatches latches = Latches();
+    const std::pair<int, bool> toggles[] = {
+        {kButtonPlay, latches.Playing}, {kButtonSetup, latches.AssignMode}, {kButtonRecord, latches.Exporting}};
+    for (const auto& [toggle, pressed] : toggles) {
+        setLatch(toggle, pressed);
+        if (pressed)
+            drawButtonActive(toggle);
+        else
+            drawButtonNormal(toggle);
+    }
+    PaintForm();
 }
 
 } // namespace player

@@ -1,10 +1,13 @@
 // The ".mpg" frame source.
 #include "readers/VIMAGE_MPEG2.h"
 
+#include "readers/IndexFileName.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -26,11 +29,6 @@ constexpr int kIndexRecordSize = 24;
 constexpr size_t kExportChunk = 64 * 1024;
 
 uint32_t Low32(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_t>(value)); }
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The end time must have a year from 2001 on (the year 2000 does not count here).
 bool IsEndTime(const platform::SYSTEMTIME& t) {
@@ -178,7 +176,25 @@ bool VIMAGE_MPEG2::ReadNextHeader(bool, int) {
 bool VIMAGE_MPEG2::ReadLastHeader() { return true; }
 bool VIMAGE_MPEG2::ParseHeaderVbi(const uint8_t*) { return true; }
 bool VIMAGE_MPEG2::ReservedCheck() { return true; }
-bool VIMAGE_MPEG2::SeekFirstFrame() { return true; }
+// The start is read afresh from its first byte (a resync would skip into it), and as the
+// decoder gives each picture out one decode late, one picture is decoded ahead: the next step
+// shows the first picture itself.
+bool VIMAGE_MPEG2::SeekFirstFrame() {
+    if (!source_->isOpen()) return false;
+    readPosition_ = 0;
+    StreamResync = 0;
+    decoder_->InitBitBuffer();
+    FilePos = 0;
+    if (sequenceStarted_) StepFrame(1, nullptr, 0, 0);
+    return true;
+}
+
+bool VIMAGE_MPEG2::SeekPosition(uint32_t offset) {
+    if (!source_->isOpen()) return false;
+    MoveTo(offset);
+    FilePos = Low32(readPosition_);
+    return true;
+}
 
 bool VIMAGE_MPEG2::ParseImageVbi(const uint8_t* picture, int) {
     if (picture == nullptr) return false;
@@ -209,29 +225,11 @@ bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
     }
     PictureEnd = Low32(readPosition_);
     FilePos = PictureEnd;
+    FrameRate = static_cast<uint32_t>(std::lround(decoder_->State().hdr.frame_rate));
     return true;
 }
 
-std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    const fs::path path(fileName);
-    const std::string name = path.filename().string();
-    const std::string lower = Lower(name);
-    const size_t mpg = lower.find(".mpg");
-    const size_t mpegExt = lower.find(".mpeg");
-    const size_t dot = std::min(mpg, mpegExt);
-    if (dot == std::string::npos) return {};
-    const std::string wanted = name.substr(0, dot) + ".gix";
-    const fs::path folder = path.parent_path();
-    fs::path exact = folder / wanted;
-    std::error_code ec;
-    if (fs::exists(exact, ec)) return exact.string();
-    // Names are case-sensitive here, index files were not: take one in another letter case.
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-        if (Lower(entry.path().filename().string()) == Lower(wanted)) return (folder / entry.path().filename()).string();
-    }
-    return exact.string();
-}
+std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) { return ::IndexFileNameFor(fileName); }
 
 bool VIMAGE_MPEG2::ReadIndex() {
     FrameIndex.clear();
@@ -317,6 +315,8 @@ bool VIMAGE_MPEG2::ReadFileInfo() {
         p -= 1;
     }
     EndTime = CurrentTime;
+    // Last frame steps forward from where the end time was found.
+    LastFramePos = Low32(p);
 
     if (IndexLoaded) {
         IndexCursor = FrameIndex.begin();

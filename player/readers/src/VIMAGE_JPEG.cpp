@@ -237,13 +237,24 @@ bool VIMAGE_JPEG::stepBack() {
         setPosition(previous);
         return ReadNextHeader(true, 0);
     }
-    // Otherwise the size heuristic: a point before the previous record, then search forwards.
-    const int64_t pos = FilePos;
-    if (pos < int64_t(FrameLength) + 112) return false;
-    const int64_t from = pos - (2 * int64_t(PrevFrameDistance) + FrameLength);
-    if (from < 512) return false;
-    setPosition(from);
+    // No usable trailing copy (a damaged record, or a jump): the nearest whole record that ends
+    // before the current one, or before the position, so a damaged record is passed over.
+    const int64_t before = recordStart_ >= 0 ? recordStart_ : int64_t(FilePos);
+    const int64_t found = wholeRecordBefore(before);
+    if (found < 0) return false;
+    setPosition(found);
     return ReadNextHeader(true, 0);
+}
+
+int64_t VIMAGE_JPEG::wholeRecordBefore(int64_t end) {
+    JpegFrameHeader header;
+    for (int64_t at = end - 2 - int64_t(FrameHeaderLength) - 4; at >= int64_t(DataStart); --at) {
+        at = FindPatternBackward(*source_, kMark, at, DataStart);
+        if (at < 0) return -1;
+        if (readRecordAt(at, header) && at + 2 + FrameHeaderLength + int64_t(header.DataLength) + 4 <= end)
+            return at;
+    }
+    return -1;
 }
 
 bool VIMAGE_JPEG::readAndDecodeFrame() {
@@ -304,6 +315,8 @@ bool VIMAGE_JPEG::findEndTime() {
         if (ReadNextHeader(true, 0) && IsPlausibleTime(CurrentTime)) {
             EndTime = CurrentTime;
             EndTimeFound = 1;
+            // Last frame starts its forward search here.
+            LastFramePos = uint32_t(recordStart_);
             return true;
         }
         if (from == int64_t(DataStart)) break;

@@ -202,6 +202,7 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
         PrevFrameDistance = uint32_t(info.PrevDistance);
         BitRate = info.BitRate;
         Quality = info.Quality;
+        FrameRate = info.Fps;
         currentHeader_ = at;
         prevDistance_ = info.PrevDistance;
         setFilePos(at + kHeader);

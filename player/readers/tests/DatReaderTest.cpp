@@ -154,6 +154,28 @@ TEST(DatReader, RecordWithWrongTrailingCopyIsSkipped) {
     EXPECT_EQ(dat.reader->CurrentTime, local(kT0 + 2));
 }
 
+TEST(DatReader, RegressionADamagedRecordIsSkippedInBothDirections) {
+    readers_test::Watchdog watchdog(60);
+    ScopedTimeZone zone("UTC0");
+    DatLayout layout;
+    auto source = frames(5);
+    auto bytes = *fixtures::WriteDat(layout, source);
+    // Record 2's trailing copy sits just before record 3's "@D".
+    const size_t tail = fixtures::DatRecord(layout, source[3]).size() + fixtures::DatRecord(layout, source[4]).size();
+    bytes[bytes.size() - tail - 4] ^= 0x01;
+    DatFixture dat(bytes);
+    ASSERT_TRUE(dat.open());
+    auto walk = [&](int count) {
+        std::vector<platform::SYSTEMTIME> seen;
+        for (int i = 0; i < 8 && dat.reader->StepFrame(count, nullptr, 0, 0); ++i)
+            seen.push_back(dat.reader->CurrentTime);
+        return seen;
+    };
+    EXPECT_EQ(walk(1), (std::vector{local(kT0), local(kT0 + 1), local(kT0 + 3), local(kT0 + 4)}));
+    dat.reader->SeekPosition(dat.reader->FileSize);
+    EXPECT_EQ(walk(-1), (std::vector{local(kT0 + 4), local(kT0 + 3), local(kT0 + 1), local(kT0)}));
+}
+
 TEST(DatReader, RegressionBackwardStepsLandOnEachPreviousFrameWhateverTheirSizes) {
     readers_test::Watchdog watchdog(60);
     ScopedTimeZone zone("UTC0");

@@ -172,8 +172,9 @@ bool CDbtFile::OpenForRead(const std::string& path) {
     ChunkIndex = std::move(walk.Selves);
     WrongPrevLinks = std::move(walk.WrongPrev);
     // The oldest chunk must hold a frame: the reader starts on frame 0.
-    if (!LoadCandidate(ChunkIndex.front()) || Candidate->Count == 0)
+    if (!LoadCandidate(ChunkIndex.front()))
         return FailOpen(GetLastError() != 0 ? DbtOpenError::Io : DbtOpenError::NotARecording);
+    if (Candidate->Count == 0) return FailOpen(DbtOpenError::NoFrames);
     std::swap(ReadingChunk, Candidate);
     ReadingIndex = 0;
     ReadingEntry = 0;

@@ -71,7 +71,7 @@ std::unique_ptr<CVImageData> makeSource(const std::string& ext, ChannelFrameBuff
 }
 
 std::string timeText(const platform::SYSTEMTIME& t) {
-    char text[32];
+    char text[48];  // six 16-bit fields at their widest
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond);
     return text;

@@ -8,7 +8,7 @@
 
 namespace skingen {
 
-inline constexpr int kSkinWidth = 960;
+inline constexpr int kSkinWidth = 1200;
 inline constexpr int kSkinHeight = 684;
 
 enum class Icon {

@@ -1,7 +1,7 @@
-// The generated skin's layout. A 960 x 684 picture: a top bar with the logo, the web button
+// The generated skin's layout. A 1200 x 684 picture: a top bar with the logo, the web button
 // and power; the video area (672 x 504, 4:3, divisible by 2, 3 and 4) with the progress bar
-// and the transport row below it; on the right the captions, channel, view and file groups
-// and the speed row. The info memo is left out (the player then keeps it hidden).
+// and the transport row below it; to its right the captions, channel, view and file groups
+// and the speed row; at the right edge the info memo with the open file's name and times.
 #include "SkinLayout.h"
 
 #include <array>
@@ -12,12 +12,12 @@ namespace {
 using enum Icon;
 using enum Accent;
 
-constexpr std::array<SkinEntry, 44> kEntries{{
+constexpr std::array<SkinEntry, 45> kEntries{{
     // Top bar.
     {"ImageLogo", 12, 6, 168, 36, false, 0, "About", "", Wordmark, Blue},
     {"ImageModel", 192, 6, 228, 36, false, 0, "", "DVR PLAYER", Caption, Blue},
-    {"ImageOpenWeb", 816, 6, 72, 36, false, 0, "Open the device web page", "WEB", Label, Blue},
-    {"ImagePowerDown", 912, 6, 36, 36, true, 0, "Exit", "", Power, Red},
+    {"ImageOpenWeb", 1056, 6, 72, 36, false, 0, "Open the device web page", "WEB", Label, Blue},
+    {"ImagePowerDown", 1152, 6, 36, 36, true, 0, "Exit", "", Power, Red},
     // Video, progress and transport.
     {"PaintBoxImage", 12, 60, 672, 504, false, 0, "", "", None, Blue},
     {"ProgressBarTime", 12, 576, 672, 16, false, 0, "", "", None, Blue},
@@ -65,18 +65,22 @@ constexpr std::array<SkinEntry, 44> kEntries{{
     {"ImageSpeedDec", 708, 618, 48, 36, false, 0, "Backward speed", "-", Label, Blue},
     {"StaticTextSpeed", 768, 618, 108, 36, false, 0, "", "", None, Blue},
     {"ImageSpeedAdd", 888, 618, 48, 36, false, 0, "Forward speed", "+", Label, Blue},
+    // File information.
+    {"MemoInfo", 972, 92, 210, 562, false, 0, "", "", None, Blue},
 }};
 
-constexpr std::array<SkinPanel, 3> kPanels{{
+constexpr std::array<SkinPanel, 4> kPanels{{
     {0, 0, kSkinWidth, 48},      // top bar
     {6, 54, 684, 624},           // video side
     {696, 54, 258, 624},         // control side
+    {960, 54, 234, 624},         // file information
 }};
 
-constexpr std::array<SkinTitle, 3> kTitles{{
+constexpr std::array<SkinTitle, 4> kTitles{{
     {708, 152, "CHANNELS"},
     {708, 372, "VIEW"},
     {708, 448, "FILE"},
+    {972, 72, "FILE INFO"},
 }};
 
 } // namespace

@@ -61,11 +61,12 @@ TEST_F(GeneratedSkin, MapHasEveryButtonAndControl) {
     std::set<int> expected;
     for (int entry = 1; entry <= 40; ++entry)
         if (entry != 3 && entry != 35) expected.insert(entry);
-    for (int entry = skin::kEntryPaintBoxImage; entry <= skin::kEntryProgressBarTime; ++entry)
+    for (int entry = skin::kEntryPaintBoxImage; entry <= skin::kEntryMemoInfo; ++entry)
         expected.insert(entry);
     const std::vector<int> found = placed();
     EXPECT_EQ(std::set<int>(found.begin(), found.end()), expected);
     EXPECT_EQ(panel.Buttons[0].Width, 0) << "every section names its entry";
+    EXPECT_TRUE(panel.MemoVisible) << "the info memo is placed, so the player shows it";
 }
 
 TEST_F(GeneratedSkin, ButtonsFollowTheDrawingRules) {

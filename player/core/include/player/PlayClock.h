@@ -1,5 +1,5 @@
 #pragma once
-// The play thread's clock: the wall-clock second that paces 1X playback, and its sleeps.
+// The play thread's clock: a steady millisecond count that paces playback, and its sleeps.
 // Every wait ends early when the thread is told to stop.
 #include <cstdint>
 #include <stop_token>
@@ -9,18 +9,18 @@ namespace player {
 class PlayClock {
 public:
     virtual ~PlayClock() = default;
-    // The local wall clock in whole seconds.
-    virtual int64_t CurrentSecond() = 0;
-    // Returns once CurrentSecond() differs from second, or when stop is requested.
-    virtual void WaitForSecondAfter(int64_t second, std::stop_token stop) = 0;
+    // Milliseconds on a steady clock (the origin is arbitrary).
+    virtual int64_t NowMilliseconds() = 0;
+    // Returns once NowMilliseconds() reached due, or when stop is requested.
+    virtual void SleepUntil(int64_t due, std::stop_token stop) = 0;
     virtual void Sleep(int milliseconds, std::stop_token stop) = 0;
 };
 
 // The real clock: sleeps on the stop request, never spins.
 class SystemPlayClock final : public PlayClock {
 public:
-    int64_t CurrentSecond() override;
-    void WaitForSecondAfter(int64_t second, std::stop_token stop) override;
+    int64_t NowMilliseconds() override;
+    void SleepUntil(int64_t due, std::stop_token stop) override;
     void Sleep(int milliseconds, std::stop_token stop) override;
 };
 

@@ -9,7 +9,7 @@ namespace player {
 // The folder of path up to and including its last '/'.
 std::string FolderOfPath(const std::string& path);
 // folder + name of every regular file in the path's folder whose name ends with ".dvr" or
-// ".mpg" in any letter case, in the order the file system lists them.
+// ".mpg" in any letter case, by name without regard to case (as the open-file list sorts).
 std::vector<std::string> ListFolderRecordings(const std::string& path);
 
 enum class Neighbour { Previous, Next };

@@ -1,8 +1,10 @@
 #pragma once
 // The play thread (PlayThreadProc): steps the open recording by the UI thread's command word,
-// reports each frame's status and time, asks the window to repaint and paces 1X playback to
-// the wall clock. The object lives as long as the main form; CreateThd and CloseThd start
-// and stop its thread, and the counters of the thread survive restarts as before.
+// reports each frame it shows (status, title, time), asks the window to repaint and paces
+// playback to the wall clock at the rate the speed caption states. A cycle that steps nothing
+// reports and paints nothing, and the thread then idles until a command comes. The object
+// lives as long as the main form; CreateThd and CloseThd start and stop its thread, and the
+// counters of the thread survive restarts as before.
 #include <atomic>
 #include <cstdint>
 #include <stop_token>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "player/PlayClock.h"
+#include "player/PlayPacer.h"
 #include "player/PlayThreadHost.h"
 #include "player/PlayerState.h"
 
@@ -21,6 +24,12 @@ class PlayThread {
 public:
     // More consecutive failed play steps than this rewind and stop playback.
     static constexpr int kFailureLimit = 100;
+    // The last-frame command steps forward at most this often, so many steps in one cycle.
+    static constexpr int kLastFrameSteps = 4000;
+    static constexpr int kLastFrameStepsPerCycle = 8;
+    // The idle wait: looks for a new command this often, up to the idle cycle's length.
+    static constexpr int kIdleSliceMilliseconds = 100;
+    static constexpr int kIdleMilliseconds = 400;
 
     PlayThread(PlayerState& state, PlayThreadHost& host, PlayClock& clock);
     ~PlayThread();
@@ -51,16 +60,37 @@ private:
         std::string title;
         platform::SYSTEMTIME time{};
         int32_t speed = 0;
+        uint32_t frameRate = 0;
+    };
+
+    // What one cycle did.
+    struct Cycle {
+        bool stepped = false;        // StepFrame was called
+        bool shown = false;          // a frame to report and paint
+        bool paced = false;          // a frame of playback (paced unless exporting)
+        bool commandEnded = false;   // a step command made its last step
+        Report report;
+    };
+    // What the UI thread may change to end the idle wait.
+    struct Commands {
+        uint8_t fileOpen, playing;
+        int32_t command, stepCount, speed;
+        bool operator==(const Commands&) const = default;
     };
 
     void Proc(std::stop_token stop);
     bool stepSourceReady() const;
-    void runPlayStep(CVImageData& source);
-    void runStepCommand(CVImageData& source, int count, int recordFlag);
+    Cycle runStep();
+    void runPlayStep(CVImageData& source, Cycle& cycle);
+    void runStepCommand(CVImageData& source, int recordFlag, Cycle& cycle);
+    void runToLastFrame(CVImageData& source, Cycle& cycle);
+    void endStepCommand(CVImageData& source, Cycle& cycle);
+    void stopAtFailureLimit(CVImageData& source);
     void appendExport(CVImageData& source);
-    void reportFrame(const Report& report, int64_t cycleStart, std::stop_token stop);
+    void reportFrame(const Cycle& cycle, std::stop_token stop);
     void requestRepaint(std::stop_token stop);
-    int32_t currentSpeed();
+    Commands currentCommands();
+    void idleUntilCommand(std::stop_token stop);
 
     PlayerState& state_;
     PlayThreadHost& host_;
@@ -72,8 +102,8 @@ private:
     int failures_ = 0;        // consecutive failed play steps
     int repaintCounter_ = 0;  // frames since the last repaint request
     uint16_t repaintCount_ = 0;
-    // Local of one run: the frame time last paced to (FILETIME ticks).
-    uint64_t lastPaced_ = 0;
+    // Local of one run: when each frame is due.
+    PlayPacer pacer_;
 };
 
 } // namespace player

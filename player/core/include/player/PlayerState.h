@@ -23,10 +23,10 @@ enum RecordingKind : int { kKindNone = 0, kKindDvr = 1, kKindMpg = 2, kKindDat =
 enum PlayCommandWord : int32_t {
     kCommandNone = 0,
     kCommandPlay = 10,
-    kCommandStepBackToStart = 11,
+    kCommandFirstFrame = 11,       // after SeekFirstFrame: one step forward shows the first frame
     kCommandBackPlay = 13,
     kCommandStepForward = 14,
-    kCommandStepBackFromEnd = 15,
+    kCommandLastFrame = 15,        // after seeking near the end: steps forward to the last frame
     kCommandStepForwardExport = 35,
 };
 

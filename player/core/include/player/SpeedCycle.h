@@ -9,8 +9,7 @@ namespace player {
 int32_t NextForwardSpeed(int32_t speed);
 // -1 -> -5 -> -9 -> -17 -> -33 -> -65 -> -1; any other value -> -1.
 int32_t NextBackwardSpeed(int32_t speed);
-// "1X" for +-1, else "%dX" of |speed| - 1 forward and |speed| + 1 backward, as the buttons
-// show them.
+// "%dX" of the rate: 1, 4, 8, 16, 32 or 64 in either direction ("1X" for 0 and +-1).
 std::string SpeedCaption(int32_t speed);
 
 } // namespace player

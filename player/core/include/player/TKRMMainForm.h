@@ -28,6 +28,12 @@
 #include "player/SkinButton.h"
 #include "player/VideoCanvas.h"
 
+namespace platform {
+class FileChooser;
+class PrinterService;
+class UrlOpener;
+} // namespace platform
+
 namespace player {
 
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
@@ -47,6 +53,14 @@ struct FormServices {
     OpenFileListDialog* OpenFileList = nullptr;
     SkinButtons* Skin = nullptr;    // null until a skin is loaded
     bool StartPlayThread = true;    // false: tests run the play passes by hand
+    // Export, go-to, snapshot, print, web and about.
+    ExportDialog* Export = nullptr;
+    GotoDialog* Goto = nullptr;
+    AboutDialog* About = nullptr;
+    platform::FileChooser* Chooser = nullptr;   // SaveJPEGDialog
+    platform::PrinterService* Printer = nullptr;
+    platform::UrlOpener* Web = nullptr;
+    WindowGrabber* Grabber = nullptr;
 };
 
 // BITMAPINFOHEADER's size fields of the channel pictures.
@@ -91,6 +105,8 @@ public:
     void ForwardEndClick();
     void ForwardClick();
     void BackwardClick();
+    // A key acts as a click on its skin button and leaves the same looks.
+    void KeyButtonClick(int button);
 
     // Opening recordings.
     bool OpenRecording(const std::string& path);
@@ -124,6 +140,15 @@ public:
     void FullScreen1Click(int screenWidth, int screenHeight);
     std::optional<skin::WindowRestore> N111Click();
 
+    // Export, go-to, snapshot, print, web and about.
+    void Record();
+    bool SetupRecordExport();
+    void GotoClick();
+    void SaveJPGClick();
+    void PrintClick();
+    void OpenWebClick();
+    void About1Click();
+
     // The ".dvr" source stops playback at the start of the file (play thread).
     void ClearPlaying() override;
     platform::LRESULT OnMessage(std::uint32_t msg, platform::WPARAM wParam,
@@ -146,6 +171,7 @@ public:
     std::string ExeFolder;  // with a trailing '/'
     std::vector<std::string> PlayList;
     std::string CommandLine;
+    std::string WebAddress;  // "config.ini": the recorder's web page
 
     // The controls.
     StaticTextControl StaticTextSpeed;
@@ -203,6 +229,8 @@ private:
     void askForNeighbour(Neighbour which);
     void reportOpenFailure();
     bool replaceFrameSource(const std::string& path);
+    void reopenAt(const std::string& path, uint32_t position, bool playing);
+    void showStartTime();
     void freshFrameSource();
     void paintCells();
     void drawButtonNormal(int button);
@@ -211,6 +239,9 @@ private:
     void sleepUi(int milliseconds);
     void controlsChanged();
     int showMessage(const std::string& caption, const std::string& text, std::uint32_t style);
+    void presetExportChannels(TFormSaveRecordFile& dialog) const;
+    std::vector<std::string> recordingInUse() const;
+    bool writeSnapshot(const std::string& path, const std::vector<std::uint8_t>& jpeg);
 
     FormServices services_;
     std::unique_ptr<PlayClock> ownClock_;

@@ -30,6 +30,9 @@ inline constexpr const char* kWarning = "Warning";
 inline constexpr const char* kStartTimeFault = "Get Start time fault!!";
 inline constexpr const char* kEndTimeFault = "Get End time fault!!";
 inline constexpr const char* kFileHeaderError = "file header error!!";
+// A command line naming something that is not a file: the path, then why it was not opened.
+inline constexpr const char* kIsAFolder = "\nis a folder, not a recording file.";
+inline constexpr const char* kIsNotAFile = "\nis not a regular file (a pipe or a device), so it was not opened.";
 
 inline constexpr const char* kConfirm = "Confirm";
 inline constexpr const char* kNotice = "Notice";
@@ -58,5 +61,36 @@ inline constexpr const char* kVideoFormatGroup = "Video Format";
 inline constexpr const char* kVideoFormatItems[] = {"Auto Detect (NTSC/PAL)", "NTSC", "PAL"};
 inline constexpr const char* kProtocolGroup = "Record Video Protocol";
 inline constexpr const char* kProtocolItems[] = {"(Default)", "Pelco", "Robot"};
+
+// Export, go-to, snapshot, print, web and about, with their dialogs.
+inline constexpr const char* kError = "Error";
+inline constexpr const char* kNoOpenFile = "No open file!!";
+inline constexpr const char* kFileInUse = "File have been use!!";
+inline constexpr const char* kCannotCreateFile = "Can not create file!!";
+inline constexpr const char* kFindFail = "Find Fail!!";
+inline constexpr const char* kTargetNotInFile = "Target time not in this file!!";
+inline constexpr const char* kNoDefaultPrinter = "No Default Printer!";
+inline constexpr const char* kSaveJpegFilter = "JPEG file |*.jpg";
+inline constexpr const char* kWebAddressKey = "WebAddress";
+inline constexpr const char* kSaveRecordCaption = "Save Record File Menu";
+inline constexpr const char* kSelectChannelGroup = "Select Record Cnannel";
+inline constexpr const char* kAll = "All";
+inline constexpr const char* kClear = "Clear";
+inline constexpr const char* kRecordFileNameLabel = "Record File Name:";
+inline constexpr const char* kFileStartTimeLabel = "File Start Time:";
+inline constexpr const char* kFileEndTimeLabel = "File End Time:";
+inline constexpr const char* kNoDisplay = "No Display";
+inline constexpr const char* kFilesFilter = " files |*.";
+inline constexpr const char* kOk = "OK";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kGotoCaption = "Goto";
+inline constexpr const char* kGo = "Go";
+inline constexpr const char* kGotoDesignDate = "2002/10/10";
+inline constexpr const char* kAboutCaption = "DVR ";
+inline constexpr const char* kAboutSystem = "VUD Azu ZE";
+inline constexpr const char* kDesignVersion = "Version 1.0.0.0";
+inline constexpr const char* kAboutLogoFile = "icon/AboutLogo.bmp";
+inline constexpr const char* kHiddenPhrase = "Kindly show us";
+inline constexpr const char* kHiddenCaption = "Thank you!";
 
 } // namespace player::texts

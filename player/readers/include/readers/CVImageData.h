@@ -69,6 +69,8 @@ public:
     int32_t CropRight = 0;
     int32_t CropLeft = 0;
     int32_t CropBottom = 0;
+    // Frames per second the recording's headers state for the last frame; 0 when they do not.
+    uint32_t FrameRate = 0;
     platform::SYSTEMTIME CurrentTime{};
     platform::SYSTEMTIME StartTime{};
     platform::SYSTEMTIME EndTime{};

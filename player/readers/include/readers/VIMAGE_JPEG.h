@@ -64,6 +64,8 @@ private:
     void takeFrame(const JpegFrameHeader& header);
     int64_t previousRecordStart();
     bool stepBack();
+    // Start of the nearest valid record that ends at or before end; -1 when there is none.
+    int64_t wholeRecordBefore(int64_t end);
     bool readAndDecodeFrame();
     void setPosition(int64_t position);
 

@@ -33,6 +33,7 @@ enum class DbtOpenError {
     Io,            // the disk failed
     NotARecording, // no ring header, a refused limit, or no valid chunk at Start
     DoesNotFit,    // not even the newest chunk fits under the new size limit
+    NoFrames,      // a sound recording that holds no frame yet (reading only)
 };
 
 class CDbtFile : public CRingFile {

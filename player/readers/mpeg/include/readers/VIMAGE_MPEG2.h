@@ -39,6 +39,7 @@ public:
     bool StepFrame(int count, uint8_t* rgbBuffer, int channel, int exportFlag) override;
     int seek_datatime(const platform::SYSTEMTIME* target) override;
     bool SeekFirstFrame() override;
+    bool SeekPosition(uint32_t offset) override;
     bool OpenInputFile() override;
     void CloseInputFile() override;
     bool OpenRecordFile() override;

@@ -1,0 +1,246 @@
+// The export, go-to and about windows over their plain dialogs, and the snapshot and print of
+// the real main window, on the offscreen platform. Screenshots of the three dialogs are saved
+// with the build's artefacts.
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <platform/QtEventLoop.h>
+#include <platform/QtPrinter.h>
+#include <platform/ScriptedFileChooser.h>
+#include <player/FrameSourceFactory.h>
+
+#include "AboutWindow.h"
+#include "GotoWindow.h"
+#include "KrmMainWindow.h"
+#include "PlayerTestSupport.h"
+#include "SaveRecordFileWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void saveArtifact(QWidget& window, const char* name) {
+    fs::create_directories(PLAYER_ARTIFACT_DIR);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().toImage().save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) + "/" + name)) << name;
+}
+
+TEST(SaveRecordFileWindow, ShowsTheModelAndForwardsItsButtons) {
+    player::ExportSource source;
+    source.TypeText = "DVR";
+    source.StartTime = {2024, 5, 0, 6, 7, 8, 9, 0};
+    source.EndTime = {2024, 5, 0, 6, 9, 30, 0, 0};
+    player::TFormSaveRecordFile form(source, {});
+    form.FormCreate();
+    form.LabeledEditFileName = "/home/user/";
+    form.LabeledEditFileNameChange();
+    for (int n = 1; n <= 16; ++n) form.CheckBox[size_t(n)] = {n <= 4, n <= 4};
+    SaveRecordFileWindow window(nullptr, form);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Save Record File Menu");
+    EXPECT_EQ(window.size(), QSize(534, 236));
+    EXPECT_TRUE(window.channelBox(4)->isChecked());
+    EXPECT_FALSE(window.channelBox(5)->isEnabled());
+    saveArtifact(window, "vistrel-export-dialog.png");
+
+    window.clearButton()->click();
+    EXPECT_FALSE(window.channelBox(1)->isChecked());
+    QTest::mouseClick(window.channelBox(2), Qt::LeftButton);
+    window.displayBox()->setChecked(true);
+    window.fileNameEdit()->clear();
+    QTest::keyClicks(window.fileNameEdit(), "/tmp/clip");
+    window.okButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(form.LabeledEditFileName, "/tmp/clip.DVR");
+    EXPECT_FALSE(form.CheckBox[1].Checked);
+    EXPECT_TRUE(form.CheckBox[2].Checked);
+    EXPECT_TRUE(form.CheckBoxDisplay.Checked);
+}
+
+TEST(GotoWindow, TheCalendarSetsTheMemoAndGoTakesDateAndTime) {
+    player::TFormGotoDT form;
+    form.FormCreate(true, {2024, 5, 0, 6, 7, 8, 9, 0});
+    GotoWindow window(nullptr, form);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Goto");
+    EXPECT_EQ(window.dateMemo()->text(), "2024/05/06");
+    saveArtifact(window, "vistrel-goto-dialog.png");
+    window.calendar()->setSelectedDate(QDate(2024, 5, 20));
+    emit window.calendar()->clicked(QDate(2024, 5, 20));
+    EXPECT_EQ(window.dateMemo()->text(), "2024/05/20");
+    window.timePicker()->setTime(QTime(21, 22, 23));
+    window.goButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Target({}), (platform::SYSTEMTIME{2024, 5, 0, 20, 21, 22, 23, 0}));
+}
+
+TEST(AboutWindow, ShowsVersionAndLogoAndTheTypedPhraseRevealsTheCaption) {
+    player_test::TempFolder program;
+    fs::create_directories(program.file("icon"));
+    fs::copy_file(fs::path(PLAYER_SKIN_DIR) / "AboutLogo.bmp", program.file("icon/AboutLogo.bmp"));
+    struct Case {
+        const char* typed;
+        bool revealed;
+    };
+    for (const Case c : {Case{"Kindly show us more", true}, Case{"kindly show us", false}}) {
+        SCOPED_TRACE(c.typed);
+        player::TVeltLogoForm form;
+        form.FormCreate(program.str(), player::MakeFileVersion(1, 2, 3, 300));
+        AboutWindow window(nullptr, form);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        EXPECT_EQ(window.windowTitle(), "DVR ");
+        EXPECT_EQ(window.versionLabel()->text(), "Version (1.2.3.44)");
+        EXPECT_TRUE(window.logo()->isVisible());
+        EXPECT_FALSE(window.memo()->visibleRegion().boundingRect().isValid()) << "below the visible area";
+        EXPECT_EQ(QApplication::focusWidget(), window.memo());
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(window.hiddenCaption()->isVisible(), c.revealed);
+        if (c.revealed) {
+            EXPECT_EQ(window.hiddenCaption()->pos(), QPoint(40, 40));
+            saveArtifact(window, "vistrel-about-dialog-caption.png");
+        } else {
+            saveArtifact(window, "vistrel-about-dialog.png");
+        }
+    }
+}
+
+// The marker segments of a JPEG file up to its first scan.
+std::vector<std::pair<uint8_t, std::vector<uint8_t>>> segmentsOf(const std::vector<uint8_t>& jpeg) {
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> segments;
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const uint8_t marker = jpeg[at + 1];
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (length < 2 || at + 2 + length > jpeg.size()) break;
+        segments.emplace_back(marker, std::vector<uint8_t>(jpeg.begin() + std::ptrdiff_t(at + 4),
+                                                           jpeg.begin() + std::ptrdiff_t(at + 2 + length)));
+        if (marker == 0xDA) break;
+        at += 2 + length;
+    }
+    return segments;
+}
+
+class MainWindowDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
+        services.ExeFolder = program.str();
+        services.Factory = player::MakeRecordingReader();
+        services.Clock = &clock;
+        services.StartPlayThread = false;
+        services.MessageBox = &messages;
+        services.Chooser = &chooser;
+        services.Grabber = &grabs;
+        services.Printer = &printer;
+        form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
+        player::KRMMainForm = form.get();
+        form->Screen = {1920, 1080, 2, 40, 1920, 1040};
+        form->FormCreate();
+        window = std::make_unique<KrmMainWindow>(*form);
+        grabs.window = window.get();
+        window->show();
+        // A copy: the ".dvr" source keeps its file to itself, and other tests play the sample.
+        fs::copy_file(PLAYER_SAMPLE_DVR, out.file("sample.dvr"));
+        ASSERT_TRUE(form->OpenRecording(out.file("sample.dvr")));
+        for (int i = 0; i < 6; ++i) form->Thread().RunCycle(std::stop_token());
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        form->FormClose();
+        form->FormDestroy();
+        player::KRMMainForm = nullptr;
+    }
+
+    player_test::TempFolder program;
+    player_test::TempFolder out;
+    platform::QtEventLoop loop;
+    player_test::FakePlayClock clock;
+    platform::ScriptedMessageBox messages;
+    platform::ScriptedFileChooser chooser;
+    platform::QtPrinter printer;
+    WindowGrabs grabs;
+    player::FormServices services;
+    std::unique_ptr<player::TKRMMainForm> form;
+    std::unique_ptr<KrmMainWindow> window;
+};
+
+TEST_F(MainWindowDialogs, SnapshotIsTheVideoPanelAsABaselineQuality90Jpeg) {
+    chooser.setNextPath(out.file("shot"));
+    form->SaveJPGClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    std::ifstream file(out.file("SHOT.jpg"), std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(file)), {});
+    const QImage picture = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
+    EXPECT_EQ(picture.size(), QSize(form->PaintBoxImage.Width + 5, form->PaintBoxImage.Height));
+    bool sof0 = false, sof2 = false;
+    std::vector<uint8_t> firstTable;
+    for (const auto& [marker, body] : segmentsOf(jpeg)) {
+        sof0 = sof0 || marker == 0xC0;
+        sof2 = sof2 || marker == 0xC2;
+        if (marker == 0xDB && firstTable.empty()) firstTable = body;
+    }
+    EXPECT_TRUE(sof0);
+    EXPECT_FALSE(sof2);
+    // The first luminance entries in zigzag order: the standard table scaled for quality 90.
+    ASSERT_GE(firstTable.size(), 9u);
+    EXPECT_EQ(std::vector<uint8_t>(firstTable.begin() + 1, firstTable.begin() + 9),
+              (std::vector<uint8_t>{3, 2, 2, 3, 2, 2, 3, 3}));
+    // The date and time caption is in the picture's lower right corner: white behind black.
+    const QImage corner = picture.copy(picture.width() - 155, picture.height() - 22, 150, 20);
+    int white = 0, dark = 0;
+    for (int y = 0; y < corner.height(); ++y)
+        for (int x = 0; x < corner.width(); ++x) {
+            const int grey = qGray(corner.pixel(x, y));
+            white += grey > 240;
+            dark += grey < 60;
+        }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(dark, 30);
+    EXPECT_FALSE(form->ImageCaption.Shown && form->SnapshotCaption);
+}
+
+TEST_F(MainWindowDialogs, PrintsTheWindowToAPdfPage) {
+    printer.setPdfOutput(out.file("print.pdf"));
+    form->PrintClick();
+    ASSERT_TRUE(messages.shown.empty());
+    std::ifstream pdf(out.file("print.pdf"), std::ios::binary);
+    ASSERT_TRUE(pdf);
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_GT(fs::file_size(out.file("print.pdf")), 10000u) << "the window's picture is on the page";
+    EXPECT_EQ(form->Playing.load(), 0);
+}
+
+TEST_F(MainWindowDialogs, LeavingFullScreenRestoresTheWindowWhereTheUserHadIt) {
+    window->setGeometry(37, 41, 900, 700);
+    QApplication::processEvents();
+    const QRect before = window->geometry();
+    window->fullScreen();
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    window->leaveFullScreen();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), before);
+    EXPECT_FALSE(form->Skin.FullScreenOn);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// The whole program: how it ends (Exit, Escape, the close box, SIGTERM, SIGINT) with
+// "recinfo.bin" saved, and the table the demo writes for it.
+#include "PellumDialogKit.h"
+
+#include "recorder/ChannelTableFile.h"
+#include "recorder/app/PellumProgram.h"
+#include "platform/QtEventLoop.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace recorder {
+namespace {
+
+using test::PellumDialogKit;
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PellumProgramTest, EveryWayOutSavesTheChannelTable) {
+    struct Case {
+        const char* name;
+        std::function<void(app::CPellumDlg&)> leave;
+    };
+    const Case cases[] = {
+        {"Exit", [](app::CPellumDlg& d) { d.GetPanel().GetButton(IDC_EXIT)->click(); }},
+        {"Escape", [](app::CPellumDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](app::CPellumDlg& d) { d.close(); }},
+        {"SIGTERM", [](app::CPellumDlg&) { std::raise(SIGTERM); }},
+        {"SIGINT", [](app::CPellumDlg&) { std::raise(SIGINT); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::QtEventLoop loop;
+        PellumDialogKit kit;
+        const std::string tablePath = kit.dir.file("recinfo.bin");
+        // A stored table with channel 4 named; the program loads it and writes it back.
+        ChannelTable stored("kiwi");
+        setFieldText(stored[4].Name, "Yard");
+        ASSERT_TRUE(saveChannelTableFile(stored, tablePath));
+        app::PellumProgram program(loop, kit.table, kit.services(), tablePath);
+        bool shown = false;
+        program.onDialogShown = [&](app::CPellumDlg& dialog) {
+            shown = true;
+            EXPECT_EQ(fieldText(kit.table[4].Name), "Yard");
+            std::filesystem::remove(tablePath);
+            setFieldText(kit.table[9].Name, "Door");
+            c.leave(dialog);
+        };
+        EXPECT_EQ(program.Run(), 0);
+        EXPECT_TRUE(shown);
+        const std::vector<uint8_t> saved = readFile(tablePath);
+        ASSERT_EQ(saved.size(), kChannelTableSize);
+        const auto bytes = kit.table.bytes();
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), saved.begin()));
+        EXPECT_EQ(fieldText(kit.table[9].Name), "Door");
+    }
+}
+
+// The table `scripts/run pellum --demo` writes with tools/make_recinfo.py loads as the
+// recorder's own: defaults everywhere, the given channels configured.
+TEST(PellumProgramTest, TheDemoTableToolWritesATableTheRecorderLoads) {
+    PellumDialogKit kit;
+    const std::string path = kit.dir.file("recinfo.bin");
+    const std::string command = std::string("python3 '") + MAKE_RECINFO_SCRIPT + "' '" + path +
+                                "' --size-mb 64 --channel '2,127.0.0.1,8081," + kit.dir.file("chl02.dbt") +
+                                ",Demo 2' --channel '16,camera.local,80,/tmp/x.dbt'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ChannelTable loaded("other");
+    ASSERT_EQ(loadChannelTableFile(loaded, path), TableLoadResult::Loaded);
+    const ChannelTable defaults("kiwi");
+    for (size_t i : {0u, 5u, 14u}) {
+        EXPECT_TRUE(std::memcmp(&loaded[i], &defaults[i], sizeof(CHANNEL_INFO)) == 0) << i;
+    }
+    EXPECT_EQ(fieldText(loaded[1].Host), "127.0.0.1");
+    EXPECT_EQ(fieldText(loaded[1].Port), "8081");
+    EXPECT_EQ(fieldText(loaded[1].Name), "Demo 2");
+    EXPECT_EQ(fieldText(loaded[1].FilePath), kit.dir.file("chl02.dbt"));
+    EXPECT_EQ(fieldText(loaded[1].Password), "kiwi");
+    EXPECT_EQ(loaded[1].Index, 1u);
+    EXPECT_EQ(loaded[1].MaxSizeMB, 64u);
+    EXPECT_EQ(loaded[1].ImageSize, 1u);
+    EXPECT_EQ(fieldText(loaded[15].Host), "camera.local");
+    EXPECT_EQ(fieldText(loaded[15].Name), "");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+} // namespace
+} // namespace recorder

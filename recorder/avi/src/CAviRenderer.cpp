@@ -1,0 +1,138 @@
+#include "recorder/avi/CAviRenderer.h"
+
+#include "recorder/avi/CPathName.h"
+#include "recorder/PellumTexts.h"
+#include "recorder/RecordingPath.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace recorder {
+
+std::optional<std::string> aviOutputPath(const std::string& typed) {
+    const std::optional<std::string> path = recordingPath(typed);
+    const bool drivePath = typed.size() >= 3 && typed[1] == ':' && (typed[2] == '\\' || typed[2] == '/');
+    if (path && drivePath) {
+        if (const std::optional<std::string> root = recordingPath(typed.substr(0, 3))) {
+            std::error_code ignored;
+            std::filesystem::create_directories(*root, ignored);
+        }
+    }
+    return path;
+}
+
+std::array<char, kAviTextSampleSize> aviTextSample(const std::string& stampText) {
+    std::array<char, kAviTextSampleSize> sample{};
+    stampText.copy(sample.data(), kAviTextSampleSize - 1);
+    return sample;
+}
+
+CAviRenderer::CAviRenderer(platform::FileSystem& fileSystem, PathMapper mapPath)
+    : MapPath(mapPath ? std::move(mapPath) : PathMapper(aviOutputPath)),
+      Writer(fileSystem) {}
+
+CAviRenderer::~CAviRenderer() { CloseAvi(); }
+
+bool CAviRenderer::CreateAvi(int width, int height) {
+    const std::optional<std::string> path = MapPath(FileName);
+    if (!path) return false;
+    const std::vector<platform::FileIdentity> refused =
+        Dialog ? Dialog->GetRefusedFiles() : std::vector<platform::FileIdentity>();
+    if (!Writer.Open(*path, width, height, refused)) return false;
+    Open = true;
+    Width = width;
+    Height = height;
+    return true;
+}
+
+bool CAviRenderer::WriteFrame(std::span<const uint8_t> data, int, int, const std::string& stampText) {
+    if (!Writer.WriteFrame(data, aviTextSample(stampText))) return false;
+    ++SampleIndex;
+    BytesWritten += data.size();
+    return true;
+}
+
+bool CAviRenderer::CloseAvi() {
+    const bool whole = !Writer.IsOpen() || Writer.Close();
+    Open = false;
+    return whole;
+}
+
+bool CAviRenderer::NextPart() {
+    ++PartNumber;
+    FileName = CPathName(BaseName).Build("%02d", int(PartNumber));
+    const bool whole = CloseAvi();
+    BytesWritten = 0;
+    SampleIndex = 0;
+    return whole;
+}
+
+CAviRenderer::Step CAviRenderer::RenderFrame(int i) {
+    if (!Dialog->ShowFrame(i)) {
+        ++Tally.unreadable;
+        return Step::Next;
+    }
+    const GrabbedPicture picture = Dialog->GetPicture();
+    if (picture.width <= 0 || picture.height <= 0) {
+        ++Tally.undecodable;
+        return Step::Next;
+    }
+    while (!Open || SizeChanged(picture.width, picture.height)) {
+        if (Open) {
+            if (NextPart()) continue;
+            Finish(texts::kErrorWritingAvi);
+            return Step::Stop;
+        }
+        if (!CreateAvi(picture.width, picture.height)) {
+            Finish(texts::kErrorCreatingAvi);
+            return Step::Stop;
+        }
+    }
+    if (!WriteFrame(picture.data, picture.width, picture.height, picture.stampText)) {
+        Finish(texts::kErrorWritingAvi);
+        return Step::Stop;
+    }
+    ++Tally.written;
+    // The frame that went over the limit stays in the part it filled.
+    if (BytesWritten > PartLimit && !NextPart()) {
+        Finish(texts::kErrorWritingAvi);
+        return Step::Stop;
+    }
+    return Step::Next;
+}
+
+void CAviRenderer::Render() {
+    if (!Dialog || Rendering) return;
+    BaseName = Dialog->GetOutputPath();
+    FileName = BaseName;
+    Tally = {};
+    Cancelled = false;
+    const auto [start, end] = Dialog->GetSelection();
+    if (start > end) return; // an empty selection writes no file
+    Rendering = true;
+    Dialog->EnableDialog(false);
+    for (int i = start; i <= end; ++i) {
+        if (RenderFrame(i) == Step::Stop) return;
+        Dialog->ServeEvents();
+        if (Cancelled) break;
+        if (i == end) break; // i + 1 would overflow at INT_MAX
+    }
+    Finish(CloseAvi() ? nullptr : texts::kErrorWritingAvi);
+}
+
+void CAviRenderer::Finish(const char* message) {
+    CloseAvi();
+    Dialog->EnableDialog(true);
+    Rendering = false;
+    if (message) {
+        Dialog->ShowMessage(message);
+        return;
+    }
+    const uint32_t leftOut = Tally.unreadable + Tally.undecodable;
+    if (leftOut == 0) return;
+    char text[160];
+    std::snprintf(text, sizeof text, texts::kFramesLeftOut, leftOut);
+    Dialog->ShowMessage(text);
+}
+
+} // namespace recorder

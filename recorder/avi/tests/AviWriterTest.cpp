@@ -1,0 +1,169 @@
+#include "recorder/avi/AviWriter.h"
+
+#include "FfmpegCheck.h"
+#include "RiffReader.h"
+#include "TempDir.h"
+#include "platform/MemoryFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace recorder;
+using namespace recorder::test;
+
+namespace {
+
+std::vector<uint8_t> fakePicture(size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(seed + i * 13);
+    return bytes;
+}
+
+std::array<char, 20> stampText(int n) {
+    std::array<char, 20> text{};
+    std::snprintf(text.data(), text.size(), "2024/05/17 12:00:%.2d", n);
+    return text;
+}
+
+std::vector<uint8_t> asBytes(const std::array<char, 20>& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(AviWriter, TwoStreamsInterleavedPaddedIndexedAndPatched) {
+    platform::MemoryFileSystem disk;
+    AviWriter writer(disk);
+    ASSERT_TRUE(writer.Open("out.avi", 720, 576));
+    const std::vector<std::vector<uint8_t>> pictures = {fakePicture(1001, 1), fakePicture(2000, 2),
+                                                        fakePicture(7, 3)};
+    for (size_t i = 0; i < pictures.size(); ++i) ASSERT_TRUE(writer.WriteFrame(pictures[i], stampText(int(i))));
+    ASSERT_TRUE(writer.Close());
+
+    const AviFile avi = readAvi(*disk.contents("out.avi"));
+    ASSERT_EQ(avi.error, "");
+    EXPECT_EQ(avi.microSecPerFrame, 33367u);
+    EXPECT_EQ(avi.flags & 0x10u, 0x10u) << "AVIF_HASINDEX";
+    EXPECT_EQ(avi.totalFrames, 3u);
+    EXPECT_EQ(avi.streams, 2u);
+    EXPECT_EQ(avi.width, 720u);
+    EXPECT_EQ(avi.height, 576u);
+    ASSERT_EQ(avi.streamInfo.size(), 2u);
+    const AviStreamInfo& video = avi.streamInfo[0];
+    EXPECT_EQ(video.type, "vids");
+    EXPECT_EQ(video.handler, "MJPG");
+    EXPECT_EQ(video.scale, 1001u);
+    EXPECT_EQ(video.rate, 30000u);
+    EXPECT_EQ(video.length, 3u);
+    EXPECT_EQ(video.sampleSize, 0u);
+    ASSERT_EQ(video.format.size(), 40u);
+    EXPECT_EQ(riff::u32(video.format, 0), 40u);
+    EXPECT_EQ(riff::u32(video.format, 4), 720u);
+    EXPECT_EQ(riff::u32(video.format, 8), 576u);
+    EXPECT_EQ(riff::u16(video.format, 12), 1u);
+    EXPECT_EQ(riff::u16(video.format, 14), 24u);
+    EXPECT_EQ(riff::cc(video.format, 16), "MJPG");
+    const AviStreamInfo& text = avi.streamInfo[1];
+    EXPECT_EQ(text.type, "txts");
+    EXPECT_EQ(text.handler, "draw");
+    EXPECT_EQ(text.sampleSize, 20u);
+    EXPECT_EQ(text.length, 3u);
+    EXPECT_EQ((std::array<int16_t, 4>{text.frame[0], text.frame[1], text.frame[2], text.frame[3]}),
+              (std::array<int16_t, 4>{0, 220, 320, 240}));
+    EXPECT_EQ(text.format, (std::vector<uint8_t>{4, 0, 0, 0}));
+
+    ASSERT_EQ(avi.movi.size(), 6u);
+    ASSERT_EQ(avi.index.size(), 6u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(avi.movi[2 * i].ckid, "00dc");
+        EXPECT_EQ(avi.movi[2 * i + 1].ckid, "01tx");
+        EXPECT_EQ(avi.index[2 * i].bytes, pictures[i]);
+        EXPECT_EQ(avi.index[2 * i + 1].bytes, asBytes(stampText(int(i))));
+        EXPECT_EQ(avi.index[2 * i].flags, AVIIF_KEYFRAME);
+        EXPECT_EQ(avi.index[2 * i + 1].flags, AVIIF_KEYFRAME);
+    }
+}
+
+TEST(AviWriter, RefusesTheFileBeingPlayed) {
+    TempDir dir;
+    const std::string recording = dir.file("chl01.dbt");
+    writeBytes(recording, {1, 2, 3});
+    const platform::FileIdentity played = *platform::FileSystem::posix().identityOf(recording);
+    AviWriter writer;
+    EXPECT_FALSE(writer.Open(recording, 8, 8, std::span(&played, 1)));
+    EXPECT_EQ(readBytes(recording), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(writer.Open(dir.file("out.avi"), 8, 8, std::span(&played, 1)));
+}
+
+// Disk full at every point of a render: the file is always a sound AVI holding exactly the
+// pictures that reached the disk whole, and the failure is reported.
+TEST(AviWriter, DiskFullLeavesAValidFileOfWholePairs) {
+    struct Row {
+        size_t pictureSize;
+        uint64_t capacity;
+    } rows[] = {
+        {300001, 100}, {300001, 320}, {300001, 400000}, {300001, 700000}, {300001, 1300000},
+        {300001, 1600000}, {300001, 2300000},
+        {10, 700}, // every pair fits, the index does not
+    };
+    for (const auto& [pictureSize, capacity] : rows) {
+        const std::vector<uint8_t> picture = fakePicture(pictureSize, 9);
+        platform::MemoryFileSystem disk;
+        platform::MemoryFileFaults faults;
+        faults.capacity = capacity;
+        disk.setFaults(faults);
+        AviWriter writer(disk);
+        if (!writer.Open("out.avi", 64, 48)) {
+            EXPECT_LT(capacity, 312u);
+            continue;
+        }
+        int accepted = 0;
+        for (int i = 0; i < 8 && writer.WriteFrame(picture, stampText(i)); ++i) ++accepted;
+        EXPECT_FALSE(writer.Close()) << capacity;
+        EXPECT_TRUE(writer.HasFailed());
+        const AviFile avi = readAvi(*disk.contents("out.avi"));
+        ASSERT_EQ(avi.error, "") << capacity;
+        EXPECT_EQ(avi.totalFrames, writer.GetFrameCount()) << capacity;
+        EXPECT_EQ(avi.streamInfo[0].length, avi.totalFrames);
+        EXPECT_EQ(avi.movi.size(), 2 * size_t(avi.totalFrames)) << capacity;
+        EXPECT_LE(int(avi.totalFrames), accepted + 1);
+        EXPECT_EQ(avi.hasIndex, (avi.flags & 0x10u) != 0) << capacity;
+        if (avi.hasIndex) {
+            EXPECT_EQ(avi.index.size(), avi.movi.size());
+        }
+        for (const AviSample& sample : avi.movi) {
+            if (sample.ckid == "00dc") {
+                EXPECT_EQ(sample.bytes, picture);
+            }
+        }
+        if (pictureSize == 10) {
+            EXPECT_FALSE(avi.hasIndex);
+            EXPECT_EQ(avi.totalFrames, 8u);
+        }
+    }
+}
+
+TEST(AviWriter, FfmpegSeesMjpegAt30000Over1001AndCopiesThePicturesOut) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    TempDir dir;
+    // Real pictures are not needed for a stream copy, but ffmpeg wants JPEG markers to split on.
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<uint8_t> bytes = fakePicture(size_t(500 + i), uint8_t(i));
+        bytes[0] = 0xFF, bytes[1] = 0xD8;
+        bytes[bytes.size() - 2] = 0xFF, bytes[bytes.size() - 1] = 0xD9;
+        pictures.push_back(bytes);
+    }
+    AviWriter writer;
+    ASSERT_TRUE(writer.Open(dir.file("part.avi"), 32, 16));
+    for (size_t i = 0; i < pictures.size(); ++i) ASSERT_TRUE(writer.WriteFrame(pictures[i], stampText(int(i))));
+    ASSERT_TRUE(writer.Close());
+    std::map<std::string, std::string> video = probeVideo(dir.file("part.avi"));
+    EXPECT_EQ(video["codec_name"], "mjpeg");
+    EXPECT_EQ(video["r_frame_rate"], "30000/1001");
+    EXPECT_EQ(video["nb_read_packets"], "5");
+    EXPECT_EQ(video["nb_frames"], "5");
+    EXPECT_EQ(video["duration"], "0.166833");
+    EXPECT_EQ(extractPictures(dir.file("part.avi"), dir), pictures);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Messages and flags of the live view besides those of RecorderMessages.h.
+#include <cstdint>
+
+namespace recorder {
+
+// CChannelWnd::Flags.
+inline constexpr uint32_t CHANNEL_FLAG_SELECTED = 1;   // current channel: red border
+inline constexpr uint32_t CHANNEL_FLAG_CONNECTED = 2;  // connection up: connected icon
+inline constexpr uint32_t CHANNEL_FLAG_RECORDING = 4;  // recording on: recording icon
+
+// Ours: posted by a controller to its dialog once per start when a frame could not be stored
+// (lParam the channel's record).
+inline constexpr uint32_t WM_RECORD_WRITE_FAILED = 0x0400 + 102;
+
+// The supervision's timers: the watchdog, and one reconnect timer per channel whose id is the
+// channel number 0-15.
+inline constexpr uintptr_t TIMER_WATCHDOG = 17;
+inline constexpr uint32_t kWatchdogPeriodMs = 30000;
+inline constexpr uint32_t kReconnectDelayMs = 5000;
+
+} // namespace recorder

@@ -1,0 +1,87 @@
+#include "recorder/CChannelController.h"
+
+#include "recorder/CDbtWriter.h"
+#include "recorder/CNetSource.h"
+#include "recorder/LiveMessages.h"
+
+namespace recorder {
+
+CChannelController::CChannelController(AsyncStreamSocketFactory socketFactory, platform::FileSystem& fileSystem)
+    : SocketFactory(std::move(socketFactory)), FileSystem(&fileSystem) {}
+
+CChannelController::~CChannelController() {
+    if (Started) Stop();
+}
+
+bool CChannelController::Start(CHANNEL_INFO* record, CFrameStage* windowStage, platform::WindowHandle dialog) {
+    if (Started) Stop();
+    Bind(record, windowStage, std::move(dialog));
+    if (!CreateSource(record) || !CreateWriter(record)) {
+        Stop();
+        return false;
+    }
+    Source->SetNext(windowStage);
+    if (windowStage) windowStage->SetNext(this);
+    SetNext(Writer.get());
+    Recording = false;
+    FrameCount = 0;
+    WriteFailureReported = false;
+    Started = true;
+    return true;
+}
+
+bool CChannelController::CreateSource(CHANNEL_INFO* record) {
+    Source = std::make_unique<CNetSource>(SocketFactory);
+    if (Source->Init(record)) return true;
+    Source.reset();
+    return false;
+}
+
+bool CChannelController::CreateWriter(CHANNEL_INFO* record) {
+    Writer = std::make_unique<CDbtWriter>(*FileSystem);
+    if (Writer->Open(record)) return true;
+    Writer.reset();
+    return false;
+}
+
+bool CChannelController::OpenSource() {
+    return Source && Source->Open(static_cast<CEventSink*>(this));
+}
+
+void CChannelController::Push(CFramePtr frame) {
+    ++FrameCount;
+    if (!Recording || !frame || !frame->GetStamp() || !Writer) return;  // dropped: back to its pool
+    ForwardToNext(std::move(frame));
+    if (!WriteFailureReported && Writer->GetFailedWriteCount() > 0) ReportWriteFailure();
+}
+
+void CChannelController::ReportWriteFailure() {
+    // Once per start: a full disk fails every frame, and the log must not fill with it.
+    WriteFailureReported = true;
+    (void)GetWindow().PostMessage(WM_RECORD_WRITE_FAILED, 0, reinterpret_cast<platform::LPARAM>(GetRecord()));
+}
+
+uint32_t CChannelController::TakeFrameCount() {
+    if (!Source) return 0;
+    uint32_t count = FrameCount;
+    FrameCount = 0;
+    return count;
+}
+
+uint32_t CChannelController::GetFailedWriteCount() const { return Writer ? Writer->GetFailedWriteCount() : 0; }
+
+uint64_t CChannelController::GetRecordingLimit() const { return Writer ? Writer->GetLimitInUse() : 0; }
+
+void CChannelController::Stop() {
+    if (Source) {
+        Source->Close();
+        if (CFrameStage* window = Source->DetachNext()) window->DetachNext();
+        Source.reset();
+    }
+    Writer.reset();
+    DetachNext();
+    Unbind();
+    Started = false;
+}
+
+} // namespace recorder

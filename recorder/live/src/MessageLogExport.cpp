@@ -1,0 +1,22 @@
+#include "recorder/MessageLogExport.h"
+
+#include "recorder/LiveTexts.h"
+
+namespace recorder {
+
+bool SaveLog(const MessageListModel& rows, platform::FileChooser& chooser,
+             platform::MessageBoxService& messageBoxes) {
+    platform::FileDialogRequest request;
+    request.mode = platform::FileDialogRequest::Mode::Save;
+    request.fileName = texts::kLogFileName;
+    request.filter = texts::kLogFileFilter;
+    request.defaultExtension = texts::kLogFileExtension;
+    request.overwritePrompt = true;
+    std::optional<platform::FileDialogResult> chosen = chooser.choose(request);
+    if (!chosen) return false;
+    if (rows.WriteCsv(chosen->path)) return true;
+    messageBoxes.show({"", texts::fileCannotBeWritten(chosen->path), platform::MB_OK | platform::MB_ICONWARNING});
+    return false;
+}
+
+} // namespace recorder

@@ -1,0 +1,41 @@
+#include "recorder/PictureBuffer.h"
+
+#include <cstring>
+
+namespace recorder {
+
+void PictureBuffer::Store(const uint8_t* pixels, int width, int height, int stride) {
+    const size_t size = size_t(stride) * size_t(height);
+    std::lock_guard guard(mutex_);
+    // assign reuses the storage while the size stays the same.
+    pixels_.assign(pixels, pixels + size);
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+    ++generation_;
+}
+
+void PictureBuffer::Clear() {
+    std::lock_guard guard(mutex_);
+    pixels_.clear();
+    width_ = height_ = stride_ = 0;
+}
+
+bool PictureBuffer::Paint(const std::function<void(const platform::PictureView&)>& paint) const {
+    std::lock_guard guard(mutex_);
+    if (pixels_.empty() || width_ <= 0 || height_ <= 0) return false;
+    paint(platform::PictureView{pixels_.data(), pixels_.size(), width_, height_, stride_});
+    return true;
+}
+
+bool PictureBuffer::HasPicture() const {
+    std::lock_guard guard(mutex_);
+    return !pixels_.empty();
+}
+
+uint64_t PictureBuffer::GetGeneration() const {
+    std::lock_guard guard(mutex_);
+    return generation_;
+}
+
+} // namespace recorder
