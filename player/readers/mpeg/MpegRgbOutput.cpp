@@ -1,23 +1,12 @@
 // Colour conversion of the decoder's output into the player's 24-bit picture slots.
 #include "MpegRgbOutput.h"
 
+#include "MpegColour.h"
+
 #include <algorithm>
 #include <mutex>
 
 namespace mpeg {
-
-void ConvertPixel(int Y, int Cb, int Cr, std::uint8_t* bgr) {
-    // Shifts and additions only; ">>" of a negative value is an arithmetic shift.
-    const int y = Y - 16;
-    const int u = Cb - 128;
-    const int v = Cr - 128;
-    const int b = y + u + (u >> 1) + (u >> 2);
-    const int g = y - (u >> 2) - (u >> 4) - (u >> 5) - (v >> 1) - (v >> 2) + (v >> 5);
-    const int r = y + v + (v >> 2) + (v >> 3);
-    bgr[0] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
-    bgr[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
-    bgr[2] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
-}
 
 int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep, int lines) {
     MpegDecoderHost* host = s.host;
@@ -57,9 +46,10 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
         chromaLine = std::min(chromaLine, f.Chroma_Height - 1);
         const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(chromaLine) * f.Chroma_Width;
         std::uint8_t* out = slot + static_cast<std::ptrdiff_t>(rows - i) * kSlotRowBytes;
-        for (int j = 0; j < width; ++j) {
-            const std::ptrdiff_t c = chromaRow + (j >> chromaShift);
-            ConvertPixel(yLine[j], cb[c], cr[c], out + 3 * j);
+        if (chromaShift == 1) {
+            ConvertRow(yLine, cb + chromaRow, cr + chromaRow, 0, width, out);
+        } else {
+            for (int j = 0; j < width; ++j) ConvertPixel(yLine[j], cb[chromaRow + j], cr[chromaRow + j], out + 3 * j);
         }
     }
     host->PictureStored(channel);
