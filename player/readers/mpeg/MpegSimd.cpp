@@ -1,29 +1,14 @@
 #include "MpegSimd.h"
 
-#include <atomic>
+#include <platform/SimdSwitch.h>
 
 namespace mpeg {
 namespace {
-std::atomic<bool> g_scalar{false};
+platform::SimdSwitch g_simd;
 }  // namespace
 
-bool UseSse2() {
-#if defined(__SSE2__)
-    return !g_scalar.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
-bool UseSsse3() {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool supported = __builtin_cpu_supports("ssse3");
-    return supported && !g_scalar.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
-void ForceScalar(bool scalar) { g_scalar.store(scalar, std::memory_order_relaxed); }
+bool UseSse2() { return g_simd.UseSse2(); }
+bool UseSsse3() { return g_simd.UseSsse3(); }
+void ForceScalar(bool scalar) { g_simd.ForceScalar(scalar); }
 
 }  // namespace mpeg
