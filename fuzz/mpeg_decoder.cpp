@@ -37,7 +37,7 @@ void PlayAsRecording(const std::uint8_t* data, std::size_t size) {
         VIMAGE_MPEG2 source(&buffers);
         source.FileName = "/proc/self/fd/" + std::to_string(fd);
         if (source.OpenInputFile() && source.ReadFileInfo()) {
-            for (int step : {1, 5, -1, 1}) source.StepFrame(step, nullptr, 0, 0);
+            for (int step : {1, 5, -1, -4, 1}) source.StepFrame(step, nullptr, 0, 0);
             platform::SYSTEMTIME target{2024, 3, 0, 15, 10, 0, 5, 0};
             source.seek_datatime(&target);
         }

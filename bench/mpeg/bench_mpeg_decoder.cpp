@@ -1,8 +1,11 @@
 // Decode-only pictures per second of our MPEG decoder and of libavcodec's MPEG-2 decoder (one
 // thread) on the same 720x480 interlaced 8 Mbit/s stream with B pictures, and the StepFrame(65)
-// scan speed of the ".mpg" frame source.
+// scan speed of the ".mpg" frame source. Then the player's own path: StepFrame at speed 1 into the
+// channel's slot, colour conversion included, against libavcodec + libswscale to BGR24 on the
+// same stream (both one thread).
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
@@ -102,6 +105,50 @@ int DecodeLibavcodec(const std::vector<AVPacket*>& packets) {
     return pictures;
 }
 
+// libavcodec's pictures converted to BGR24 rows by libswscale, as a player would show them.
+int DecodeLibavcodecBgr(const std::vector<AVPacket*>& packets, std::vector<std::uint8_t>& bgr) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MPEG2VIDEO);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->thread_count = 1;
+    avcodec_open2(context, codec, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* scaler = nullptr;
+    int pictures = 0;
+    auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                          frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr,
+                                          nullptr, nullptr);
+            bgr.resize(std::size_t(frame->width) * std::size_t(frame->height) * 3);
+            std::uint8_t* planes[1] = {bgr.data()};
+            const int strides[1] = {frame->width * 3};
+            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            ++pictures;
+        }
+    };
+    for (AVPacket* packet : packets) {
+        avcodec_send_packet(context, packet);
+        drain();
+    }
+    avcodec_send_packet(context, nullptr);
+    drain();
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return pictures;
+}
+
+// The player's path: every picture stepped at speed 1 into the slot of channel 0.
+int StepIntoSlots(const std::string& path, ChannelFrameBuffers& buffers) {
+    VIMAGE_MPEG2 source(&buffers);
+    source.FileName = path;
+    if (!source.OpenInputFile() || !source.ReadFileInfo()) return 0;
+    source.Speed = 1;
+    int pictures = 0;
+    while (source.StepFrame(1, nullptr, 0, 0)) ++pictures;
+    return pictures;
+}
+
 }  // namespace
 
 int main() {
@@ -129,7 +176,6 @@ int main() {
         KeepBestRate([&] { return DecodeOurs(stream); }, oursScalar);
         mpeg::ForceScalar(false);
     }
-    for (AVPacket* packet : packets) av_packet_free(&packet);
     std::printf("720x480 interlaced 8 Mbit/s with B pictures, %zu bytes\n", stream.size());
     std::printf("ours:       %8.1f pictures/s\n", ours);
     std::printf("libavcodec: %8.1f pictures/s (one thread)\n", reference);
@@ -151,6 +197,22 @@ int main() {
         scanBest = std::max(scanBest, megabytes / Seconds(start));
     }
     std::printf("StepFrame(65) scan: %.1f MB/s\n", scanBest);
+
+    // The player's path against libavcodec + libswscale; alternating runs, best of each.
+    double stepping = 0, steppingScalar = 0, converted = 0;
+    std::vector<std::uint8_t> bgr;
+    for (int run = 0; run < kRuns; ++run) {
+        KeepBestRate([&] { return StepIntoSlots(path, buffers); }, stepping);
+        KeepBestRate([&] { return DecodeLibavcodecBgr(packets, bgr); }, converted);
+        mpeg::ForceScalar(true);
+        KeepBestRate([&] { return StepIntoSlots(path, buffers); }, steppingScalar);
+        mpeg::ForceScalar(false);
+    }
+    std::printf("StepFrame(1) into the slot:    %8.1f pictures/s\n", stepping);
+    std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (one thread)\n", converted);
+    std::printf("ratio player path/libavcodec+libswscale: %.2f (target >= 0.9); scalar routines forced %.2f\n",
+                stepping / converted, steppingScalar / converted);
+    for (AVPacket* packet : packets) av_packet_free(&packet);
     std::remove(path.c_str());
     rmdir(folder);
     return 0;

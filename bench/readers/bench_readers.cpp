@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -117,11 +118,14 @@ void BM_StepFrame(benchmark::State& state) {
     source->ReadFileInfo();
     std::vector<uint8_t> rgb(720 * 298 * 3);
     if (speed < 0) source->SeekPosition(source->LastFramePos);
-    int64_t steps = 0, failed = 0;
+    // A step past the last (or before the first) frame finds none and fails: that is the end of the
+    // recording, 10,000 / 65 steps in, and the source starts over. "ends" counts them; a failure
+    // anywhere else would show as more ends than steps / (10,000 / |speed|).
+    int64_t steps = 0, ends = 0;
     for (auto _ : state) {
         source->Speed = speed;
         if (!source->StepFrame(speed, rgb.data(), 0, 0)) {
-            ++failed;
+            ++ends;
             state.PauseTiming();
             if (speed > 0) source->SeekFirstFrame();
             else source->SeekPosition(source->LastFramePos);
@@ -130,7 +134,8 @@ void BM_StepFrame(benchmark::State& state) {
         ++steps;
     }
     state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
-    state.counters["failed"] = double(failed);
+    state.counters["ends"] = double(ends);
+    state.counters["ends expected"] = double(steps * std::abs(speed) / 10000);
 }
 BENCHMARK(BM_StepFrame)->Arg(1)->Arg(65)->Arg(-65)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,17 @@
 #include "BandDecoder.h"
 
+#include "BandBitReader.h"
 #include "Dec611Context.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace zunder {
 namespace {
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
+// Every position it passes is written, zeros included, so the planes need no clearing between
+// frames.
 class BandCursor {
 public:
     explicit BandCursor(const BandRecord& band) : band_(band), row_(band.height > 0 ? band.row(0) : nullptr) {}
@@ -13,21 +19,29 @@ public:
     bool done() const { return r_ >= band_.height || band_.width <= 0; }
     void store(int32_t value) {
         row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
-        skip(1);
+        if (++c_ == band_.width) nextRow();
     }
-    // Zeros are already in place.
-    void skip(uint32_t count) {
-        c_ += int64_t(count);
-        if (c_ < band_.width) return;
-        r_ += int32_t(c_ / band_.width);
-        c_ %= band_.width;
-        if (r_ < band_.height) row_ = band_.row(r_);
+    void skip(uint64_t count) {
+        while (count > 0 && !done()) {
+            const int32_t n = int32_t(std::min<uint64_t>(count, uint64_t(band_.width - c_)));
+            std::fill_n(row_ + c_, n, int16_t(0));
+            count -= uint64_t(n);
+            c_ += n;
+            if (c_ == band_.width) nextRow();
+        }
     }
+    // Zeros from here to the end of the band.
+    void clearRest() { skip(UINT64_MAX); }
 
 private:
+    void nextRow() {
+        c_ = 0;
+        if (++r_ < band_.height) row_ = band_.row(r_);
+    }
+
     const BandRecord& band_;
     int16_t* row_;
-    int64_t c_ = 0;
+    int32_t c_ = 0;
     int32_t r_ = 0;
 };
 
@@ -37,7 +51,7 @@ private:
         if (tryError_ != DecodeError::None) return tryError_;   \
     } while (0)
 
-DecodeError LiteralEscape(BitReader& reader, const LiteralEscapeCode& code, int32_t& value) {
+DecodeError LiteralEscape(BandBitReader& reader, const LiteralEscapeCode& code, int32_t& value) {
     uint32_t v = 0;
     ZUNDER_TRY(reader.GetBits(code.extraBits, v));
     const int32_t half = int32_t(1) << (code.extraBits - 1);
@@ -45,14 +59,14 @@ DecodeError LiteralEscape(BitReader& reader, const LiteralEscapeCode& code, int3
     return DecodeError::None;
 }
 
-DecodeError runWithBits(BitReader& reader, unsigned extraBits, uint32_t base, uint32_t& run) {
+DecodeError runWithBits(BandBitReader& reader, unsigned extraBits, uint32_t base, uint32_t& run) {
     uint32_t v = 0;
     ZUNDER_TRY(reader.GetBits(extraBits, v));
     run = base + v;
     return DecodeError::None;
 }
 
-DecodeError DecodeClass0Band(BitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+DecodeError DecodeClass0Band(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
     while (!cursor.done()) {
         uint32_t s = 0;
         ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
@@ -75,14 +89,14 @@ DecodeError DecodeClass0Band(BitReader& reader, const HuffmanTable& table, BandC
     return DecodeError::None;
 }
 
-DecodeError RunEscape(BitReader& reader, uint32_t symbol, uint32_t& run) {
+DecodeError RunEscape(BandBitReader& reader, uint32_t symbol, uint32_t& run) {
     const RunEscapeCode& code = RunEscapeTable[250 - symbol];
     ZUNDER_TRY(runWithBits(reader, code.extraBits, code.base, run));
     run &= 0xFFFF;  // symbol 239 wraps modulo 65536 as specified
     return DecodeError::None;
 }
 
-DecodeError DecodeClass1Band(BitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+DecodeError DecodeClass1Band(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
     while (!cursor.done()) {
         uint32_t s = 0;
         ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
@@ -142,8 +156,37 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
                                    const BandRecord& band) {
     BandCursor cursor(band);
-    return codingClass == 0 ? DecodeClass0Band(reader, table, cursor) : DecodeClass1Band(reader, table, cursor);
+    DecodeError error = DecodeError::None;
+    {
+        BandBitReader bits(reader);
+        error = codingClass == 0 ? DecodeClass0Band(bits, table, cursor) : DecodeClass1Band(bits, table, cursor);
+    }
+    cursor.clearRest();
+    return error;
 }
+
+void ClearBand(const BandRecord& band) {
+    BandCursor(band).clearRest();
+}
+
+namespace {
+
+// One band, header and coefficients; the band is wholly written whatever the outcome.
+DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
+    BitReader& reader = ctx.Reader;
+    const BandRecord& band = ctx.Layout.bands[size_t(b)];
+    int32_t codingClass = 0;
+    DecodeError error = ReadBandHeader(reader, codingClass, ctx.Quantisers[size_t(b)]);
+    if (error != DecodeError::None || codingClass == EmptyBandClass) {
+        ClearBand(band);
+        if (error == DecodeError::None && !last) reader.SeekDelimiter();
+        return error;
+    }
+    const HuffmanTable& table = ctx.Huffman.SelectHuffmanTable(codingClass, band.plane);
+    return DecodeBandCoefficients(reader, table, codingClass, band);
+}
+
+} // namespace
 
 bool DecodeFrameBands(Dec611Context& ctx) {
     BitReader& reader = ctx.Reader;
@@ -151,20 +194,11 @@ bool DecodeFrameBands(Dec611Context& ctx) {
         ctx.State = StateBadStreamHeader;
         return false;
     }
-    for (size_t i = 0; i < BandOrder.size(); ++i) {
-        const int32_t b = BandOrder[i];
-        const bool last = i + 1 == BandOrder.size();
-        const BandRecord& band = ctx.Layout.bands[size_t(b)];
-        int32_t codingClass = 0;
-        DecodeError error = ReadBandHeader(reader, codingClass, ctx.Quantisers[size_t(b)]);
-        if (error == DecodeError::None && codingClass == EmptyBandClass) {
-            if (!last) reader.SeekDelimiter();
-            continue;
-        }
-        if (error == DecodeError::None) {
-            const HuffmanTable& table = ctx.Huffman.SelectHuffmanTable(codingClass, band.plane);
-            error = DecodeBandCoefficients(reader, table, codingClass, band);
-        }
+    size_t i = 0;
+    while (i < BandOrder.size()) {
+        const int32_t b = BandOrder[i++];
+        const bool last = i == BandOrder.size();
+        const DecodeError error = decodeBand(ctx, b, last);
         if (error == DecodeError::EndOfData) {
             RaiseDecoderEvent(ctx, int32_t(DecodeError::EndOfData), b);
             break;
@@ -174,6 +208,8 @@ bool DecodeFrameBands(Dec611Context& ctx) {
             RaiseDecoderEvent(ctx, int32_t(DecodeError::MissingDelimiter), b);
         }
     }
+    // The bands after the end of the data stay zero.
+    for (; i < BandOrder.size(); ++i) ClearBand(ctx.Layout.bands[size_t(BandOrder[i])]);
     return true;
 }
 

@@ -16,11 +16,15 @@ inline constexpr int32_t EmptyBandClass = -1;
 DecodeError ReadStreamHeader(BitReader& reader);
 // codingClass is 0, 1 or EmptyBandClass; the quantiser is read for every valid type.
 DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& quantiser);
-// Fills the band row by row; coefficients decoded before an error stay in place.
+// Fills the band row by row; coefficients decoded before an error stay in place and the rest of
+// the band becomes zero.
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
                                    const BandRecord& band);
+// Zeros over the whole band.
+void ClearBand(const BandRecord& band);
 // The stream header and the 42 bands with error recovery; false (State 6) on a wrong stream
-// header. The planes must be cleared before.
+// header. Every band is written (bands without data become zero), so the planes may hold the
+// previous frame.
 bool DecodeFrameBands(Dec611Context& ctx);
 
 } // namespace zunder

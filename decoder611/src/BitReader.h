@@ -58,6 +58,7 @@ public:
     int32_t bandHeaderCounter = -1;
 
 private:
+    friend class BandBitReader;
     uint32_t word(uint32_t index) const { return platform::loadU32Le(data_ + size_t(index) * 4); }
     DecodeError loadAndGet(unsigned count, uint32_t& value);
 

@@ -4,27 +4,28 @@
 #include "InverseWavelet.h"
 #include "PictureOutput.h"
 #include "YuvToRgb.h"
+#include "ZunderSimd.h"
 
-#include <cstring>
 #include <new>
 
 namespace zunder {
 namespace {
 
-bool allocateWorkBuffer(Dec611Context& ctx) {
-    ctx.WorkBuffer.reset();
-    ctx.WorkBufferSize = 0;
-    ctx.WorkBuffer.reset(new (std::nothrow) uint8_t[ctx.Layout.workBufferSize]);
-    if (!ctx.WorkBuffer) return false;
-    ctx.WorkBufferSize = ctx.Layout.workBufferSize;
+// The work buffer is kept from frame to frame: every frame of a decoder has the same layout, the
+// band decoder writes every coefficient of every band and the synthesis reads nothing else, so it
+// is neither allocated nor cleared per frame (nor cleared when allocated).
+bool prepareWorkBuffer(Dec611Context& ctx) {
+    if (ctx.WorkBufferSize != ctx.Layout.workBufferSize) {
+        ctx.WorkBuffer.reset(new (std::nothrow) uint8_t[ctx.Layout.workBufferSize]);
+        ctx.WorkBufferSize = ctx.WorkBuffer ? ctx.Layout.workBufferSize : 0;
+        if (!ctx.WorkBuffer) return false;
+    }
     const size_t scratch = inverseWaveletScratchSize(ctx.Layout);
     if (ctx.SweepScratchSize < scratch) {
         ctx.SweepScratch.reset(new (std::nothrow) int16_t[scratch]);
         ctx.SweepScratchSize = ctx.SweepScratch ? scratch : 0;
         if (!ctx.SweepScratch) return false;
     }
-    // The planes and the gaps between bands start at 0.
-    std::memset(ctx.WorkBuffer.get(), 0, ctx.WorkBufferSize);
     LayoutWorkBuffer(ctx.Layout, ctx.WorkBuffer.get());
     return true;
 }
@@ -58,7 +59,7 @@ bool DecodeFrame(Dec611Context& ctx, const uint8_t* data, uint8_t* yuvOut) {
     ctx.DataLength = ctx.LastDataLength;
     SetupFrameDecode(ctx);
     if (ctx.State != StateOk) return false;
-    if (!allocateWorkBuffer(ctx)) return false;
+    if (!prepareWorkBuffer(ctx)) return false;
     if (!DecodeFrameBands(ctx)) return false;
     InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.SweepScratch.get());
     PackPlanesToUyvy(ctx.Layout, yuvOut + size_t(StripeRows) * UyvyRowBytes);
@@ -70,6 +71,10 @@ bool ConvertToRgb(Dec611Context& ctx, const uint8_t* yuvIn, uint8_t* rgbOut) {
     if (!ctx.ConvBuffer || ctx.FrameHeight <= 0) return false;
     const int32_t rows = ctx.FrameHeight + StripeRows;
     if (planarSize(rows) > ctx.ConvBufferSize) return false;
+    if (UseSsse3()) {
+        UyvyToBgrSsse3(yuvIn, rows, rgbOut);
+        return true;
+    }
     SplitUyvyToPlanar(yuvIn, rows, ctx.ConvBuffer.get());
     YuvToRgb24(ctx.ConvBuffer.get(), rows, rgbOut);
     return true;

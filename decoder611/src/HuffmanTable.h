@@ -26,7 +26,8 @@ public:
     std::span<const HuffmanCode> codes() const { return {codes_.data(), codeCount_}; }
 
     // Decodes one symbol at the reader's position; on an error symbol is left alone.
-    DecodeError DecodeHuffmanSymbol(BitReader& reader, uint32_t& symbol) const {
+    template <typename Reader>
+    DecodeError DecodeHuffmanSymbol(Reader& reader, uint32_t& symbol) const {
         const uint32_t bits = reader.peek32();
         const uint16_t entry = lookup_[bits >> (32 - LookupBits)];
         if (entry != NotFound) {

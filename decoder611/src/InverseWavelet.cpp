@@ -1,6 +1,8 @@
 #include "InverseWavelet.h"
 
 #include "SynthesisFilter.h"
+#include "SynthesisKernels.h"
+#include "ZunderSimd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,17 +18,15 @@ void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high,
     // symmetric extension around it, so that both loops read contiguous values.
     constexpr int32_t Margin = 4;
     constexpr int32_t StackValues = 400;
-    int16_t stack[4][StackValues + 2 * Margin];
+    int16_t stack[2][StackValues + 2 * Margin];
     std::vector<int16_t> heap;
-    int16_t* buffers[4] = {stack[0], stack[1], stack[2], stack[3]};
+    int16_t* buffers[2] = {stack[0], stack[1]};
     if (lowCount > StackValues) {
-        heap.resize(4 * (size_t(lowCount) + 2 * Margin));
-        for (size_t k = 0; k < 4; ++k) buffers[k] = heap.data() + k * (size_t(lowCount) + 2 * Margin);
+        heap.resize(2 * (size_t(lowCount) + 2 * Margin));
+        for (size_t k = 0; k < 2; ++k) buffers[k] = heap.data() + k * (size_t(lowCount) + 2 * Margin);
     }
     int16_t* lo = buffers[0] + Margin;
     int16_t* hi = buffers[1] + Margin;
-    int16_t* even = buffers[2];
-    int16_t* odd = buffers[3];
     std::copy(low.begin(), low.end(), lo);
     std::copy(high.begin(), high.end(), hi);
     auto sample = [&](int32_t i) { return i % 2 == 0 ? low[size_t(i / 2)] : high[size_t(i / 2)]; };
@@ -39,15 +39,12 @@ void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high,
         extend(-k);
         extend(n - 1 + k);
     }
-    for (int32_t m = 0; m < lowCount; ++m)
-        even[m] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
-    for (int32_t m = 0; m < highCount; ++m)
-        odd[m] = oddSample(hi[m], lo[m], lo[m + 1], hi[m - 1], hi[m + 1], lo[m - 1], lo[m + 2], hi[m - 2], hi[m + 2]);
-    for (int32_t m = 0; m < highCount; ++m) {
-        out[size_t(2 * m)] = even[m];
-        out[size_t(2 * m + 1)] = odd[m];
+    if (UseSse2()) SynthesizePairsSse2(lo, hi, highCount, out.data());
+    else SynthesizePairsScalar(lo, hi, highCount, out.data());
+    if (lowCount > highCount) {
+        const int32_t m = lowCount - 1;
+        out[size_t(n - 1)] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
     }
-    if (lowCount > highCount) out[size_t(n - 1)] = even[lowCount - 1];
 }
 
 namespace {
@@ -115,16 +112,16 @@ void VerticalSynthesis(int16_t* plane, int32_t stride, int32_t width, int32_t lo
         const int32_t planeRow = (i % 2 == 0) ? i / 2 : highTop + i / 2;
         rows[k] = plane + size_t(planeRow) * size_t(stride);
     }
+    const bool sse2 = UseSse2();
     for (int32_t e = 0; e < m; ++e) {
         const int16_t* const* s = rows + e;
         int16_t* out = scratch + size_t(e) * size_t(width);
         if (e % 2 == 0) {
-            for (int32_t x = 0; x < width; ++x)
-                out[x] = evenSample(s[0][x], s[-1][x], s[1][x], s[-2][x], s[2][x], s[-3][x], s[3][x]);
+            if (sse2) SynthesizeEvenRowSse2(s, width, out);
+            else SynthesizeEvenRowScalar(s, width, out);
         } else {
-            for (int32_t x = 0; x < width; ++x)
-                out[x] = oddSample(s[0][x], s[-1][x], s[1][x], s[-2][x], s[2][x], s[-3][x], s[3][x], s[-4][x],
-                                   s[4][x]);
+            if (sse2) SynthesizeOddRowSse2(s, width, out);
+            else SynthesizeOddRowScalar(s, width, out);
         }
     }
     for (int32_t e = 0; e < m; ++e)

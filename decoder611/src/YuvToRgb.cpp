@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace zunder {
 namespace {
@@ -98,5 +103,74 @@ void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb) {
         }
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+#define ZUNDER_SSSE3 __attribute__((target("ssse3")))
+
+// B, G and R words of eight pixels from eight U Y V Y pixels' Y bytes and their chroma row's
+// U Y V Y bytes: the scalar steps with word instructions (pmulhw is P, adds the saturation).
+struct Bgr8 {
+    __m128i b, g, r;
+};
+
+ZUNDER_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels) {
+    const __m128i y = _mm_srli_epi16(lumaPixels, 8);
+    const __m128i yp = _mm_mulhi_epi16(_mm_slli_epi16(_mm_subs_epu16(y, _mm_set1_epi16(16)), 3), _mm_set1_epi16(9576));
+    const __m128i c = _mm_slli_epi16(
+        _mm_sub_epi16(_mm_and_si128(chromaPixels, _mm_set1_epi16(0xFF)), _mm_set1_epi16(128)), 3);
+    const __m128i u = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128i v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i green = _mm_adds_epi16(_mm_mulhi_epi16(u, _mm_set1_epi16(-3218)),
+                                         _mm_mulhi_epi16(v, _mm_set1_epi16(-6686)));
+    return {_mm_adds_epi16(yp, _mm_mulhi_epi16(u, _mm_set1_epi16(16591))), _mm_adds_epi16(yp, green),
+            _mm_adds_epi16(yp, _mm_mulhi_epi16(v, _mm_set1_epi16(13123)))};
+}
+
+// Byte q of 48 interleaved B, G, R bytes comes from pixel q / 3 of channel q % 3.
+ZUNDER_SSSE3 inline __m128i interleaveMask(int chunk, int channel) {
+    alignas(16) int8_t mask[16];
+    for (int p = 0; p < 16; ++p) {
+        const int q = 16 * chunk + p;
+        mask[p] = q % 3 == channel ? int8_t(q / 3) : int8_t(-128);
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
+}
+
+ZUNDER_SSSE3 void convertRow(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
+    __m128i masks[3][3];
+    for (int chunk = 0; chunk < 3; ++chunk)
+        for (int channel = 0; channel < 3; ++channel) masks[chunk][channel] = interleaveMask(chunk, channel);
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (int32_t x = 0; x < Width; x += 16, in += 32, chroma += 32, out += 48) {
+        const Bgr8 lo = convert8(load(in), load(chroma));
+        const Bgr8 hi = convert8(load(in + 16), load(chroma + 16));
+        const __m128i channels[3] = {_mm_packus_epi16(lo.b, hi.b), _mm_packus_epi16(lo.g, hi.g),
+                                     _mm_packus_epi16(lo.r, hi.r)};
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            __m128i bytes = _mm_shuffle_epi8(channels[0], masks[chunk][0]);
+            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(channels[1], masks[chunk][1]));
+            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(channels[2], masks[chunk][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * chunk), bytes);
+        }
+    }
+}
+
+} // namespace
+
+ZUNDER_SSSE3 void UyvyToBgrSsse3(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
+    const size_t inRowBytes = size_t(Width) * 2;
+    for (int32_t r = 0; r < rows; ++r) {
+        // The chroma of odd rows is dropped: both rows of a pair take the even row's.
+        convertRow(uyvy + size_t(r) * inRowBytes, uyvy + size_t(r & ~1) * inRowBytes,
+                   rgb + size_t(rows - 1 - r) * RgbRowBytes);
+    }
+}
+#else
+void UyvyToBgrSsse3(const uint8_t*, int32_t, uint8_t*) {
+    std::abort();  // never chosen: UseSsse3() is false here
+}
+#endif
 
 } // namespace zunder

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,7 +20,8 @@ struct Symbol {
     uint32_t extra = 0;
 };
 
-// A band of width x height in its own small plane, filled from the symbols.
+// A band of width x height in its own small plane, filled from the symbols. The plane starts
+// with a poison value: the decoder writes every position, zeros included, whatever the outcome.
 struct BandRun {
     std::vector<int16_t> plane;
     DecodeError error;
@@ -38,7 +40,8 @@ BandRun decodeSymbols(int32_t codingClass, int plane, int32_t width, int32_t hei
     for (uint32_t w : trailingWords) out.putWord(w);
     const std::vector<uint8_t> bytes = out.bytes();
 
-    BandRun run{std::vector<int16_t>(size_t(width) * size_t(height), 0), DecodeError::None, 0};
+    constexpr int16_t Poison = 0x5A5A;
+    BandRun run{std::vector<int16_t>(size_t(width) * size_t(height), Poison), DecodeError::None, 0};
     BandRecord band;
     band.width = width;
     band.height = height;
@@ -51,6 +54,7 @@ BandRun decodeSymbols(int32_t codingClass, int plane, int32_t width, int32_t hei
     reader.InitBitReader(bytes.data(), uint32_t(bytes.size()));
     run.error = DecodeBandCoefficients(reader, tables.SelectHuffmanTable(codingClass, plane), codingClass, band);
     run.wordIndex = reader.wordIndex();
+    EXPECT_EQ(std::count(run.plane.begin(), run.plane.end(), Poison), 0) << "positions left unwritten";
     return run;
 }
 

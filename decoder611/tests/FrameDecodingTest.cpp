@@ -196,6 +196,41 @@ TEST_F(FrameDecoding, LoneAllOnesWordInsideBandAbandonsIt) {
     EXPECT_EQ(decoderContext().Quantisers[BandOrder[5]], 100 + BandOrder[4]);
 }
 
+// The work buffer is kept between frames without clearing: whatever it holds before a frame
+// (here a poison pattern) must not show in the picture, also when the data ends or is damaged
+// inside a band and the rest of the frame is never read.
+TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    const FrameBands bands = quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint32_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"intact", [](std::vector<uint32_t>&) {}},
+        {"ends before band 20", [](std::vector<uint32_t>& w) { w.resize(delimiterBefore(w, 20)); }},
+        {"ends inside band 35", [](std::vector<uint32_t>& w) { w.resize(delimiterBefore(w, 35) + 40); }},
+        {"delimiter inside band 10", [](std::vector<uint32_t>& w) { w[delimiterBefore(w, 10) + 9] = 0xFFFFFFFF; }},
+        {"bad type of band 3", [](std::vector<uint32_t>& w) { w[delimiterBefore(w, 3) + 1] = 0x90000000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> words = frameWords(bands);
+        c.damage(words);
+        ASSERT_EQ(decode(words), 1);
+        Dec611Context& ctx = decoderContext();
+        ASSERT_NE(ctx.WorkBuffer, nullptr);
+        // The picture from a cleared buffer, then from a poisoned one.
+        std::fill_n(ctx.WorkBuffer.get(), ctx.WorkBufferSize, uint8_t(0));
+        ASSERT_EQ(decode(words), 1);
+        const std::vector<uint8_t> fresh = yuv;
+        std::fill_n(ctx.WorkBuffer.get(), ctx.WorkBufferSize, uint8_t(0xA5));
+        std::fill_n(ctx.SweepScratch.get(), ctx.SweepScratchSize, int16_t(0x5A5A));
+        ASSERT_EQ(decode(words), 1);
+        EXPECT_EQ(yuv, fresh);
+    }
+}
+
 // Band b holding one coefficient at (0, 0), coded in class 0.
 FrameBands oneCoefficient(int b, int16_t value, int16_t quantiser) {
     FrameBands bands = emptyBands();

@@ -165,6 +165,20 @@ TEST(PlayThread, StepCommandWhileSpeedIsZeroShowsTheFrameItMovedTo) {
     EXPECT_EQ(h.paints, 1);
 }
 
+TEST(PlayThread, EveryChannelAStepDrewIsReportedAsHavingVideo) {
+    // Two cameras in the two fields of one frame: the step stamps the last field's channel,
+    // and the other field's channel must show too.
+    FormHarness h;
+    auto& source = h.open();
+    FakeFrame frame = frameOn(5, 10, "bottom");
+    frame.stepChannels = (1u << 2) | (1u << 5);
+    source.script = {frame};
+    h.cycles(1);
+    EXPECT_EQ(h.form->ChannelTable[5].Status[2], 0);
+    EXPECT_EQ(h.form->ChannelTable[2].Status[2], 0);
+    EXPECT_EQ(h.form->ChannelTable[3].Status[2], 1) << "a channel the step did not draw";
+}
+
 TEST(PlayThread, StepCommandsNeedAnOpenRecording) {
     FormHarness h;
     h.form->Division4Click();

@@ -33,6 +33,7 @@ struct FakeFrame {
     uint8_t status[4] = {0, 0, 0, 0};
     std::string title;
     platform::SYSTEMTIME time{2024, 5, 0, 6, 7, 8, 9, 0};
+    uint16_t stepChannels = 0;  // the slots the step wrote, as the ".mpg" source reports them
 };
 
 // 2024-05-06 07:08:00 plus the given seconds (any number of them within the day).
@@ -75,6 +76,7 @@ public:
         if (!frame.ok)
             return false;
         Channel = frame.channel;
+        StepChannelMask = frame.stepChannels;
         std::copy(std::begin(frame.status), std::end(frame.status), StatusFlags);
         Title = frame.title;
         CurrentTime = frame.time;

@@ -1,6 +1,7 @@
 // Developer tool: decodes a JPEG file with the recorder's decoder and writes a PPM (colour)
 // or PGM (grey), or prints the decoder's error code.
 //   jpegdecode INPUT OUTPUT [--int]   (--int: the integer paths instead of the MMX ones)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,12 +29,16 @@ int DecodeInteger(const std::vector<unsigned char>& data, std::FILE* out) {
     unsigned char* line = nullptr;
     int length = 0;
     int result = 0;
+    std::vector<unsigned char> row;
     while ((result = decoder.DecodeLine(&line, &length)) == 0) {
         if (grey) {
             std::fwrite(line, 1, static_cast<size_t>(length), out);
             continue;
         }
-        for (int i = 0; i < length; i += 4) std::fwrite(line + i, 1, 3, out);
+        // Four bytes a pixel in, three out: one write a row.
+        row.resize(static_cast<size_t>(length / 4) * 3);
+        for (int i = 0; i + 3 < length; i += 4) std::copy_n(line + i, 3, row.data() + static_cast<size_t>(i / 4) * 3);
+        std::fwrite(row.data(), 1, row.size(), out);
     }
     return result == 1 ? 0 : decoder.GetError();
 }
@@ -55,12 +60,15 @@ int DecodeMmx(const std::vector<unsigned char>& data, std::FILE* out) {
     const int height = header->biHeight;
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * 3);
     for (int y = height - 1; y >= 0; --y) {
         const unsigned char* row = image.GetPixels() + stride * static_cast<size_t>(y);
-        for (int x = 0; x < width; ++x) {
-            const unsigned char rgb[3] = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-            std::fwrite(rgb, 1, 3, out);
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            rgb[3 * x] = row[3 * x + 2];
+            rgb[3 * x + 1] = row[3 * x + 1];
+            rgb[3 * x + 2] = row[3 * x];
         }
+        std::fwrite(rgb.data(), 1, rgb.size(), out);
     }
     return 0;
 }

@@ -96,6 +96,7 @@ PlayThread::Cycle PlayThread::runStep() {
         report.time = source.CurrentTime;
         report.speed = source.Speed.load();
         report.frameRate = source.FrameRate;
+        report.otherChannels = uint16_t(source.StepChannelMask & ~(1u << (source.Channel & 15)));
     }
     return cycle;
 }
@@ -193,6 +194,10 @@ void PlayThread::reportFrame(const Cycle& cycle, std::stop_token stop) {
             entry.Title = report.title;
             std::copy(std::begin(report.status), std::end(report.status), entry.Status);
         }
+        // Their own stamps were overwritten by the last field's; what is known is that they
+        // have a picture.
+        for (size_t channel = 0; channel < state_.ChannelTable.size(); ++channel)
+            if (report.otherChannels >> channel & 1) state_.ChannelTable[channel].Status[2] = 0;
         if (frameTime) {
             state_.DateText = frameTime->Date;
             state_.TimeText = frameTime->Time;

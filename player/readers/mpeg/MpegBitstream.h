@@ -1,6 +1,7 @@
 #pragma once
 // Bit input of the MPEG decoder: the 2048-byte read buffer, the 32-bit bit window and, for pack
 // streams, the packet layer that hands over only the payload of video stream 0xE0.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -58,6 +59,9 @@ public:
 
     // True once the input returned less than a full buffer and no real byte is left unread.
     bool InputExhausted() const { return endOfInput_; }
+    // Bytes read from the input that the decoder has not consumed yet (the buffer's rest and
+    // the window's whole bytes).
+    int UnconsumedBytes() const { return std::max(0, validEnd_ - rd_) + count_ / 8; }
     // Whether a StreamResync was taken since the last call.
     bool TakeResyncSeen() {
         const bool seen = resyncSeen_;

@@ -92,6 +92,7 @@ bool MpegDecoder::InitSequence() {
     f.current = f.backward;
     f.geometry = CurrentGeometry(s);
     f.allocated = true;
+    DropReferences();
     return true;
 }
 
@@ -112,19 +113,43 @@ bool MpegDecoder::DecodePicture(int bitstreamFrame, int sequenceFrame, int extra
         if (!InitSequence()) return false;
         s.SecondField = 0;
     }
-    // After a repositioning the field that waited for its partner belongs to another frame.
-    if (s.base.bits.TakeResyncSeen()) s.SecondField = 0;
+    // After a repositioning the field that waited for its partner belongs to another frame, and
+    // the references belong to other pictures.
+    if (s.base.bits.TakeResyncSeen()) DropReferences();
     if (s.hdr.picture_structure == FRAME_PICTURE && s.SecondField) {
         platform::reportDiagnostic("odd number of field pictures\n");
         s.SecondField = 0;
     }
     ++s.pictureCount;
+    s.pictureShown = false;
     UpdatePictureBuffers(s);
+    if (!s.SecondField) TrackReferences();
     // Field pictures need an even number of macroblock rows (any interlaced sequence has them).
     if (s.hdr.picture_structure == FRAME_PICTURE || (s.frames.mb_height & 1) == 0) DecodePictureData(s);
     ReorderFrames(bitstreamFrame, sequenceFrame, extra);
     if (s.hdr.picture_structure != FRAME_PICTURE) s.SecondField = !s.SecondField;
     return true;
+}
+
+void MpegDecoder::DropReferences() {
+    auto& s = state_;
+    s.SecondField = 0;
+    s.newestRefValid = s.olderRefValid = false;
+    s.newestRefShown = s.olderRefShown = false;
+}
+
+void MpegDecoder::TrackReferences() {
+    auto& s = state_;
+    const int type = s.hdr.picture_coding_type;
+    FrameBuffer& current = *s.frames.current;
+    current.codingType = type;
+    current.tag = s.pictureTag;
+    if (type == B_TYPE) return;
+    // A new reference: the newer one becomes the older one.
+    s.olderRefValid = s.newestRefValid;
+    s.olderRefShown = s.newestRefShown;
+    s.newestRefValid = type == I_TYPE || type == D_TYPE || s.olderRefValid;
+    s.newestRefShown = false;
 }
 
 void MpegDecoder::ReorderFrames(int bitstreamFrame, int sequenceFrame, int extra) {
@@ -136,19 +161,36 @@ void MpegDecoder::ReorderFrames(int bitstreamFrame, int sequenceFrame, int extra
     }
     if (h.picture_structure != FRAME_PICTURE && !s.SecondField) return;
     if (h.picture_coding_type == B_TYPE) {
-        WriteFrame(*s.frames.aux, bitstreamFrame - 1, extra);
+        // A B picture needs both references; after a jump the first ones lack the older.
+        if (s.newestRefValid && s.olderRefValid) WriteFrame(*s.frames.aux, bitstreamFrame - 1, extra);
     } else {
         s.newRefProgressiveFrame = h.progressive_frame;
         h.progressive_frame = s.oldRefProgressiveFrame;
-        WriteFrame(*s.frames.forward, bitstreamFrame - 1, extra);
+        if (s.olderRefValid && !s.olderRefShown) WriteFrame(*s.frames.forward, bitstreamFrame - 1, extra);
         s.oldRefProgressiveFrame = h.progressive_frame = s.newRefProgressiveFrame;
     }
+}
+
+bool MpegDecoder::OutputNewestReference() {
+    auto& s = state_;
+    s.pictureShown = false;
+    if (!s.frames.allocated || s.SecondField || !s.newestRefValid || s.newestRefShown) return false;
+    // The newest reference's own scanning, not that of a B picture decoded after it.
+    const int progressive = s.hdr.progressive_frame;
+    s.hdr.progressive_frame = s.oldRefProgressiveFrame;
+    WriteFrame(*s.frames.backward, 0, 0);
+    s.hdr.progressive_frame = progressive;
+    s.newestRefShown = true;
+    return true;
 }
 
 void MpegDecoder::WriteFrame(const FrameBuffer& frame, int /*number*/, int /*extra*/) {
     auto& s = state_;
     const auto& f = s.frames;
     const bool progressive = s.hdr.progressive_sequence || s.hdr.progressive_frame;
+    s.pictureShown = true;
+    s.shownCodingType = frame.codingType;
+    s.shownTag = frame.tag;
     if (s.frameObserver) {
         const DecodedFrame out{{frame.plane[0], frame.plane[1], frame.plane[2]},
                                f.Coded_Picture_Width, f.Coded_Picture_Height, f.Chroma_Width, f.Chroma_Height,

@@ -39,6 +39,26 @@ public:
     // DecodePicture: decodes the picture whose header GetHeader just read and outputs the frame
     // to show. False when no sequence could be set up (nothing decoded).
     bool DecodePicture(int bitstreamFrame, int sequenceFrame, int extra);
+    // Forgets both references (after a repositioning): nothing predicted is output until an I
+    // picture was decoded; P pictures then once their forward reference is valid, B pictures
+    // once both are.
+    void DropReferences();
+    // Outputs the newest reference frame now, ahead of the next reference picture (at the end
+    // of a sequence, or to show an I picture at once); false when it is not valid, incomplete
+    // or already output. It is not output again later.
+    bool OutputNewestReference();
+    // Whether the last DecodePicture or OutputNewestReference output a frame, and which.
+    bool PictureShown() const { return state_.pictureShown; }
+    int ShownCodingType() const { return state_.shownCodingType; }
+    std::int64_t ShownTag() const { return state_.shownTag; }
+    // Kept with the next picture decoded and reported back by ShownTag when it is output.
+    void SetPictureTag(std::int64_t tag) { state_.pictureTag = tag; }
+    // The current picture's coding type (after GetHeader).
+    int PictureCodingType() const { return state_.hdr.picture_coding_type; }
+    // Whether GetHeader stopped at a sequence end code rather than a picture.
+    bool SequenceEnd() const { return state_.sequenceEnd; }
+    // Bytes taken from the input but not yet consumed by the decoder.
+    int UnconsumedBytes() const { return state_.base.bits.UnconsumedBytes(); }
     // OutputLastFrame: reports an incomplete field pair; stores nothing.
     void OutputLastFrame();
     // FreeSequence: releases the frame stores and clears the MPEG-2 flag.
@@ -47,6 +67,7 @@ public:
     int SecondField() const { return state_.SecondField; }
 
 private:
+    void TrackReferences();
     void ReorderFrames(int bitstreamFrame, int sequenceFrame, int extra);
     void WriteFrame(const FrameBuffer& frame, int number, int extra);
 

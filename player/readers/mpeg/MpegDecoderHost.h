@@ -39,6 +39,8 @@ public:
     virtual std::uint8_t* FrameSlot(int channel) = 0;
     // Held while a slot is written, so that the display never paints half a picture.
     virtual std::mutex* SlotMutex() { return nullptr; }
+    // A picture or field was stored into the slot of channel.
+    virtual void PictureStored(int /*channel*/) {}
 };
 
 // A host without a frame source, for tools, benchmarks and fuzzing: keeps what the decoder

@@ -128,6 +128,9 @@ struct LayerData {
 struct FrameBuffer {
     std::vector<std::uint8_t> storage;
     std::array<std::uint8_t*, 3> plane{};
+    // The picture decoded into it: its coding type (of the first field) and the caller's tag.
+    int codingType = 0;
+    std::int64_t tag = -1;
 };
 
 // What a frame store allocation was made for; another value re-initialises the sequence.
@@ -188,8 +191,24 @@ struct MpegDecoderState {
     bool sequenceHeaderSeen = false;
     // GetHeader stopped at a sequence end code that the end of the input follows.
     bool endOfStream = false;
+    // GetHeader stopped at a sequence end code (no picture follows its header).
+    bool sequenceEnd = false;
     int pictureCount = 0;        // for fault texts
     int macroblockAddress = 0;   // for fault texts
+    // Whether the newer (backward) and the older (forward) reference frame were decoded from
+    // valid references since the last repositioning: only an I picture starts a valid chain.
+    bool newestRefValid = false;
+    bool olderRefValid = false;
+    // The newer reference was already output ahead of its turn (end of sequence, intra steps).
+    bool newestRefShown = false;
+    bool olderRefShown = false;
+    // The caller's tag for the picture about to be decoded, kept with its frame.
+    std::int64_t pictureTag = -1;
+    // What the last DecodePicture or OutputNewestReference output: whether a frame was output,
+    // and that frame's coding type and tag.
+    bool pictureShown = false;
+    int shownCodingType = 0;
+    std::int64_t shownTag = -1;
     // Sees every frame WriteFrame outputs, before it is stored (tools and tests).
     std::function<void(const DecodedFrame&)> frameObserver;
     // Whether WriteFrame stores into the host's slot (off for pure decoding runs).

@@ -294,6 +294,7 @@ void DecoderError(const char* text) { platform::reportDiagnostic(text); }
 int GetHeader(MpegDecoderState& s) {
     auto& bits = s.base.bits;
     s.endOfStream = false;
+    s.sequenceEnd = false;
     for (;;) {
         bits.NextStartCode();
         const std::uint32_t code = bits.GetBits32();
@@ -306,6 +307,7 @@ int GetHeader(MpegDecoderState& s) {
             case SEQUENCE_END_CODE:
                 // At the end of the input only more end codes follow.
                 bits.NextStartCode();
+                s.sequenceEnd = true;
                 s.endOfStream = bits.InputExhausted() && bits.ShowBits(32) == SEQUENCE_END_CODE;
                 return 1;
             default: break;

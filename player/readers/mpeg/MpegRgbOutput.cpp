@@ -1,23 +1,12 @@
 // Colour conversion of the decoder's output into the player's 24-bit picture slots.
 #include "MpegRgbOutput.h"
 
+#include "MpegColour.h"
+
 #include <algorithm>
 #include <mutex>
 
 namespace mpeg {
-
-void ConvertPixel(int Y, int Cb, int Cr, std::uint8_t* bgr) {
-    // Shifts and additions only; ">>" of a negative value is an arithmetic shift.
-    const int y = Y - 16;
-    const int u = Cb - 128;
-    const int v = Cr - 128;
-    const int b = y + u + (u >> 1) + (u >> 2);
-    const int g = y - (u >> 2) - (u >> 4) - (u >> 5) - (v >> 1) - (v >> 2) + (v >> 5);
-    const int r = y + v + (v >> 2) + (v >> 3);
-    bgr[0] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
-    bgr[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
-    bgr[2] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
-}
 
 int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep, int lines) {
     MpegDecoderHost* host = s.host;
@@ -37,30 +26,33 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
     // Pictures larger than a slot are clipped into it.
     const int rows = std::min(lines, kSlotRows - 1);
     const int width = std::min(n, kSlotWidth);
-    const int chromaSize = f.Chroma_Width * f.Chroma_Height;
     const std::uint8_t* luma = frame.plane[0];
     const std::uint8_t* cb = frame.plane[1];
     const std::uint8_t* cr = frame.plane[2];
+    // offset 0 with lineStep 2 x width: a field's lines or a progressive frame's even lines;
+    // offset width: the second field.
+    const int field = offset >= f.Coded_Picture_Width ? 1 : 0;
+    const bool progressive = s.hdr.progressive_sequence || s.hdr.progressive_frame;
+    const bool halfHeight = f.Chroma_Height < f.Coded_Picture_Height;
+    const int chromaShift = f.Chroma_Width < f.Coded_Picture_Width ? 1 : 0;
     std::unique_lock<std::mutex> lock;
     if (std::mutex* m = host->SlotMutex()) lock = std::unique_lock<std::mutex>(*m);
     for (int i = std::max(0, host->CropTop()); i < rows; ++i) {
         const std::uint8_t* yLine = luma + offset + static_cast<std::ptrdiff_t>(i) * lineStep;
-        const long chromaBase = offset / 2;
-        const long lineIndex = static_cast<long>(i) * n;
-        // The second field's last line would take the chroma line below the plane: it is
-        // clamped to the last chroma line.
-        long back = 0;
-        const long last = chromaBase + ((lineIndex + width - 1) >> 1);
-        if (last >= chromaSize) {
-            const long over = last - (chromaSize - 1);
-            back = (over + f.Chroma_Width - 1) / f.Chroma_Width * f.Chroma_Width;
-        }
+        // Each field line takes the chroma lines of its own field; frame line 2i + field.
+        const int frameLine = 2 * i + field;
+        int chromaLine = frameLine;
+        if (halfHeight) chromaLine = progressive ? frameLine / 2 : 2 * (i / 2) + field;
+        chromaLine = std::min(chromaLine, f.Chroma_Height - 1);
+        const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(chromaLine) * f.Chroma_Width;
         std::uint8_t* out = slot + static_cast<std::ptrdiff_t>(rows - i) * kSlotRowBytes;
-        for (int j = 0; j < width; ++j) {
-            const long c = chromaBase + ((lineIndex + j) >> 1) - back;
-            ConvertPixel(yLine[j], cb[c], cr[c], out + 3 * j);
+        if (chromaShift == 1) {
+            ConvertRow(yLine, cb + chromaRow, cr + chromaRow, 0, width, out);
+        } else {
+            for (int j = 0; j < width; ++j) ConvertPixel(yLine[j], cb[chromaRow + j], cr[chromaRow + j], out + 3 * j);
         }
     }
+    host->PictureStored(channel);
     return 1;
 }
 

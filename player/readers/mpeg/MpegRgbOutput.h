@@ -8,7 +8,4 @@ namespace mpeg {
 // Converts `lines` luma lines starting at `offset` with `lineStep` bytes between them.
 int StoreRgbFrame(MpegDecoderState& state, const FrameBuffer& frame, int offset, int lineStep, int lines);
 
-// The shift-and-add conversion of one pixel, stored B, G, R.
-void ConvertPixel(int Y, int Cb, int Cr, std::uint8_t* bgr);
-
 }  // namespace mpeg

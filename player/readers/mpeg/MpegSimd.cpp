@@ -15,6 +15,15 @@ bool UseSse2() {
 #endif
 }
 
+bool UseSsse3() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported && !g_scalar.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 void ForceScalar(bool scalar) { g_scalar.store(scalar, std::memory_order_relaxed); }
 
 }  // namespace mpeg

@@ -5,6 +5,8 @@ namespace mpeg {
 
 // Whether the SSE2 routines run (built for SSE2 and not forced to scalar).
 bool UseSse2();
+// Whether the SSSE3 routines run (the processor has SSSE3, checked once, and not forced to scalar).
+bool UseSsse3();
 // Forces the scalar routines (tests, benchmarks) or lets SSE2 run again.
 void ForceScalar(bool scalar);
 

@@ -37,7 +37,12 @@ int DecodeStream(MpegDecoder& decoder, int maxPictures) {
     bool started = false;
     while (decoded < maxPictures) {
         decoder.GetHeader();
-        if (decoder.EndOfStream()) break;
+        if (decoder.SequenceEnd()) {
+            // The last reference picture of the sequence has no later reference to push it out.
+            if (started) decoder.OutputNewestReference();
+            if (decoder.EndOfStream()) break;
+            continue;
+        }
         if (!started) {
             if (!decoder.InitSequence()) return decoded;
             started = true;

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "MpegAnchorScanner.h"
 #include "MpegDecoder.h"
+#include "MpegTables.h"
 #include "MpegStreamDriver.h"
 #include "RecordingFile.h"
 #include "readers/ChannelFrameBuffers.h"
@@ -24,6 +26,10 @@ constexpr int64_t kBackwardJump = 102400;
 constexpr int64_t kSmallFileEndSearch = 10240;
 constexpr int kSkippedPictures = 30;
 constexpr int kEndSearchTries = 12;
+// Pictures decoded at most to reach one that can be shown (a group of pictures and more).
+constexpr int kMaxPicturesToShow = 1024;
+// The end search starts again further back (doubling) until it reaches an I picture.
+constexpr int64_t kMaxEndSearchWindow = 64 * 1024 * 1024;
 constexpr int kSeekTries = 30;
 constexpr int kIndexRecordSize = 24;
 constexpr size_t kExportChunk = 64 * 1024;
@@ -67,6 +73,7 @@ public:
     std::mutex* SlotMutex() override {
         return source_.FrameBuffers != nullptr ? &source_.FrameBuffers->Mutex() : nullptr;
     }
+    void PictureStored(int channel) override { source_.StepChannelMask |= uint16_t(1u << channel); }
 
 private:
     VIMAGE_MPEG2& source_;
@@ -176,16 +183,12 @@ bool VIMAGE_MPEG2::ReadNextHeader(bool, int) {
 bool VIMAGE_MPEG2::ReadLastHeader() { return true; }
 bool VIMAGE_MPEG2::ParseHeaderVbi(const uint8_t*) { return true; }
 bool VIMAGE_MPEG2::ReservedCheck() { return true; }
-// The start is read afresh from its first byte (a resync would skip into it), and as the
-// decoder gives each picture out one decode late, one picture is decoded ahead: the next step
-// shows the first picture itself.
+// The start is read afresh from its first byte (a resync would skip into it); the next step
+// decodes until the first picture is shown.
 bool VIMAGE_MPEG2::SeekFirstFrame() {
     if (!source_->isOpen()) return false;
-    readPosition_ = 0;
-    StreamResync = 0;
-    decoder_->InitBitBuffer();
+    JumpTo(0);
     FilePos = 0;
-    if (sequenceStarted_) StepFrame(1, nullptr, 0, 0);
     return true;
 }
 
@@ -206,18 +209,42 @@ void VIMAGE_MPEG2::MoveTo(int64_t position) {
     StreamResync = 1;
 }
 
-bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
-    if (!sequenceStarted_) return false;
-    if (count > 0) {
-        for (int i = 0; i < count; ++i)
-            if (!ReadNextHeader(false, 0)) return false;
-    } else {
-        for (int i = 0; i < -count; ++i) {
-            // Within the first 100 KiB the step goes back to the start of the file.
-            MoveTo(std::max<int64_t>(0, readPosition_ - kBackwardJump));
-            if (!ReadNextHeader(false, 0)) return false;
-        }
+void VIMAGE_MPEG2::JumpTo(int64_t position) {
+    readPosition_ = std::clamp<int64_t>(position, 0, fileSize_);
+    // Decoding starts exactly here, not at the old buffer offset a StreamResync keeps.
+    StreamResync = 0;
+    decoder_->InitBitBuffer();
+    decoder_->DropReferences();
+    anchor_ = {};
+    shownSinceAnchor_ = 0;
+}
+
+bool VIMAGE_MPEG2::IsIntra() const {
+    const int type = decoder_->PictureCodingType();
+    return type == mpeg::I_TYPE || type == mpeg::D_TYPE;
+}
+
+void VIMAGE_MPEG2::NoteShown() {
+    const int type = decoder_->ShownCodingType();
+    if (type != mpeg::I_TYPE && type != mpeg::D_TYPE) {
+        ++shownSinceAnchor_;
+        return;
     }
+    shownSinceAnchor_ = 0;
+    anchor_ = Scanner().LastBefore(decoder_->ShownTag());
+}
+
+mpeg::MpegAnchorScanner VIMAGE_MPEG2::Scanner() {
+    return mpeg::MpegAnchorScanner(
+        [this](int64_t offset, uint8_t* buffer, size_t size) {
+            return source_->isOpen() ? source_->readAt(offset, buffer, size) : size_t{0};
+        },
+        decoder_->State().base.bits.SystemStream());
+}
+
+bool VIMAGE_MPEG2::DecodeCurrent() {
+    // The tag is the picture's data: the I picture a shown frame came from is found before it.
+    decoder_->SetPictureTag(readPosition_ - decoder_->UnconsumedBytes());
     if (!decoder_->DecodePicture(BitstreamFrame, SequenceFrame, 0)) return false;
     if (!decoder_->SecondField()) {
         ++BitstreamFrame;
@@ -226,7 +253,113 @@ bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
     PictureEnd = Low32(readPosition_);
     FilePos = PictureEnd;
     FrameRate = static_cast<uint32_t>(std::lround(decoder_->State().hdr.frame_rate));
+    if (decoder_->PictureShown()) NoteShown();
     return true;
+}
+
+bool VIMAGE_MPEG2::ShowNewestReference() {
+    if (!decoder_->OutputNewestReference()) return false;
+    NoteShown();
+    return true;
+}
+
+bool VIMAGE_MPEG2::DecodeUntilShown() {
+    for (int i = 0; i < kMaxPicturesToShow; ++i) {
+        // At the end of the file the last reference picture is still to be shown.
+        if (!ReadNextHeader(false, 0)) return ShowNewestReference();
+        if (decoder_->SequenceEnd()) {
+            if (ShowNewestReference()) return true;
+            continue;
+        }
+        if (!DecodeCurrent()) return false;
+        if (decoder_->PictureShown()) return true;
+    }
+    return false;
+}
+
+bool VIMAGE_MPEG2::ShowNextIntra() {
+    for (int i = 0; i < kMaxPicturesToShow; ++i) {
+        if (!ReadNextHeader(false, 0)) return false;
+        // Other pictures are passed over without decoding.
+        if (decoder_->SequenceEnd() || !IsIntra()) continue;
+        if (!DecodeCurrent()) return false;
+        // An I field is shown with its partner field.
+        while (decoder_->SecondField()) {
+            if (!ReadNextHeader(false, 0) || decoder_->SequenceEnd() || !DecodeCurrent()) return false;
+        }
+        return ShowNewestReference();
+    }
+    return false;
+}
+
+bool VIMAGE_MPEG2::DecodeShownFromAnchor(const mpeg::MpegAnchor& anchor, int skipped) {
+    JumpTo(anchor.landing);
+    auto& state = decoder_->State();
+    const bool store = state.storeToSlot;
+    state.storeToSlot = false;
+    bool ok = true;
+    for (int i = 0; i < skipped && ok; ++i) ok = DecodeUntilShown();
+    state.storeToSlot = store;
+    return ok && DecodeUntilShown();
+}
+
+int VIMAGE_MPEG2::ShownBeforeNextIntra(const mpeg::MpegAnchor& anchor) {
+    JumpTo(anchor.landing);
+    auto& state = decoder_->State();
+    const bool store = state.storeToSlot;
+    state.storeToSlot = false;
+    int shown = 0;
+    while (shown < kMaxPicturesToShow && DecodeUntilShown()) {
+        if (shown > 0 && shownSinceAnchor_ == 0) break;
+        ++shown;
+    }
+    state.storeToSlot = store;
+    return shown;
+}
+
+bool VIMAGE_MPEG2::StepBackward() {
+    if (!anchor_.Found()) return false;
+    if (shownSinceAnchor_ > 0) return DecodeShownFromAnchor(anchor_, shownSinceAnchor_ - 1);
+    // At an I picture: the last picture of the group before it.
+    const mpeg::MpegAnchor previous = Scanner().LastBefore(anchor_.picture);
+    // At the first picture backward play stops.
+    if (!previous.Found()) return false;
+    const int shown = ShownBeforeNextIntra(previous);
+    if (shown == 0) return false;
+    return DecodeShownFromAnchor(previous, shown - 1);
+}
+
+bool VIMAGE_MPEG2::StepBackToIntra() {
+    if (!anchor_.Found()) return false;
+    const mpeg::MpegAnchor target = shownSinceAnchor_ > 0 ? anchor_ : Scanner().LastBefore(anchor_.picture);
+    if (!target.Found()) return false;
+    JumpTo(target.landing);
+    return ShowNextIntra();
+}
+
+bool VIMAGE_MPEG2::LandBefore(int64_t position) {
+    mpeg::MpegAnchor target = Scanner().LastBefore(position);
+    // A backward jump must not land on the I picture of the current group or a later one.
+    if (target.Found() && anchor_.Found() && target.picture >= anchor_.picture)
+        target = Scanner().LastBefore(anchor_.picture);
+    if (!target.Found()) return false;
+    JumpTo(target.landing);
+    FilePos = Low32(target.landing);
+    return true;
+}
+
+bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
+    StepChannelMask = 0;
+    if (!sequenceStarted_ || count == 0) return false;
+    if (count == 1) return DecodeUntilShown();
+    if (count == -1) return StepBackward();
+    if (count < 0) return StepBackToIntra();
+    // Fast forward passes over count - 1 pictures undecoded: their successors lack their
+    // references, so the next I picture is shown.
+    for (int i = 1; i < count; ++i)
+        if (!ReadNextHeader(false, 0)) return false;
+    decoder_->DropReferences();
+    return ShowNextIntra();
 }
 
 std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) { return ::IndexFileNameFor(fileName); }
@@ -254,11 +387,47 @@ bool VIMAGE_MPEG2::ReadIndex() {
     return IndexLoaded != 0;
 }
 
-bool VIMAGE_MPEG2::ReadDecodedTime() {
+bool VIMAGE_MPEG2::OpenAtStart() {
+    // The first 30 pictures are passed over; the first picture shown is the first one after
+    // them decoded from valid references.
+    JumpTo(0);
+    decoder_->InitDecoder();
+    decoder_->SkipHeaders(kSkippedPictures);
+    if (!ReadNextHeader(false, 0)) {
+        // Fewer pictures than are skipped: start with the first one instead.
+        JumpTo(0);
+        if (!ReadNextHeader(false, 0)) return false;
+    }
+    BitstreamFrame = 0;
+    SequenceFrame = 0;
+    if (!sequenceStarted_) sequenceStarted_ = decoder_->InitSequence();
+    if (!sequenceStarted_) return false;
+    DecodeCurrent();
     VbiTimeValid = 0;
     StepFrame(1, nullptr, 0, 0);
-    StepFrame(1, nullptr, 0, 0);
-    return VbiTimeValid != 0;
+    return true;
+}
+
+// From p to the end of the file: the time stamp of the last picture shown with a plausible
+// one. 0: found, 1: no picture shown from p on, -1: too many implausible readings.
+int VIMAGE_MPEG2::ReadEndTime(int64_t p, int& implausible) {
+    JumpTo(p);
+    bool found = false;
+    bool shown = false;
+    platform::SYSTEMTIME last{};
+    VbiTimeValid = 0;
+    for (int i = 0; i < kMaxPicturesToShow && StepFrame(1, nullptr, 0, 0); ++i) {
+        shown = true;
+        if (VbiTimeValid && IsEndTime(CurrentTime)) {
+            last = CurrentTime;
+            found = true;
+        } else if (!found && ++implausible == kEndSearchTries) {
+            return -1;
+        }
+        VbiTimeValid = 0;
+    }
+    if (found) CurrentTime = last;
+    return found ? 0 : (shown ? -1 : 1);
 }
 
 bool VIMAGE_MPEG2::ReadFileInfo() {
@@ -270,32 +439,11 @@ bool VIMAGE_MPEG2::ReadFileInfo() {
     readPosition_ = 0;
     StreamResync = 0;
     mpeg::DetectStreamType(*decoder_);
-    readPosition_ = 0;
-    decoder_->InitBitBuffer();
-    decoder_->InitDecoder();
-    decoder_->SkipHeaders(kSkippedPictures);
-    if (!ReadNextHeader(false, 0)) {
-        // Fewer pictures than are skipped: start with the first one instead.
-        readPosition_ = 0;
-        decoder_->InitBitBuffer();
-        if (!ReadNextHeader(false, 0)) return false;
-    }
-    BitstreamFrame = 0;
-    SequenceFrame = 0;
     if (sequenceStarted_) decoder_->FreeSequence();
-    sequenceStarted_ = decoder_->InitSequence();
-    if (!sequenceStarted_) return false;
-    decoder_->DecodePicture(BitstreamFrame, SequenceFrame, 0);
-    if (!decoder_->SecondField()) {
-        ++BitstreamFrame;
-        ++SequenceFrame;
-    }
-
-    VbiTimeValid = 0;
-    StepFrame(1, nullptr, 0, 0);
+    sequenceStarted_ = false;
+    if (!OpenAtStart()) return false;
     if (!VbiTimeValid) return true;
     StartTime = CurrentTime;
-    const int64_t p0 = readPosition_;
 
     int64_t p;
     if (IndexLoaded) {
@@ -306,28 +454,24 @@ bool VIMAGE_MPEG2::ReadFileInfo() {
         p = fileSize_ - kBackwardJump;
         if (p < 512) p = fileSize_ - kSmallFileEndSearch;
     }
+    // The end search starts further back, as often as needed, until it meets an I picture.
     int implausible = 0;
-    while (p > 512) {
-        MoveTo(p);
-        // A reading without a time stamp is no end time.
-        if (ReadDecodedTime() && IsEndTime(CurrentTime)) break;
-        if (++implausible == kEndSearchTries) return false;
-        p -= 1;
+    int64_t endSearchFrom = 0;
+    for (int64_t window = std::max<int64_t>(fileSize_ - p, 1);; window *= 2) {
+        endSearchFrom = std::max<int64_t>(0, fileSize_ - window);
+        const int result = ReadEndTime(endSearchFrom, implausible);
+        if (result < 0) return false;
+        if (result == 0) break;
+        if (endSearchFrom == 0 || window > kMaxEndSearchWindow) return false;
     }
     EndTime = CurrentTime;
-    // Last frame steps forward from where the end time was found.
-    LastFramePos = Low32(p);
+    // Last frame steps forward from where the end search met an I picture.
+    LastFramePos = Low32(endSearchFrom);
 
-    if (IndexLoaded) {
-        IndexCursor = FrameIndex.begin();
-        MoveTo(static_cast<int64_t>(IndexCursor->Offset));
-    } else {
-        MoveTo(p0);
-    }
+    // Back to the first picture shown.
+    IndexCursor = FrameIndex.begin();
+    OpenAtStart();
     FilePos = Low32(readPosition_);
-    ReadNextHeader(false, 0);
-    StepFrame(1, nullptr, 0, 0);
-    StepFrame(1, nullptr, 0, 0);
     CurrentTime = StartTime;
     return true;
 }
@@ -385,6 +529,8 @@ int VIMAGE_MPEG2::seek_datatime(const platform::SYSTEMTIME* target) {
             }
             if (int64_t(FilePos) + jump < 0) jump = -(int64_t(FilePos) / 2);
             jump = IndexJump(jump);
+            // Decoding resumes at an I picture: one after the new position would undo the jump.
+            if (LandBefore(readPosition_ + jump)) continue;
             MoveTo(readPosition_ + jump);
             FilePos = Low32(std::max<int64_t>(0, int64_t(FilePos) + jump));
             if (FilePos <= 512) return 0;

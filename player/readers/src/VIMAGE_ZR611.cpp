@@ -32,7 +32,7 @@ VIMAGE_ZR611::VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers, platform::FileSyst
       export_(std::make_unique<RecordingFile>(fileSystem)),
       zunder_(std::make_unique<Zunder>()) {
     InitDefaults();
-    YuvBuffer.assign(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT), 0);
+    YuvBuffer = std::make_unique_for_overwrite<uint8_t[]>(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT));
     Alloc611Dec(IsPal);
 }
 
@@ -273,12 +273,12 @@ bool VIMAGE_ZR611::decodeFrame(uint8_t* rgbBuffer) {
     const size_t got = source_->readAt(FilePos, frameData_.data(), frameData_.size());
     setFilePos(int64_t(FilePos) + FrameLength);
     if (got < frameData_.size()) return false;
-    if (!Dec611(frameData_.data(), YuvBuffer.data())) return false;
+    if (!Dec611(frameData_.data(), YuvBuffer.get())) return false;
     if (!rgbBuffer) {
         ownRgb_.resize(ZUNDER_RGB_SIZE(ZUNDER_PAL_HEIGHT));
         rgbBuffer = ownRgb_.data();
     }
-    yuv2rgb_24(YuvBuffer.data(), rgbBuffer);
+    yuv2rgb_24(YuvBuffer.get(), rgbBuffer);
     ParseImageVbi(rgbBuffer, 2);
     if (FrameBuffers) FrameBuffers->WriteBottomUp(Channel, rgbBuffer, FrameWidth, FrameHeight, size_t(FrameWidth) * 3);
     FrameCopy.swap(frameData_);

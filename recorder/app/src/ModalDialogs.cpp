@@ -1,6 +1,7 @@
 #include "recorder/app/ModalDialogs.h"
 
 #include "recorder/CChannelSettingDlg.h"
+#include "recorder/playback/CPlaybackDlg.h"
 #include "recorder/app/CAboutDlg.h"
 
 namespace recorder::app {
@@ -14,7 +15,10 @@ ModalDialogs pellumModalDialogs(ChannelTable& table) {
     dialogs.setting = [&table](QWidget* parent, int channel) {
         recorder::runChannelSettingDialog(parent, table, uint32_t(channel));
     };
-    // dialogs.playback: the playback dialog, once it is built.
+    dialogs.playback = [&table](QWidget* parent, int channel) {
+        recorder::runPlaybackDialog(parent, std::span<CHANNEL_INFO>(table.data(), table.size()), channel,
+                                    platform::EventLoop::requireCurrent());
+    };
     return dialogs;
 }
 

@@ -549,6 +549,17 @@ TEST_P(DbtFileTest, OpenFailuresSayWhy) {
     EXPECT_EQ(second.Count(), 3u);
 }
 
+TEST_P(DbtFileTest, RecordingWithoutFramesOpensForAppendButNotForReading) {
+    CDbtFile created(backend.fileSystem());
+    ASSERT_TRUE(created.CreateNew(path, 1 << 20));
+    created.CloseWrite();
+    CDbtFile reader(backend.fileSystem());
+    EXPECT_FALSE(reader.OpenForRead(path));
+    EXPECT_EQ(reader.GetOpenError(), DbtOpenError::NoFrames);
+    CDbtFile writer(backend.fileSystem());
+    EXPECT_TRUE(writer.OpenForAppend(path, 1 << 20));
+}
+
 TEST_P(DbtFileTest, LimitsTooSmallForOneChunkAreRefused) {
     CDbtFile file(backend.fileSystem());
     for (uint64_t limit : {0ull, 23ull, 24ull, 19264ull})

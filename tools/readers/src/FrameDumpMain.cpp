@@ -28,12 +28,14 @@ struct Options {
     int videoFormat = 0;
     int protocol = 0;
     std::string ppmPrefix;
+    std::string seekTime;  // "YYYY-MM-DD HH:MM:SS", empty: no seek
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: framedump [-s speed] [-c channel 0-15] [-n steps] [-f format 0-2] [-v protocol 0-2]\n"
-                 "                 [-p ppm-prefix] recording.{dvr,dat,mpg}\n");
+                 "                 [-p ppm-prefix] [-t \"YYYY-MM-DD HH:MM:SS\"] recording.{dvr,dat,mpg}\n"
+                 "  -t seeks to that time (in the recording's zone) before stepping\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -46,6 +48,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (arg == "-f" && hasValue) o.videoFormat = std::atoi(argv[++i]);
         else if (arg == "-v" && hasValue) o.protocol = std::atoi(argv[++i]);
         else if (arg == "-p" && hasValue) o.ppmPrefix = argv[++i];
+        else if (arg == "-t" && hasValue) o.seekTime = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && o.path.empty()) o.path = arg;
         else return false;
     }
@@ -68,6 +71,31 @@ std::unique_ptr<CVImageData> makeSource(const std::string& ext, ChannelFrameBuff
     if (ext == "mpg") return std::make_unique<VIMAGE_MPEG2>(&buffers);
 #endif
     return nullptr;
+}
+
+// "YYYY-MM-DD HH:MM:SS"; false for another form.
+bool parseTime(const std::string& text, platform::SYSTEMTIME& t) {
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second,
+                    &tail) != 6)
+        return false;
+    t = platform::SYSTEMTIME{};
+    t.wYear = uint16_t(year);
+    t.wMonth = uint16_t(month);
+    t.wDay = uint16_t(day);
+    t.wHour = uint16_t(hour);
+    t.wMinute = uint16_t(minute);
+    t.wSecond = uint16_t(second);
+    return true;
+}
+
+const char* seekResultText(int result) {
+    switch (result) {
+    case 1: return "found";
+    case 2: return "not in this file";
+    default: return "failed";
+    }
 }
 
 std::string timeText(const platform::SYSTEMTIME& t) {
@@ -125,6 +153,18 @@ int main(int argc, char** argv) {
     std::printf("start %s StartTimeFound=%d\nend %s EndTimeFound=%d\n", timeText(source->StartTime).c_str(),
                 source->StartTimeFound ? 1 : 0, timeText(source->EndTime).c_str(), source->EndTimeFound ? 1 : 0);
     if (!informed) std::printf("file information incomplete\n");
+    if (!o.seekTime.empty()) {
+        platform::SYSTEMTIME target{};
+        if (!parseTime(o.seekTime, target)) {
+            std::fprintf(stderr, "framedump: bad time \"%s\"\n", o.seekTime.c_str());
+            return 2;
+        }
+        const int result = source->seek_datatime(&target);
+        std::printf("seek %s: %d (%s) time=%s title=\"%s\" pos=%u\n", timeText(target).c_str(), result,
+                    seekResultText(result), timeText(source->CurrentTime).c_str(), source->Title.c_str(),
+                    source->FilePos);
+        if (!o.ppmPrefix.empty()) writePpm(o.ppmPrefix + "seek.ppm", *buffers, *source);
+    }
     if (o.speed < 0) source->SeekPosition(source->LastFramePos ? source->LastFramePos : source->FileSize);
     std::vector<uint8_t> rgb(720 * 298 * 3);
     int failures = 0;

@@ -61,6 +61,7 @@ private:
         platform::SYSTEMTIME time{};
         int32_t speed = 0;
         uint32_t frameRate = 0;
+        uint16_t otherChannels = 0;  // further channels the step drew (the fields of one frame)
     };
 
     // What one cycle did.

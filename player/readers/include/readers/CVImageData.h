@@ -71,6 +71,9 @@ public:
     int32_t CropBottom = 0;
     // Frames per second the recording's headers state for the last frame; 0 when they do not.
     uint32_t FrameRate = 0;
+    // The channels whose slots the last step wrote (bit n: channel n), where a source can show
+    // several in one step (two cameras in the two fields of a frame); 0 from the others.
+    uint16_t StepChannelMask = 0;
     platform::SYSTEMTIME CurrentTime{};
     platform::SYSTEMTIME StartTime{};
     platform::SYSTEMTIME EndTime{};

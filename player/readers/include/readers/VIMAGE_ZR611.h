@@ -47,7 +47,7 @@ public:
     static constexpr size_t kHeaderSize = 512;
     alignas(8) uint8_t HeaderBuffer[kHeaderSize] = {};
     std::vector<uint8_t> FrameCopy;  // the whole data of the last decoded frame
-    std::vector<uint8_t> YuvBuffer;
+    std::unique_ptr<uint8_t[]> YuvBuffer;  // PAL size; read only after Dec611 filled it
     uint8_t TakeYearMonth = 1;
 
     // Cleared when a backward step reaches the first kilobyte of the file; may be null.

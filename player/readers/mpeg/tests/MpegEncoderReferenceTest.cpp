@@ -145,8 +145,8 @@ TEST_P(EncoderReference, BitExactWithFfmpegAndLibmpeg2) {
         ASSERT_EQ(0, mpeg_test::Run("ffmpeg -v error -y -threads 1 -flags +bitexact -idct simple -i " + stream +
                                     " -fps_mode passthrough -f rawvideo -pix_fmt " + c.pixFmt + " " + yuv));
         const auto reference = mpeg_test::ReadBytes(yuv);
-        // Ours shows every frame but the last reference frame.
-        ASSERT_EQ(reference.size(), (ours.frames.size() + 1) * frameBytes);
+        // Every frame, the last reference frame too (output at the sequence end code).
+        ASSERT_EQ(reference.size(), ours.frames.size() * frameBytes);
         for (std::size_t i = 0; i < ours.frames.size(); ++i)
             EXPECT_TRUE(std::equal(ours.frames[i].begin(), ours.frames[i].end(), reference.begin() + i * frameBytes))
                 << "ffmpeg, frame " << i;
@@ -157,7 +157,7 @@ TEST_P(EncoderReference, BitExactWithFfmpegAndLibmpeg2) {
     ASSERT_EQ(0, mpeg_test::Run("mpeg2dec -o pgmpipe " + stream + " > " + pgm + " 2>/dev/null"));
     std::size_t frames = 0;
     const auto planar = mpeg_test::PgmToPlanar(mpeg_test::ReadBytes(pgm), kWidth, kHeight, frames);
-    ASSERT_EQ(frames, ours.frames.size() + 1);
+    ASSERT_EQ(frames, ours.frames.size());
     for (std::size_t i = 0; i < ours.frames.size(); ++i)
         EXPECT_TRUE(std::equal(ours.frames[i].begin(), ours.frames[i].end(), planar.begin() + i * frameBytes))
             << "mpeg2dec, frame " << i;

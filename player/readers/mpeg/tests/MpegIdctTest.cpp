@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "MpegIdct.h"
+#include "MpegColour.h"
 #include "MpegRgbOutput.h"
 
 namespace {

@@ -18,7 +18,22 @@ struct RecordingSpec {
     int channel = 2;
     bool programStream = false;
     bool interlaced = true;
+    // Groups of pictures: I picture every `gop` pictures, `bFrames` B pictures between the
+    // references; closed groups or open ones (leading B pictures predicted from the group
+    // before).
+    int gop = 1;
+    int bFrames = 0;
+    bool closedGop = false;
+    bool mpeg1System = false;      // MPEG-1 video in an MPEG-1 system stream
+    int height = 480;
+    // The stamp's title says "F<n>", n the picture's number in display order.
+    bool frameTitles = false;
+    // When set, the second field carries this channel's stamp (two cameras in one frame).
+    int bottomFieldChannel = -1;
 };
+
+// The painted frame number of a title "F<n>"; -1 for another title.
+int FrameOfTitle(const std::string& title);
 
 // Writes the recording; false when ffmpeg failed.
 bool MakeRecording(const std::string& path, const RecordingSpec& spec);

@@ -107,8 +107,8 @@ TEST_P(MpegReference, MatchesFfmpegAndLibmpeg2) {
     const auto reference = mpeg_test::ReadBytes(yuv);
     ASSERT_FALSE(ours.frames.empty());
     const std::size_t frameBytes = ours.frames[0].size();
-    // One reference picture late: the last reference frame of the stream is never shown.
-    EXPECT_EQ(ours.frames.size() + 1, reference.size() / frameBytes);
+    // Every picture, the last reference one too (output at the end of the stream).
+    EXPECT_EQ(ours.frames.size(), reference.size() / frameBytes);
     ExpectClose(ours, reference, reference.size() / frameBytes, "ffmpeg");
 
     if (c.withMpeg2dec && mpeg_test::HaveTool("mpeg2dec")) {
@@ -141,7 +141,7 @@ TEST(MpegSimd, Sse2DecodesStreamsAsScalar) {
         const DecodedStream scalar = mpeg_test::DecodeAll(bytes);
         mpeg::ForceScalar(false);
         const DecodedStream sse2 = mpeg_test::DecodeAll(bytes);
-        ASSERT_EQ(scalar.frames.size(), 11u) << pixFmt;
+        ASSERT_EQ(scalar.frames.size(), 12u) << pixFmt;
         EXPECT_TRUE(scalar.frames == sse2.frames) << pixFmt;
     }
 }

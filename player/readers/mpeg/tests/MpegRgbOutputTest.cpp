@@ -66,4 +66,43 @@ TEST(StoreRgbFrame, TallPicturesAreClippedIntoTheSlot) {
     EXPECT_EQ(seq.Row(0, 0)[0], 0xAA);
 }
 
+// Interlaced 4:2:0: chroma rows alternate between the fields, so field line i takes chroma row
+// 2 (i / 2) of the top field or 2 (i / 2) + 1 of the bottom field, never the other field's.
+TEST(StoreRgbFrame, EachFieldTakesTheChromaLinesOfItsOwnField) {
+    Sequence seq(64, 64);
+    auto& f = seq.decoder.State().frames;
+    for (int row = 0; row < f.Chroma_Height; ++row)
+        for (int x = 0; x < f.Chroma_Width; ++x) {
+            f.forward->plane[1][row * f.Chroma_Width + x] = 128;
+            // Red for the top field's chroma rows, none for the bottom field's.
+            f.forward->plane[2][row * f.Chroma_Width + x] = row % 2 == 0 ? 228 : 128;
+        }
+    const int width = f.Coded_Picture_Width;
+    for (int field : {0, 1}) {
+        mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, field * width, 2 * width, 32);
+        for (int i = 0; i < 32; ++i) {
+            const std::uint8_t* pixel = seq.Row(0, 32 - i);
+            const int grey = (2 * i + field) % 200;
+            EXPECT_EQ(pixel[2] > grey + 50, field == 0) << "field " << field << " line " << i;
+            EXPECT_EQ(pixel[0], grey) << "field " << field << " line " << i;
+        }
+    }
+}
+
+// A progressive frame shown as its even lines takes chroma row i for line 2i.
+TEST(StoreRgbFrame, ProgressiveFrameLinesTakeTheirOwnChromaRow) {
+    Sequence seq(64, 64);
+    auto& s = seq.decoder.State();
+    s.hdr.progressive_frame = 1;
+    auto& f = s.frames;
+    for (int row = 0; row < f.Chroma_Height; ++row)
+        for (int x = 0; x < f.Chroma_Width; ++x) f.forward->plane[2][row * f.Chroma_Width + x] = std::uint8_t(128 + row);
+    mpeg::StoreRgbFrame(s, *f.forward, 0, 2 * f.Coded_Picture_Width, 32);
+    for (int i = 0; i < 32; ++i) {
+        const std::uint8_t* pixel = seq.Row(0, 32 - i);
+        const int v = i;  // Cr - 128 of chroma row i
+        EXPECT_EQ(pixel[2], std::min(255, (2 * i) % 200 + v + (v >> 2) + (v >> 3))) << i;
+    }
+}
+
 }  // namespace

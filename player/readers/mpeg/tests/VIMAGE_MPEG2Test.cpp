@@ -104,18 +104,15 @@ TEST_F(Recordings, StepFiveDecodesOnePicture) {
     EXPECT_EQ(source->BitstreamFrame, frameBefore + 1);
 }
 
-TEST_F(Recordings, BackwardStepNearTheStartGoesToTheStart) {
+TEST_F(Recordings, BackwardPlayStopsAtTheFirstPicture) {
     auto source = Open("cam1.mpg");
     ASSERT_TRUE(source->ReadFileInfo());
-    // Each backward step jumps 100 KiB; the one that would pass the start lands on it.
-    bool reachedStart = false;
-    for (int i = 0; i < 40 && !reachedStart; ++i) {
-        ASSERT_TRUE(source->StepFrame(-1, nullptr, 0, 0));
-        reachedStart = source->PictureStart == 0;
-    }
-    EXPECT_TRUE(reachedStart);
-    EXPECT_TRUE(source->StepFrame(-1, nullptr, 0, 0));
-    EXPECT_EQ(source->PictureStart, 0u);
+    // One picture per step, from the 31st picture back to the first.
+    int steps = 0;
+    while (source->StepFrame(-1, nullptr, 0, 0)) ASSERT_LT(++steps, 100);
+    EXPECT_EQ(steps, 30);
+    EXPECT_EQ(SecondOf(source->CurrentTime), 0);
+    EXPECT_FALSE(source->StepFrame(-1, nullptr, 0, 0));
 }
 
 TEST_F(Recordings, ExportAtOneTimesIsTheSourceByteRange) {

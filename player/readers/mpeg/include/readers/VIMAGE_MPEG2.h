@@ -11,6 +11,8 @@
 
 #include "readers/CVImageData.h"
 
+#include "MpegAnchorScanner.h"
+
 namespace mpeg {
 class MpegDecoder;
 }
@@ -68,6 +70,10 @@ public:
     uint8_t IndexLoaded = 0;
     std::string IndexFileName;
 
+    // The channels whose slots received a picture or a field in the last step (bit n: channel
+    // n): the two fields of one frame may carry two cameras.
+    uint16_t StepChannels() const { return StepChannelMask; }
+
     mpeg::MpegDecoder& Decoder() { return *decoder_; }
     // The read position of the source file (ahead of the decoder by its read buffer).
     int64_t ReadPosition() const { return readPosition_; }
@@ -78,9 +84,30 @@ private:
 
     void InitDefaults();
     bool ReadIndex();
+    // MoveTo: a StreamResync jump (decoding goes on at the old buffer offset from there);
+    // JumpTo: decoding starts exactly at position, references dropped.
     void MoveTo(int64_t position);
-    bool ReadDecodedTime();
+    void JumpTo(int64_t position);
+    bool OpenAtStart();
+    int ReadEndTime(int64_t p, int& implausible);
     int64_t IndexJump(int64_t jump);
+
+    // Decoding: the picture whose header was read; pictures until one is shown; the newest
+    // reference at once; the next I picture (others passed over undecoded).
+    bool IsIntra() const;
+    bool DecodeCurrent();
+    bool DecodeUntilShown();
+    bool ShowNewestReference();
+    bool ShowNextIntra();
+    void NoteShown();
+    // Backward steps: the picture before the current one, or the I picture before it.
+    bool StepBackward();
+    bool StepBackToIntra();
+    // Lands on the I picture before position (and before the current group); false when none.
+    bool LandBefore(int64_t position);
+    bool DecodeShownFromAnchor(const mpeg::MpegAnchor& anchor, int skipped);
+    int ShownBeforeNextIntra(const mpeg::MpegAnchor& anchor);
+    mpeg::MpegAnchorScanner Scanner();
 
     std::unique_ptr<Host> host_;
     std::unique_ptr<Input> input_;
@@ -91,4 +118,7 @@ private:
     int64_t readPosition_ = 0;
     int64_t fileSize_ = 0;
     bool sequenceStarted_ = false;
+    // The I picture of the picture shown last, and how many pictures were shown since it.
+    mpeg::MpegAnchor anchor_;
+    int shownSinceAnchor_ = 0;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The inner loops of the synthesis: a scalar reference (SynthesisFilter.h's arithmetic) and an
+// SSE2 version giving the same values. The 16-bit wrapping sums and the final x 4 are what the
+// SSE2 word instructions do, and P(x, t) is exactly pmulhw, since every tap fits 16 bits.
+#include <cstdint>
+
+namespace zunder {
+
+// One line's interleaved output: out[2m] (even) and out[2m + 1] (odd) for m in [0, pairs), from
+// the low (even) and high (odd) halves of the extended line, both readable from index -2 up to
+// pairs + 1.
+void SynthesizePairsScalar(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out);
+void SynthesizePairsSse2(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out);
+
+// One output row of the vertical synthesis: s[k] (k from -3 to 3 for an even row, -4 to 4 for an
+// odd one) are the input rows around it; width columns.
+void SynthesizeEvenRowScalar(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeEvenRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeOddRowScalar(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeOddRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
+
+} // namespace zunder

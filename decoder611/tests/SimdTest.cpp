@@ -1,0 +1,129 @@
+// Every SSE2 routine against the scalar one that defines its result: random values, the 16-bit
+// extremes (where the sums wrap before the product and the final x 4 wraps) and every length
+// around the vector width; then whole frames decoded both ways.
+#include "DecoderFixture.h"
+#include "HeaderWriter.h"
+#include "PictureEncoder.h"
+#include "SynthesisKernels.h"
+#include "TestPicture.h"
+#include "YuvToRgb.h"
+#include "ZunderSimd.h"
+
+#include <array>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace zunder;
+
+enum class Fill { Random, Extremes, SmallNoise };
+
+std::vector<int16_t> values(size_t count, Fill fill, std::mt19937& rng) {
+    std::vector<int16_t> v(count);
+    std::uniform_int_distribution<int> any(-32768, 32767), pick(0, 3), small(-40, 40);
+    static constexpr std::array<int16_t, 4> Extremes = {-32768, 32767, -32767, 16384};
+    for (int16_t& x : v) {
+        if (fill == Fill::Random) x = int16_t(any(rng));
+        else if (fill == Fill::Extremes) x = Extremes[size_t(pick(rng))];
+        else x = int16_t(small(rng));
+    }
+    return v;
+}
+
+constexpr Fill Fills[] = {Fill::Random, Fill::Extremes, Fill::SmallNoise};
+
+TEST(ZunderSimd, LinePairsMatchScalar) {
+    std::mt19937 rng(611);
+    for (Fill fill : Fills) {
+        for (int32_t pairs = 0; pairs <= 40; ++pairs) {
+            constexpr int32_t Margin = 2;
+            const std::vector<int16_t> lo = values(size_t(pairs + 2 * Margin), fill, rng);
+            const std::vector<int16_t> hi = values(size_t(pairs + 2 * Margin), fill, rng);
+            std::vector<int16_t> scalar(size_t(2 * pairs), 0), sse2(size_t(2 * pairs), 1);
+            SynthesizePairsScalar(lo.data() + Margin, hi.data() + Margin, pairs, scalar.data());
+            SynthesizePairsSse2(lo.data() + Margin, hi.data() + Margin, pairs, sse2.data());
+            ASSERT_EQ(sse2, scalar) << "pairs " << pairs << " fill " << int(fill);
+        }
+    }
+}
+
+TEST(ZunderSimd, VerticalRowsMatchScalar) {
+    std::mt19937 rng(243);
+    for (Fill fill : Fills) {
+        for (int32_t width : {0, 1, 7, 8, 9, 15, 16, 17, 45, 360, 363}) {
+            std::vector<std::vector<int16_t>> rows;
+            for (int k = 0; k < 9; ++k) rows.push_back(values(size_t(width), fill, rng));
+            std::array<const int16_t*, 9> pointers{};
+            for (size_t k = 0; k < 9; ++k) pointers[k] = rows[k].data();
+            const int16_t* const* s = pointers.data() + 4;
+            std::vector<int16_t> scalar(size_t(width), 0), sse2(size_t(width), 1);
+            SynthesizeEvenRowScalar(s, width, scalar.data());
+            SynthesizeEvenRowSse2(s, width, sse2.data());
+            ASSERT_EQ(sse2, scalar) << "even, width " << width << " fill " << int(fill);
+            SynthesizeOddRowScalar(s, width, scalar.data());
+            SynthesizeOddRowSse2(s, width, sse2.data());
+            ASSERT_EQ(sse2, scalar) << "odd, width " << width << " fill " << int(fill);
+        }
+    }
+}
+
+TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
+    if (!__builtin_cpu_supports("ssse3")) GTEST_SKIP() << "no SSSE3";
+    std::mt19937 rng(720);
+    std::uniform_int_distribution<int> anyByte(0, 255), pick(0, 3);
+    static constexpr std::array<uint8_t, 4> Extremes = {0, 255, 15, 16};
+    for (int fill = 0; fill < 2; ++fill) {
+        for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
+            std::vector<uint8_t> uyvy(size_t(rows) * 1440);
+            for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
+            std::vector<uint8_t> planar(planarSize(rows));
+            std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes, 0), ssse3(size_t(rows) * RgbRowBytes, 1);
+            SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
+            YuvToRgb24(planar.data(), rows, scalar.data());
+            UyvyToBgrSsse3(uyvy.data(), rows, ssse3.data());
+            ASSERT_EQ(ssse3, scalar) << rows << " rows, fill " << fill;
+        }
+    }
+}
+
+// Whole frames through the exports with the switch both ways: the same U Y V Y and RGB bytes.
+class ZunderSimdFrames : public DecoderTest {
+protected:
+    void TearDown() override {
+        ForceScalar(false);
+        DecoderTest::TearDown();
+    }
+};
+
+TEST_F(ZunderSimdFrames, ScalarSwitchGivesSameFrames) {
+    struct Case {
+        bool pal;
+        float step;  // a coarse step makes large coefficients, whose sums wrap
+    };
+    for (const Case c : {Case{true, 0.5f}, Case{false, 2.0f}, Case{true, 40.0f}}) {
+        const int32_t height = c.pal ? ZUNDER_PAL_HEIGHT : ZUNDER_NTSC_HEIGHT;
+        enc::EncodeSettings settings;
+        settings.step = c.step;
+        const std::vector<uint8_t> data = enc::encodePicture(enc::makeTestPicture({height, 9, 30, 12}), settings);
+        enc::FrameHeaderFields fields;
+        fields.pal = c.pal;
+        fields.blockCount = uint16_t(1 + data.size() / 512);
+        const Hdr611 header = enc::makeHeader(fields);
+        std::vector<uint8_t> yuv[2], rgb[2];
+        for (int scalar = 0; scalar < 2; ++scalar) {
+            ForceScalar(scalar != 0);
+            yuv[scalar].assign(ZUNDER_YUV_SIZE(height), 0);
+            rgb[scalar].assign(ZUNDER_RGB_SIZE(height), 0);
+            DecHdrInfo info{};
+            ASSERT_EQ(Alloc611Dec(c.pal ? 1 : 0), 1);
+            ASSERT_EQ(DecHdr(&header, &info), 1);
+            ASSERT_EQ(Dec611(data.data(), yuv[scalar].data()), 1);
+            yuv2rgb_24(yuv[scalar].data(), rgb[scalar].data());
+        }
+        EXPECT_EQ(yuv[0], yuv[1]) << "step " << c.step;
+        EXPECT_EQ(rgb[0], rgb[1]) << "step " << c.step;
+    }
+}
+
+} // namespace
