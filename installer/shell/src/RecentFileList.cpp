@@ -29,7 +29,10 @@ std::string RecentFileList::GetMenuText(size_t index) const {
     if (index >= paths_.size()) return {};
     const std::string& path = paths_[index];
     const size_t slash = path.find_last_of('/');
-    std::string text = "&" + std::to_string(index + 1) + " ";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "&" + std::string at -O2.
+    std::string text = "&";
+    text += std::to_string(index + 1);
+    text += ' ';
     for (char c : slash == std::string::npos ? path : path.substr(slash + 1)) {
         text += c;
         if (c == '&') text += '&';

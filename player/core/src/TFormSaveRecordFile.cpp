@@ -23,7 +23,10 @@ std::string lower(std::string text) {
 }
 
 bool hasType(const std::string& name, const std::string& typeText) {
-    return upper(name).find("." + upper(typeText)) != std::string::npos;
+    // Appended, not "." + text: g++ 12 warns falsely (-Wrestrict) on that form at -O2.
+    std::string extension = ".";
+    extension += upper(typeText);
+    return upper(name).find(extension) != std::string::npos;
 }
 
 // Years 2001 to 4999 only: a recorder clock left at 2000 means "not set".
@@ -103,7 +106,7 @@ void TFormSaveRecordFile::BrowseClick() {
         return;
     std::string name = chosen->path;
     if (!hasType(name, source_.TypeText))
-        name += "." + lower(source_.TypeText);
+        name.append(".").append(lower(source_.TypeText));
     refuseInUse(name);
     LabeledEditFileName = name;
     StaticTextRecordFileName = std::string(texts::kRecordFileNameLabel) + " " + name;
