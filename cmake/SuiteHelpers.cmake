@@ -13,6 +13,7 @@ function(suite_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()
+  target_link_libraries(${T_NAME} PRIVATE test_support)
   target_compile_definitions(${T_NAME} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -39,7 +40,7 @@ function(suite_add_bench)
   endif()
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark test_support)
   target_compile_definitions(${B_NAME} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 

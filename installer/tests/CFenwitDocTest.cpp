@@ -7,30 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <testsupport/TempDir.h>
 
 using namespace installer;
 using namespace installer::test;
 namespace fs = std::filesystem;
+using testsupport::TempDir;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "fenwit-doc-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, ec);
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,7 +74,7 @@ TEST(CFenwitDoc, StoresCopiesKeyedByMacText) {
 
 TEST(CFenwitDoc, SaveAndOpenRoundTrip) {
     TempDir dir;
-    const std::string path = (dir / "list.fwp").string();
+    const std::string path = dir.file("list.fwp");
     CFenwitDoc doc;
     doc.AddOrReplace(ExampleDevice(), false);
     doc.AddOrReplace(MakeDevice("00-0c-29-00-00-02", "10.0.0.2"), false);
@@ -115,7 +100,7 @@ TEST(CFenwitDoc, UnreadableFileLeavesTheDocumentAsItWas) {
     doc.AddOrReplace(ExampleDevice(), false);
     doc.SetModifiedFlag();
     std::string error;
-    EXPECT_FALSE(doc.OnOpenDocument((dir / "missing.fwp").string(), error));
+    EXPECT_FALSE(doc.OnOpenDocument(dir.file("missing.fwp"), error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(doc.GetCount(), 1u);
     EXPECT_TRUE(doc.IsModified());
@@ -123,7 +108,7 @@ TEST(CFenwitDoc, UnreadableFileLeavesTheDocumentAsItWas) {
 
 TEST(CFenwitDoc, DamagedFileLeavesANewEmptyDocument) {
     TempDir dir;
-    const fs::path path = dir / "damaged.fwp";
+    const fs::path path = fs::path(dir.file("damaged.fwp"));
     auto bytes = StoreDeviceMap({{ExampleDevice().MacText(), ExampleDevice()}});
     bytes.pop_back();
     WriteFile(path, bytes);
@@ -142,7 +127,7 @@ TEST(CFenwitDoc, DamagedFileLeavesANewEmptyDocument) {
 
 TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     TempDir dir;
-    const std::string path = (dir / "list.fwp").string();
+    const std::string path = dir.file("list.fwp");
     CFenwitDoc doc;
     std::string error;
     ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
@@ -151,9 +136,9 @@ TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     doc.SetModifiedFlag();
 
     // The rename fails (a non-empty folder sits where the file goes), even for root.
-    const std::string blocked = (dir / "blocked.fwp").string();
+    const std::string blocked = dir.file("blocked.fwp");
     fs::create_directory(blocked);
-    WriteFile(dir / "blocked.fwp" / "inside", {1});
+    WriteFile(fs::path(dir.file("blocked.fwp")) / "inside", {1});
     EXPECT_FALSE(doc.OnSaveDocument(blocked, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(doc.IsModified());
@@ -161,7 +146,7 @@ TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 
     // The temporary file cannot be made: the old file stays as it was.
-    EXPECT_FALSE(doc.OnSaveDocument((dir / "missing" / "list.fwp").string(), error));
+    EXPECT_FALSE(doc.OnSaveDocument(dir.file("missing/list.fwp"), error));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadFile(path), before);
 }

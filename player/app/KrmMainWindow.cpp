@@ -310,18 +310,18 @@ platform::BgrImage KrmMainWindow::GrabWindow() { return bgrImageOf(grab().toImag
 void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
     // The transport on the keyboard too: each key clicks its skin button.
     static const std::pair<int, int> keys[] = {
-        {Qt::Key_Space, player::kButtonPlay},        {Qt::Key_S, player::kButtonStop},
-        {Qt::Key_B, player::kButtonBackPlay},        {Qt::Key_Home, player::kButtonBackwardEnd},
-        {Qt::Key_End, player::kButtonForwardEnd},    {Qt::Key_Plus, player::kButtonForward},
-        {Qt::Key_Equal, player::kButtonForward},     {Qt::Key_Minus, player::kButtonBackward},
-        {Qt::Key_F2, player::kButton4Division},      {Qt::Key_F3, player::kButton9Division},
-        {Qt::Key_F4, player::kButton16Division},     {Qt::Key_A, player::kButtonSetup},
+        {Qt::Key_Space, skin::kEntryPlay},        {Qt::Key_S, skin::kEntryStop},
+        {Qt::Key_B, skin::kEntryBackPlay},        {Qt::Key_Home, skin::kEntryBackwardEnd},
+        {Qt::Key_End, skin::kEntryForwardEnd},    {Qt::Key_Plus, skin::kEntryForward},
+        {Qt::Key_Equal, skin::kEntryForward},     {Qt::Key_Minus, skin::kEntryBackward},
+        {Qt::Key_F2, skin::kEntry4Division},      {Qt::Key_F3, skin::kEntry9Division},
+        {Qt::Key_F4, skin::kEntry16Division},     {Qt::Key_A, skin::kEntrySetup},
     };
     int button = -1;
     for (const auto& [key, entry] : keys)
         if (event->key() == key) button = entry;
     if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9)
-        button = player::kButtonCh1 + (event->key() - Qt::Key_1);
+        button = skin::kEntryCh1 + (event->key() - Qt::Key_1);
     if (button < 0) {
         QWidget::keyPressEvent(event);
         return;

@@ -165,7 +165,7 @@ TEST(Display, AssignModeMapsTheSelectedCellAndAdvances) {
     // The yellow outline of the selected cell.
     h.form->FormPaint();
     EXPECT_EQ(h.form->ImageCanvas.Pixel(213, 100), kYellow);
-    EXPECT_TRUE(h.skin.latches[kButtonSetup]);
+    EXPECT_TRUE(h.skin.latches[skin::kEntrySetup]);
 }
 
 TEST(Display, ChannelClickChecksTheChannelAndItsVideo) {

@@ -97,14 +97,14 @@ TEST(Record, StartsAnExportAtOneXAndStoppingKeepsPlaying) {
     EXPECT_EQ(source.recordOpened, std::vector<std::string>{h.folder.file("out.DVR")});
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ(h.form->ExportChannels[size_t(n)].load(), n == 1 || n == 3) << n;
-    EXPECT_TRUE(h.skin.latches[kButtonRecord]);
+    EXPECT_TRUE(h.skin.latches[skin::kEntryRecord]);
 
     h.form->Record();
     EXPECT_EQ(h.form->Exporting.load(), 0);
     EXPECT_EQ(h.form->Playing.load(), 1);
     EXPECT_EQ(h.form->DisplayOn.load(), 1);
     EXPECT_EQ(source.closeRecord, 1);
-    EXPECT_FALSE(h.skin.latches[kButtonRecord]);
+    EXPECT_FALSE(h.skin.latches[skin::kEntryRecord]);
 }
 
 TEST(Record, RefusedOrEmptyTargetsStartNothing) {
@@ -303,7 +303,7 @@ TEST(Goto, SeeksToTheChosenSecondAndReportsByTheResult) {
             EXPECT_EQ(h.form->Playing.load(), 1);
             EXPECT_EQ(h.form->PlayCommand.load(), kCommandPlay);
             EXPECT_EQ(source.Speed.load(), 1);
-            EXPECT_TRUE(h.skin.latches[kButtonPlay]);
+            EXPECT_TRUE(h.skin.latches[skin::kEntryPlay]);
         }
     }
 }

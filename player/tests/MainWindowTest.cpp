@@ -106,7 +106,7 @@ TEST(MainWindow, QuickClicksOnAButtonAreAllClicks) {
         send(QEvent::MouseButtonDblClick, at);
         send(QEvent::MouseButtonRelease, at);
     };
-    const auto& plus = form.Skin.Buttons[player::kButtonSpeedAdd];
+    const auto& plus = form.Skin.Buttons[skin::kEntrySpeedAdd];
     const QPointF onPlus((plus.Left + plus.Right) / 2.0 * form.Skin.ScaleX,
                          (plus.Top + plus.Bottom) / 2.0 * form.Skin.ScaleY);
     twoQuickClicks(onPlus);

@@ -181,13 +181,13 @@ TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
         const char* notice;
     };
     const Case cases[] = {
-        {kButtonBackwardEnd, platform::IDYES, "b.dvr", "a.dvr", nullptr},
-        {kButtonForwardEnd, platform::IDYES, "b.dvr", "c.dvr", nullptr},
-        {kButtonForwardEnd, platform::IDNO, "b.dvr", nullptr, nullptr},
-        {kButtonBackwardEnd, platform::IDYES, "a.dvr", nullptr, "The first file of recording video"},
-        {kButtonForwardEnd, platform::IDYES, "c.dvr", nullptr, "The last file of recording video"},
-        {kButtonBackwardEnd, platform::IDYES, "z.dvr", nullptr, nullptr},  // not in the list
-        {kButtonPlay, platform::IDYES, "b.dvr", nullptr, nullptr},
+        {skin::kEntryBackwardEnd, platform::IDYES, "b.dvr", "a.dvr", nullptr},
+        {skin::kEntryForwardEnd, platform::IDYES, "b.dvr", "c.dvr", nullptr},
+        {skin::kEntryForwardEnd, platform::IDNO, "b.dvr", nullptr, nullptr},
+        {skin::kEntryBackwardEnd, platform::IDYES, "a.dvr", nullptr, "The first file of recording video"},
+        {skin::kEntryForwardEnd, platform::IDYES, "c.dvr", nullptr, "The last file of recording video"},
+        {skin::kEntryBackwardEnd, platform::IDYES, "z.dvr", nullptr, nullptr},  // not in the list
+        {skin::kEntryPlay, platform::IDYES, "b.dvr", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         FormHarness h;
@@ -199,11 +199,11 @@ TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
         h.form->LastButton = c.button;
         h.messages.setNextAnswer(c.answer);
         h.form->PaintBoxMainDblClick();
-        const bool asked = c.button != kButtonPlay;
+        const bool asked = c.button != skin::kEntryPlay;
         ASSERT_EQ(h.messages.shown.size(), asked ? (c.notice ? 2u : 1u) : 0u) << c.current;
         if (asked) {
             EXPECT_EQ(h.messages.shown[0].caption, "Confirm");
-            EXPECT_EQ(h.messages.shown[0].text, c.button == kButtonBackwardEnd
+            EXPECT_EQ(h.messages.shown[0].text, c.button == skin::kEntryBackwardEnd
                                                     ? "Are you want play previous file ?"
                                                     : "Are you want play next file ?");
             EXPECT_EQ(h.form->Playing.load(), c.opened ? 1 : 0);  // halted, unless reopened
@@ -224,7 +224,7 @@ TEST(LoadFile, CancelKeepsTheOpenRecordingPlayingOrPaused) {
         h.form->LoadFileClick();
         EXPECT_EQ(h.form->FileOpen.load(), 1);
         EXPECT_EQ(h.form->Playing.load(), playing ? 1 : 0);
-        EXPECT_EQ(h.skin.latches[kButtonPlay], playing);
+        EXPECT_EQ(h.skin.latches[skin::kEntryPlay], playing);
     }
 }
 

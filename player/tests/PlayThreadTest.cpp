@@ -50,7 +50,7 @@ TEST(PlayThread, OpeningStartsPlaybackAt1X) {
     EXPECT_EQ(h.form->PlayCommand.load(), kCommandPlay);
     EXPECT_EQ(source.Speed.load(), 1);
     EXPECT_EQ(h.form->StaticTextSpeed.Caption, "1X");
-    EXPECT_TRUE(h.skin.latches[kButtonPlay]);
+    EXPECT_TRUE(h.skin.latches[skin::kEntryPlay]);
     h.cycles(3);
     EXPECT_EQ(source.steps, (std::vector<int>{1, 1, 1}));
 }
@@ -256,7 +256,7 @@ TEST(PlayThread, The102ndConsecutiveFailureRewindsAndStops) {
     h.cycles(1);
     EXPECT_EQ(h.form->Playing.load(), 0);
     EXPECT_EQ(source.firstFrameSeeks, 1);
-    EXPECT_EQ(h.skin.normal.back(), kButtonPlay);
+    EXPECT_EQ(h.skin.normal.back(), skin::kEntryPlay);
     EXPECT_EQ(h.form->Thread().FailureCount(), 0);
 }
 
@@ -280,7 +280,7 @@ TEST(PlayThread, FailureAfterPlayingWasClearedIsNotCounted) {
     source.duringStep = [&] { h.form->ClearPlaying(); };
     h.cycles(1);
     EXPECT_EQ(h.form->Thread().FailureCount(), 0);
-    EXPECT_EQ(h.skin.normal.back(), kButtonPlay);
+    EXPECT_EQ(h.skin.normal.back(), skin::kEntryPlay);
     EXPECT_EQ(source.firstFrameSeeks, 0);
 }
 

@@ -171,7 +171,7 @@ public:
 class RecordingSkin final : public player::SkinButtons {
 public:
     std::vector<int> normal, active;
-    bool latches[player::kButtonCount] = {};
+    bool latches[skin::kButtonCount] = {};
     void DrawButtonNormal(int button) override { normal.push_back(button); }
     void DrawButtonActive(int button) override { active.push_back(button); }
     void SetLatch(int button, bool pressed) override { latches[button] = pressed; }

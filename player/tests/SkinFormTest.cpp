@@ -99,15 +99,15 @@ TEST(SkinOnTheForm, KeysLeaveTheLooksTheMouseLeaves) {
         EXPECT_EQ(h.form->Playing.load(), 1);
         EXPECT_EQ(h.form->Skin.LookOf(skin::kEntryPlay), skin::ButtonLook::Active) << viaKey;
         EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 1) << viaKey;
-        EXPECT_TRUE(h.skin.latches[player::kButtonPlay]) << viaKey;
+        EXPECT_TRUE(h.skin.latches[skin::kEntryPlay]) << viaKey;
     }
     // Setup (A) has no place on this small skin: the key still lights its latch.
     FormHarness h(false, skin.folder.str());
     h.open("a.dvr");
     h.form->KeyButtonClick(skin::kEntrySetup);
     EXPECT_EQ(h.form->AssignMode, 1);
-    EXPECT_TRUE(h.skin.latches[player::kButtonSetup]);
-    EXPECT_EQ(h.skin.active.back(), player::kButtonSetup);
+    EXPECT_TRUE(h.skin.latches[skin::kEntrySetup]);
+    EXPECT_EQ(h.skin.active.back(), skin::kEntrySetup);
 }
 
 TEST(SkinOnTheForm, PowerDownHaltsAndAsksTheWindowToClose) {

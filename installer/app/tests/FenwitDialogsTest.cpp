@@ -4,7 +4,7 @@
 #include "installer/CServerPropDlg.h"
 #include "installer/QtRecentFileStore.h"
 
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 
 #include "ViewTestKit.h"
 
@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using testsupport::TempDir;
 
 using namespace installer;
 using namespace installer::test;

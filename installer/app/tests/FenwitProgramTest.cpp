@@ -7,7 +7,7 @@
 #include "platform/QtEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 #include "ViewTestKit.h"
 
 #include <QAction>
@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+using testsupport::TempDir;
 
 using namespace installer;
 using namespace installer::test;

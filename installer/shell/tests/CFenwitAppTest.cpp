@@ -5,10 +5,12 @@
 #include "installer/FwpArchive.h"
 #include "platform/ScriptedFileChooser.h"
 
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 #include "ViewTestKit.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TempDir;
 
 using namespace installer;
 using namespace installer::test;

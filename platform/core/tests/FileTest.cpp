@@ -1,6 +1,6 @@
 #include "platform/File.h"
 #include "platform/MemoryFileSystem.h"
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using testsupport::TempDir;
 
 using platform::File;
 using platform::FileAccess;

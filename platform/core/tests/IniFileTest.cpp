@@ -1,5 +1,5 @@
 #include "platform/IniFile.h"
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using testsupport::TempDir;
 
 using platform::IniFile;
 

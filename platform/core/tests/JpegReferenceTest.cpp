@@ -2,7 +2,7 @@
 #include "platform/JpegReader.h"
 #include "platform/JpegWriter.h"
 #include "JpegTestPictures.h"
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using testsupport::TempDir;
 
 namespace {
 

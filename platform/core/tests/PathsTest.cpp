@@ -1,6 +1,6 @@
 #include "platform/AsciiCase.h"
 #include "platform/Paths.h"
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using testsupport::TempDir;
 
 namespace {
 

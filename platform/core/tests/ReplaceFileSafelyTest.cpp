@@ -2,7 +2,7 @@
 // stay links, permission bits are kept, and what is not a regular file is refused untouched.
 #include "platform/ReplaceFileSafely.h"
 
-#include "TempDir.h"
+#include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using testsupport::TempDir;
 
 namespace {
 

@@ -153,7 +153,7 @@ platform::LRESULT TKRMMainForm::OnMessage(std::uint32_t msg, platform::WPARAM, p
         else
             FormPaint();
         break;
-    case WM_PLAYBACK_STOPPED: drawButtonNormal(kButtonPlay); break;
+    case WM_PLAYBACK_STOPPED: drawButtonNormal(skin::kEntryPlay); break;
     case WM_FRAME_TIME: {
         std::lock_guard statusLock(StatusMutex);
         StaticTextDate.Caption = DateText;

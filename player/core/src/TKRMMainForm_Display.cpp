@@ -60,9 +60,9 @@ void TKRMMainForm::FormPaint() {
         }
     }
 
-    setLatch(kButtonPlay, Playing.load() != 0);
-    setLatch(kButtonSetup, AssignMode != 0);
-    setLatch(kButtonRecord, Exporting.load() != 0);
+    setLatch(skin::kEntryPlay, Playing.load() != 0);
+    setLatch(skin::kEntrySetup, AssignMode != 0);
+    setLatch(skin::kEntryRecord, Exporting.load() != 0);
     ImageCaption.Shown = false;
 
     if (FileOpen.load()) {

@@ -69,7 +69,7 @@ void TKRMMainForm::Record() {
             DisplayOn = 1;
         }
         if (Exporting.load() && !Playing.load()) {
-            drawButtonActive(kButtonPlay);
+            drawButtonActive(skin::kEntryPlay);
             PlayClick();
         }
     } else {
@@ -80,7 +80,7 @@ void TKRMMainForm::Record() {
         Exporting = 0;
         DisplayOn = 1;
     }
-    setLatch(kButtonRecord, Exporting.load() != 0);
+    setLatch(skin::kEntryRecord, Exporting.load() != 0);
     controlsChanged();
 }
 
@@ -151,7 +151,7 @@ void TKRMMainForm::GotoClick() {
     }
     if (found == 1) {
         Playing = 0;
-        drawButtonActive(kButtonPlay);
+        drawButtonActive(skin::kEntryPlay);
         PlayClick();
     } else {
         showMessage(texts::kWarning, found == 0 ? texts::kFindFail : texts::kTargetNotInFile, platform::MB_OK);

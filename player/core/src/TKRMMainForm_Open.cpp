@@ -112,7 +112,7 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     ShowFileInfo();
     Shape1.Width = 0;
     clearFrameBuffers();
-    drawButtonActive(kButtonPlay);
+    drawButtonActive(skin::kEntryPlay);
     PlayClick();
     FormPaint();
     return true;
@@ -227,9 +227,9 @@ void TKRMMainForm::FormShow() {
 void TKRMMainForm::PaintBoxMainDblClick() {
     if (!FileOpen.load())
         return;
-    if (LastButton == kButtonBackwardEnd)
+    if (LastButton == skin::kEntryBackwardEnd)
         askForNeighbour(Neighbour::Previous);
-    else if (LastButton == kButtonForwardEnd)
+    else if (LastButton == skin::kEntryForwardEnd)
         askForNeighbour(Neighbour::Next);
 }
 

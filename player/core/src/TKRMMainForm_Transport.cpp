@@ -12,12 +12,12 @@ namespace player {
 void TKRMMainForm::PlayClick() {
     if (FileOpen.load()) {
         Playing = Playing.load() ? 0 : 1;
-        setLatch(kButtonPlay, Playing.load() != 0);
+        setLatch(skin::kEntryPlay, Playing.load() != 0);
         // Whoever pressed it (mouse, key, a reopen), the button shows the new state.
         if (Playing.load())
-            drawButtonActive(kButtonPlay);
+            drawButtonActive(skin::kEntryPlay);
         else
-            drawButtonNormal(kButtonPlay);
+            drawButtonNormal(skin::kEntryPlay);
         ActiveImageData->Speed = Playing.load() ? 1 : 0;
         PlayCommand = kCommandPlay;
     }
@@ -28,10 +28,10 @@ void TKRMMainForm::PlayClick() {
 void TKRMMainForm::HaltPlayback() {
     if (Playing.load() == 1) {
         Playing = 0;
-        drawButtonNormal(kButtonPlay);
+        drawButtonNormal(skin::kEntryPlay);
     }
     if (Exporting.load() == 1) {
-        drawButtonNormal(kButtonRecord);
+        drawButtonNormal(skin::kEntryRecord);
         Exporting = 0;
         DisplayOn = 1;
         std::lock_guard sourceLock(FrameSourceMutex);
@@ -104,7 +104,7 @@ void TKRMMainForm::KeyButtonClick(int button) {
     ButtonClick(button);
     const skin::SkinLatches latches = Latches();
     const std::pair<int, bool> toggles[] = {
-        {kButtonPlay, latches.Playing}, {kButtonSetup, latches.AssignMode}, {kButtonRecord, latches.Exporting}};
+        {skin::kEntryPlay, latches.Playing}, {skin::kEntrySetup, latches.AssignMode}, {skin::kEntryRecord, latches.Exporting}};
     for (const auto& [toggle, pressed] : toggles) {
         setLatch(toggle, pressed);
         if (pressed)

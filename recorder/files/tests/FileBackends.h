@@ -4,11 +4,14 @@
 #include "platform/FileSystem.h"
 #include "platform/MemoryFileSystem.h"
 
+#include <testsupport/TempDir.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,14 +24,7 @@ inline std::string backendName(BackendKind kind) { return kind == BackendKind::D
 class Backend {
 public:
     explicit Backend(BackendKind kind) : kind_(kind) {
-        if (kind_ == BackendKind::Disk) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "recfiles.XXXXXX").string();
-            if (::mkdtemp(pattern.data())) folder_ = pattern;
-        }
-    }
-    ~Backend() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+        if (kind_ == BackendKind::Disk) folder_ = std::make_unique<testsupport::TempDir>();
     }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
@@ -40,7 +36,7 @@ public:
     bool isDisk() const { return kind_ == BackendKind::Disk; }
 
     std::string path(const std::string& name) const {
-        return kind_ == BackendKind::Disk ? (folder_ / name).string() : "/" + name;
+        return kind_ == BackendKind::Disk ? folder_->file(name) : "/" + name;
     }
     std::vector<uint8_t> bytes(const std::string& path) const {
         if (kind_ == BackendKind::Memory) return memory_.contents(path).value_or(std::vector<uint8_t>{});
@@ -61,7 +57,7 @@ public:
 
 private:
     BackendKind kind_;
-    std::filesystem::path folder_;
+    std::unique_ptr<testsupport::TempDir> folder_;  // on disk only
     platform::MemoryFileSystem memory_;
 };
 

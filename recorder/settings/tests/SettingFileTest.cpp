@@ -66,7 +66,7 @@ TEST(SettingFile, AMissingFileOrAFolderChangesNothing) {
     ChannelTable table("kiwi");
     const std::vector<uint8_t> before = imageOf(table);
     EXPECT_EQ(loadSettingFile(table, dir.file("missing.rsf")), SettingLoadResult::NotOpened);
-    EXPECT_EQ(loadSettingFile(table, dir.path().string()), SettingLoadResult::Invalid);
+    EXPECT_EQ(loadSettingFile(table, dir.path()), SettingLoadResult::Invalid);
     EXPECT_EQ(imageOf(table), before);
 }
 

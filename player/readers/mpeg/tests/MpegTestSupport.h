@@ -15,6 +15,7 @@
 #include "MpegDecoderHost.h"
 #include "MpegInputs.h"
 #include "MpegStreamDriver.h"
+#include <testsupport/TempDir.h>
 
 namespace mpeg_test {
 
@@ -83,18 +84,10 @@ inline bool HaveTool(const char* name) {
 
 inline int Run(const std::string& command) { return std::system(command.c_str()); }
 
-class TempDir {
+// The shared temporary folder under the name these tests use.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mpegtest-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    std::filesystem::path path;
+    std::string File(const std::string& name) const { return file(name); }
 };
 
 // Pictures in output order, cropped to the displayed size, planar.

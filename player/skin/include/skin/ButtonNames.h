@@ -6,14 +6,31 @@
 
 namespace skin {
 
+// The numbered entries of the button map: the one table of these numbers, for the skin and the
+// main form alike.
 enum SkinEntry : int {
     kEntryPowerDown = 1,
+    kEntryLoadFile = 2,
+    kEntry4Division = 4,
+    kEntryPrint = 5,
+    kEntry9Division = 6,
+    kEntrySaveJPG = 7,
+    kEntry16Division = 8,
     kEntrySetup = 9,
     kEntryPlay = 10,
+    kEntryBackwardEnd = 11,
+    kEntryBackward = 12,
+    kEntryBackPlay = 13,
+    kEntryStop = 14,
+    kEntryForwardEnd = 15,
+    kEntryForward = 16,
+    kEntryGoto = 17,
     kEntryRecord = 18,
     kEntryCh1 = 19,
     kEntryCh16 = 34,
     kEntryLogo = 36,
+    kEntrySpeedAdd = 39,
+    kEntrySpeedDec = 40,
     kEntryLastImage = 40,      // entries 1 to 40 can have looks
     kEntryPaintBoxImage = 46,
     kEntryStaticTextSpeed = 47,
