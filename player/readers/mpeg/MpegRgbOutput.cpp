@@ -12,7 +12,11 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
     MpegDecoderHost* host = s.host;
     if (host == nullptr) return 0;
     const auto& f = s.frames;
-    const int n = s.hdr.horizontal_size;
+    // The picture's sizes come from the newest sequence header, which may already name a larger
+    // picture than the reference held in these buffers (shown at a sequence end): nothing is
+    // read outside the buffers' own coded size.
+    const int n = std::min(s.hdr.horizontal_size, f.Coded_Picture_Width);
+    lines = std::min(lines, f.Coded_Picture_Height / 2);
     const int firstRow = offset / std::max(1, f.Coded_Picture_Width);
     host->ParseImageVbi(LumaPlane{frame.plane[0] + offset, n, f.Coded_Picture_Width,
                                   f.Coded_Picture_Height - firstRow},
