@@ -13,10 +13,13 @@
 namespace mpeg {
 namespace {
 
+// The values the picture decoding will use: an MPEG-1 sequence header after an MPEG-2 one leaves
+// the extension's chroma format in the header until InitSequence sets the MPEG-1 values, so
+// that stale format must count as a change (buffers sized for 4:2:0 would be decoded as 4:2:2).
 SequenceGeometry CurrentGeometry(const MpegDecoderState& s) {
     const bool mpeg2 = s.base.MPEG2_Flag != 0;
-    return {s.hdr.horizontal_size, s.hdr.vertical_size, mpeg2 ? s.hdr.chroma_format : CHROMA420,
-            mpeg2 ? s.hdr.progressive_sequence : 1, mpeg2 ? 1 : 0};
+    return {s.hdr.horizontal_size, s.hdr.vertical_size, s.hdr.chroma_format, s.hdr.progressive_sequence,
+            mpeg2 ? 1 : 0};
 }
 
 }  // namespace
