@@ -24,6 +24,7 @@
 #include <player/TKRMMainForm.h>
 #include <player/TVeltLogoForm.h>
 #include <readers/CVImageData.h>
+#include <testsupport/TempDir.h>
 
 namespace player_test {
 
@@ -198,21 +199,11 @@ public:
     }
 };
 
-class TempFolder {
+// The shared temporary folder with the names the player tests use.
+class TempFolder : public testsupport::TempDir {
 public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("player_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::error_code e; std::filesystem::remove_all(path_, e); }
-    std::string str() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string str() const { return path(); }
     void touch(const std::string& name, size_t bytes = 16) const;
-
-private:
-    static int& counter() { static int value = 0; return value; }
-    std::filesystem::path path_;
 };
 
 // A form on a fake loop; the play thread is driven by hand (cycle()) unless threaded.
