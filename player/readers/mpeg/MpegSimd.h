@@ -7,6 +7,10 @@ namespace mpeg {
 bool UseSse2();
 // Whether the SSSE3 routines run (the processor has SSSE3, checked once, and not forced to scalar).
 bool UseSsse3();
+// Whether the SSE4.1, AVX2 and BMI2 routines run (looked up once, and not forced to scalar).
+bool UseSse41();
+bool UseAvx2();
+bool UseBmi2();
 // Forces the scalar routines (tests, benchmarks) or lets SSE2 run again.
 void ForceScalar(bool scalar);
 

@@ -1,6 +1,8 @@
 #pragma once
 // One decoder's choice between its SIMD routines and the scalar ones beside them, which define
-// every result. SSE2 is part of every x86-64 build; SSSE3 is looked up once at run time.
+// every result. SSE2 is part of every x86-64 build; the later extensions are looked up once at run
+// time, so the binaries keep running on any x86-64 while routines built with target attributes
+// use what the processor has.
 #include <atomic>
 
 namespace platform {
@@ -11,6 +13,12 @@ public:
     bool UseSse2() const;
     // Whether the SSSE3 routines run (the processor has SSSE3 and not forced to scalar).
     bool UseSsse3() const;
+    // Whether the SSE4.1 routines run.
+    bool UseSse41() const;
+    // Whether the AVX2 routines run (AVX2 and the operating system saving the YMM registers).
+    bool UseAvx2() const;
+    // Whether BMI2 instructions (shlx, shrx, bzhi) may be used.
+    bool UseBmi2() const;
     // Forces the scalar routines (tests, benchmarks) or lets the SIMD ones run again.
     void ForceScalar(bool scalar) { scalar_.store(scalar, std::memory_order_relaxed); }
 
