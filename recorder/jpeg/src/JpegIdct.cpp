@@ -1,14 +1,13 @@
 // CJpegDecoder: the inverse DCT of one MCU row, and IdctInt, the accurate integer transform
 // (rows first into 16-bit storage, then columns; 13-bit constants).
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "JpegInternal.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 
 namespace {
-std::atomic<bool> g_scalar{false};
+platform::SimdSwitch g_simd;
 
 // IdctInt computes in 32-bit wrapping arithmetic; unsigned keeps the wrap defined.
 using Acc = uint32_t;
@@ -77,9 +76,11 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples) {
     std::memset(samples, std::clamp((x0 >> 5) + 128, 0, 255), 64);
 }
 
-void CJpegDecoder::ForceScalar(bool scalar) { g_scalar.store(scalar, std::memory_order_relaxed); }
+void CJpegDecoder::ForceScalar(bool scalar) { g_simd.ForceScalar(scalar); }
 
-bool JpegUseSse2() { return !g_scalar.load(std::memory_order_relaxed); }
+const platform::SimdSwitch& JpegSimd() { return g_simd; }
+
+bool JpegUseSse2() { return g_simd.UseSse2(); }
 
 void CJpegDecoder::IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column) {
     if (!JpegUseSse2()) {
@@ -131,6 +132,10 @@ void CJpegDecoder::TransformRow() {
             }
         }
         EndMmx();
+        return;
+    }
+    if (JpegUseSse2()) {
+        for (int j = 0; j < MaxBlocksPerRow; ++j) IdctIntSse2(BlockSeg[j], SampleBuf + 64 * j);
         return;
     }
     // The copy keeps the block buffer intact for the lazy clearing of the entropy decoder.

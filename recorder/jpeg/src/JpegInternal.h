@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/SimdSwitch.h"
+
 // A built Huffman decoding table of one slot: 8-bit lookup, code sizes per symbol and the tree
 // for longer codes (node n has the entry for a following 1 bit at -n-1, for a 0 bit at -n).
 struct JpegHuffTable {
@@ -35,6 +37,8 @@ extern const std::array<uint8_t, 768> JpegRangeLimit;  // index v + 256 gives v 
 // The 16-bit fast transform: the scalar code defines the samples, the SSE2 one reproduces them.
 void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
 void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
+// IdctInt with SSE2, giving the same samples; the block is only read.
+void IdctIntSse2(const int16_t* block, unsigned char* out);
 // IdctMmx of a block whose AC coefficients are all zero, written as 64 contiguous samples.
 void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 
@@ -43,5 +47,7 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
 void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
                        const unsigned char* cr, unsigned char* out);
+// The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
+const platform::SimdSwitch& JpegSimd();
 // True unless CJpegDecoder::ForceScalar asked for the plain code.
 bool JpegUseSse2();

@@ -54,6 +54,46 @@ TEST(JpegIdct, Sse2MatchesScalarOnRandomExtremeAndWrappingBlocks) {
     }
 }
 
+// Dequantised blocks of several kinds for IdctInt: the SIMD transform must give the samples of
+// the scalar one, including where the 32-bit sums and the 16-bit intermediates wrap.
+TEST(JpegIdct, IntegerSse2MatchesScalarOnEveryKindOfBlock) {
+    std::mt19937 random(17);
+    const int16_t extremes[] = {-32768, -32767, -16384, -2048, -1, 0, 1, 2047, 16384, 32767};
+    using Fill = int16_t (*)(std::mt19937&, int k, const int16_t* extremes);
+    const struct {
+        const char* name;
+        Fill fill;
+    } kinds[] = {
+        {"typical", [](std::mt19937& r, int k, const int16_t*) {
+             return static_cast<int16_t>(k < 10 || r() % 4 == 0 ? static_cast<int>(r() % 512) - 256 : 0);
+         }},
+        {"dc only", [](std::mt19937& r, int k, const int16_t*) {
+             return static_cast<int16_t>(k == 0 ? static_cast<int>(r() % 8192) - 4096 : 0);
+         }},
+        {"first row and column", [](std::mt19937& r, int k, const int16_t*) {
+             return static_cast<int16_t>(k < 8 || k % 8 == 0 ? static_cast<int>(r() % 2048) - 1024 : 0);
+         }},
+        {"extremes", [](std::mt19937& r, int, const int16_t* e) { return e[r() % 10]; }},
+        {"anything", [](std::mt19937& r, int, const int16_t*) { return static_cast<int16_t>(r()); }},
+        {"sparse extremes", [](std::mt19937& r, int, const int16_t* e) { return r() % 6 == 0 ? e[r() % 10] : int16_t{0}; }},
+    };
+    for (const auto& kind : kinds) {
+        for (int i = 0; i < 2000; ++i) {
+            int16_t block[64];
+            for (int k = 0; k < 64; ++k) block[k] = kind.fill(random, k, extremes);
+            int16_t scratch[64];
+            std::memcpy(scratch, block, sizeof(block));
+            unsigned char scalar[64];
+            unsigned char simd[64];
+            CJpegDecoder::IdctInt(scratch, scalar);
+            std::memcpy(scratch, block, sizeof(block));
+            IdctIntSse2(scratch, simd);
+            ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << kind.name << " " << i;
+            ASSERT_EQ(0, std::memcmp(scratch, block, sizeof(block))) << kind.name << " " << i; // only read
+        }
+    }
+}
+
 TEST(JpegIdct, DcOnlyShortcutMatchesTheFullTransform) {
     std::mt19937 random(13);
     for (int i = 0; i < 20000; ++i) {
