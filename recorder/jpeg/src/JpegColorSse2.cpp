@@ -2,7 +2,7 @@
 // integers as the tables of InitColorTables: a factor above 1 is split into whole and
 // fractional parts, floor((65536 k x + t) / 65536) = k x + floor(t / 65536), so every sum
 // and every clamp matches the scalar converters.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "JpegInternal.h"
 
@@ -66,4 +66,76 @@ void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaR
     // Each chroma sample serves two neighbouring pixels.
     Store8(lumaLeft, _mm_unpacklo_epi16(o.r, o.r), _mm_unpacklo_epi16(o.g, o.g), _mm_unpacklo_epi16(o.b, o.b), out);
     Store8(lumaRight, _mm_unpackhi_epi16(o.r, o.r), _mm_unpackhi_epi16(o.g, o.g), _mm_unpackhi_epi16(o.b, o.b), out + 32);
+}
+
+// B, G, R writers with SSSE3: eight pixels become exactly 24 bytes (a 16-byte and an 8-byte
+// store), so a whole MCU writes nothing outside its own pixels.
+namespace {
+
+#define JPEG_SSSE3 __attribute__((target("ssse3")))
+
+// Byte j of 24 output bytes is pixel j / 3, colour j % 3 (B, G, R); bg holds B in bytes 0-7 and
+// G in bytes 8-15, r holds R in bytes 0-7. -1 leaves the byte zero for the other source.
+constexpr int8_t Pick(int j, bool fromBg) {
+    const int pixel = j / 3;
+    const int colour = j % 3;
+    if (fromBg) return colour == 2 ? -1 : static_cast<int8_t>(colour == 0 ? pixel : 8 + pixel);
+    return colour == 2 ? static_cast<int8_t>(pixel) : -1;
+}
+
+template <int Start, bool FromBg> inline __m128i PickMask() {
+    return _mm_setr_epi8(Pick(Start + 0, FromBg), Pick(Start + 1, FromBg), Pick(Start + 2, FromBg), Pick(Start + 3, FromBg),
+                         Pick(Start + 4, FromBg), Pick(Start + 5, FromBg), Pick(Start + 6, FromBg), Pick(Start + 7, FromBg),
+                         Pick(Start + 8, FromBg), Pick(Start + 9, FromBg), Pick(Start + 10, FromBg), Pick(Start + 11, FromBg),
+                         Pick(Start + 12, FromBg), Pick(Start + 13, FromBg), Pick(Start + 14, FromBg), Pick(Start + 15, FromBg));
+}
+
+JPEG_SSSE3 inline void StoreBgr8(__m128i b8, __m128i g8, __m128i r8, unsigned char* out) {
+    const __m128i bg = _mm_unpacklo_epi64(b8, g8);
+    const __m128i first = _mm_or_si128(_mm_shuffle_epi8(bg, PickMask<0, true>()), _mm_shuffle_epi8(r8, PickMask<0, false>()));
+    const __m128i second = _mm_or_si128(_mm_shuffle_epi8(bg, PickMask<16, true>()), _mm_shuffle_epi8(r8, PickMask<16, false>()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), second);
+}
+
+// Eight pixels from eight luma samples and their offsets.
+JPEG_SSSE3 inline void Bgr8(const unsigned char* luma, __m128i r, __m128i g, __m128i b, unsigned char* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)), zero);
+    StoreBgr8(_mm_packus_epi16(_mm_add_epi16(y, b), zero), _mm_packus_epi16(_mm_add_epi16(y, g), zero),
+              _mm_packus_epi16(_mm_add_epi16(y, r), zero), out);
+}
+
+} // namespace
+
+JPEG_SSSE3 void BgrPixels8Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
+                                unsigned char* const out[], int lines) {
+    const Offsets o = ChromaOffsets(cb, cr);
+    for (int i = 0; i < lines; ++i) Bgr8(luma[i], o.r, o.g, o.b, out[i]);
+}
+
+JPEG_SSSE3 void BgrPixels16Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
+                                 unsigned char* const out[], int lines) {
+    const Offsets o = ChromaOffsets(cb, cr);
+    // Each chroma sample serves two neighbouring pixels.
+    const __m128i rLeft = _mm_unpacklo_epi16(o.r, o.r);
+    const __m128i gLeft = _mm_unpacklo_epi16(o.g, o.g);
+    const __m128i bLeft = _mm_unpacklo_epi16(o.b, o.b);
+    const __m128i rRight = _mm_unpackhi_epi16(o.r, o.r);
+    const __m128i gRight = _mm_unpackhi_epi16(o.g, o.g);
+    const __m128i bRight = _mm_unpackhi_epi16(o.b, o.b);
+    for (int i = 0; i < lines; ++i) {
+        Bgr8(luma[2 * i], rLeft, gLeft, bLeft, out[i]);
+        Bgr8(luma[2 * i + 1], rRight, gRight, bRight, out[i] + 24);
+    }
+}
+
+JPEG_SSSE3 void BgrGrey8Ssse3(const unsigned char* const luma[], unsigned char* const out[], int lines) {
+    const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (int i = 0; i < lines; ++i) {
+        const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma[i]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[i]), _mm_shuffle_epi8(y, first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out[i] + 16), _mm_shuffle_epi8(y, second));
+    }
 }

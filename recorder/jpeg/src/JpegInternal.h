@@ -47,6 +47,16 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
 void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
                        const unsigned char* cr, unsigned char* out);
+// B, G, R writers with SSSE3 for the DIB rows, identical to the scalar converters followed by
+// the R, G, B, 0 to B, G, R repack. Each handles one or two lines (lines) of one MCU: luma[i]
+// gives 8 samples of line i (BgrPixels16: luma[2i] and luma[2i + 1], left and right half),
+// cb and cr the 8 chroma samples those lines share, out[i] where line i goes: 24 bytes, or 48
+// for BgrPixels16.
+void BgrPixels8Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
+                     unsigned char* const out[], int lines);
+void BgrPixels16Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
+                      unsigned char* const out[], int lines);
+void BgrGrey8Ssse3(const unsigned char* const luma[], unsigned char* const out[], int lines);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
 const platform::SimdSwitch& JpegSimd();
 // True unless CJpegDecoder::ForceScalar asked for the plain code.

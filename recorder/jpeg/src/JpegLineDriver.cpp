@@ -181,6 +181,21 @@ int CJpegDecoder::DecodeLine(unsigned char** line, int* length) {
     return 0;
 }
 
+int CJpegDecoder::DecodeRowsBgr(unsigned char* first, ptrdiff_t pitch) {
+    if (ErrorCode != 0 || !Ready) return -1;
+    if (LinesLeft == 0) return 0;
+    try {
+        ProduceRow();
+    } catch (const JpegExit&) {
+        return -227;
+    }
+    const int lines = std::min(McuHeight, LinesLeft);
+    WriteBgrRows(first, pitch, lines);
+    LinesLeft -= lines;
+    McuLinesLeft = 0;
+    return lines;
+}
+
 void CJpegDecoder::ProduceRow() {
     if (Progressive) {
         LoadCoefRow();
