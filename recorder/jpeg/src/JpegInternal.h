@@ -39,6 +39,13 @@ void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* con
 void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
 // IdctInt with SSE2, giving the same samples; the block is only read.
 void IdctIntSse2(const int16_t* block, unsigned char* out);
+// IdctMmx and IdctInt with AVX2 on two blocks at once (a and b), each written as 64 contiguous
+// samples; the same samples as the scalar transforms.
+void IdctMmxAvx2Pair(const int16_t* coefA, const int16_t* quantA, const int16_t* coefB, const int16_t* quantB,
+                     unsigned char* outA, unsigned char* outB);
+void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char* outA, unsigned char* outB);
+// IdctInt of a block whose AC coefficients are all zero, written as 64 contiguous samples.
+void IdctIntDcOnly(int16_t dc, unsigned char* samples);
 // IdctMmx of a block whose AC coefficients are all zero, written as 64 contiguous samples.
 void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 
