@@ -133,62 +133,50 @@ void CJpegDecoder::ConvertH2V2(int y) {
 }
 
 namespace {
-// Where the samples of output line y (and y + 1) lie inside one MCU, for the DIB writer.
-struct BgrLayout {
-    int mcuBytes;
-    int luma[4]; // BgrPixels*Ssse3 order: per line, left (and right) 8 samples
-    int cb, cr;
-    int linesTogether; // lines sharing one chroma row
-};
-
-BgrLayout LayoutOf(int scanType, int y) {
+// Where the samples of output line y (and y + 1 when they share chroma) lie inside one MCU.
+BgrRowJob LayoutOf(int scanType, int y) {
     const int r = y % 8;
     switch (scanType) {
     case 0:
-        return {64, {8 * y}, 0, 0, 1};
+        return {nullptr, 0, 64, {8 * y}, 0, 0, 1, 1, true, {}};
     case 1:
-        return {192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1};
+        return {nullptr, 0, 192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1, 1, false, {}};
     case 2:
-        return {256, {8 * y, 64 + 8 * y}, 128 + 8 * y, 192 + 8 * y, 1};
+        return {nullptr, 0, 256, {8 * y, 64 + 8 * y}, 128 + 8 * y, 192 + 8 * y, 2, 1, false, {}};
     case 3: {
         const int luma = (y < 8 ? 0 : 64) + 8 * r;
-        return {256, {luma, luma + 8}, 128 + 8 * (y / 2), 192 + 8 * (y / 2), 2};
+        return {nullptr, 0, 256, {luma, luma + 8}, 128 + 8 * (y / 2), 192 + 8 * (y / 2), 1, 2, false, {}};
     }
     default: {
         const int luma = (y < 8 ? 0 : 128) + 8 * r;
-        return {384, {luma, luma + 64, luma + 8, luma + 72}, 256 + 8 * (y / 2), 320 + 8 * (y / 2), 2};
+        return {nullptr, 0, 384, {luma, luma + 64, luma + 8, luma + 72}, 256 + 8 * (y / 2), 320 + 8 * (y / 2), 2, 2, false, {}};
     }
     }
 }
 } // namespace
 
 void CJpegDecoder::WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines) {
-    const int lumaPerLine = ScanType == 2 || ScanType == 4 ? 2 : 1;
+    const int wholeMcus = Width / McuWidth;
     for (int y = 0; y < lines;) {
-        const BgrLayout layout = LayoutOf(ScanType, y);
-        const int count = std::min(layout.linesTogether, lines - y);
-        unsigned char* rows[2] = {first + pitch * y, first + pitch * (y + count - 1)};
-        // The last MCU of a line may hang over the picture: it goes through a scratch copy.
-        unsigned char scratch[2][48];
-        for (int m = 0; m < MaxMcusPerRow; ++m) {
-            const unsigned char* mcu = SampleBuf + static_cast<ptrdiff_t>(layout.mcuBytes) * m;
-            const unsigned char* luma[4];
-            for (int k = 0; k < lumaPerLine * count; ++k) luma[k] = mcu + layout.luma[k];
-            const int x = McuWidth * m;
-            const bool whole = x + McuWidth <= Width;
-            unsigned char* out[2];
-            for (int i = 0; i < count; ++i) out[i] = whole ? rows[i] + 3 * x : scratch[i];
-            if (ScanType == 0) {
-                BgrGrey8Ssse3(luma, out, count);
-            } else if (lumaPerLine == 2) {
-                BgrPixels16Ssse3(mcu + layout.cb, mcu + layout.cr, luma, out, count);
-            } else {
-                BgrPixels8Ssse3(mcu + layout.cb, mcu + layout.cr, luma, out, count);
-            }
-            if (!whole) {
-                for (int i = 0; i < count; ++i) std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (Width - x)));
-            }
+        BgrRowJob job = LayoutOf(ScanType, y);
+        job.lines = std::min(job.lines, lines - y);
+        unsigned char* rows[2] = {first + pitch * y, first + pitch * (y + job.lines - 1)};
+        job.samples = SampleBuf;
+        job.mcus = wholeMcus;
+        job.out[0] = rows[0];
+        job.out[1] = rows[1];
+        BgrRowsSsse3(job);
+        // The last MCU hangs over the picture's right edge: it goes through a scratch copy.
+        const int x = McuWidth * wholeMcus;
+        if (x < Width) {
+            unsigned char scratch[2][48];
+            job.samples = SampleBuf + static_cast<ptrdiff_t>(job.mcuBytes) * wholeMcus;
+            job.mcus = 1;
+            job.out[0] = scratch[0];
+            job.out[1] = scratch[1];
+            BgrRowsSsse3(job);
+            for (int i = 0; i < job.lines; ++i) std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (Width - x)));
         }
-        y += count;
+        y += job.lines;
     }
 }

@@ -69,7 +69,7 @@ void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaR
 }
 
 // B, G, R writers with SSSE3: eight pixels become exactly 24 bytes (a 16-byte and an 8-byte
-// store), so a whole MCU writes nothing outside its own pixels.
+// store), so an MCU writes nothing outside its own pixels.
 namespace {
 
 #define JPEG_SSSE3 __attribute__((target("ssse3")))
@@ -108,34 +108,50 @@ JPEG_SSSE3 inline void Bgr8(const unsigned char* luma, __m128i r, __m128i g, __m
 
 } // namespace
 
-JPEG_SSSE3 void BgrPixels8Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
-                                unsigned char* const out[], int lines) {
-    const Offsets o = ChromaOffsets(cb, cr);
-    for (int i = 0; i < lines; ++i) Bgr8(luma[i], o.r, o.g, o.b, out[i]);
-}
+namespace {
 
-JPEG_SSSE3 void BgrPixels16Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
-                                 unsigned char* const out[], int lines) {
-    const Offsets o = ChromaOffsets(cb, cr);
-    // Each chroma sample serves two neighbouring pixels.
-    const __m128i rLeft = _mm_unpacklo_epi16(o.r, o.r);
-    const __m128i gLeft = _mm_unpacklo_epi16(o.g, o.g);
-    const __m128i bLeft = _mm_unpacklo_epi16(o.b, o.b);
-    const __m128i rRight = _mm_unpackhi_epi16(o.r, o.r);
-    const __m128i gRight = _mm_unpackhi_epi16(o.g, o.g);
-    const __m128i bRight = _mm_unpackhi_epi16(o.b, o.b);
-    for (int i = 0; i < lines; ++i) {
-        Bgr8(luma[2 * i], rLeft, gLeft, bLeft, out[i]);
-        Bgr8(luma[2 * i + 1], rRight, gRight, bRight, out[i] + 24);
+// Colour MCUs: Lines output lines sharing each MCU's chroma row; LumaPerLine 2 when each
+// chroma sample serves two neighbouring pixels.
+template <int LumaPerLine, int Lines> JPEG_SSSE3 void ColourRows(const BgrRowJob& job) {
+    for (int m = 0; m < job.mcus; ++m) {
+        const unsigned char* mcu = job.samples + static_cast<ptrdiff_t>(job.mcuBytes) * m;
+        const Offsets o = ChromaOffsets(mcu + job.cb, mcu + job.cr);
+        if constexpr (LumaPerLine == 1) {
+            for (int i = 0; i < Lines; ++i) Bgr8(mcu + job.luma[i], o.r, o.g, o.b, job.out[i] + 24 * m);
+        } else {
+            const __m128i rLeft = _mm_unpacklo_epi16(o.r, o.r);
+            const __m128i gLeft = _mm_unpacklo_epi16(o.g, o.g);
+            const __m128i bLeft = _mm_unpacklo_epi16(o.b, o.b);
+            const __m128i rRight = _mm_unpackhi_epi16(o.r, o.r);
+            const __m128i gRight = _mm_unpackhi_epi16(o.g, o.g);
+            const __m128i bRight = _mm_unpackhi_epi16(o.b, o.b);
+            for (int i = 0; i < Lines; ++i) {
+                Bgr8(mcu + job.luma[2 * i], rLeft, gLeft, bLeft, job.out[i] + 48 * m);
+                Bgr8(mcu + job.luma[2 * i + 1], rRight, gRight, bRight, job.out[i] + 48 * m + 24);
+            }
+        }
     }
 }
 
-JPEG_SSSE3 void BgrGrey8Ssse3(const unsigned char* const luma[], unsigned char* const out[], int lines) {
+JPEG_SSSE3 void GreyRows(const BgrRowJob& job) {
     const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
     const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (int i = 0; i < lines; ++i) {
-        const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma[i]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[i]), _mm_shuffle_epi8(y, first));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out[i] + 16), _mm_shuffle_epi8(y, second));
+    for (int m = 0; m < job.mcus; ++m) {
+        const unsigned char* mcu = job.samples + static_cast<ptrdiff_t>(job.mcuBytes) * m;
+        const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mcu + job.luma[0]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(job.out[0] + 24 * m), _mm_shuffle_epi8(y, first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(job.out[0] + 24 * m + 16), _mm_shuffle_epi8(y, second));
+    }
+}
+
+} // namespace
+
+void BgrRowsSsse3(const BgrRowJob& job) {
+    if (job.grey) {
+        GreyRows(job);
+    } else if (job.lumaPerLine == 1) {
+        job.lines == 2 ? ColourRows<1, 2>(job) : ColourRows<1, 1>(job);
+    } else {
+        job.lines == 2 ? ColourRows<2, 2>(job) : ColourRows<2, 1>(job);
     }
 }

@@ -54,16 +54,22 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
 void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
                        const unsigned char* cr, unsigned char* out);
-// B, G, R writers with SSSE3 for the DIB rows, identical to the scalar converters followed by
-// the R, G, B, 0 to B, G, R repack. Each handles one or two lines (lines) of one MCU: luma[i]
-// gives 8 samples of line i (BgrPixels16: luma[2i] and luma[2i + 1], left and right half),
-// cb and cr the 8 chroma samples those lines share, out[i] where line i goes: 24 bytes, or 48
-// for BgrPixels16.
-void BgrPixels8Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
-                     unsigned char* const out[], int lines);
-void BgrPixels16Ssse3(const unsigned char* cb, const unsigned char* cr, const unsigned char* const luma[],
-                      unsigned char* const out[], int lines);
-void BgrGrey8Ssse3(const unsigned char* const luma[], unsigned char* const out[], int lines);
+// One or two DIB lines of an MCU row as B, G, R: where the samples of those lines lie in each
+// MCU, and where the lines go.
+struct BgrRowJob {
+    const unsigned char* samples; // the first MCU
+    int mcus;                     // MCUs to write, each wholly inside the picture
+    int mcuBytes;
+    int luma[4];     // per line, the left (and right) 8 luma samples
+    int cb, cr;      // the 8 chroma samples the lines share
+    int lumaPerLine; // 2 when each chroma sample serves two neighbouring pixels
+    int lines;       // 1 or 2
+    bool grey;
+    unsigned char* out[2]; // 24 or 48 bytes per MCU
+};
+// The job with SSSE3, the same bytes as the scalar converters followed by the R, G, B, 0 to
+// B, G, R repack.
+void BgrRowsSsse3(const BgrRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
 const platform::SimdSwitch& JpegSimd();
 // True unless CJpegDecoder::ForceScalar asked for the plain code.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "JpegInternal.h"
@@ -78,56 +79,58 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
     }
 }
 
-// The B, G, R writers against the scalar step, one and two lines at a time, over every Cb and a
-// spread of Cr; the bytes after each group stay untouched.
-TEST(JpegColor, Ssse3BgrWritersMatchTheTables) {
+// The B, G, R writer against the scalar step for each shape of job (chroma per pixel or per
+// pair, one or two lines, grey), over every Cb and a spread of Cr, two MCUs per job; the byte
+// after the last MCU stays untouched.
+TEST(JpegColor, Ssse3BgrWriterMatchesTheTables) {
     if (!JpegSimd().UseSsse3()) GTEST_SKIP() << "no SSSE3";
     const Bytes jpeg = EncodeJpeg({});
     CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
     CJpegDecoder decoder(&stream, true);
     CJpegDecoderProbe::ColorTables(decoder);
-    const unsigned char samples[32] = {0,   1,  17, 60, 100, 128, 200, 255, 255, 254, 3,  90, 128, 77, 0,   180,
-                                       250, 5,  64, 33, 129, 127, 1,   254, 9,   99,  19, 29, 39,  49, 200, 201};
-    const unsigned char* luma[4] = {samples, samples + 8, samples + 16, samples + 24};
+    // Two MCUs of 48 bytes: 32 luma samples (four runs of 8), 8 Cb, 8 Cr.
+    unsigned char mcus[96];
+    std::mt19937 random(23);
+    for (int i = 0; i < 32; ++i) mcus[i] = mcus[48 + i] = static_cast<unsigned char>(random());
+    mcus[0] = 0;
+    mcus[1] = 255; // the clamps
+    const struct {
+        int lumaPerLine, lines;
+        bool grey;
+    } shapes[] = {{1, 1, false}, {1, 2, false}, {2, 1, false}, {2, 2, false}, {1, 1, true}};
     for (int cb = 0; cb < 256; ++cb) {
         for (int cr0 = 0; cr0 < 256; cr0 += 8) {
-            unsigned char cbs[8];
-            unsigned char crs[8];
             for (int i = 0; i < 8; ++i) {
-                cbs[i] = static_cast<unsigned char>((cb + 37 * i) & 255);
-                crs[i] = static_cast<unsigned char>(cr0 + i);
+                mcus[32 + i] = static_cast<unsigned char>((cb + 37 * i) & 255);
+                mcus[40 + i] = static_cast<unsigned char>(cr0 + i);
+                mcus[80 + i] = static_cast<unsigned char>((cb * 3 + i) & 255); // the second MCU's own chroma
+                mcus[88 + i] = static_cast<unsigned char>(255 - cr0 - i);
             }
-            unsigned char wide[2][52];
-            unsigned char narrow[2][28];
-            std::memset(wide, 0xEE, sizeof(wide));
-            std::memset(narrow, 0xEE, sizeof(narrow));
-            unsigned char* const wideOut[2] = {wide[0], wide[1]};
-            unsigned char* const narrowOut[2] = {narrow[0], narrow[1]};
-            BgrPixels16Ssse3(cbs, crs, luma, wideOut, 2);
-            BgrPixels8Ssse3(cbs, crs, luma, narrowOut, 2);
-            for (int line = 0; line < 2; ++line) {
-                for (int x = 0; x < 16; ++x) {
-                    unsigned char rgb[4] = {0, 0, 0, 0};
-                    CJpegDecoderProbe::Pixel(decoder, rgb, luma[2 * line + x / 8][x % 8], cbs[x / 2], crs[x / 2]);
-                    const unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
-                    ASSERT_EQ(0, std::memcmp(wide[line] + 3 * x, bgr, 3)) << cb << " " << cr0 << " " << x;
-                    if (x >= 8) continue;
-                    CJpegDecoderProbe::Pixel(decoder, rgb, luma[line][x], cbs[x], crs[x]);
-                    const unsigned char bgr8[3] = {rgb[2], rgb[1], rgb[0]};
-                    ASSERT_EQ(0, std::memcmp(narrow[line] + 3 * x, bgr8, 3)) << cb << " " << cr0 << " " << x;
+            for (const auto& shape : shapes) {
+                unsigned char out[2][97];
+                std::memset(out, 0xEE, sizeof(out));
+                BgrRowsSsse3({mcus, 2, 48, {0, 8, 16, 24}, 32, 40, shape.lumaPerLine, shape.lines, shape.grey, {out[0], out[1]}});
+                const int pixels = 8 * shape.lumaPerLine;
+                for (int line = 0; line < shape.lines; ++line) {
+                    for (int m = 0; m < 2; ++m) {
+                        const unsigned char* mcu = mcus + 48 * m;
+                        for (int x = 0; x < pixels; ++x) {
+                            const int luma = mcu[8 * (shape.lumaPerLine * line + x / 8) + x % 8];
+                            const int chroma = x / shape.lumaPerLine;
+                            unsigned char rgb[4] = {0, 0, 0, 0};
+                            CJpegDecoderProbe::Pixel(decoder, rgb, luma, mcu[32 + chroma], mcu[40 + chroma]);
+                            const unsigned char grey[3] = {static_cast<unsigned char>(luma), static_cast<unsigned char>(luma),
+                                                           static_cast<unsigned char>(luma)};
+                            const unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
+                            ASSERT_EQ(0, std::memcmp(out[line] + 3 * (pixels * m + x), shape.grey ? grey : bgr, 3))
+                                << cb << " " << cr0 << " " << shape.lumaPerLine << " " << shape.lines << " " << line << " " << m << " " << x;
+                        }
+                    }
+                    ASSERT_EQ(out[line][6 * pixels], 0xEE);
                 }
-                ASSERT_EQ(wide[line][48], 0xEE);
-                ASSERT_EQ(narrow[line][24], 0xEE);
             }
         }
     }
-    unsigned char grey[28];
-    std::memset(grey, 0xEE, sizeof(grey));
-    unsigned char* const greyOut[1] = {grey};
-    BgrGrey8Ssse3(luma, greyOut, 1);
-    for (int x = 0; x < 8; ++x)
-        for (int c = 0; c < 3; ++c) ASSERT_EQ(grey[3 * x + c], samples[x]);
-    EXPECT_EQ(grey[24], 0xEE);
 }
 
 TEST(JpegColor, ScalarAndSse2PathsDecodeIdenticalLines) {
