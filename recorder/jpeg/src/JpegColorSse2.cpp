@@ -41,7 +41,7 @@ inline Offsets ChromaOffsets(const unsigned char* cb, const unsigned char* cr) {
 }
 
 // Eight pixels R, G, B, 0 from eight luma samples and their offsets.
-inline void Store8(const unsigned char* luma, __m128i r, __m128i g, __m128i b, unsigned char* out) {
+inline void Rgbx8(const unsigned char* luma, __m128i r, __m128i g, __m128i b, unsigned char* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)), zero);
     const __m128i r8 = _mm_packus_epi16(_mm_add_epi16(y, r), zero);
@@ -54,19 +54,6 @@ inline void Store8(const unsigned char* luma, __m128i r, __m128i g, __m128i b, u
 }
 
 } // namespace
-
-void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out) {
-    const Offsets o = ChromaOffsets(cb, cr);
-    Store8(luma, o.r, o.g, o.b, out);
-}
-
-void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
-                       const unsigned char* cr, unsigned char* out) {
-    const Offsets o = ChromaOffsets(cb, cr);
-    // Each chroma sample serves two neighbouring pixels.
-    Store8(lumaLeft, _mm_unpacklo_epi16(o.r, o.r), _mm_unpacklo_epi16(o.g, o.g), _mm_unpacklo_epi16(o.b, o.b), out);
-    Store8(lumaRight, _mm_unpackhi_epi16(o.r, o.r), _mm_unpackhi_epi16(o.g, o.g), _mm_unpackhi_epi16(o.b, o.b), out + 32);
-}
 
 // B, G, R writers with SSSE3: eight pixels become exactly 24 bytes (a 16-byte and an 8-byte
 // store), so an MCU writes nothing outside its own pixels.
@@ -110,14 +97,29 @@ JPEG_SSSE3 inline void Bgr8(const unsigned char* luma, __m128i r, __m128i g, __m
 
 namespace {
 
+// The two pixel layouts: R, G, B, 0 lines for DecodeLine (SSE2), B, G, R for the DIB (SSSE3).
+struct RgbxPixels {
+    static constexpr int Bytes = 4;
+    static void Store(const unsigned char* luma, __m128i r, __m128i g, __m128i b, unsigned char* out) { Rgbx8(luma, r, g, b, out); }
+};
+struct BgrPixels {
+    static constexpr int Bytes = 3;
+    JPEG_SSSE3 static void Store(const unsigned char* luma, __m128i r, __m128i g, __m128i b, unsigned char* out) {
+        Bgr8(luma, r, g, b, out);
+    }
+};
+
 // Colour MCUs: Lines output lines sharing each MCU's chroma row; LumaPerLine 2 when each
-// chroma sample serves two neighbouring pixels.
-template <int LumaPerLine, int Lines> JPEG_SSSE3 void ColourRows(const BgrRowJob& job) {
+// chroma sample serves two neighbouring pixels. Always inlined, so that it takes the target
+// options of the routine it serves.
+template <typename Pixels, int LumaPerLine, int Lines>
+[[gnu::always_inline]] inline void ColourRows(const ColourRowJob& job) {
+    constexpr int mcuOut = 8 * LumaPerLine * Pixels::Bytes;
     for (int m = 0; m < job.mcus; ++m) {
         const unsigned char* mcu = job.samples + static_cast<ptrdiff_t>(job.mcuBytes) * m;
         const Offsets o = ChromaOffsets(mcu + job.cb, mcu + job.cr);
         if constexpr (LumaPerLine == 1) {
-            for (int i = 0; i < Lines; ++i) Bgr8(mcu + job.luma[i], o.r, o.g, o.b, job.out[i] + 24 * m);
+            for (int i = 0; i < Lines; ++i) Pixels::Store(mcu + job.luma[i], o.r, o.g, o.b, job.out[i] + mcuOut * m);
         } else {
             const __m128i rLeft = _mm_unpacklo_epi16(o.r, o.r);
             const __m128i gLeft = _mm_unpacklo_epi16(o.g, o.g);
@@ -126,14 +128,23 @@ template <int LumaPerLine, int Lines> JPEG_SSSE3 void ColourRows(const BgrRowJob
             const __m128i gRight = _mm_unpackhi_epi16(o.g, o.g);
             const __m128i bRight = _mm_unpackhi_epi16(o.b, o.b);
             for (int i = 0; i < Lines; ++i) {
-                Bgr8(mcu + job.luma[2 * i], rLeft, gLeft, bLeft, job.out[i] + 48 * m);
-                Bgr8(mcu + job.luma[2 * i + 1], rRight, gRight, bRight, job.out[i] + 48 * m + 24);
+                unsigned char* out = job.out[i] + mcuOut * m;
+                Pixels::Store(mcu + job.luma[2 * i], rLeft, gLeft, bLeft, out);
+                Pixels::Store(mcu + job.luma[2 * i + 1], rRight, gRight, bRight, out + mcuOut / 2);
             }
         }
     }
 }
 
-JPEG_SSSE3 void GreyRows(const BgrRowJob& job) {
+template <typename Pixels> [[gnu::always_inline]] inline void ColourJob(const ColourRowJob& job) {
+    if (job.lumaPerLine == 1) {
+        job.lines == 2 ? ColourRows<Pixels, 1, 2>(job) : ColourRows<Pixels, 1, 1>(job);
+    } else {
+        job.lines == 2 ? ColourRows<Pixels, 2, 2>(job) : ColourRows<Pixels, 2, 1>(job);
+    }
+}
+
+JPEG_SSSE3 void GreyRows(const ColourRowJob& job) {
     const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
     const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0);
     for (int m = 0; m < job.mcus; ++m) {
@@ -146,12 +157,12 @@ JPEG_SSSE3 void GreyRows(const BgrRowJob& job) {
 
 } // namespace
 
-void BgrRowsSsse3(const BgrRowJob& job) {
+void RgbxRowsSse2(const ColourRowJob& job) { ColourJob<RgbxPixels>(job); }
+
+JPEG_SSSE3 void BgrRowsSsse3(const ColourRowJob& job) {
     if (job.grey) {
         GreyRows(job);
-    } else if (job.lumaPerLine == 1) {
-        job.lines == 2 ? ColourRows<1, 2>(job) : ColourRows<1, 1>(job);
     } else {
-        job.lines == 2 ? ColourRows<2, 2>(job) : ColourRows<2, 1>(job);
+        ColourJob<BgrPixels>(job);
     }
 }

@@ -49,27 +49,27 @@ void IdctIntDcOnly(int16_t dc, unsigned char* samples);
 // IdctMmx of a block whose AC coefficients are all zero, written as 64 contiguous samples.
 void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 
-// The colour step with SSE2, identical to the scalar converters: 8 pixels with their own
-// chroma, or 16 pixels (two 8-sample luma rows) sharing each chroma sample between two.
-void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
-void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
-                       const unsigned char* cr, unsigned char* out);
-// One or two DIB lines of an MCU row as B, G, R: where the samples of those lines lie in each
-// MCU, and where the lines go.
-struct BgrRowJob {
+// One or two lines of an MCU row to colour: where the samples of those lines lie in each MCU,
+// and where the lines go.
+struct ColourRowJob {
     const unsigned char* samples; // the first MCU
-    int mcus;                     // MCUs to write, each wholly inside the picture
+    int mcus;                     // MCUs to write
     int mcuBytes;
     int luma[4];     // per line, the left (and right) 8 luma samples
     int cb, cr;      // the 8 chroma samples the lines share
     int lumaPerLine; // 2 when each chroma sample serves two neighbouring pixels
     int lines;       // 1 or 2
     bool grey;
-    unsigned char* out[2]; // 24 or 48 bytes per MCU
+    unsigned char* out[2];
 };
-// The job with SSSE3, the same bytes as the scalar converters followed by the R, G, B, 0 to
-// B, G, R repack.
-void BgrRowsSsse3(const BgrRowJob& job);
+// The job for line y (and y + 1 when the two share chroma) of a layout (CJpegDecoder::ScanType);
+// samples, mcus and out are left for the caller.
+ColourRowJob ColourRowLayout(int scanType, int y);
+// The colour steps with SIMD, the same bytes as the scalar converters: R, G, B, 0 lines with
+// SSE2 (32 or 64 bytes per MCU; not grey), and with SSSE3 B, G, R lines as the scalar lines
+// repacked (24 or 48 bytes per MCU, writing nothing beyond them).
+void RgbxRowsSse2(const ColourRowJob& job);
+void BgrRowsSsse3(const ColourRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
 const platform::SimdSwitch& JpegSimd();
 // True unless CJpegDecoder::ForceScalar asked for the plain code.

@@ -223,6 +223,12 @@ void CJpegDecoder::ReadTrailingMarkers() {
 
 unsigned char* CJpegDecoder::FillLine() {
     const int y = McuHeight - McuLinesLeft;
+    const bool pairs = ScanType == 3 || ScanType == 4; // two lines made at once
+    if (ScanType != 0 && JpegUseSse2()) {
+        if (pairs && McuLinesLeft % 2 != 0) return ScanLine1;
+        ConvertColourSimd(y);
+        return ScanLine0;
+    }
     switch (ScanType) {
     case 0:
         ConvertGray(y);

@@ -63,10 +63,15 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
                 cbs[i] = static_cast<unsigned char>((cb + 37 * i) & 255);
                 crs[i] = static_cast<unsigned char>(cr0 + i);
             }
+            // One MCU whose 16 luma samples are the two 8-sample runs, then Cb and Cr.
+            unsigned char mcu[32];
+            std::memcpy(mcu, luma, 16);
+            std::memcpy(mcu + 16, cbs, 8);
+            std::memcpy(mcu + 24, crs, 8);
             unsigned char simd8[32];
             unsigned char simd16[64];
-            ColorPixels8Sse2(luma, cbs, crs, simd8);
-            ColorPixels16Sse2(luma, luma + 8, cbs, crs, simd16);
+            RgbxRowsSse2({mcu, 1, 32, {0}, 16, 24, 1, 1, false, {simd8, nullptr}});
+            RgbxRowsSse2({mcu, 1, 32, {0, 8}, 16, 24, 2, 1, false, {simd16, nullptr}});
             for (int x = 0; x < 16; ++x) {
                 unsigned char expected[4] = {0, 0, 0, 0};
                 CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x / 2], crs[x / 2]);

@@ -129,6 +129,7 @@ private:
     void ConvertH2V1(int y);
     void ConvertH1V2(int y);
     void ConvertH2V2(int y);
+    void ConvertColourSimd(int y);
     void StorePixel(unsigned char* out, int luma, int cb, int cr) const;
     // The next MCU row's lines as B, G, R (grey repeated), line i at first + i * pitch, with
     // SSSE3; the lines DecodeLine would give, repacked. Returns how many lines (0 after the
