@@ -136,11 +136,16 @@ void CJpegDecoder::ConvertColourSimd(int y) {
     job.mcus = MaxMcusPerRow;
     job.out[0] = ScanLine0;
     job.out[1] = ScanLine1;
-    RgbxRowsSse2(job);
+    if (JpegSimd().UseAvx2()) {
+        RgbxRowsAvx2(job);
+    } else {
+        RgbxRowsSse2(job);
+    }
 }
 
 void CJpegDecoder::WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines) {
     const int wholeMcus = Width / McuWidth;
+    const auto writeRows = JpegSimd().UseAvx2() ? BgrRowsAvx2 : BgrRowsSsse3;
     for (int y = 0; y < lines;) {
         ColourRowJob job = ColourRowLayout(ScanType, y);
         job.lines = std::min(job.lines, lines - y);
@@ -149,7 +154,7 @@ void CJpegDecoder::WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines
         job.mcus = wholeMcus;
         job.out[0] = rows[0];
         job.out[1] = rows[1];
-        BgrRowsSsse3(job);
+        writeRows(job);
         // The last MCU hangs over the picture's right edge: it goes through a scratch copy.
         const int x = McuWidth * wholeMcus;
         if (x < Width) {

@@ -70,6 +70,9 @@ ColourRowJob ColourRowLayout(int scanType, int y);
 // repacked (24 or 48 bytes per MCU, writing nothing beyond them).
 void RgbxRowsSse2(const ColourRowJob& job);
 void BgrRowsSsse3(const ColourRowJob& job);
+// The same with AVX2, two MCUs at a time.
+void RgbxRowsAvx2(const ColourRowJob& job);
+void BgrRowsAvx2(const ColourRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
 const platform::SimdSwitch& JpegSimd();
 // True unless CJpegDecoder::ForceScalar asked for the plain code.
