@@ -4,8 +4,8 @@
 
 #include "JpegInternal.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Only the kernels and this file's own code inside: headers shared with other files come first.
+#include "Avx2RegionBegin.h"
 
 #include "IdctKernels.h"
 
@@ -66,4 +66,4 @@ void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char
     StorePair(Kernels::Int(x), outA, outB);
 }
 
-#pragma GCC pop_options
+#include "Avx2RegionEnd.h"

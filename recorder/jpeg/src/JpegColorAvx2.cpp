@@ -2,8 +2,13 @@
 // last MCU goes through the SSE2 or SSSE3 routine.
 #include <immintrin.h>
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#include <cstddef>
+#include <cstdint>
+
+#include "JpegInternal.h"
+
+// Only the kernels and this file's own code inside: headers shared with other files come first.
+#include "Avx2RegionBegin.h"
 
 #include "ColourKernels.h"
 
@@ -71,4 +76,4 @@ void BgrRowsAvx2(const ColourRowJob& job) {
     if (done < job.mcus) BgrRowsSsse3(Rest(job, done, 3));
 }
 
-#pragma GCC pop_options
+#include "Avx2RegionEnd.h"
