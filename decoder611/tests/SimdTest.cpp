@@ -119,20 +119,27 @@ TEST(ZunderSimd, ScaledValuesMatchScalar) {
 }
 
 TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
-    if (!__builtin_cpu_supports("ssse3")) GTEST_SKIP() << "no SSSE3";
+    using ConvertFn = void (*)(const uint8_t*, int32_t, uint8_t*);
+    const Routine<ConvertFn> routines[] = {{"ssse3", UyvyToBgrSsse3, bool(__builtin_cpu_supports("ssse3"))},
+                                           {"avx2", UyvyToBgrAvx2, hasAvx2()}};
     std::mt19937 rng(720);
     std::uniform_int_distribution<int> anyByte(0, 255), pick(0, 3);
+    // 0 and 255 drive every channel into both clamps; 15 and 16 sit at the luma floor.
     static constexpr std::array<uint8_t, 4> Extremes = {0, 255, 15, 16};
-    for (int fill = 0; fill < 2; ++fill) {
-        for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
-            std::vector<uint8_t> uyvy(size_t(rows) * 1440);
-            for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
-            std::vector<uint8_t> planar(planarSize(rows));
-            std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes, 0), ssse3(size_t(rows) * RgbRowBytes, 1);
-            SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
-            YuvToRgb24(planar.data(), rows, scalar.data());
-            UyvyToBgrSsse3(uyvy.data(), rows, ssse3.data());
-            ASSERT_EQ(ssse3, scalar) << rows << " rows, fill " << fill;
+    for (const auto& routine : routines) {
+        if (!routine.runs) continue;
+        for (int fill = 0; fill < 2; ++fill) {
+            for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
+                std::vector<uint8_t> uyvy(size_t(rows) * 1440);
+                for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
+                std::vector<uint8_t> planar(planarSize(rows));
+                std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes + 64, 0), simd(scalar.size(), 1);
+                std::fill(simd.end() - 64, simd.end(), uint8_t(0));  // guard bytes after the picture
+                SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
+                YuvToRgb24(planar.data(), rows, scalar.data());
+                routine.fn(uyvy.data(), rows, simd.data());
+                ASSERT_EQ(simd, scalar) << routine.name << ", " << rows << " rows, fill " << fill;
+            }
         }
     }
 }
