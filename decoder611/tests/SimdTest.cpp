@@ -4,6 +4,7 @@
 #include "DecoderFixture.h"
 #include "HeaderWriter.h"
 #include "PictureEncoder.h"
+#include "PictureOutput.h"
 #include "SynthesisKernels.h"
 #include "TestPicture.h"
 #include "YuvToRgb.h"
@@ -114,6 +115,22 @@ TEST(ZunderSimd, ScaledValuesMatchScalar) {
                 ScaleValuesAvx2(src.data(), count, gain, simd.data());
                 ASSERT_EQ(simd, scalar) << "gain " << gain << " count " << count << " fill " << int(fill);
             }
+        }
+    }
+}
+
+TEST(ZunderSimd, PackedRowsMatchScalar) {
+    std::mt19937 rng(1440);
+    for (Fill fill : Fills) {
+        for (int32_t pairs : {0, 1, 7, 8, 9, 15, 16, 17, 45, 360}) {
+            const std::vector<int16_t> y = values(size_t(2 * pairs), fill, rng);
+            const std::vector<int16_t> u = values(size_t(pairs), fill, rng);
+            const std::vector<int16_t> v = values(size_t(pairs), fill, rng);
+            std::vector<uint8_t> scalar(size_t(4 * pairs + 32), 7), simd(scalar.size(), 7);
+            std::fill_n(simd.begin(), 4 * pairs, uint8_t(1));
+            PackRowScalar(y.data(), u.data(), v.data(), pairs, scalar.data());
+            PackRowSse2(y.data(), u.data(), v.data(), pairs, simd.data());
+            ASSERT_EQ(simd, scalar) << "pairs " << pairs << " fill " << int(fill);
         }
     }
 }
