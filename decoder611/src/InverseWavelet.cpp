@@ -1,5 +1,6 @@
 #include "InverseWavelet.h"
 
+#include "PictureOutput.h"
 #include "SynthesisFilter.h"
 #include "SynthesisKernels.h"
 #include "ZunderSimd.h"
@@ -98,27 +99,49 @@ void horizontalRows(int32_t rows, Rows low, int16_t lowGain, Rows high, int16_t 
     }
 }
 
-// VerticalSynthesis: columns 0 to width - 1; low rows 0 to lowRows - 1 of the plane, high rows
-// from highTop on. The output rows go to out, since they would overwrite their own inputs.
-void VerticalSynthesis(const Rows& plane, int32_t lowRows, int32_t highTop, int32_t highRows, const Rows& out,
-                       const SynthesisKernels& kernels) {
-    const int32_t m = lowRows + highRows;
-    auto inputRow = [&](int32_t k) -> const int16_t* {
-        const int32_t i = mirrorIndex(k, m);
-        return plane.row(i % 2 == 0 ? i / 2 : highTop + i / 2);
-    };
-    std::array<const int16_t*, 9> window{};
-    for (int32_t e = 0; e < m; ++e) {
-        for (int32_t k = -4; k <= 4; ++k) window[size_t(k + 4)] = inputRow(e + k);
-        if (e % 2 == 0) kernels.evenRow(window.data() + 4, out.count, out.row(e));
-        else kernels.oddRow(window.data() + 4, out.count, out.row(e));
-    }
-}
+// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on.
+struct VerticalInput {
+    Rows plane;
+    int32_t lowRows = 0;
+    int32_t highTop = 0;
+    int32_t highRows = 0;
 
-// Each level's vertical synthesis leaves its region in scratch, where the next horizontal
-// synthesis reads it; the last one writes the picture into the plane.
-void synthesizePlane(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
-                     int16_t* scratch, const SynthesisKernels& kernels) {
+    int32_t outputRows() const { return lowRows + highRows; }
+
+    // Output row e, columns 0 to width - 1.
+    void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
+        std::array<const int16_t*, 9> window{};
+        for (int32_t k = -4; k <= 4; ++k) {
+            const int32_t i = mirrorIndex(e + k, outputRows());
+            window[size_t(k + 4)] = plane.row(i % 2 == 0 ? i / 2 : highTop + i / 2);
+        }
+        if (e % 2 == 0) kernels.evenRow(window.data() + 4, width, out);
+        else kernels.oddRow(window.data() + 4, width, out);
+    }
+};
+
+// What is left of a plane after its coarse levels: the vertical synthesis of level 1, whose
+// rows are the low halves of the last horizontal synthesis, with H0.
+struct FinalLevel {
+    VerticalInput vertical;
+    int32_t width = 0;
+    Rows h0{};
+    int16_t h0Gain = 0;
+
+    // Picture row e into out.
+    void synthesizeRow(int32_t e, int16_t* line, int16_t* out, const SynthesisKernels& kernels) const {
+        int16_t* lo = line + Margin;
+        int16_t* hi = lo + width + 2 * Margin;
+        vertical.synthesizeRow(e, width, lo, kernels);
+        kernels.scale(h0.row(e), h0.count, h0Gain, hi);
+        synthesizeHalves(lo, hi, width, h0.count, out, kernels);
+    }
+};
+
+// Levels 4 to 2 and the horizontal syntheses of level 1. Each level's vertical synthesis leaves
+// its region in scratch, where the next horizontal synthesis reads it.
+FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
+                                  int16_t* scratch, const SynthesisKernels& kernels) {
     auto gain = [&](int role) { return quantiserGain(q[size_t(bandNumber(plane, role))]); };
     const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
@@ -127,7 +150,7 @@ void synthesizePlane(const BandLayout& layout, int plane, const std::array<int16
     DequantiseBand(ll, q[size_t(bandNumber(plane, RoleLL))]);
     Rows region = bandRows(ll);
     int32_t height = ll.height;
-    for (int level = 4; level >= 1; --level) {
+    for (int level = 4;; --level) {
         const BandRecord& hl = bandOf(layout, plane, roleHL(level));
         const BandRecord& lh = bandOf(layout, plane, roleLH(level));
         const BandRecord& hh = bandOf(layout, plane, roleHH(level));
@@ -136,24 +159,36 @@ void synthesizePlane(const BandLayout& layout, int plane, const std::array<int16
         horizontalRows(height, region, 1, bandRows(hl), gain(roleHL(level)), planeRows, line, kernels);
         horizontalRows(lh.height, bandRows(lh), gain(roleLH(level)), bandRows(hh), gain(roleHH(level)),
                        bandRows(lh), line, kernels);
+        const VerticalInput vertical{planeRows, height, lh.y, lh.height};
+        if (level == 1) return {vertical, width, bandRows(bandOf(layout, plane, RoleH0)), gain(RoleH0)};
         region = {scratch, size_t(width), width};
-        VerticalSynthesis(planeRows, height, lh.y, lh.height, region, kernels);
+        for (int32_t e = 0; e < vertical.outputRows(); ++e) vertical.synthesizeRow(e, width, region.row(e), kernels);
         height += lh.height;
     }
-    const BandRecord& h0 = bandOf(layout, plane, RoleH0);
-    const Rows picture{layout.planes[size_t(plane)], stride, region.count + h0.width};
-    horizontalRows(height, region, 1, bandRows(h0), gain(RoleH0), picture, line, kernels);
 }
 
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return size_t(layout.planeWidth[0]) * size_t(layout.planeRows);
+    return std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
 }
 
-void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch) {
+// The last level of the three planes runs row by row into packing, so the picture rows stay in
+// the cache and are never stored in the planes.
+void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch,
+                    uint8_t* picture) {
     const SynthesisKernels kernels = ChooseSynthesisKernels();
-    for (int plane = 0; plane < 3; ++plane) synthesizePlane(layout, plane, quantisers, scratch, kernels);
+    std::array<FinalLevel, 3> last;
+    for (int plane = 0; plane < 3; ++plane)
+        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, scratch, kernels);
+    // Scratch is free again: it holds one picture row of each plane.
+    std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
+    const auto packRow = UseSse2() ? PackRowSse2 : PackRowScalar;
+    for (int32_t e = 0; e < layout.pictureRows; ++e) {
+        for (size_t plane = 0; plane < 3; ++plane)
+            last[plane].synthesizeRow(e, layout.lineBuffer, rows[plane], kernels);
+        packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
+    }
 }
 
 } // namespace zunder

@@ -51,17 +51,6 @@ void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t p
 }
 #endif
 
-void PackPlanesToUyvy(const BandLayout& layout, uint8_t* picture) {
-    const int32_t pairs = layout.pictureWidth[1];
-    const auto packRow = UseSse2() ? PackRowSse2 : PackRowScalar;
-    for (int32_t r = 0; r < layout.pictureRows; ++r) {
-        const int16_t* y = layout.planes[0] + size_t(r) * size_t(layout.planeWidth[0]);
-        const int16_t* u = layout.planes[1] + size_t(r) * size_t(layout.planeWidth[1]);
-        const int16_t* v = layout.planes[2] + size_t(r) * size_t(layout.planeWidth[2]);
-        packRow(y, u, v, pairs, picture + size_t(r) * UyvyRowBytes);
-    }
-}
-
 void PaintVbiStripe(const std::array<uint8_t, 200>& stripeBitmap, uint8_t* yuvOut) {
     std::memset(yuvOut, 128, size_t(StripeRows) * UyvyRowBytes);
     for (int32_t row = 0; row < StripeRows; ++row) {
