@@ -167,25 +167,35 @@ ZUNDER_SSSE3 void convertRowSsse3(const uint8_t* in, const uint8_t* chroma, uint
     for (int32_t x = 0; x < Width; x += 16) convert16(in + 2 * x, chroma + 2 * x, out + 3 * x);
 }
 
-// convert8 on sixteen pixels, eight in each 128-bit lane.
-struct Bgr16 {
-    __m256i b, g, r;
+// convert8's chroma terms for sixteen pixels, eight in each 128-bit lane; the two rows of a
+// pair share them.
+struct ChromaTerms16 {
+    __m256i blue, green, red;
 };
 
-ZUNDER_AVX2 inline Bgr16 convert16Lanes(__m256i lumaPixels, __m256i chromaPixels) {
-    const __m256i y = _mm256_srli_epi16(lumaPixels, 8);
-    const __m256i yp = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(16)), 3),
-                                          _mm256_set1_epi16(9576));
+ZUNDER_AVX2 inline ChromaTerms16 chromaTerms16(__m256i chromaPixels) {
     const __m256i c = _mm256_slli_epi16(
         _mm256_sub_epi16(_mm256_and_si256(chromaPixels, _mm256_set1_epi16(0xFF)), _mm256_set1_epi16(128)), 3);
     const __m256i u =
         _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
     const __m256i v =
         _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
-    const __m256i green = _mm256_adds_epi16(_mm256_mulhi_epi16(u, _mm256_set1_epi16(-3218)),
-                                            _mm256_mulhi_epi16(v, _mm256_set1_epi16(-6686)));
-    return {_mm256_adds_epi16(yp, _mm256_mulhi_epi16(u, _mm256_set1_epi16(16591))), _mm256_adds_epi16(yp, green),
-            _mm256_adds_epi16(yp, _mm256_mulhi_epi16(v, _mm256_set1_epi16(13123)))};
+    return {_mm256_mulhi_epi16(u, _mm256_set1_epi16(16591)),
+            _mm256_adds_epi16(_mm256_mulhi_epi16(u, _mm256_set1_epi16(-3218)),
+                              _mm256_mulhi_epi16(v, _mm256_set1_epi16(-6686))),
+            _mm256_mulhi_epi16(v, _mm256_set1_epi16(13123))};
+}
+
+// B, G and R words of sixteen pixels from their U Y V Y bytes and chroma terms.
+struct Bgr16 {
+    __m256i b, g, r;
+};
+
+ZUNDER_AVX2 inline Bgr16 addLuma(__m256i lumaPixels, const ChromaTerms16& c) {
+    const __m256i y = _mm256_srli_epi16(lumaPixels, 8);
+    const __m256i yp = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(16)), 3),
+                                          _mm256_set1_epi16(9576));
+    return {_mm256_adds_epi16(yp, c.blue), _mm256_adds_epi16(yp, c.green), _mm256_adds_epi16(yp, c.red)};
 }
 
 ZUNDER_AVX2 inline __m256i mask2(int chunk, int channel) {
@@ -204,13 +214,21 @@ ZUNDER_AVX2 inline LaneSplit splitLanes(const uint8_t* p) {
     return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
 }
 
+struct ChromaTerms32 {
+    ChromaTerms16 first, second;
+};
+
+ZUNDER_AVX2 inline ChromaTerms32 chromaTerms32(const uint8_t* chroma) {
+    const LaneSplit colour = splitLanes(chroma);
+    return {chromaTerms16(colour.first), chromaTerms16(colour.second)};
+}
+
 // Thirty-two pixels: each lane interleaves its sixteen with the SSSE3 masks, then the lanes'
 // three chunks are put in order.
-ZUNDER_AVX2 inline void convert32(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
+ZUNDER_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms, uint8_t* out) {
     const LaneSplit luma = splitLanes(in);
-    const LaneSplit colour = splitLanes(chroma);
-    const Bgr16 lo = convert16Lanes(luma.first, colour.first);
-    const Bgr16 hi = convert16Lanes(luma.second, colour.second);
+    const Bgr16 lo = addLuma(luma.first, terms.first);
+    const Bgr16 hi = addLuma(luma.second, terms.second);
     const __m256i channels[3] = {_mm256_packus_epi16(lo.b, hi.b), _mm256_packus_epi16(lo.g, hi.g),
                                  _mm256_packus_epi16(lo.r, hi.r)};
     __m256i chunks[3];
@@ -225,30 +243,40 @@ ZUNDER_AVX2 inline void convert32(const uint8_t* in, const uint8_t* chroma, uint
     _mm256_storeu_si256(bytes + 2, _mm256_permute2x128_si256(chunks[1], chunks[2], 0x31));
 }
 
-ZUNDER_AVX2 void convertRowAvx2(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
+// An even row and the odd row after it (none at the end of an odd count), which takes the even
+// row's chroma: the chroma terms are worked out once for both.
+ZUNDER_AVX2 void convertRowPairAvx2(const uint8_t* even, const uint8_t* odd, uint8_t* evenOut, uint8_t* oddOut) {
     int32_t x = 0;
-    for (; x + 32 <= Width; x += 32) convert32(in + 2 * x, chroma + 2 * x, out + 3 * x);
-    for (; x < Width; x += 16) convert16(in + 2 * x, chroma + 2 * x, out + 3 * x);
-}
-
-template <void (*ConvertRow)(const uint8_t*, const uint8_t*, uint8_t*)>
-void convertPicture(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
-    const size_t inRowBytes = size_t(Width) * 2;
-    for (int32_t r = 0; r < rows; ++r) {
-        // The chroma of odd rows is dropped: both rows of a pair take the even row's.
-        ConvertRow(uyvy + size_t(r) * inRowBytes, uyvy + size_t(r & ~1) * inRowBytes,
-                   rgb + size_t(rows - 1 - r) * RgbRowBytes);
+    for (; x + 32 <= Width; x += 32) {
+        const ChromaTerms32 terms = chromaTerms32(even + 2 * x);
+        convert32(even + 2 * x, terms, evenOut + 3 * x);
+        if (odd) convert32(odd + 2 * x, terms, oddOut + 3 * x);
+    }
+    for (; x < Width; x += 16) {
+        convert16(even + 2 * x, even + 2 * x, evenOut + 3 * x);
+        if (odd) convert16(odd + 2 * x, even + 2 * x, oddOut + 3 * x);
     }
 }
 
 } // namespace
 
 void UyvyToBgrSsse3(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
-    convertPicture<convertRowSsse3>(uyvy, rows, rgb);
+    const size_t inRowBytes = size_t(Width) * 2;
+    for (int32_t r = 0; r < rows; ++r) {
+        // The chroma of odd rows is dropped: both rows of a pair take the even row's.
+        convertRowSsse3(uyvy + size_t(r) * inRowBytes, uyvy + size_t(r & ~1) * inRowBytes,
+                        rgb + size_t(rows - 1 - r) * RgbRowBytes);
+    }
 }
 
 void UyvyToBgrAvx2(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
-    convertPicture<convertRowAvx2>(uyvy, rows, rgb);
+    const size_t inRowBytes = size_t(Width) * 2;
+    for (int32_t r = 0; r < rows; r += 2) {
+        const uint8_t* even = uyvy + size_t(r) * inRowBytes;
+        uint8_t* evenOut = rgb + size_t(rows - 1 - r) * RgbRowBytes;
+        if (r + 1 < rows) convertRowPairAvx2(even, even + inRowBytes, evenOut, evenOut - RgbRowBytes);
+        else convertRowPairAvx2(even, nullptr, evenOut, nullptr);
+    }
 }
 #else
 void UyvyToBgrSsse3(const uint8_t*, int32_t, uint8_t*) {
