@@ -167,8 +167,9 @@ bool MakeStream(const StreamSpec& spec, const std::string& path) {
     return std::system(command.c_str()) == 0;
 }
 
-void BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& stream,
-                   const std::vector<AVPacket*>& packets) {
+// Returns our decode-only rate.
+double BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& stream,
+                     const std::vector<AVPacket*>& packets) {
     double ours = 0;
     double oursScalar = 0;
     double reference = 0;
@@ -184,6 +185,7 @@ void BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& stre
     std::printf("libavcodec: %8.1f pictures/s (one thread)\n", reference);
     std::printf("ratio ours/libavcodec: %.2f\n", ours / reference);
     std::printf("ours, scalar routines forced: %8.1f pictures/s (ratio %.2f)\n", oursScalar, oursScalar / reference);
+    return ours;
 }
 
 // StepFrame(65): picture headers only between the decoded pictures.
@@ -203,8 +205,10 @@ void BenchScan(const std::string& path, ChannelFrameBuffers& buffers) {
     std::printf("StepFrame(65) scan: %.1f MB/s\n", scanBest);
 }
 
-// The player's path against libavcodec + libswscale; alternating runs, best of each.
-void BenchPlayerPath(const std::string& path, const std::vector<AVPacket*>& packets, ChannelFrameBuffers& buffers) {
+// The player's path against libavcodec + libswscale; alternating runs, best of each. Against our
+// decode-only rate it shows what the path costs beyond decoding.
+void BenchPlayerPath(const std::string& path, const std::vector<AVPacket*>& packets, ChannelFrameBuffers& buffers,
+                     double decodeOnly) {
     double stepping = 0, steppingScalar = 0, converted = 0;
     std::vector<std::uint8_t> bgr;
     for (int run = 0; run < kRuns; ++run) {
@@ -218,6 +222,7 @@ void BenchPlayerPath(const std::string& path, const std::vector<AVPacket*>& pack
     std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (one thread)\n", converted);
     std::printf("ratio player path/libavcodec+libswscale: %.2f (target >= 0.9); scalar routines forced %.2f\n",
                 stepping / converted, steppingScalar / converted);
+    std::printf("ratio player path/our decoding alone: %.2f\n", stepping / decodeOnly);
 }
 
 }  // namespace
@@ -237,9 +242,9 @@ int main() {
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         auto packets = SplitPackets(stream);
-        BenchDecoding(spec, stream, packets);
+        const double decodeOnly = BenchDecoding(spec, stream, packets);
         BenchScan(path, buffers);
-        BenchPlayerPath(path, packets, buffers);
+        BenchPlayerPath(path, packets, buffers, decodeOnly);
         for (AVPacket*& packet : packets) av_packet_free(&packet);
         std::remove(path.c_str());
         std::printf("\n");
