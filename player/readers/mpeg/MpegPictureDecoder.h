@@ -11,7 +11,8 @@ namespace mpeg {
 void UpdatePictureBuffers(MpegDecoderState& state);
 // picture_data: decodes slices until a slice reports the end of the picture.
 void DecodePictureData(MpegDecoderState& state);
-// AddBlock: stores an intra block (+128) or adds a non-intra block to the prediction, saturated.
+// AddBlock: transforms block comp, stores it as an intra block (+128) or adds a non-intra block to
+// the prediction, saturated, and clears it.
 void AddBlock(MpegDecoderState& state, int comp, int bx, int by, int dct_type, int addflag);
 
 }  // namespace mpeg
