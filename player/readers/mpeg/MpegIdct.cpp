@@ -89,7 +89,9 @@ void FastIdctScalar(std::int16_t* block) {
 }
 
 void IdctAddBlock(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    if (UseSse2())
+    if (UseAvx2())
+        IdctAddBlockAvx2(block, dst, stride, addToPrediction);
+    else if (UseSse2())
         IdctAddBlockSse2(block, dst, stride, addToPrediction);
     else
         IdctAddBlockScalar(block, dst, stride, addToPrediction);

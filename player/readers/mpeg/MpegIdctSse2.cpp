@@ -6,39 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include "MpegIdctSimd.h"
 
 namespace mpeg {
 namespace {
 
 using namespace idct_weights;
-
-// Eight vectors of eight 16-bit values: v[k] lane r becomes v[r] lane k.
-[[gnu::always_inline]] inline void Transpose(__m128i v[8]) {
-    const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]);
-    const __m128i a1 = _mm_unpackhi_epi16(v[0], v[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]);
-    const __m128i a3 = _mm_unpackhi_epi16(v[2], v[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(v[4], v[5]);
-    const __m128i a5 = _mm_unpackhi_epi16(v[4], v[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(v[6], v[7]);
-    const __m128i a7 = _mm_unpackhi_epi16(v[6], v[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2);
-    const __m128i b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3);
-    const __m128i b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6);
-    const __m128i b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7);
-    const __m128i b7 = _mm_unpackhi_epi32(a5, a7);
-    v[0] = _mm_unpacklo_epi64(b0, b4);
-    v[1] = _mm_unpackhi_epi64(b0, b4);
-    v[2] = _mm_unpacklo_epi64(b1, b5);
-    v[3] = _mm_unpackhi_epi64(b1, b5);
-    v[4] = _mm_unpacklo_epi64(b2, b6);
-    v[5] = _mm_unpackhi_epi64(b2, b6);
-    v[6] = _mm_unpacklo_epi64(b3, b7);
-    v[7] = _mm_unpackhi_epi64(b3, b7);
-}
 
 __m128i Pair(int first, int second) {
     return _mm_set1_epi32(static_cast<int>((static_cast<unsigned>(second) << 16) | (static_cast<unsigned>(first) & 0xFFFFu)));
@@ -174,8 +147,8 @@ void LastCoefficientRow(int x, int out[8]) {
 
 // The whole transform of the coefficient rows v into eight result rows; false when the row
 // results leave 16 bits (only extreme coefficients do that), which FastIdctScalar keeps in 32.
-[[gnu::always_inline]] inline bool Transform(__m128i v[8], __m128i rows[8]) {
-    Transpose(v);  // v[k]: coefficient k of rows 0..7
+bool Transform(__m128i v[8], __m128i rows[8]) {
+    idct_simd::Transpose(v);  // v[k]: coefficient k of rows 0..7
     __m128i low[8], high[8];
     RowHalf<false>(v, low);
     RowHalf<true>(v, high);
@@ -188,7 +161,7 @@ void LastCoefficientRow(int x, int out[8]) {
     }
     outside = _mm_srli_epi32(outside, 16);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(outside, _mm_setzero_si128())) != 0xFFFF) return false;
-    Transpose(v);  // v[r]: the row results of row r, by column
+    idct_simd::Transpose(v);  // v[r]: the row results of row r, by column
     Columns(v, rows);
     return true;
 }
@@ -259,6 +232,25 @@ void AddRows(const __m128i rows[8], std::uint8_t* dst, int stride, bool addToPre
     }
 }
 
+// The reconstruction around a transform of the dense blocks (the SSE2 or the AVX2 one).
+template <bool (*DenseTransform)(__m128i v[8], __m128i rows[8])>
+void IdctAddBlockWith(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    __m128i v[8], rows[8];
+    LoadRows(block, v);
+    const bool done =
+        (OnlyFirstAndLast(v) && FirstAndLastTransform(block[0], block[63], rows)) || DenseTransform(v, rows);
+    if (!done) {
+        FastIdctScalar(block);
+        LoadRows(block, rows);
+    }
+    AddRows(rows, dst, stride, addToPrediction);
+    // A zero the compiler cannot see through keeps these eight stores from becoming a call to
+    // memset (rep stos), which costs more than the transform of a sparse block.
+    __m128i zero = _mm_setzero_si128();
+    asm("" : "+x"(zero));
+    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), zero);
+}
+
 }  // namespace
 
 void FastIdctSse2(std::int16_t* block) {
@@ -272,19 +264,11 @@ void FastIdctSse2(std::int16_t* block) {
 }
 
 void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    __m128i v[8], rows[8];
-    LoadRows(block, v);
-    const bool done = (OnlyFirstAndLast(v) && FirstAndLastTransform(block[0], block[63], rows)) || Transform(v, rows);
-    if (!done) {
-        FastIdctScalar(block);
-        LoadRows(block, rows);
-    }
-    AddRows(rows, dst, stride, addToPrediction);
-    // A zero the compiler cannot see through keeps these eight stores from becoming a call to
-    // memset (rep stos), which costs more than the transform of a sparse block.
-    __m128i zero = _mm_setzero_si128();
-    asm("" : "+x"(zero));
-    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), zero);
+    IdctAddBlockWith<Transform>(block, dst, stride, addToPrediction);
+}
+
+void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockWith<TransformAvx2>(block, dst, stride, addToPrediction);
 }
 
 }  // namespace mpeg
@@ -296,6 +280,10 @@ namespace mpeg {
 void FastIdctSse2(std::int16_t* block) { FastIdctScalar(block); }
 
 void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockScalar(block, dst, stride, addToPrediction);
+}
+
+void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
     IdctAddBlockScalar(block, dst, stride, addToPrediction);
 }
 

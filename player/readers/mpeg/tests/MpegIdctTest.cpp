@@ -13,6 +13,7 @@
 #include "MpegIdct.h"
 #include "MpegColour.h"
 #include "MpegRgbOutput.h"
+#include "MpegSimd.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Fills, IdctVersions,
                                            Fill::RotateWrap),
                          FillName);
 
-// IdctAddBlockSse2 against IdctAddBlockScalar: the same samples for stored and added blocks at
+// IdctAddBlockSse2 and IdctAddBlockAvx2 against IdctAddBlockScalar: the same samples for stored and added blocks at
 // every odd and even stride, and both leave the block clear. The fills add the shapes its fast
 // paths take (DC with and without the mismatch toggle, their edges) and a few dense rows.
 struct AddCase {
@@ -233,7 +234,19 @@ const AddCase kAddCases[] = {
 
 class IdctAddVersions : public ::testing::TestWithParam<AddCase> {};
 
-TEST_P(IdctAddVersions, Sse2EqualsScalar) {
+struct AddVersion {
+    const char* name;
+    void (*routine)(std::int16_t*, std::uint8_t*, int, bool);
+};
+
+// The vector versions this processor runs.
+std::vector<AddVersion> Versions() {
+    std::vector<AddVersion> versions{{"SSE2", mpeg::IdctAddBlockSse2}};
+    if (mpeg::UseAvx2()) versions.push_back({"AVX2", mpeg::IdctAddBlockAvx2});
+    return versions;
+}
+
+TEST_P(IdctAddVersions, VectorEqualsScalar) {
     std::mt19937 random(99u);
     std::uniform_int_distribution<int> sample(0, 255);
     for (int n = 0; n < 2000; ++n) {
@@ -241,36 +254,44 @@ TEST_P(IdctAddVersions, Sse2EqualsScalar) {
         const bool add = n % 2 == 0;
         std::vector<std::uint8_t> scalar(static_cast<std::size_t>(stride) * 8 + 3);
         for (auto& v : scalar) v = static_cast<std::uint8_t>(n % 3 == 0 ? 255 * (sample(random) & 1) : sample(random));
-        auto sse2 = scalar;
+        const auto before = scalar;
         std::int16_t scalarBlock[64];
         GetParam().fill(random, scalarBlock);
-        std::int16_t sse2Block[64];
-        std::copy(scalarBlock, scalarBlock + 64, sse2Block);
+        const std::vector<std::int16_t> input(scalarBlock, scalarBlock + 64);
         mpeg::IdctAddBlockScalar(scalarBlock, scalar.data() + 1, stride, add);
-        mpeg::IdctAddBlockSse2(sse2Block, sse2.data() + 1, stride, add);
-        ASSERT_EQ(scalar, sse2) << "block " << n << " stride " << stride << " add " << add;
-        ASSERT_TRUE(std::all_of(sse2Block, sse2Block + 64, [](std::int16_t v) { return v == 0; }));
         ASSERT_TRUE(std::all_of(scalarBlock, scalarBlock + 64, [](std::int16_t v) { return v == 0; }));
+        for (const auto& version : Versions()) {
+            auto samples = before;
+            std::vector<std::int16_t> block = input;
+            version.routine(block.data(), samples.data() + 1, stride, add);
+            ASSERT_EQ(scalar, samples) << version.name << " block " << n << " stride " << stride << " add " << add;
+            ASSERT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; })) << version.name;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, IdctAddVersions, ::testing::ValuesIn(kAddCases),
                          [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
 
-// The DC-only shortcut of the SSE2 routine over every DC value, with and without the toggled
+// The DC-only shortcut of the vector routines over every DC value, with and without the toggled
 // last coefficient the mismatch control leaves in most of these blocks.
 TEST(IdctAddVersions, EveryDcWithEachToggle) {
     for (const int last : {0, 1, -1}) {
         for (int dc = -2048; dc <= 2047; ++dc) {
-            std::uint8_t scalar[64], sse2[64];
+            std::uint8_t scalar[64];
             std::fill(scalar, scalar + 64, std::uint8_t{100});
-            std::fill(sse2, sse2 + 64, std::uint8_t{100});
-            std::int16_t a[64] = {}, b[64] = {};
-            a[0] = b[0] = static_cast<std::int16_t>(dc);
-            a[63] = b[63] = static_cast<std::int16_t>(last);
-            mpeg::IdctAddBlockScalar(a, scalar, 8, true);
-            mpeg::IdctAddBlockSse2(b, sse2, 8, true);
-            ASSERT_TRUE(std::equal(scalar, scalar + 64, sse2)) << "dc " << dc << " last " << last;
+            std::int16_t block[64] = {};
+            block[0] = static_cast<std::int16_t>(dc);
+            block[63] = static_cast<std::int16_t>(last);
+            mpeg::IdctAddBlockScalar(block, scalar, 8, true);
+            for (const auto& version : Versions()) {
+                std::uint8_t samples[64];
+                std::fill(samples, samples + 64, std::uint8_t{100});
+                block[0] = static_cast<std::int16_t>(dc);
+                block[63] = static_cast<std::int16_t>(last);
+                version.routine(block, samples, 8, true);
+                ASSERT_TRUE(std::equal(scalar, scalar + 64, samples)) << version.name << " dc " << dc << " last " << last;
+            }
         }
     }
 }
