@@ -1,4 +1,4 @@
-// Scalar pixel loops of reconstruction, and the choice of the SSE2 ones.
+// Scalar pixel loops of reconstruction, and the choice of the SSE2 and AVX2 ones.
 #include "MpegPixels.h"
 
 #include <algorithm>
@@ -62,7 +62,10 @@ void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride,
 
 void PredictPixels(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
                    int dstStride, int rows) {
-    if (UseSse2())
+    // Only the four-sample means of 16-sample rows gain from AVX2; the other kinds skip the check.
+    if (width == 16 && kind.halfX && kind.halfY && UseAvx2())
+        PredictPixelsAvx2(kind, width, src, srcStride, dst, dstStride, rows);
+    else if (UseSse2())
         PredictPixelsSse2(kind, width, src, srcStride, dst, dstStride, rows);
     else
         PredictPixelsScalar(kind, width, src, srcStride, dst, dstStride, rows);

@@ -1,7 +1,7 @@
 #pragma once
 // The pixel loops of reconstruction: storing or adding a transformed block, and forming one
 // component's prediction with half-sample interpolation. The scalar versions define the results;
-// the SSE2 versions (MpegPixelsSse2.cpp) give the same bytes and run unless ForceScalar is set.
+// the SSE2 and AVX2 versions give the same bytes and run unless ForceScalar is set.
 #include <cstdint>
 
 namespace mpeg {
@@ -27,6 +27,10 @@ void PredictPixels(PredictionKind kind, int width, const std::uint8_t* src, int 
 void PredictPixelsScalar(PredictionKind kind, int width, const std::uint8_t* src, int srcStride,
                          std::uint8_t* dst, int dstStride, int rows);
 void PredictPixelsSse2(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
+                       int dstStride, int rows);
+// The AVX2 version (MpegPixelsAvx2.cpp): 16-sample rows with half steps across and down two rows
+// at a time, the rest through PredictPixelsSse2; only when UseAvx2().
+void PredictPixelsAvx2(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
                        int dstStride, int rows);
 
 }  // namespace mpeg
