@@ -44,19 +44,19 @@ MPEG_AVX2 void PredictRows16(const std::uint8_t* s, int ss, std::uint8_t* d, int
     // Predictions are 16 or 8 rows high; an odd last row would go through the scalar-defined
     // SSE2 loop.
     if (h % 2 != 0)
-        PredictPixelsSse2(PredictionKind{true, true, AVG}, 16, s, ss, d, ds, 1);
+        PredictRowsSse2().For(PredictionKind{true, true, AVG}, 16)(s, ss, d, ds, 1);
 }
 
 }  // namespace
 
-void PredictPixelsAvx2(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
-                       int dstStride, int rows) {
-    if (width == 16 && kind.halfX && kind.halfY && kind.average)
-        PredictRows16<true>(src, srcStride, dst, dstStride, rows);
-    else if (width == 16 && kind.halfX && kind.halfY)
-        PredictRows16<false>(src, srcStride, dst, dstStride, rows);
-    else
-        PredictPixelsSse2(kind, width, src, srcStride, dst, dstStride, rows);
+const PredictRowsTable& PredictRowsAvx2() {
+    static const PredictRowsTable kTable = [] {
+        PredictRowsTable table = PredictRowsSse2();
+        table.routine[1][6] = PredictRows16<false>;
+        table.routine[1][7] = PredictRows16<true>;
+        return table;
+    }();
+    return kTable;
 }
 
 }  // namespace mpeg
@@ -65,10 +65,7 @@ void PredictPixelsAvx2(PredictionKind kind, int width, const std::uint8_t* src, 
 
 namespace mpeg {
 
-void PredictPixelsAvx2(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
-                       int dstStride, int rows) {
-    PredictPixelsScalar(kind, width, src, srcStride, dst, dstStride, rows);
-}
+const PredictRowsTable& PredictRowsAvx2() { return PredictRowsScalar(); }
 
 }  // namespace mpeg
 

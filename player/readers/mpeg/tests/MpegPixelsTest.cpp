@@ -25,14 +25,19 @@ std::vector<std::uint8_t> RandomPlane(std::mt19937& random, int rows) {
 
 struct PredictVersion {
     const char* name;
-    void (*routine)(mpeg::PredictionKind, int, const std::uint8_t*, int, std::uint8_t*, int, int);
+    const mpeg::PredictRowsTable& table;
 };
 
 // The vector versions this processor runs.
 std::vector<PredictVersion> PredictVersions() {
-    std::vector<PredictVersion> versions{{"SSE2", mpeg::PredictPixelsSse2}};
-    if (mpeg::UseAvx2()) versions.push_back({"AVX2", mpeg::PredictPixelsAvx2});
+    std::vector<PredictVersion> versions{{"SSE2", mpeg::PredictRowsSse2()}};
+    if (mpeg::UseAvx2()) versions.push_back({"AVX2", mpeg::PredictRowsAvx2()});
     return versions;
+}
+
+void Predict(const mpeg::PredictRowsTable& table, mpeg::PredictionKind kind, int width, const std::uint8_t* src,
+             int stride, std::uint8_t* dst, int rows) {
+    table.For(kind, width)(src, stride, dst, stride, rows);
 }
 
 // Every kind at both widths, heights 16, 8, 4 and an odd one, even and odd strides and source
@@ -49,10 +54,10 @@ TEST(PredictPixels, VectorEqualsScalarForEveryKind) {
                 const auto before = RandomPlane(random, rows + 1);
                 auto scalar = before;
                 const int column = trial % (stride - width - 1);
-                mpeg::PredictPixelsScalar(kind, width, source.data() + column, stride, scalar.data() + 3, stride, rows);
+                Predict(mpeg::PredictRowsScalar(), kind, width, source.data() + column, stride, scalar.data() + 3, rows);
                 for (const auto& version : PredictVersions()) {
                     auto samples = before;
-                    version.routine(kind, width, source.data() + column, stride, samples.data() + 3, stride, rows);
+                    Predict(version.table, kind, width, source.data() + column, stride, samples.data() + 3, rows);
                     ASSERT_EQ(scalar, samples) << version.name << " kind " << index << " width " << width << " trial " << trial;
                 }
             }
@@ -77,10 +82,10 @@ TEST(PredictPixels, FourSampleMeanRoundsLikeScalar) {
             const auto source = edgePlane();
             const auto before = edgePlane();
             auto scalar = before;
-            mpeg::PredictPixelsScalar({true, true, average}, 16, source.data(), kStride, scalar.data(), kStride, 16);
+            Predict(mpeg::PredictRowsScalar(), {true, true, average}, 16, source.data(), kStride, scalar.data(), 16);
             for (const auto& version : PredictVersions()) {
                 auto samples = before;
-                version.routine({true, true, average}, 16, source.data(), kStride, samples.data(), kStride, 16);
+                Predict(version.table, {true, true, average}, 16, source.data(), kStride, samples.data(), 16);
                 ASSERT_EQ(scalar, samples) << version.name << " average " << average << " trial " << trial;
             }
         }
