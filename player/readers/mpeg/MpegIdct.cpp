@@ -88,13 +88,9 @@ void FastIdctScalar(std::int16_t* block) {
     for (int col = 0; col < 8; ++col) Column(work + col, block + col);
 }
 
-void IdctAddBlock(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    if (UseAvx2())
-        IdctAddBlockAvx2(block, dst, stride, addToPrediction);
-    else if (UseSse2())
-        IdctAddBlockSse2(block, dst, stride, addToPrediction);
-    else
-        IdctAddBlockScalar(block, dst, stride, addToPrediction);
+IdctAddBlockRoutine ChooseIdctAddBlock() {
+    if (UseAvx2()) return IdctAddBlockAvx2;
+    return UseSse2() ? IdctAddBlockSse2 : IdctAddBlockScalar;
 }
 
 void IdctAddBlockScalar(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {

@@ -24,8 +24,11 @@ void FastIdctScalar(std::int16_t* block);
 void FastIdctSse2(std::int16_t* block);
 // The reconstruction of one coded block: transforms it, stores the results + 128 (intra) or
 // adds them to the prediction in dst (non-intra), saturated to 0..255, and clears the block for
-// the next one. Runs IdctAddBlockAvx2 or IdctAddBlockSse2 unless ForceScalar is set.
-void IdctAddBlock(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
+// the next one.
+using IdctAddBlockRoutine = void (*)(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
+// IdctAddBlockAvx2, IdctAddBlockSse2 or, when ForceScalar is set, IdctAddBlockScalar; chosen once
+// per macroblock.
+IdctAddBlockRoutine ChooseIdctAddBlock();
 // FastIdctScalar, AddBlockPixelsScalar and a clear, which define the results.
 void IdctAddBlockScalar(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
 // The same in SSE2, bit for bit; blocks holding only their first and last coefficients (a DC

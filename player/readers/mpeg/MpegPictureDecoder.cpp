@@ -181,7 +181,7 @@ bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
     sl.codedBlocks = 0;
     for (int comp = 0; comp < block_count; ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
-        // Blocks start clear: IdctAddBlock clears each after use, and a fault clears them all.
+        // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         if (type & MACROBLOCK_INTRA) {
             if (s.base.MPEG2_Flag)
                 Decode_MPEG2_Intra_Block(s, comp, sl.dc_dct_pred);
@@ -239,9 +239,10 @@ void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
                          sl.dmvector);
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
+    const IdctAddBlockRoutine reconstruct = ChooseIdctAddBlock();
     for (int comp = 0; comp < s.frames.block_count; ++comp) {
         if (!(sl.codedBlocks & (1u << comp))) continue;
-        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1);
+        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1, reconstruct);
     }
 }
 
@@ -330,7 +331,8 @@ void DecodePictureData(MpegDecoderState& s) {
     }
 }
 
-void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag) {
+void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag,
+              IdctAddBlockRoutine reconstruct) {
     const auto& f = s.frames;
     const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
     const int cc = comp < 4 ? 0 : (comp & 1) + 1;
@@ -366,7 +368,7 @@ void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int a
             stride = 2 * width;
         }
     }
-    IdctAddBlock(s.base.block[comp], rfp, stride, addflag != 0);
+    reconstruct(s.base.block[comp], rfp, stride, addflag != 0);
 }
 
 }  // namespace mpeg

@@ -16,7 +16,7 @@ struct PredictionKind {
 
 // Eight rows of eight transformed values (-256..255): an intra block is stored + 128, a
 // non-intra block added to the prediction; both saturated to 0..255. Reconstruction runs them
-// fused with the transform (IdctAddBlock).
+// fused with the transform (the IdctAddBlock routines).
 void AddBlockPixelsScalar(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
 void AddBlockPixelsSse2(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
 
