@@ -119,7 +119,7 @@ template <bool High>
 }
 
 // The row stage of a row whose only coefficient is the last, value x (the others are zero).
-void LastCoefficientRow(int x, int out[8]) {
+constexpr void LastCoefficientRow(int x, int out[8]) {
     const int a = W7 * x;
     const int b = -W1 * x;
     const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
@@ -181,15 +181,15 @@ bool OnlyFirstAndLast(const __m128i v[8]) {
 }
 
 // A block holding only coefficients 0 (dc) and 63 (last): the row stage gives 8 x dc across
-// row 0 and LastCoefficientRow(last) in row 7, so column j of the column stage ends in
+// row 0 and R = LastCoefficientRow(last) in row 7, so column j of the column stage ends in
 // (2048 x (dc + 4) + t) >> 14, t = +-a, +-s1, +-s2 or +-b of R[j]. That is (dc + 4 + (t >> 11)) >> 3,
 // as dc + 4 is whole: with t >> 11 tabled for a last coefficient of -1, 0 or 1 (the mismatch
 // control's toggle, nearly always) the block costs an add and a shift per row.
 struct FirstAndLastTable {
-    std::int16_t offset[3][8][8];  // [last + 1][row][column]: t >> 11
-    FirstAndLastTable() {
+    std::int16_t offset[3][8][8] = {};  // [last + 1][row][column]: t >> 11
+    constexpr FirstAndLastTable() {
         for (int last = -1; last <= 1; ++last) {
-            int r[8];
+            int r[8] = {};
             LastCoefficientRow(last, r);
             for (int j = 0; j < 8; ++j) {
                 const int a = (W7 * r[j] + 4) >> 3;
@@ -203,7 +203,7 @@ struct FirstAndLastTable {
     }
 };
 
-const FirstAndLastTable kFirstAndLast;
+constexpr FirstAndLastTable kFirstAndLast;
 
 // The transform of a block holding only coefficients 0 and 63, false when the last one is
 // not -1, 0 or 1 or dc + 4 leaves the 16-bit sums' range.
