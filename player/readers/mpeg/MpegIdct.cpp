@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "MpegPixels.h"
 #include "MpegSimd.h"
 
 namespace mpeg {
@@ -85,6 +86,17 @@ void FastIdctScalar(std::int16_t* block) {
     for (int i = 0; i < 64; ++i) work[i] = block[i];
     for (int row = 0; row < 8; ++row) Row(work + 8 * row);
     for (int col = 0; col < 8; ++col) Column(work + col, block + col);
+}
+
+IdctAddBlockRoutine ChooseIdctAddBlock() {
+    if (UseAvx2()) return IdctAddBlockAvx2;
+    return UseSse2() ? IdctAddBlockSse2 : IdctAddBlockScalar;
+}
+
+void IdctAddBlockScalar(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    FastIdctScalar(block);
+    AddBlockPixelsScalar(block, dst, stride, addToPrediction);
+    std::fill(block, block + 64, std::int16_t{0});
 }
 
 void MismatchControl(std::int16_t* block) {

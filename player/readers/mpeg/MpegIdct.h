@@ -22,6 +22,20 @@ void FastIdctScalar(std::int16_t* block);
 // The same transform in SSE2 (MpegIdctSse2.cpp), bit for bit; blocks whose row results leave
 // 16 bits go to FastIdctScalar.
 void FastIdctSse2(std::int16_t* block);
+// The reconstruction of one coded block: transforms it, stores the results + 128 (intra) or
+// adds them to the prediction in dst (non-intra), saturated to 0..255, and clears the block for
+// the next one.
+using IdctAddBlockRoutine = void (*)(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
+// IdctAddBlockAvx2, IdctAddBlockSse2 or, when ForceScalar is set, IdctAddBlockScalar; chosen once
+// per macroblock.
+IdctAddBlockRoutine ChooseIdctAddBlock();
+// FastIdctScalar, AddBlockPixelsScalar and a clear, which define the results.
+void IdctAddBlockScalar(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
+// The same in SSE2, bit for bit; blocks holding only their first and last coefficients (a DC
+// and the mismatch control's toggle) skip the row stage.
+void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
+// The same with the dense blocks' transform in AVX2 (MpegIdctAvx2.cpp); only when UseAvx2().
+void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
 // Saturates the 64 coefficients to -2048..2047 and, when their sum is even, inverts the least
 // significant bit of coefficient 63.
 void MismatchControl(std::int16_t* block);

@@ -6,38 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include "MpegIdctSimd.h"
+
 namespace mpeg {
 namespace {
 
 using namespace idct_weights;
-
-// Eight vectors of eight 16-bit values: v[k] lane r becomes v[r] lane k.
-[[gnu::always_inline]] inline void Transpose(__m128i v[8]) {
-    const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]);
-    const __m128i a1 = _mm_unpackhi_epi16(v[0], v[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]);
-    const __m128i a3 = _mm_unpackhi_epi16(v[2], v[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(v[4], v[5]);
-    const __m128i a5 = _mm_unpackhi_epi16(v[4], v[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(v[6], v[7]);
-    const __m128i a7 = _mm_unpackhi_epi16(v[6], v[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2);
-    const __m128i b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3);
-    const __m128i b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6);
-    const __m128i b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7);
-    const __m128i b7 = _mm_unpackhi_epi32(a5, a7);
-    v[0] = _mm_unpacklo_epi64(b0, b4);
-    v[1] = _mm_unpackhi_epi64(b0, b4);
-    v[2] = _mm_unpacklo_epi64(b1, b5);
-    v[3] = _mm_unpackhi_epi64(b1, b5);
-    v[4] = _mm_unpacklo_epi64(b2, b6);
-    v[5] = _mm_unpackhi_epi64(b2, b6);
-    v[6] = _mm_unpacklo_epi64(b3, b7);
-    v[7] = _mm_unpackhi_epi64(b3, b7);
-}
 
 __m128i Pair(int first, int second) {
     return _mm_set1_epi32(static_cast<int>((static_cast<unsigned>(second) << 16) | (static_cast<unsigned>(first) & 0xFFFFu)));
@@ -144,18 +118,40 @@ template <bool High>
     for (int k = 0; k < 8; ++k) out[k] = _mm_srai_epi32(out[k], 14);
 }
 
-}  // namespace
+// The row stage of a row whose only coefficient is the last, value x (the others are zero).
+constexpr void LastCoefficientRow(int x, int out[8]) {
+    const int a = W7 * x;
+    const int b = -W1 * x;
+    const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
+    const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
+    out[0] = (128 + a) >> 8;
+    out[1] = (128 + s1) >> 8;
+    out[2] = (128 + s2) >> 8;
+    out[3] = (128 + b) >> 8;
+    out[4] = (128 - b) >> 8;
+    out[5] = (128 - s2) >> 8;
+    out[6] = (128 - s1) >> 8;
+    out[7] = (128 - a) >> 8;
+}
 
-void FastIdctSse2(std::int16_t* block) {
-    __m128i v[8];
-    for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
-    Transpose(v);  // v[k]: coefficient k of rows 0..7
+// The column stage on v (v[k]: row k of the row results) into eight rows of -256..255.
+[[gnu::always_inline]] inline void Columns(const __m128i v[8], __m128i rows[8]) {
+    __m128i low[8], high[8];
+    ColumnHalf<false>(v, low);
+    ColumnHalf<true>(v, high);
+    const __m128i lowest = _mm_set1_epi16(-256);
+    const __m128i highest = _mm_set1_epi16(255);
+    for (int k = 0; k < 8; ++k)
+        rows[k] = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(low[k], high[k]), lowest), highest);
+}
 
+// The whole transform of the coefficient rows v into eight result rows; false when the row
+// results leave 16 bits (only extreme coefficients do that), which FastIdctScalar keeps in 32.
+bool Transform(__m128i v[8], __m128i rows[8]) {
+    idct_simd::Transpose(v);  // v[k]: coefficient k of rows 0..7
     __m128i low[8], high[8];
     RowHalf<false>(v, low);
     RowHalf<true>(v, high);
-    // The column stage takes 16-bit row results; a block whose results leave 16 bits (only
-    // extreme coefficients do that) goes to the scalar transform, which keeps them in 32 bits.
     __m128i outside = _mm_setzero_si128();
     const __m128i bias = _mm_set1_epi32(32768);
     for (int k = 0; k < 8; ++k) {
@@ -164,21 +160,115 @@ void FastIdctSse2(std::int16_t* block) {
         v[k] = _mm_packs_epi32(low[k], high[k]);  // result k of rows 0..7
     }
     outside = _mm_srli_epi32(outside, 16);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(outside, _mm_setzero_si128())) != 0xFFFF) {
-        FastIdctScalar(block);
-        return;
-    }
-    Transpose(v);  // v[r]: the row results of row r, by column
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(outside, _mm_setzero_si128())) != 0xFFFF) return false;
+    idct_simd::Transpose(v);  // v[r]: the row results of row r, by column
+    Columns(v, rows);
+    return true;
+}
 
-    ColumnHalf<false>(v, low);
-    ColumnHalf<true>(v, high);
+[[gnu::always_inline]] inline void LoadRows(const std::int16_t* block, __m128i v[8]) {
+    for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
+}
+
+// Whether every coefficient but the first and the last is zero: a block of only a DC
+// coefficient, or one whose mismatch control set the last coefficient (four in ten blocks).
+bool OnlyFirstAndLast(const __m128i v[8]) {
+    const __m128i first = _mm_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i last = _mm_setr_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
+    __m128i inner = _mm_or_si128(_mm_and_si128(v[0], first), _mm_and_si128(v[7], last));
+    for (int r = 1; r < 7; ++r) inner = _mm_or_si128(inner, v[r]);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(inner, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// A block holding only coefficients 0 (dc) and 63 (last): the row stage gives 8 x dc across
+// row 0 and R = LastCoefficientRow(last) in row 7, so column j of the column stage ends in
+// (2048 x (dc + 4) + t) >> 14, t = +-a, +-s1, +-s2 or +-b of R[j]. That is (dc + 4 + (t >> 11)) >> 3,
+// as dc + 4 is whole: with t >> 11 tabled for a last coefficient of -1, 0 or 1 (the mismatch
+// control's toggle, nearly always) the block costs an add and a shift per row.
+struct FirstAndLastTable {
+    std::int16_t offset[3][8][8] = {};  // [last + 1][row][column]: t >> 11
+    constexpr FirstAndLastTable() {
+        for (int last = -1; last <= 1; ++last) {
+            int r[8] = {};
+            LastCoefficientRow(last, r);
+            for (int j = 0; j < 8; ++j) {
+                const int a = (W7 * r[j] + 4) >> 3;
+                const int b = (-W1 * r[j] + 4) >> 3;
+                const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
+                const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
+                const int t[8] = {a, s1, s2, b, -b, -s2, -s1, -a};
+                for (int k = 0; k < 8; ++k) offset[last + 1][k][j] = static_cast<std::int16_t>(t[k] >> 11);
+            }
+        }
+    }
+};
+
+constexpr FirstAndLastTable kFirstAndLast;
+
+// The transform of a block holding only coefficients 0 and 63, false when the last one is
+// not -1, 0 or 1 or dc + 4 leaves the 16-bit sums' range.
+bool FirstAndLastTransform(int dc, int last, __m128i rows[8]) {
+    if (dc < -4096 || dc > 4095 || last < -1 || last > 1) return false;
+    const __m128i base = _mm_set1_epi16(static_cast<std::int16_t>(dc + 4));
     const __m128i lowest = _mm_set1_epi16(-256);
     const __m128i highest = _mm_set1_epi16(255);
     for (int k = 0; k < 8; ++k) {
-        const __m128i packed = _mm_packs_epi32(low[k], high[k]);
-        const __m128i clipped = _mm_min_epi16(_mm_max_epi16(packed, lowest), highest);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), clipped);
+        const __m128i offset = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstAndLast.offset[last + 1][k]));
+        const __m128i value = _mm_srai_epi16(_mm_add_epi16(base, offset), 3);
+        rows[k] = _mm_min_epi16(_mm_max_epi16(value, lowest), highest);
     }
+    return true;
+}
+
+// Result rows stored + 128 or added to the prediction, saturated to 0..255.
+void AddRows(const __m128i rows[8], std::uint8_t* dst, int stride, bool addToPrediction) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i offset = _mm_set1_epi16(128);
+    for (int k = 0; k < 8; ++k, dst += stride) {
+        // Results are -256..255, so the 16-bit sums cannot wrap.
+        const __m128i base =
+            addToPrediction ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero) : offset;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(_mm_add_epi16(rows[k], base), zero));
+    }
+}
+
+// The reconstruction around a transform of the dense blocks (the SSE2 or the AVX2 one).
+template <bool (*DenseTransform)(__m128i v[8], __m128i rows[8])>
+void IdctAddBlockWith(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    __m128i v[8], rows[8];
+    LoadRows(block, v);
+    const bool done =
+        (OnlyFirstAndLast(v) && FirstAndLastTransform(block[0], block[63], rows)) || DenseTransform(v, rows);
+    if (!done) {
+        FastIdctScalar(block);
+        LoadRows(block, rows);
+    }
+    AddRows(rows, dst, stride, addToPrediction);
+    // A zero the compiler cannot see through keeps these eight stores from becoming a call to
+    // memset (rep stos), which costs more than the transform of a sparse block.
+    __m128i zero = _mm_setzero_si128();
+    asm("" : "+x"(zero));
+    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), zero);
+}
+
+}  // namespace
+
+void FastIdctSse2(std::int16_t* block) {
+    __m128i v[8], rows[8];
+    LoadRows(block, v);
+    if (!Transform(v, rows)) {
+        FastIdctScalar(block);
+        return;
+    }
+    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), rows[k]);
+}
+
+void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockWith<Transform>(block, dst, stride, addToPrediction);
+}
+
+void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockWith<TransformAvx2>(block, dst, stride, addToPrediction);
 }
 
 }  // namespace mpeg
@@ -188,6 +278,14 @@ void FastIdctSse2(std::int16_t* block) {
 namespace mpeg {
 
 void FastIdctSse2(std::int16_t* block) { FastIdctScalar(block); }
+
+void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockScalar(block, dst, stride, addToPrediction);
+}
+
+void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockScalar(block, dst, stride, addToPrediction);
+}
 
 }  // namespace mpeg
 

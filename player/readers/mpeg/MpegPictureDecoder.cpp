@@ -181,7 +181,7 @@ bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
     sl.codedBlocks = 0;
     for (int comp = 0; comp < block_count; ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
-        std::memset(s.base.block[comp], 0, sizeof(s.base.block[comp]));
+        // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         if (type & MACROBLOCK_INTRA) {
             if (s.base.MPEG2_Flag)
                 Decode_MPEG2_Intra_Block(s, comp, sl.dc_dct_pred);
@@ -193,7 +193,10 @@ bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
             else
                 Decode_MPEG1_Non_Intra_Block(s, comp);
         }
-        if (s.FaultFlag) return false;
+        if (s.FaultFlag) {
+            std::memset(s.base.block, 0, sizeof(s.base.block));
+            return false;
+        }
         sl.codedBlocks |= 1u << comp;
     }
     if (h.picture_coding_type == D_TYPE) bits.GetBit();  // end_of_macroblock
@@ -236,10 +239,10 @@ void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
                          sl.dmvector);
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
+    const IdctAddBlockRoutine reconstruct = ChooseIdctAddBlock();
     for (int comp = 0; comp < s.frames.block_count; ++comp) {
         if (!(sl.codedBlocks & (1u << comp))) continue;
-        FastIdct(s.base.block[comp]);
-        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1);
+        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1, reconstruct);
     }
 }
 
@@ -328,7 +331,8 @@ void DecodePictureData(MpegDecoderState& s) {
     }
 }
 
-void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag) {
+void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag,
+              IdctAddBlockRoutine reconstruct) {
     const auto& f = s.frames;
     const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
     const int cc = comp < 4 ? 0 : (comp & 1) + 1;
@@ -364,7 +368,7 @@ void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int a
             stride = 2 * width;
         }
     }
-    AddBlockPixels(s.base.block[comp], rfp, stride, addflag != 0);
+    reconstruct(s.base.block[comp], rfp, stride, addflag != 0);
 }
 
 }  // namespace mpeg

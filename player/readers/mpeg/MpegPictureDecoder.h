@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "MpegDecoderState.h"
+#include "MpegIdct.h"
 
 namespace mpeg {
 
@@ -11,7 +12,9 @@ namespace mpeg {
 void UpdatePictureBuffers(MpegDecoderState& state);
 // picture_data: decodes slices until a slice reports the end of the picture.
 void DecodePictureData(MpegDecoderState& state);
-// AddBlock: stores an intra block (+128) or adds a non-intra block to the prediction, saturated.
-void AddBlock(MpegDecoderState& state, int comp, int bx, int by, int dct_type, int addflag);
+// AddBlock: transforms block comp, stores it as an intra block (+128) or adds a non-intra block to
+// the prediction, saturated, and clears it, with the routine ChooseIdctAddBlock gave.
+void AddBlock(MpegDecoderState& state, int comp, int bx, int by, int dct_type, int addflag,
+              IdctAddBlockRoutine reconstruct);
 
 }  // namespace mpeg

@@ -1,4 +1,4 @@
-// Scalar pixel loops of reconstruction, and the choice of the SSE2 ones.
+// Scalar pixel loops of reconstruction, and the choice of the SSE2 and AVX2 ones.
 #include "MpegPixels.h"
 
 #include <algorithm>
@@ -31,24 +31,24 @@ void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstrid
     }
 }
 
-using RowPredictor = void (*)(const std::uint8_t*, int, std::uint8_t*, int, int);
-
 template <int W>
-constexpr RowPredictor kPredictors[8] = {
+constexpr PredictRowsRoutine kPredictors[8] = {
     PredictRows<W, false, false, false>, PredictRows<W, false, false, true>,
     PredictRows<W, false, true, false>,  PredictRows<W, false, true, true>,
     PredictRows<W, true, false, false>,  PredictRows<W, true, false, true>,
     PredictRows<W, true, true, false>,   PredictRows<W, true, true, true>,
 };
 
-}  // namespace
-
-void AddBlockPixels(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    if (UseSse2())
-        AddBlockPixelsSse2(block, dst, stride, addToPrediction);
-    else
-        AddBlockPixelsScalar(block, dst, stride, addToPrediction);
+constexpr PredictRowsTable MakeTable() {
+    PredictRowsTable table{};
+    for (int kind = 0; kind < 8; ++kind) {
+        table.routine[0][kind] = kPredictors<8>[kind];
+        table.routine[1][kind] = kPredictors<16>[kind];
+    }
+    return table;
 }
+
+}  // namespace
 
 void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride, bool addToPrediction) {
     if (addToPrediction) {
@@ -60,21 +60,14 @@ void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride,
     }
 }
 
-void PredictPixels(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
-                   int dstStride, int rows) {
-    if (UseSse2())
-        PredictPixelsSse2(kind, width, src, srcStride, dst, dstStride, rows);
-    else
-        PredictPixelsScalar(kind, width, src, srcStride, dst, dstStride, rows);
+const PredictRowsTable& PredictRowsScalar() {
+    static constexpr PredictRowsTable kTable = MakeTable();
+    return kTable;
 }
 
-void PredictPixelsScalar(PredictionKind kind, int width, const std::uint8_t* src, int srcStride,
-                         std::uint8_t* dst, int dstStride, int rows) {
-    const int index = (kind.halfX ? 4 : 0) | (kind.halfY ? 2 : 0) | (kind.average ? 1 : 0);
-    if (width == 16)
-        kPredictors<16>[index](src, srcStride, dst, dstStride, rows);
-    else if (width == 8)
-        kPredictors<8>[index](src, srcStride, dst, dstStride, rows);
+const PredictRowsTable& ChoosePredictRows() {
+    if (UseAvx2()) return PredictRowsAvx2();
+    return UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
 }
 
 }  // namespace mpeg

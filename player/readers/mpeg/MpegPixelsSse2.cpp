@@ -53,15 +53,22 @@ void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstrid
     }
 }
 
-using RowPredictor = void (*)(const std::uint8_t*, int, std::uint8_t*, int, int);
-
 template <int W>
-constexpr RowPredictor kPredictors[8] = {
+constexpr PredictRowsRoutine kPredictors[8] = {
     PredictRows<W, false, false, false>, PredictRows<W, false, false, true>,
     PredictRows<W, false, true, false>,  PredictRows<W, false, true, true>,
     PredictRows<W, true, false, false>,  PredictRows<W, true, false, true>,
     PredictRows<W, true, true, false>,   PredictRows<W, true, true, true>,
 };
+
+constexpr PredictRowsTable MakeTable() {
+    PredictRowsTable table{};
+    for (int kind = 0; kind < 8; ++kind) {
+        table.routine[0][kind] = kPredictors<8>[kind];
+        table.routine[1][kind] = kPredictors<16>[kind];
+    }
+    return table;
+}
 
 }  // namespace
 
@@ -76,13 +83,9 @@ void AddBlockPixelsSse2(const std::int16_t* bp, std::uint8_t* rfp, int stride, b
     }
 }
 
-void PredictPixelsSse2(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
-                       int dstStride, int rows) {
-    const int index = (kind.halfX ? 4 : 0) | (kind.halfY ? 2 : 0) | (kind.average ? 1 : 0);
-    if (width == 16)
-        kPredictors<16>[index](src, srcStride, dst, dstStride, rows);
-    else if (width == 8)
-        kPredictors<8>[index](src, srcStride, dst, dstStride, rows);
+const PredictRowsTable& PredictRowsSse2() {
+    static constexpr PredictRowsTable kTable = MakeTable();
+    return kTable;
 }
 
 }  // namespace mpeg
@@ -95,10 +98,7 @@ void AddBlockPixelsSse2(const std::int16_t* block, std::uint8_t* dst, int stride
     AddBlockPixelsScalar(block, dst, stride, addToPrediction);
 }
 
-void PredictPixelsSse2(PredictionKind kind, int width, const std::uint8_t* src, int srcStride, std::uint8_t* dst,
-                       int dstStride, int rows) {
-    PredictPixelsScalar(kind, width, src, srcStride, dst, dstStride, rows);
-}
+const PredictRowsTable& PredictRowsSse2() { return PredictRowsScalar(); }
 
 }  // namespace mpeg
 

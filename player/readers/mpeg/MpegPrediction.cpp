@@ -19,10 +19,16 @@ struct PlaneRef {
     int rows;
 };
 
+// One macroblock's prediction: the decoder state and the pixel routine the switch chose for it.
+struct Prediction {
+    MpegDecoderState& st;
+    const PredictRowsTable& pixels;
+};
+
 // form_component_prediction. Vectors pointing outside the reference are clamped to its edge
 // (the reads stay in the frame store; conformant streams never point outside).
-void PredictComponent(const PlaneRef& src, std::uint8_t* dst, int dstride, int w, int h, int x, int y, int dx,
-                      int dy, bool average) {
+void PredictComponent(const PredictRowsTable& pixels, const PlaneRef& src, std::uint8_t* dst, int dstride, int w,
+                      int h, int x, int y, int dx, int dy, bool average) {
     const int xint = dx >> 1;
     int xh = dx & 1;
     const int yint = dy >> 1;
@@ -32,14 +38,14 @@ void PredictComponent(const PlaneRef& src, std::uint8_t* dst, int dstride, int w
     const int sx = std::clamp(x + xint, 0, std::max(0, src.width - w - xh));
     const int sy = std::clamp(y + yint, 0, std::max(0, src.rows - h - yh));
     const std::uint8_t* s = src.data + static_cast<std::ptrdiff_t>(sy) * src.stride + sx;
-    PredictPixels(PredictionKind{xh != 0, yh != 0, average}, w, s, src.stride, dst, dstride, h);
+    pixels.For(PredictionKind{xh != 0, yh != 0, average}, w)(s, src.stride, dst, dstride, h);
 }
 
 // form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field.
-void Predict(MpegDecoderState& st, const FrameBuffer& src, int sfield, int dfield, int w, int h, int x, int y,
+void Predict(const Prediction& p, const FrameBuffer& src, int sfield, int dfield, int w, int h, int x, int y,
              int dx, int dy, bool average) {
-    const auto& f = st.frames;
-    const int chroma_format = st.hdr.chroma_format;
+    const auto& f = p.st.frames;
+    const int chroma_format = p.st.hdr.chroma_format;
     for (int cc = 0; cc < 3; ++cc) {
         if (cc == 1) {
             if (chroma_format != CHROMA444) {
@@ -59,33 +65,35 @@ void Predict(MpegDecoderState& st, const FrameBuffer& src, int sfield, int dfiel
                                         : PlaneRef{src.plane[cc] + sfield * pw, 2 * pw, pw, ph / 2};
         std::uint8_t* dbase = f.current->plane[cc] + (dfield < 0 ? 0 : dfield * pw);
         const int dstride = dfield < 0 ? pw : 2 * pw;
-        PredictComponent(ref, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, w, h, x, y, dx, dy,
-                         average);
+        PredictComponent(p.pixels, ref, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, w, h, x, y,
+                         dx, dy, average);
     }
 }
 
-void FramePictureForward(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type,
+void FramePictureForward(const Prediction& p, int bx, int by, int macroblock_type, int motion_type,
                          int PMV[2][2][2], int mvfs[2][2], const int dmvector[2]) {
+    MpegDecoderState& st = p.st;
     const FrameBuffer& fwd = *st.frames.forward;
     if (motion_type == MC_FRAME || !(macroblock_type & MACROBLOCK_MOTION_FORWARD)) {
-        Predict(st, fwd, -1, -1, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1], false);
+        Predict(p, fwd, -1, -1, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1], false);
     } else if (motion_type == MC_FIELD) {
-        Predict(st, fwd, mvfs[0][0], 0, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
-        Predict(st, fwd, mvfs[1][0], 1, 16, 8, bx, by >> 1, PMV[1][0][0], PMV[1][0][1] >> 1, false);
+        Predict(p, fwd, mvfs[0][0], 0, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
+        Predict(p, fwd, mvfs[1][0], 1, 16, 8, bx, by >> 1, PMV[1][0][0], PMV[1][0][1] >> 1, false);
     } else if (motion_type == MC_DMV) {
         int DMV[2][2];
         Dual_Prime_Arithmetic(st, DMV, dmvector, PMV[0][0][0], PMV[0][0][1] >> 1);
-        Predict(st, fwd, 0, 0, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
-        Predict(st, fwd, 1, 0, 16, 8, bx, by >> 1, DMV[0][0], DMV[0][1], true);
-        Predict(st, fwd, 1, 1, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
-        Predict(st, fwd, 0, 1, 16, 8, bx, by >> 1, DMV[1][0], DMV[1][1], true);
+        Predict(p, fwd, 0, 0, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
+        Predict(p, fwd, 1, 0, 16, 8, bx, by >> 1, DMV[0][0], DMV[0][1], true);
+        Predict(p, fwd, 1, 1, 16, 8, bx, by >> 1, PMV[0][0][0], PMV[0][0][1] >> 1, false);
+        Predict(p, fwd, 0, 1, 16, 8, bx, by >> 1, DMV[1][0], DMV[1][1], true);
     } else {
         platform::reportDiagnostic("invalid motion_type\n");
     }
 }
 
-void FieldPictureForward(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type,
+void FieldPictureForward(const Prediction& p, int bx, int by, int macroblock_type, int motion_type,
                          int PMV[2][2][2], int mvfs[2][2], const int dmvector[2]) {
+    MpegDecoderState& st = p.st;
     const int currentfield = st.frames.bottomField;
     const bool pSecondField = st.hdr.picture_coding_type == P_TYPE && st.SecondField;
     // The second field of a P frame may predict from the first field of the same frame.
@@ -93,43 +101,44 @@ void FieldPictureForward(MpegDecoderState& st, int bx, int by, int macroblock_ty
         return (pSecondField && currentfield != select) ? *st.frames.backward : *st.frames.forward;
     };
     if (motion_type == MC_FIELD || !(macroblock_type & MACROBLOCK_MOTION_FORWARD)) {
-        Predict(st, frameFor(mvfs[0][0]), mvfs[0][0], currentfield, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1],
+        Predict(p, frameFor(mvfs[0][0]), mvfs[0][0], currentfield, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1],
                 false);
     } else if (motion_type == MC_16X8) {
-        Predict(st, frameFor(mvfs[0][0]), mvfs[0][0], currentfield, 16, 8, bx, by, PMV[0][0][0], PMV[0][0][1],
+        Predict(p, frameFor(mvfs[0][0]), mvfs[0][0], currentfield, 16, 8, bx, by, PMV[0][0][0], PMV[0][0][1],
                 false);
-        Predict(st, frameFor(mvfs[1][0]), mvfs[1][0], currentfield, 16, 8, bx, by + 8, PMV[1][0][0],
+        Predict(p, frameFor(mvfs[1][0]), mvfs[1][0], currentfield, 16, 8, bx, by + 8, PMV[1][0][0],
                 PMV[1][0][1], false);
     } else if (motion_type == MC_DMV) {
         const FrameBuffer& opposite = st.SecondField ? *st.frames.backward : *st.frames.forward;
         int DMV[2][2];
         Dual_Prime_Arithmetic(st, DMV, dmvector, PMV[0][0][0], PMV[0][0][1]);
-        Predict(st, *st.frames.forward, currentfield, currentfield, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1],
+        Predict(p, *st.frames.forward, currentfield, currentfield, 16, 16, bx, by, PMV[0][0][0], PMV[0][0][1],
                 false);
-        Predict(st, opposite, !currentfield, currentfield, 16, 16, bx, by, DMV[0][0], DMV[0][1], true);
+        Predict(p, opposite, !currentfield, currentfield, 16, 16, bx, by, DMV[0][0], DMV[0][1], true);
     } else {
         platform::reportDiagnostic("invalid motion_type\n");
     }
 }
 
-void Backward(MpegDecoderState& st, int bx, int by, int motion_type, int PMV[2][2][2], int mvfs[2][2],
+void Backward(const Prediction& p, int bx, int by, int motion_type, int PMV[2][2][2], int mvfs[2][2],
               bool average) {
+    MpegDecoderState& st = p.st;
     const FrameBuffer& bwd = *st.frames.backward;
     if (st.hdr.picture_structure == FRAME_PICTURE) {
         if (motion_type == MC_FRAME) {
-            Predict(st, bwd, -1, -1, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
+            Predict(p, bwd, -1, -1, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
         } else {
-            Predict(st, bwd, mvfs[0][1], 0, 16, 8, bx, by >> 1, PMV[0][1][0], PMV[0][1][1] >> 1, average);
-            Predict(st, bwd, mvfs[1][1], 1, 16, 8, bx, by >> 1, PMV[1][1][0], PMV[1][1][1] >> 1, average);
+            Predict(p, bwd, mvfs[0][1], 0, 16, 8, bx, by >> 1, PMV[0][1][0], PMV[0][1][1] >> 1, average);
+            Predict(p, bwd, mvfs[1][1], 1, 16, 8, bx, by >> 1, PMV[1][1][0], PMV[1][1][1] >> 1, average);
         }
         return;
     }
     const int currentfield = st.frames.bottomField;
     if (motion_type == MC_FIELD) {
-        Predict(st, bwd, mvfs[0][1], currentfield, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
+        Predict(p, bwd, mvfs[0][1], currentfield, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
     } else if (motion_type == MC_16X8) {
-        Predict(st, bwd, mvfs[0][1], currentfield, 16, 8, bx, by, PMV[0][1][0], PMV[0][1][1], average);
-        Predict(st, bwd, mvfs[1][1], currentfield, 16, 8, bx, by + 8, PMV[1][1][0], PMV[1][1][1], average);
+        Predict(p, bwd, mvfs[0][1], currentfield, 16, 8, bx, by, PMV[0][1][0], PMV[0][1][1], average);
+        Predict(p, bwd, mvfs[1][1], currentfield, 16, 8, bx, by + 8, PMV[1][1][0], PMV[1][1][1], average);
     } else {
         platform::reportDiagnostic("invalid motion_type\n");
     }
@@ -139,16 +148,17 @@ void Backward(MpegDecoderState& st, int bx, int by, int motion_type, int PMV[2][
 
 void form_predictions(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type, int PMV[2][2][2],
                       int motion_vertical_field_select[2][2], const int dmvector[2]) {
+    const Prediction p{st, ChoosePredictRows()};
     bool predicted = false;
     if ((macroblock_type & MACROBLOCK_MOTION_FORWARD) || st.hdr.picture_coding_type == P_TYPE) {
         if (st.hdr.picture_structure == FRAME_PICTURE)
-            FramePictureForward(st, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
+            FramePictureForward(p, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
         else
-            FieldPictureForward(st, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
+            FieldPictureForward(p, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
         predicted = true;
     }
     if (macroblock_type & MACROBLOCK_MOTION_BACKWARD)
-        Backward(st, bx, by, motion_type, PMV, motion_vertical_field_select, predicted);
+        Backward(p, bx, by, motion_type, PMV, motion_vertical_field_select, predicted);
 }
 
 }  // namespace mpeg

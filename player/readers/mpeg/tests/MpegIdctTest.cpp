@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "MpegIdct.h"
 #include "MpegColour.h"
 #include "MpegRgbOutput.h"
+#include "MpegSimd.h"
 
 namespace {
 
@@ -181,6 +183,118 @@ INSTANTIATE_TEST_SUITE_P(Fills, IdctVersions,
                          ::testing::Values(Fill::Sparse, Fill::Small, Fill::Dense, Fill::Extreme, Fill::DcOnly,
                                            Fill::RotateWrap),
                          FillName);
+
+// IdctAddBlockSse2 and IdctAddBlockAvx2 against IdctAddBlockScalar: the same samples for stored and added blocks at
+// every odd and even stride, and both leave the block clear. The fills add the shapes its fast
+// paths take (DC with and without the mismatch toggle, their edges) and a few dense rows.
+struct AddCase {
+    const char* name;
+    void (*fill)(std::mt19937&, std::int16_t*);
+};
+
+void FillFirstAndLast(std::mt19937& random, std::int16_t* block) {
+    std::uniform_int_distribution<int> any(-2048, 2047);
+    std::uniform_int_distribution<int> toggle(-3, 3);
+    std::fill(block, block + 64, std::int16_t{0});
+    block[0] = static_cast<std::int16_t>(any(random));
+    block[63] = static_cast<std::int16_t>(toggle(random));
+}
+
+void FillFirstAndLastExtreme(std::mt19937& random, std::int16_t* block) {
+    constexpr int kEnds[] = {-32768, -4097, -4096, -2048, -1, 0, 1, 2047, 4095, 4096, 32767};
+    std::uniform_int_distribution<int> pick(0, std::size(kEnds) - 1);
+    std::fill(block, block + 64, std::int16_t{0});
+    block[0] = static_cast<std::int16_t>(kEnds[pick(random)]);
+    block[63] = static_cast<std::int16_t>(kEnds[pick(random)]);
+}
+
+void FillTwoRows(std::mt19937& random, std::int16_t* block) {
+    std::uniform_int_distribution<int> any(-2048, 2047);
+    std::uniform_int_distribution<int> row(0, 7);
+    std::fill(block, block + 64, std::int16_t{0});
+    const int first = row(random);
+    const int second = row(random);
+    for (int k = 0; k < 8; ++k) {
+        block[8 * first + k] = static_cast<std::int16_t>(any(random) / 4);
+        block[8 * second + k] = static_cast<std::int16_t>(any(random) / 4);
+    }
+}
+
+template <Fill F>
+void FillLike(std::mt19937& random, std::int16_t* block) {
+    FillBlock(F, random, block);
+}
+
+const AddCase kAddCases[] = {
+    {"FirstAndLast", FillFirstAndLast},      {"FirstAndLastExtreme", FillFirstAndLastExtreme},
+    {"TwoRows", FillTwoRows},                {"Sparse", FillLike<Fill::Sparse>},
+    {"Dense", FillLike<Fill::Dense>},        {"Extreme", FillLike<Fill::Extreme>},
+    {"DcOnly", FillLike<Fill::DcOnly>},      {"RotateWrap", FillLike<Fill::RotateWrap>},
+};
+
+class IdctAddVersions : public ::testing::TestWithParam<AddCase> {};
+
+struct AddVersion {
+    const char* name;
+    void (*routine)(std::int16_t*, std::uint8_t*, int, bool);
+};
+
+// The vector versions this processor runs.
+std::vector<AddVersion> Versions() {
+    std::vector<AddVersion> versions{{"SSE2", mpeg::IdctAddBlockSse2}};
+    if (mpeg::UseAvx2()) versions.push_back({"AVX2", mpeg::IdctAddBlockAvx2});
+    return versions;
+}
+
+TEST_P(IdctAddVersions, VectorEqualsScalar) {
+    std::mt19937 random(99u);
+    std::uniform_int_distribution<int> sample(0, 255);
+    for (int n = 0; n < 2000; ++n) {
+        const int stride = 8 + n % 9;  // odd and even strides, the tightest one included
+        const bool add = n % 2 == 0;
+        std::vector<std::uint8_t> scalar(static_cast<std::size_t>(stride) * 8 + 3);
+        for (auto& v : scalar) v = static_cast<std::uint8_t>(n % 3 == 0 ? 255 * (sample(random) & 1) : sample(random));
+        const auto before = scalar;
+        std::int16_t scalarBlock[64];
+        GetParam().fill(random, scalarBlock);
+        const std::vector<std::int16_t> input(scalarBlock, scalarBlock + 64);
+        mpeg::IdctAddBlockScalar(scalarBlock, scalar.data() + 1, stride, add);
+        ASSERT_TRUE(std::all_of(scalarBlock, scalarBlock + 64, [](std::int16_t v) { return v == 0; }));
+        for (const auto& version : Versions()) {
+            auto samples = before;
+            std::vector<std::int16_t> block = input;
+            version.routine(block.data(), samples.data() + 1, stride, add);
+            ASSERT_EQ(scalar, samples) << version.name << " block " << n << " stride " << stride << " add " << add;
+            ASSERT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; })) << version.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, IdctAddVersions, ::testing::ValuesIn(kAddCases),
+                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+// The DC-only shortcut of the vector routines over every DC value, with and without the toggled
+// last coefficient the mismatch control leaves in most of these blocks.
+TEST(IdctAddVersions, EveryDcWithEachToggle) {
+    for (const int last : {0, 1, -1}) {
+        for (int dc = -2048; dc <= 2047; ++dc) {
+            std::uint8_t scalar[64];
+            std::fill(scalar, scalar + 64, std::uint8_t{100});
+            std::int16_t block[64] = {};
+            block[0] = static_cast<std::int16_t>(dc);
+            block[63] = static_cast<std::int16_t>(last);
+            mpeg::IdctAddBlockScalar(block, scalar, 8, true);
+            for (const auto& version : Versions()) {
+                std::uint8_t samples[64];
+                std::fill(samples, samples + 64, std::uint8_t{100});
+                block[0] = static_cast<std::int16_t>(dc);
+                block[63] = static_cast<std::int16_t>(last);
+                version.routine(block, samples, 8, true);
+                ASSERT_TRUE(std::equal(scalar, scalar + 64, samples)) << version.name << " dc " << dc << " last " << last;
+            }
+        }
+    }
+}
 
 TEST(MismatchControl, EvenSumInvertsBitZeroOfLastCoefficient) {
     struct Case {
