@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zunder {
 
@@ -16,41 +17,67 @@ struct HuffmanCode {
     uint8_t symbol;
 };
 
+// A lookup entry: everything the band decoder needs of one code in one load.
+//   bits 0-5    code length (1-16); the low six bits so a shift by the entry masks itself
+//   bits 6-11   SymbolMeaning::advance
+//   bits 12-19  the symbol
+//   bits 20-31  SymbolMeaning::value, signed
+struct HuffmanEntry {
+    static unsigned length(uint32_t e) { return e & 63; }
+    static unsigned advance(uint32_t e) { return (e >> 6) & 63; }
+    static uint32_t symbol(uint32_t e) { return (e >> 12) & 0xFF; }
+    static int32_t value(uint32_t e) { return int32_t(e) >> 20; }
+    static uint32_t make(const HuffmanCode& code, SymbolMeaning meaning) {
+        return code.length | uint32_t(meaning.advance) << 6 | uint32_t(code.symbol) << 12 |
+               uint32_t(meaning.value) << 20;
+    }
+};
+
 class HuffmanTable {
 public:
-    static constexpr unsigned LookupBits = 14;
+    // Codes of up to LookupBits bits take one load, longer ones a second from a table indexed by
+    // the next SubBits bits; both are filled from the same decoding of every 16-bit pattern.
+    static constexpr unsigned LookupBits = 11;
+    static constexpr unsigned SubBits = 16 - LookupBits;
 
-    void Build(const HuffmanSpec& spec);
+    // meaning gives each symbol's advance and value in the coding class the table serves; by
+    // default none has a meaning of its own.
+    void Build(const HuffmanSpec& spec, SymbolMeaning (*meaning)(uint8_t) = noMeaning);
 
     // Codes in code order (ascending when left-aligned).
     std::span<const HuffmanCode> codes() const { return {codes_.data(), codeCount_}; }
 
+    // The entry of the code at the top of window (unread bits left-aligned, zeros after the
+    // readable ones); only its top 16 bits count.
+    uint32_t Lookup(uint64_t window) const {
+        const uint32_t e = lookup_[window >> (64 - LookupBits)];
+        if (HuffmanEntry::length(e) != 0) return e;
+        return sub_[(e >> 12) + ((window >> (64 - 16)) & ((1u << SubBits) - 1))];
+    }
+
     // Decodes one symbol at the reader's position; on an error symbol is left alone.
     template <typename Reader>
     DecodeError DecodeHuffmanSymbol(Reader& reader, uint32_t& symbol) const {
-        const uint32_t bits = reader.peek32();
-        const uint16_t entry = lookup_[bits >> (32 - LookupBits)];
-        if (entry != NotFound) {
-            symbol = entry & 0xFF;
-            return reader.SkipBits(entry >> 8);
-        }
-        const HuffmanCode& code = longCode(uint16_t(bits >> 16));
-        symbol = code.symbol;
-        return reader.SkipBits(code.length);
+        const uint32_t e = Lookup(uint64_t(reader.peek32()) << 32);
+        const DecodeError error = reader.SkipBits(HuffmanEntry::length(e));
+        if (error == DecodeError::None) symbol = HuffmanEntry::symbol(e);
+        return error;
     }
 
 private:
-    static constexpr uint16_t NotFound = 0;
-
+    static SymbolMeaning noMeaning(uint8_t) { return {}; }
     void BuildCanonicalCodes(const HuffmanSpec& spec);
-    void BuildLookup();
-    // The last code not greater than v, by bisection.
-    const HuffmanCode& longCode(uint16_t v) const;
+    void BuildLookup(SymbolMeaning (*meaning)(uint8_t));
+    // The code of a left-aligned 16-bit pattern: the last code not greater than it, by bisection
+    // (the one unused pattern, all ones, gives the last code).
+    const HuffmanCode& codeOf(uint16_t v) const;
 
     std::array<HuffmanCode, 256> codes_{};
     size_t codeCount_ = 0;
-    // (length << 8) | symbol for codes of at most 14 bits; NotFound for longer codes.
-    std::array<uint16_t, size_t(1) << LookupBits> lookup_{};
+    // Entries by the first LookupBits bits; for longer codes length 0 and, from bit 12, the
+    // offset of the prefix's 2^SubBits entries in sub_.
+    std::array<uint32_t, size_t(1) << LookupBits> lookup_{};
+    std::vector<uint32_t> sub_;
 };
 
 // The three tables and the choice among them.
