@@ -12,7 +12,7 @@ namespace {
 
 // Positions a fast store writes: the symbol's own and zeros after it, up to the longest run it
 // takes. The rest of those zeros is overwritten by the symbols that follow.
-constexpr int32_t FastSpan = 16;
+constexpr int32_t FastSpan = int32_t(PairedAdvanceLimit);
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
 // Every position it passes is written, zeros included, so the planes need no clearing between
@@ -20,9 +20,12 @@ constexpr int32_t FastSpan = 16;
 class BandCursor {
 public:
     explicit BandCursor(const BandRecord& band)
-        : band_(band), width_(band.width), row_(band.height > 0 ? band.row(0) : nullptr) {}
+        : row_(band.height > 0 ? band.row(0) : nullptr),
+          stride_(band.stride),
+          width_(band.width),
+          height_(band.height) {}
 
-    bool done() const { return r_ >= band_.height || width_ <= 0; }
+    bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
         row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
         if (++c_ == width_) nextRow();
@@ -39,9 +42,9 @@ public:
     // Zeros from here to the end of the band.
     void clearRest() { skip(UINT64_MAX); }
 
-    // Whether FastSpan positions fit in the row with one to spare, so a fast store never ends it.
-    bool roomForFast() const { return c_ + FastSpan < width_; }
-    // value, then advance - 1 <= FastSpan - 1 zeros.
+    // Whether two fast stores fit in the row with one position to spare, so they never end it.
+    bool roomForFast() const { return c_ + 2 * FastSpan < width_; }
+    // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays.
     void storeFast(int32_t value, unsigned advance) {
         std::memset(row_ + c_, 0, FastSpan * sizeof(int16_t));
         row_[c_] = int16_t(value);
@@ -51,12 +54,14 @@ public:
 private:
     void nextRow() {
         c_ = 0;
-        if (++r_ < band_.height) row_ = band_.row(r_);
+        if (++r_ < height_) row_ += stride_;
     }
 
-    const BandRecord& band_;
-    int32_t width_;
+    // The band's shape is copied in, so the loops keep it in registers whatever they store.
     int16_t* row_;
+    ptrdiff_t stride_;
+    int32_t width_;
+    int32_t height_;
     int32_t c_ = 0;
     int32_t r_ = 0;
 };
@@ -128,7 +133,7 @@ DecodeError Class1Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) 
 
 // A symbol the fast store does not take: a long run, a store near the row's end, an escape.
 template <int CodingClass>
-DecodeError applySymbol(BandBitReader& reader, uint32_t entry, BandCursor& cursor) {
+[[gnu::always_inline]] inline DecodeError applySymbol(BandBitReader& reader, uint64_t entry, BandCursor& cursor) {
     const unsigned advance = HuffmanEntry::advance(entry);
     if (advance != 0) {
         cursor.store(HuffmanEntry::value(entry));
@@ -139,23 +144,43 @@ DecodeError applySymbol(BandBitReader& reader, uint32_t entry, BandCursor& curso
     return CodingClass == 0 ? Class0Escape(reader, s, cursor) : Class1Escape(reader, s, cursor);
 }
 
-// One lookup per symbol gives its length and what it does; values and short runs away from the
-// row's end are one fixed-size store.
+// One lookup gives a code's length and what it does, often for the code after it too. Values
+// and short runs away from the row's end are fixed-size stores, two at a time where the entry
+// holds a second code (or a second store that keeps nothing).
 template <int CodingClass>
-DecodeError decodeCoefficients(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
+[[gnu::always_inline]] inline DecodeError decodeCoefficients(BandBitReader& reader, const HuffmanTable& table,
+                                                             BandCursor& cursor) {
     while (!cursor.done()) {
         reader.fill();
-        const uint32_t entry = table.Lookup(reader.window());
+        const uint64_t entry = table.Lookup(reader.window());
+        const unsigned pairLength = HuffmanEntry::pairLength(entry);
+        if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && pairLength <= reader.bits() &&
+            cursor.roomForFast()) {
+            reader.consume(pairLength);
+            cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
+            cursor.storeFast(HuffmanEntry::secondValue(entry), HuffmanEntry::secondAdvance(entry));
+            continue;
+        }
         const unsigned length = HuffmanEntry::length(entry);
         if (length > reader.bits()) return reader.stopped();
         reader.consume(length);
-        if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && cursor.roomForFast()) {
-            cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
-        } else {
-            ZUNDER_TRY(applySymbol<CodingClass>(reader, entry, cursor));
-        }
+        ZUNDER_TRY(applySymbol<CodingClass>(reader, entry, cursor));
     }
     return DecodeError::None;
+}
+
+// The reader and the cursor live in the function that runs the loop, so their state stays in
+// registers.
+DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
+                                                     const BandRecord& band) {
+    BandCursor cursor(band);
+    DecodeError error = DecodeError::None;
+    {
+        BandBitReader bits(reader);
+        error = codingClass == 0 ? decodeCoefficients<0>(bits, table, cursor) : decodeCoefficients<1>(bits, table, cursor);
+    }
+    cursor.clearRest();
+    return error;
 }
 
 } // namespace
@@ -191,14 +216,7 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
 
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
                                    const BandRecord& band) {
-    BandCursor cursor(band);
-    DecodeError error = DecodeError::None;
-    {
-        BandBitReader bits(reader);
-        error = codingClass == 0 ? decodeCoefficients<0>(bits, table, cursor) : decodeCoefficients<1>(bits, table, cursor);
-    }
-    cursor.clearRest();
-    return error;
+    return decodeBand(reader, table, codingClass, band);
 }
 
 void ClearBand(const BandRecord& band) {

@@ -30,18 +30,26 @@ void HuffmanTable::BuildLookup(SymbolMeaning (*meaning)(uint8_t)) {
     sub_.clear();
     for (uint32_t prefix = 0; prefix < lookup_.size(); ++prefix) {
         const uint16_t first = uint16_t(prefix << SubBits);
-        const HuffmanCode& code = codeOf(first);
-        const bool coversPrefix = code.length <= LookupBits && uint32_t(code.code >> (16 - code.length)) == prefix >> (LookupBits - code.length);
-        if (coversPrefix) {
-            lookup_[prefix] = HuffmanEntry::make(code, meaning(code.symbol));
+        if (const HuffmanCode* code = codeWithin(first, LookupBits)) {
+            uint64_t e = HuffmanEntry::make(*code, meaning(code->symbol));
+            const HuffmanCode* second = codeWithin(uint16_t(first << code->length), LookupBits - code->length);
+            if (second && HuffmanEntry::pairable(meaning(code->symbol)) && HuffmanEntry::pairable(meaning(second->symbol)))
+                e = HuffmanEntry::withSecond(e, *second, meaning(second->symbol));
+            lookup_[prefix] = e;
             continue;
         }
-        lookup_[prefix] = uint32_t(sub_.size()) << 12;  // at most 2^16 entries: fits in 20 bits
+        lookup_[prefix] = uint64_t(sub_.size()) << 12;  // at most 2^16 entries: fits in 20 bits
         for (uint32_t rest = 0; rest < (1u << SubBits); ++rest) {
             const HuffmanCode& c = codeOf(uint16_t(first | rest));
             sub_.push_back(HuffmanEntry::make(c, meaning(c.symbol)));
         }
     }
+}
+
+const HuffmanCode* HuffmanTable::codeWithin(uint16_t pattern, unsigned known) const {
+    const HuffmanCode& code = codeOf(pattern);
+    const bool decided = code.length <= known && ((pattern ^ code.code) >> (16 - code.length)) == 0;
+    return decided ? &code : nullptr;
 }
 
 const HuffmanCode& HuffmanTable::codeOf(uint16_t v) const {

@@ -179,13 +179,25 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
         for (uint32_t pattern = 0; pattern <= 0xFFFF; ++pattern) {
             const zunder::HuffmanCode& code = codeByPrefix(*c.table, uint16_t(pattern));
             const zunder::SymbolMeaning meaning = c.meaning(code.symbol);
+            // The second code, where the entry may hold one: both within the lookup bits and
+            // both advancing by 1 to PairedAdvanceLimit.
+            const zunder::HuffmanCode& next = codeByPrefix(*c.table, uint16_t(pattern << code.length));
+            const zunder::SymbolMeaning nextMeaning = c.meaning(next.symbol);
+            const auto pairable = [](zunder::SymbolMeaning m) {
+                return m.advance >= 1 && m.advance <= zunder::PairedAdvanceLimit;
+            };
+            const bool paired = code.length + next.length <= zunder::HuffmanTable::LookupBits && pairable(meaning) &&
+                                pairable(nextMeaning);
             // Bits after the 16 must not matter.
             for (uint64_t tail : {uint64_t(0), uint64_t(0xFFFFFFFFFFFF)}) {
-                const uint32_t e = c.table->Lookup(uint64_t(pattern) << 48 | tail);
+                const uint64_t e = c.table->Lookup(uint64_t(pattern) << 48 | tail);
                 ASSERT_EQ(HuffmanEntry::length(e), code.length) << std::hex << pattern;
                 ASSERT_EQ(HuffmanEntry::symbol(e), code.symbol) << std::hex << pattern;
                 ASSERT_EQ(HuffmanEntry::advance(e), meaning.advance) << std::hex << pattern;
                 ASSERT_EQ(HuffmanEntry::value(e), meaning.value) << std::hex << pattern;
+                ASSERT_EQ(HuffmanEntry::pairLength(e), code.length + (paired ? next.length : 0)) << std::hex << pattern;
+                ASSERT_EQ(HuffmanEntry::secondAdvance(e), paired ? nextMeaning.advance : 0) << std::hex << pattern;
+                ASSERT_EQ(HuffmanEntry::secondValue(e), paired ? nextMeaning.value : 0) << std::hex << pattern;
             }
         }
     }
