@@ -38,7 +38,7 @@ void HuffmanTable::BuildLookup(SymbolMeaning (*meaning)(uint8_t)) {
             lookup_[prefix] = e;
             continue;
         }
-        lookup_[prefix] = uint64_t(sub_.size()) << 12;  // at most 2^16 entries: fits in 20 bits
+        lookup_[prefix] = uint64_t(sub_.size()) << 32;
         for (uint32_t rest = 0; rest < (1u << SubBits); ++rest) {
             const HuffmanCode& c = codeOf(uint16_t(first | rest));
             sub_.push_back(HuffmanEntry::make(c, meaning(c.symbol)));

@@ -22,34 +22,35 @@ struct HuffmanCode {
 inline constexpr unsigned PairedAdvanceLimit = 16;
 
 // A lookup entry: everything the band decoder needs of one code, or of two codes in a row, in
-// one load. The low half is the first code:
-//   bits 0-5    code length (1-16); the low six bits so a shift by the entry masks itself
-//   bits 6-11   SymbolMeaning::advance
-//   bits 12-19  the symbol
-//   bits 20-31  SymbolMeaning::value, signed
-// The high half adds the code after it where both lie within the lookup bits and both advance
-// by 1 to PairedAdvanceLimit:
-//   bits 32-37  the two lengths together; the first's length alone without a second code
-//   bits 38-43  the second's advance; 0 without a second code
+// one load. A second code is added where both lie within the lookup bits and both advance by 1 to
+// PairedAdvanceLimit.
+//   bits 0-5    the length to drop: both codes' lengths, or the one code's. The low six bits,
+//               so a shift by the entry masks itself
+//   bits 6-11   the first code's SymbolMeaning::advance
+//   bits 12-17  the second's advance; 0 without a second code
+//   bits 20-31  the first's SymbolMeaning::value, signed
+//   bits 32-37  the first code's length
+//   bits 40-47  the first code's symbol
 //   bits 48-63  the second's value, signed; 0 without a second code
+// Entries of codes longer than the lookup bits have 0 in bits 0-5 and the offset of their second
+// level from bit 32.
 struct HuffmanEntry {
-    static unsigned length(uint64_t e) { return e & 63; }
+    static unsigned pairLength(uint64_t e) { return e & 63; }
     static unsigned advance(uint64_t e) { return (e >> 6) & 63; }
-    static uint32_t symbol(uint64_t e) { return (e >> 12) & 0xFF; }
+    static unsigned secondAdvance(uint64_t e) { return (e >> 12) & 63; }
     static int32_t value(uint64_t e) { return int32_t(uint32_t(e)) >> 20; }
-    static unsigned pairLength(uint64_t e) { return (e >> 32) & 63; }
-    static unsigned secondAdvance(uint64_t e) { return (e >> 38) & 63; }
+    static unsigned length(uint64_t e) { return (e >> 32) & 63; }
+    static uint32_t symbol(uint64_t e) { return (e >> 40) & 0xFF; }
     static int32_t secondValue(uint64_t e) { return int32_t(int64_t(e) >> 48); }
 
     static uint64_t make(const HuffmanCode& code, SymbolMeaning meaning) {
-        const uint32_t first = code.length | uint32_t(meaning.advance) << 6 | uint32_t(code.symbol) << 12 |
-                               uint32_t(meaning.value) << 20;
-        return uint64_t(code.length) << 32 | first;
+        return code.length | uint64_t(meaning.advance) << 6 | uint64_t(uint32_t(meaning.value) << 20) |
+               uint64_t(code.length) << 32 | uint64_t(code.symbol) << 40;
     }
     static uint64_t withSecond(uint64_t e, const HuffmanCode& second, SymbolMeaning meaning) {
-        const uint32_t pair = (length(e) + second.length) | uint32_t(meaning.advance) << 6 |
-                              uint32_t(uint16_t(meaning.value)) << 16;
-        return uint64_t(pair) << 32 | uint32_t(e);
+        const uint64_t kept = e & ~uint64_t(63) & ~(uint64_t(63) << 12) & ~(uint64_t(0xFFFF) << 48);
+        return kept | (length(e) + second.length) | uint64_t(meaning.advance) << 12 |
+               uint64_t(uint16_t(meaning.value)) << 48;
     }
     static bool pairable(SymbolMeaning meaning) {
         return meaning.advance >= 1 && meaning.advance <= PairedAdvanceLimit;
@@ -74,8 +75,8 @@ public:
     // readable ones); only its top 16 bits count.
     uint64_t Lookup(uint64_t window) const {
         const uint64_t e = lookup_[window >> (64 - LookupBits)];
-        if (HuffmanEntry::length(e) != 0) return e;
-        return sub_[(uint32_t(e) >> 12) + ((window >> (64 - 16)) & ((1u << SubBits) - 1))];
+        if (HuffmanEntry::pairLength(e) != 0) return e;
+        return sub_[(e >> 32) + ((window >> (64 - 16)) & ((1u << SubBits) - 1))];
     }
 
     // Decodes one symbol at the reader's position; on an error symbol is left alone.
@@ -99,8 +100,8 @@ private:
 
     std::array<HuffmanCode, 256> codes_{};
     size_t codeCount_ = 0;
-    // Entries by the first LookupBits bits; for longer codes length 0 and, from bit 12, the
-    // offset of the prefix's 2^SubBits entries in sub_.
+    // Entries by the first LookupBits bits; for longer codes a link to the prefix's 2^SubBits
+    // entries in sub_.
     std::array<uint64_t, size_t(1) << LookupBits> lookup_{};
     std::vector<uint64_t> sub_;
 };
