@@ -42,12 +42,14 @@ public:
     // Zeros from here to the end of the band.
     void clearRest() { skip(UINT64_MAX); }
 
-    // Whether two fast stores fit in the row with one position to spare, so they never end it.
-    bool roomForFast() const { return c_ + 2 * FastSpan < width_; }
+    // Whether a lookup's fast stores fit in the row with one position to spare, so they never
+    // end it.
+    bool roomForFast() const { return c_ + int32_t(HuffmanEntry::MaxCodes) * FastSpan < width_; }
     // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays.
     void storeFast(int32_t value, unsigned advance) {
-        std::memset(row_ + c_, 0, FastSpan * sizeof(int16_t));
-        row_[c_] = int16_t(value);
+        using Span = int16_t __attribute__((vector_size(FastSpan * sizeof(int16_t))));
+        const Span head = {int16_t(value)};
+        std::memcpy(row_ + c_, &head, sizeof head);
         c_ += int32_t(advance);
     }
 
@@ -144,21 +146,22 @@ template <int CodingClass>
     return CodingClass == 0 ? Class0Escape(reader, s, cursor) : Class1Escape(reader, s, cursor);
 }
 
-// One lookup gives a code's length and what it does, often for the code after it too. Values
-// and short runs away from the row's end are fixed-size stores, two at a time where the entry
-// holds a second code (or a second store that keeps nothing).
+// One lookup gives a code's length and what it does, often for the codes after it too. Values
+// and short runs away from the row's end are fixed-size stores, three per lookup (the stores
+// for codes the entry does not hold advance by nothing and keep nothing).
 template <int CodingClass>
 [[gnu::always_inline]] inline DecodeError decodeCoefficients(BandBitReader& reader, const HuffmanTable& table,
                                                              BandCursor& cursor) {
     while (!cursor.done()) {
         reader.fill();
         const uint64_t entry = table.Lookup(reader.window());
-        const unsigned pairLength = HuffmanEntry::pairLength(entry);
-        if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && pairLength <= reader.bits() &&
+        const unsigned dropLength = HuffmanEntry::dropLength(entry);
+        if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && dropLength <= reader.bits() &&
             cursor.roomForFast()) {
-            reader.consume(pairLength);
+            reader.consume(dropLength);
             cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
-            cursor.storeFast(HuffmanEntry::secondValue(entry), HuffmanEntry::secondAdvance(entry));
+            cursor.storeFast(HuffmanEntry::laterValue(entry, 1), HuffmanEntry::laterAdvance(entry, 1));
+            cursor.storeFast(HuffmanEntry::laterValue(entry, 2), HuffmanEntry::laterAdvance(entry, 2));
             continue;
         }
         const unsigned length = HuffmanEntry::length(entry);

@@ -32,9 +32,13 @@ void HuffmanTable::BuildLookup(SymbolMeaning (*meaning)(uint8_t)) {
         const uint16_t first = uint16_t(prefix << SubBits);
         if (const HuffmanCode* code = codeWithin(first, LookupBits)) {
             uint64_t e = HuffmanEntry::make(*code, meaning(code->symbol));
-            const HuffmanCode* second = codeWithin(uint16_t(first << code->length), LookupBits - code->length);
-            if (second && HuffmanEntry::pairable(meaning(code->symbol)) && HuffmanEntry::pairable(meaning(second->symbol)))
-                e = HuffmanEntry::withSecond(e, *second, meaning(second->symbol));
+            bool groupable = HuffmanEntry::groupable(meaning(code->symbol));
+            for (unsigned index = 1; index < HuffmanEntry::MaxCodes && groupable; ++index) {
+                const unsigned used = HuffmanEntry::dropLength(e);
+                const HuffmanCode* later = codeWithin(uint16_t(first << used), LookupBits - used);
+                groupable = later && HuffmanEntry::groupable(meaning(later->symbol));
+                if (groupable) e = HuffmanEntry::withLater(e, index, *later, meaning(later->symbol));
+            }
             lookup_[prefix] = e;
             continue;
         }

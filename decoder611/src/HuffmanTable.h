@@ -17,42 +17,48 @@ struct HuffmanCode {
     uint8_t symbol;
 };
 
-// The longest advance of a symbol decoded in a pair: the band decoder stores such a symbol as a
+// The longest advance of a symbol decoded with others: the band decoder stores such a symbol as a
 // fixed run of this many positions.
-inline constexpr unsigned PairedAdvanceLimit = 16;
+inline constexpr unsigned PairedAdvanceLimit = 8;
 
-// A lookup entry: everything the band decoder needs of one code, or of two codes in a row, in
-// one load. A second code is added where both lie within the lookup bits and both advance by 1 to
-// PairedAdvanceLimit.
-//   bits 0-5    the length to drop: both codes' lengths, or the one code's. The low six bits,
-//               so a shift by the entry masks itself
+// A lookup entry: everything the band decoder needs of one code, or of up to three codes in a
+// row, in one load. Codes after the first are added while all lie within the lookup bits and
+// all advance by 1 to PairedAdvanceLimit.
+//   bits 0-5    the length to drop: all the codes' lengths. The low six bits, so a shift by the
+//               entry masks itself
 //   bits 6-11   the first code's SymbolMeaning::advance
-//   bits 12-17  the second's advance; 0 without a second code
+//   bits 12-15  the second's advance; 0 without a second code
+//   bits 16-19  the third's advance; 0 without a third code
 //   bits 20-31  the first's SymbolMeaning::value, signed
 //   bits 32-37  the first code's length
 //   bits 40-47  the first code's symbol
-//   bits 48-63  the second's value, signed; 0 without a second code
+//   bits 48-55  the second's value, signed; 0 without a second code
+//   bits 56-63  the third's value, signed; 0 without a third code
 // Entries of codes longer than the lookup bits have 0 in bits 0-5 and the offset of their second
 // level from bit 32.
 struct HuffmanEntry {
-    static unsigned pairLength(uint64_t e) { return e & 63; }
+    static constexpr unsigned MaxCodes = 3;
+
+    static unsigned dropLength(uint64_t e) { return e & 63; }
     static unsigned advance(uint64_t e) { return (e >> 6) & 63; }
-    static unsigned secondAdvance(uint64_t e) { return (e >> 12) & 63; }
     static int32_t value(uint64_t e) { return int32_t(uint32_t(e)) >> 20; }
     static unsigned length(uint64_t e) { return (e >> 32) & 63; }
     static uint32_t symbol(uint64_t e) { return (e >> 40) & 0xFF; }
-    static int32_t secondValue(uint64_t e) { return int32_t(int64_t(e) >> 48); }
+    // The second (index 1) or third (index 2) code's advance and value.
+    static unsigned laterAdvance(uint64_t e, unsigned index) { return (e >> (8 + 4 * index)) & 15; }
+    static int32_t laterValue(uint64_t e, unsigned index) { return int8_t(e >> (40 + 8 * index)); }
 
     static uint64_t make(const HuffmanCode& code, SymbolMeaning meaning) {
         return code.length | uint64_t(meaning.advance) << 6 | uint64_t(uint32_t(meaning.value) << 20) |
                uint64_t(code.length) << 32 | uint64_t(code.symbol) << 40;
     }
-    static uint64_t withSecond(uint64_t e, const HuffmanCode& second, SymbolMeaning meaning) {
-        const uint64_t kept = e & ~uint64_t(63) & ~(uint64_t(63) << 12) & ~(uint64_t(0xFFFF) << 48);
-        return kept | (length(e) + second.length) | uint64_t(meaning.advance) << 12 |
-               uint64_t(uint16_t(meaning.value)) << 48;
+    // Adds the code after the ones e holds as code number index (1 or 2).
+    static uint64_t withLater(uint64_t e, unsigned index, const HuffmanCode& code, SymbolMeaning meaning) {
+        const uint64_t kept = e & ~uint64_t(63);
+        return kept | (dropLength(e) + code.length) | uint64_t(meaning.advance) << (8 + 4 * index) |
+               uint64_t(uint8_t(meaning.value)) << (40 + 8 * index);
     }
-    static bool pairable(SymbolMeaning meaning) {
+    static bool groupable(SymbolMeaning meaning) {
         return meaning.advance >= 1 && meaning.advance <= PairedAdvanceLimit;
     }
 };
@@ -75,7 +81,7 @@ public:
     // readable ones); only its top 16 bits count.
     uint64_t Lookup(uint64_t window) const {
         const uint64_t e = lookup_[window >> (64 - LookupBits)];
-        if (HuffmanEntry::pairLength(e) != 0) return e;
+        if (HuffmanEntry::dropLength(e) != 0) return e;
         return sub_[(e >> 32) + ((window >> (64 - 16)) & ((1u << SubBits) - 1))];
     }
 

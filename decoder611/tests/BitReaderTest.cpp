@@ -179,15 +179,22 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
         for (uint32_t pattern = 0; pattern <= 0xFFFF; ++pattern) {
             const zunder::HuffmanCode& code = codeByPrefix(*c.table, uint16_t(pattern));
             const zunder::SymbolMeaning meaning = c.meaning(code.symbol);
-            // The second code, where the entry may hold one: both within the lookup bits and
-            // both advancing by 1 to PairedAdvanceLimit.
-            const zunder::HuffmanCode& next = codeByPrefix(*c.table, uint16_t(pattern << code.length));
-            const zunder::SymbolMeaning nextMeaning = c.meaning(next.symbol);
-            const auto pairable = [](zunder::SymbolMeaning m) {
+            // The codes after it that the entry holds: while all lie within the lookup bits and
+            // all advance by 1 to PairedAdvanceLimit, up to three codes.
+            const auto groupable = [](zunder::SymbolMeaning m) {
                 return m.advance >= 1 && m.advance <= zunder::PairedAdvanceLimit;
             };
-            const bool paired = code.length + next.length <= zunder::HuffmanTable::LookupBits && pairable(meaning) &&
-                                pairable(nextMeaning);
+            std::vector<zunder::SymbolMeaning> later;
+            unsigned used = code.length;
+            for (bool more = groupable(meaning); more && later.size() + 1 < HuffmanEntry::MaxCodes;) {
+                const zunder::HuffmanCode& next = codeByPrefix(*c.table, uint16_t(pattern << used));
+                more = used + next.length <= zunder::HuffmanTable::LookupBits && groupable(c.meaning(next.symbol));
+                if (more) {
+                    later.push_back(c.meaning(next.symbol));
+                    used += next.length;
+                }
+            }
+            later.resize(HuffmanEntry::MaxCodes - 1);  // absent codes: advance 0, value 0
             // Bits after the 16 must not matter.
             for (uint64_t tail : {uint64_t(0), uint64_t(0xFFFFFFFFFFFF)}) {
                 const uint64_t e = c.table->Lookup(uint64_t(pattern) << 48 | tail);
@@ -195,9 +202,11 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
                 ASSERT_EQ(HuffmanEntry::symbol(e), code.symbol) << std::hex << pattern;
                 ASSERT_EQ(HuffmanEntry::advance(e), meaning.advance) << std::hex << pattern;
                 ASSERT_EQ(HuffmanEntry::value(e), meaning.value) << std::hex << pattern;
-                ASSERT_EQ(HuffmanEntry::pairLength(e), code.length + (paired ? next.length : 0)) << std::hex << pattern;
-                ASSERT_EQ(HuffmanEntry::secondAdvance(e), paired ? nextMeaning.advance : 0) << std::hex << pattern;
-                ASSERT_EQ(HuffmanEntry::secondValue(e), paired ? nextMeaning.value : 0) << std::hex << pattern;
+                ASSERT_EQ(HuffmanEntry::dropLength(e), used) << std::hex << pattern;
+                for (unsigned index = 1; index < HuffmanEntry::MaxCodes; ++index) {
+                    ASSERT_EQ(HuffmanEntry::laterAdvance(e, index), later[index - 1].advance) << std::hex << pattern;
+                    ASSERT_EQ(HuffmanEntry::laterValue(e, index), later[index - 1].value) << std::hex << pattern;
+                }
             }
         }
     }
