@@ -12,7 +12,7 @@ namespace {
 
 // Positions a fast store writes: the symbol's own and zeros after it, up to the longest run it
 // takes. The rest of those zeros is overwritten by the symbols that follow.
-constexpr int32_t FastSpan = int32_t(PairedAdvanceLimit);
+constexpr int32_t FastSpan = int32_t(GroupedAdvanceLimit);
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
 // Every position it passes is written, zeros included, so the planes need no clearing between
@@ -174,8 +174,7 @@ template <int CodingClass>
 
 // The reader and the cursor live in the function that runs the loop, so their state stays in
 // registers.
-DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
-                                                     const BandRecord& band) {
+DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band) {
     BandCursor cursor(band);
     DecodeError error = DecodeError::None;
     {

@@ -19,11 +19,11 @@ struct HuffmanCode {
 
 // The longest advance of a symbol decoded with others: the band decoder stores such a symbol as a
 // fixed run of this many positions.
-inline constexpr unsigned PairedAdvanceLimit = 8;
+inline constexpr unsigned GroupedAdvanceLimit = 8;
 
 // A lookup entry: everything the band decoder needs of one code, or of up to three codes in a
 // row, in one load. Codes after the first are added while all lie within the lookup bits and
-// all advance by 1 to PairedAdvanceLimit.
+// all advance by 1 to GroupedAdvanceLimit.
 //   bits 0-5    the length to drop: all the codes' lengths. The low six bits, so a shift by the
 //               entry masks itself
 //   bits 6-11   the first code's SymbolMeaning::advance
@@ -59,7 +59,7 @@ struct HuffmanEntry {
                uint64_t(uint8_t(meaning.value)) << (40 + 8 * index);
     }
     static bool groupable(SymbolMeaning meaning) {
-        return meaning.advance >= 1 && meaning.advance <= PairedAdvanceLimit;
+        return meaning.advance >= 1 && meaning.advance <= GroupedAdvanceLimit;
     }
 };
 

@@ -180,9 +180,9 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
             const zunder::HuffmanCode& code = codeByPrefix(*c.table, uint16_t(pattern));
             const zunder::SymbolMeaning meaning = c.meaning(code.symbol);
             // The codes after it that the entry holds: while all lie within the lookup bits and
-            // all advance by 1 to PairedAdvanceLimit, up to three codes.
+            // all advance by 1 to GroupedAdvanceLimit, up to three codes.
             const auto groupable = [](zunder::SymbolMeaning m) {
-                return m.advance >= 1 && m.advance <= zunder::PairedAdvanceLimit;
+                return m.advance >= 1 && m.advance <= zunder::GroupedAdvanceLimit;
             };
             std::vector<zunder::SymbolMeaning> later;
             unsigned used = code.length;
