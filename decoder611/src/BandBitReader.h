@@ -1,8 +1,9 @@
 #pragma once
-// The coefficient loops' view of a BitReader: up to 64 bits in a local window, refilled a word at
-// a time, never past a delimiter or the end of the data. It reads exactly what the word-at-a-time
-// reader reads and fails where it fails; when it goes, the reader is left where that reader would
-// be (the words still whole in the window are handed back).
+// The coefficient loops' view of a BitReader for one band: up to 64 bits in a local window,
+// refilled a word at a time, never past the band's end. The end, the next delimiter or the end
+// of the data, is found once when the band starts, so a refill tests one index. It reads exactly
+// what the word-at-a-time reader reads and fails where it fails; when it goes, the reader is left
+// where that reader would be (the words still whole in the window are handed back).
 #include "BitReader.h"
 
 #include <cstdint>
@@ -13,7 +14,9 @@ class BandBitReader {
 public:
     explicit BandBitReader(BitReader& reader)
         : reader_(reader),
+          data_(reader.data_),
           index_(reader.wordIndex_),
+          end_(reader.NextDelimiter(reader.wordIndex_)),
           window_(uint64_t(reader.buffer_) << 32),
           bits_(reader.bitCount_) {}
     ~BandBitReader() {
@@ -28,42 +31,51 @@ public:
     BandBitReader(const BandBitReader&) = delete;
     BandBitReader& operator=(const BandBitReader&) = delete;
 
-    // 1 <= count <= 16. On an error value is left alone.
-    DecodeError GetBits(unsigned count, uint32_t& value) {
-        if (bits_ < count && !refill(count)) return stopped();
-        value = uint32_t(window_ >> (64 - count));
-        window_ <<= count;
-        bits_ -= count;
-        return DecodeError::None;
-    }
-    DecodeError SkipBits(unsigned count) {
-        if (bits_ < count && !refill(count)) return stopped();
-        window_ <<= count;
-        bits_ -= count;
-        return DecodeError::None;
-    }
-    // The next 32 bits as far as they can be read, then zeros: a code decoded from them is the
-    // word-at-a-time reader's whenever the following SkipBits succeeds.
-    uint32_t peek32() {
-        if (bits_ < 32) refill(32);
-        return uint32_t(window_ >> 32);
-    }
-
-private:
-    // Appends words while fewer than 33 bits are buffered; false if still fewer than need.
-    bool refill(unsigned need) {
-        while (bits_ <= 32 && index_ < reader_.wordCount_ && !reader_.IsDelimiter(index_)) {
-            window_ |= uint64_t(reader_.word(index_++)) << (32 - bits_);
+    // Tops the window up to more than 32 bits if a word is left before the band's end.
+    void fill() {
+        if (bits_ <= 32 && index_ < end_) {
+            window_ |= uint64_t(platform::loadU32Le(data_ + size_t(index_++) * 4)) << (32 - bits_);
             bits_ += 32;
         }
-        return bits_ >= need;
     }
+    // The unread bits, left-aligned, zeros after them; bits() of them can be read.
+    uint64_t window() const { return window_; }
+    unsigned bits() const { return bits_; }
+    // Drops count <= bits() bits.
+    void consume(unsigned count) {
+        window_ <<= count;
+        bits_ -= count;
+    }
+    // Why the band ran out of bits.
     DecodeError stopped() const {
         return index_ >= reader_.wordCount_ ? DecodeError::EndOfData : DecodeError::UnexpectedDelimiter;
     }
 
+    // 1 <= count <= 16. On an error value is left alone.
+    DecodeError GetBits(unsigned count, uint32_t& value) {
+        if (bits_ < count) {
+            fill();
+            if (bits_ < count) return stopped();
+        }
+        value = uint32_t(window_ >> (64 - count));
+        consume(count);
+        return DecodeError::None;
+    }
+    DecodeError SkipBits(unsigned count) {
+        uint32_t ignored = 0;
+        return GetBits(count, ignored);
+    }
+    // The next 32 bits as far as they can be read, then zeros.
+    uint32_t peek32() {
+        fill();
+        return uint32_t(window_ >> 32);
+    }
+
+private:
     BitReader& reader_;
+    const uint8_t* data_;
     uint32_t index_;
+    uint32_t end_;     // the first word of the band's data not to be read
     uint64_t window_;  // unread bits, left-aligned; the bits below them are 0
     unsigned bits_;
 };

@@ -5,42 +5,65 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace zunder {
 namespace {
+
+// Positions a fast store writes: the symbol's own and zeros after it, up to the longest run it
+// takes. The rest of those zeros is overwritten by the symbols that follow.
+constexpr int32_t FastSpan = int32_t(GroupedAdvanceLimit);
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
 // Every position it passes is written, zeros included, so the planes need no clearing between
 // frames.
 class BandCursor {
 public:
-    explicit BandCursor(const BandRecord& band) : band_(band), row_(band.height > 0 ? band.row(0) : nullptr) {}
+    explicit BandCursor(const BandRecord& band)
+        : row_(band.height > 0 ? band.row(0) : nullptr),
+          stride_(band.stride),
+          width_(band.width),
+          height_(band.height) {}
 
-    bool done() const { return r_ >= band_.height || band_.width <= 0; }
+    bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
         row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
-        if (++c_ == band_.width) nextRow();
+        if (++c_ == width_) nextRow();
     }
     void skip(uint64_t count) {
         while (count > 0 && !done()) {
-            const int32_t n = int32_t(std::min<uint64_t>(count, uint64_t(band_.width - c_)));
+            const int32_t n = int32_t(std::min<uint64_t>(count, uint64_t(width_ - c_)));
             std::fill_n(row_ + c_, n, int16_t(0));
             count -= uint64_t(n);
             c_ += n;
-            if (c_ == band_.width) nextRow();
+            if (c_ == width_) nextRow();
         }
     }
     // Zeros from here to the end of the band.
     void clearRest() { skip(UINT64_MAX); }
 
+    // Whether a lookup's fast stores fit in the row with one position to spare, so they never
+    // end it.
+    bool roomForFast() const { return c_ + int32_t(HuffmanEntry::MaxCodes) * FastSpan < width_; }
+    // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays.
+    void storeFast(int32_t value, unsigned advance) {
+        using Span = int16_t __attribute__((vector_size(FastSpan * sizeof(int16_t))));
+        const Span head = {int16_t(value)};
+        std::memcpy(row_ + c_, &head, sizeof head);
+        c_ += int32_t(advance);
+    }
+
 private:
     void nextRow() {
         c_ = 0;
-        if (++r_ < band_.height) row_ = band_.row(r_);
+        if (++r_ < height_) row_ += stride_;
     }
 
-    const BandRecord& band_;
+    // The band's shape is copied in, so the loops keep it in registers whatever they store.
     int16_t* row_;
+    ptrdiff_t stride_;
+    int32_t width_;
+    int32_t height_;
     int32_t c_ = 0;
     int32_t r_ = 0;
 };
@@ -66,26 +89,20 @@ DecodeError runWithBits(BandBitReader& reader, unsigned extraBits, uint32_t base
     return DecodeError::None;
 }
 
-DecodeError DecodeClass0Band(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
-    while (!cursor.done()) {
-        uint32_t s = 0;
-        ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
-        if (s == 0 || s == 1 || s == 128) {
-            int32_t value = 0;
-            ZUNDER_TRY(LiteralEscape(reader, LiteralEscapeTable[s == 0 ? 0 : s == 1 ? 1 : 2], value));
-            cursor.store(value);
-        } else if (s >= 2 && s <= 4) {
-            static constexpr uint8_t Bits[3] = {4, 8, 12};
-            static constexpr uint16_t Base[3] = {5, 21, 277};
-            uint32_t run = 0;
-            ZUNDER_TRY(runWithBits(reader, Bits[s - 2], Base[s - 2], run));
-            cursor.skip(run);
-        } else if (s >= 252) {
-            cursor.skip(s - 251);
-        } else {
-            cursor.store(int32_t(s) - 128);
-        }
+// Class 0 symbols without a meaning of their own: 0, 1 and 128 literal escapes, 2-4 runs with
+// extra bits.
+DecodeError Class0Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) {
+    if (s == 0 || s == 1 || s == 128) {
+        int32_t value = 0;
+        ZUNDER_TRY(LiteralEscape(reader, LiteralEscapeTable[s == 0 ? 0 : s == 1 ? 1 : 2], value));
+        cursor.store(value);
+        return DecodeError::None;
     }
+    static constexpr uint8_t Bits[3] = {4, 8, 12};
+    static constexpr uint16_t Base[3] = {5, 21, 277};
+    uint32_t run = 0;
+    ZUNDER_TRY(runWithBits(reader, Bits[s - 2], Base[s - 2], run));
+    cursor.skip(run);
     return DecodeError::None;
 }
 
@@ -96,30 +113,76 @@ DecodeError RunEscape(BandBitReader& reader, uint32_t symbol, uint32_t& run) {
     return DecodeError::None;
 }
 
-DecodeError DecodeClass1Band(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
-    while (!cursor.done()) {
-        uint32_t s = 0;
-        ZUNDER_TRY(table.DecodeHuffmanSymbol(reader, s));
-        uint32_t v = 0;
-        if (s <= 64 && s != 32) {
-            cursor.store(int32_t(s) - 32);
-        } else if (s >= 65 && s <= 123) {
-            cursor.skip(s - 64);
-        } else if (s >= 239 && s <= 250) {
-            uint32_t run = 0;
-            ZUNDER_TRY(RunEscape(reader, s, run));
-            cursor.skip(run);
-        } else if (s == 254) {
-            ZUNDER_TRY(reader.GetBits(14, v));
-            cursor.store((v & 0x2000) ? int32_t(v) - 16928 : int32_t(v) + 545);
-        } else if (s == 255) {
-            ZUNDER_TRY(reader.GetBits(10, v));
-            cursor.store((v & 0x200) ? int32_t(v) - 1056 : int32_t(v) + 33);
-        } else {
-            return DecodeError::ModellerError;  // 32, 124-238, 251-253 (253 ends a band)
-        }
+// Class 1 symbols without a meaning of their own: 239-250 run escapes, 254 and 255 value
+// escapes; 32, 124-238 and 251-253 (253 ends a band) are errors.
+DecodeError Class1Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) {
+    uint32_t v = 0;
+    if (s >= 239 && s <= 250) {
+        uint32_t run = 0;
+        ZUNDER_TRY(RunEscape(reader, s, run));
+        cursor.skip(run);
+    } else if (s == 254) {
+        ZUNDER_TRY(reader.GetBits(14, v));
+        cursor.store((v & 0x2000) ? int32_t(v) - 16928 : int32_t(v) + 545);
+    } else if (s == 255) {
+        ZUNDER_TRY(reader.GetBits(10, v));
+        cursor.store((v & 0x200) ? int32_t(v) - 1056 : int32_t(v) + 33);
+    } else {
+        return DecodeError::ModellerError;
     }
     return DecodeError::None;
+}
+
+// A symbol the fast store does not take: a long run, a store near the row's end, an escape.
+template <int CodingClass>
+[[gnu::always_inline]] inline DecodeError applySymbol(BandBitReader& reader, uint64_t entry, BandCursor& cursor) {
+    const unsigned advance = HuffmanEntry::advance(entry);
+    if (advance != 0) {
+        cursor.store(HuffmanEntry::value(entry));
+        cursor.skip(advance - 1);
+        return DecodeError::None;
+    }
+    const uint32_t s = HuffmanEntry::symbol(entry);
+    return CodingClass == 0 ? Class0Escape(reader, s, cursor) : Class1Escape(reader, s, cursor);
+}
+
+// One lookup gives a code's length and what it does, often for the codes after it too. Values
+// and short runs away from the row's end are fixed-size stores, three per lookup (the stores
+// for codes the entry does not hold advance by nothing and keep nothing).
+template <int CodingClass>
+[[gnu::always_inline]] inline DecodeError decodeCoefficients(BandBitReader& reader, const HuffmanTable& table,
+                                                             BandCursor& cursor) {
+    while (!cursor.done()) {
+        reader.fill();
+        const uint64_t entry = table.Lookup(reader.window());
+        const unsigned dropLength = HuffmanEntry::dropLength(entry);
+        if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && dropLength <= reader.bits() &&
+            cursor.roomForFast()) {
+            reader.consume(dropLength);
+            cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
+            cursor.storeFast(HuffmanEntry::laterValue(entry, 1), HuffmanEntry::laterAdvance(entry, 1));
+            cursor.storeFast(HuffmanEntry::laterValue(entry, 2), HuffmanEntry::laterAdvance(entry, 2));
+            continue;
+        }
+        const unsigned length = HuffmanEntry::length(entry);
+        if (length > reader.bits()) return reader.stopped();
+        reader.consume(length);
+        ZUNDER_TRY(applySymbol<CodingClass>(reader, entry, cursor));
+    }
+    return DecodeError::None;
+}
+
+// The reader and the cursor live in the function that runs the loop, so their state stays in
+// registers.
+DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band) {
+    BandCursor cursor(band);
+    DecodeError error = DecodeError::None;
+    {
+        BandBitReader bits(reader);
+        error = codingClass == 0 ? decodeCoefficients<0>(bits, table, cursor) : decodeCoefficients<1>(bits, table, cursor);
+    }
+    cursor.clearRest();
+    return error;
 }
 
 } // namespace
@@ -155,14 +218,7 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
 
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
                                    const BandRecord& band) {
-    BandCursor cursor(band);
-    DecodeError error = DecodeError::None;
-    {
-        BandBitReader bits(reader);
-        error = codingClass == 0 ? DecodeClass0Band(bits, table, cursor) : DecodeClass1Band(bits, table, cursor);
-    }
-    cursor.clearRest();
-    return error;
+    return decodeBand(reader, table, codingClass, band);
 }
 
 void ClearBand(const BandRecord& band) {

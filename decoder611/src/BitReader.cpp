@@ -1,5 +1,7 @@
 #include "BitReader.h"
 
+#include <algorithm>
+
 namespace zunder {
 
 namespace {
@@ -17,6 +19,13 @@ void BitReader::InitBitReader(const uint8_t* data, uint32_t length) {
 bool BitReader::IsDelimiter(uint32_t index) const {
     return index < wordCount_ && index + 1 < wordCount_ && word(index) == DelimiterWord &&
            word(index + 1) != DelimiterWord;
+}
+
+uint32_t BitReader::NextDelimiter(uint32_t index) const {
+    for (; index + 1 < wordCount_; ++index) {
+        if (word(index) == DelimiterWord && word(index + 1) != DelimiterWord) return index;
+    }
+    return wordCount_;
 }
 
 DecodeError BitReader::loadAndGet(unsigned count, uint32_t& value) {
@@ -42,7 +51,7 @@ bool BitReader::ReadDelimiter() {
 void BitReader::SeekDelimiter() {
     buffer_ = 0;
     bitCount_ = 0;
-    while (wordIndex_ < wordCount_ && !IsDelimiter(wordIndex_)) ++wordIndex_;
+    wordIndex_ = std::max(wordIndex_, NextDelimiter(wordIndex_));
 }
 
 } // namespace zunder

@@ -49,6 +49,8 @@ public:
     void SeekDelimiter();
     // 0xFFFFFFFF at index, with a following word that is not 0xFFFFFFFF.
     bool IsDelimiter(uint32_t index) const;
+    // The first delimiter at or after index, or the word count.
+    uint32_t NextDelimiter(uint32_t index) const;
 
     bool wordsLeft() const { return wordIndex_ < wordCount_; }
     uint32_t wordIndex() const { return wordIndex_; }

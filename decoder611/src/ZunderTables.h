@@ -36,6 +36,26 @@ struct LiteralEscapeCode {
 };
 extern const std::array<LiteralEscapeCode, 3> LiteralEscapeTable;
 
+// What a coefficient symbol does on its own: advance 1 stores value, advance n > 1 (value 0)
+// skips a run of n zeros, advance 0 means the band decoder handles the symbol (escapes with extra
+// bits, errors). A run of 1 stores a zero, which is the same thing.
+struct SymbolMeaning {
+    uint8_t advance = 0;
+    int16_t value = 0;
+};
+// Class 0: 5-251 are values s - 128 (128 is an escape), 252-255 runs of 1-4.
+constexpr SymbolMeaning Class0Meaning(uint8_t s) {
+    if (s >= 5 && s <= 251 && s != 128) return {1, int16_t(s - 128)};
+    if (s >= 252) return {uint8_t(s - 251), 0};
+    return {};
+}
+// Class 1: 0-64 but 32 are values s - 32, 65-123 runs of 1-59.
+constexpr SymbolMeaning Class1Meaning(uint8_t s) {
+    if (s <= 64 && s != 32) return {1, int16_t(s - 32)};
+    if (s >= 65 && s <= 123) return {uint8_t(s - 64), 0};
+    return {};
+}
+
 struct HuffmanSpec {
     std::span<const uint8_t, 16> counts;
     std::span<const uint8_t> symbols;

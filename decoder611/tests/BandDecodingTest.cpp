@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,5 +155,143 @@ INSTANTIATE_TEST_SUITE_P(
                       CodingCase{"C1Run239", 1, {239, 16, 0}, 0, 18490},
                       CodingCase{"C1Run239Wraps", 1, {239, 16, 65535}, 0, 18489}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The coding rules read plainly: a symbol at a time through the word reader, positions counted
+// in one run over the band.
+DecodeError referenceBand(BitReader& r, const HuffmanTable& table, int32_t codingClass, std::vector<int16_t>& out) {
+    size_t pos = 0;
+    const auto skip = [&](uint64_t n) {
+        for (; n > 0 && pos < out.size(); --n) out[pos++] = 0;
+    };
+    DecodeError error = DecodeError::None;
+    while (pos < out.size() && error == DecodeError::None) {
+        uint32_t s = 0;
+        uint32_t v = 0;
+        if ((error = table.DecodeHuffmanSymbol(r, s)) != DecodeError::None) break;
+        const auto extra = [&](unsigned bits) { return (error = r.GetBits(bits, v)) == DecodeError::None; };
+        if (codingClass == 0) {
+            if (s == 0 || s == 1 || s == 128) {
+                const LiteralEscapeCode& code = LiteralEscapeTable[s == 0 ? 0 : s == 1 ? 1 : 2];
+                const int32_t half = 1 << (code.extraBits - 1);
+                if (extra(code.extraBits))
+                    out[pos++] = int16_t(int32_t(v) < half ? code.below + 1 + int32_t(v) : int32_t(v) - half - code.limit);
+            } else if (s <= 4) {
+                if (extra(4 * (s - 1))) skip((s == 2 ? 5 : s == 3 ? 21 : 277) + v);
+            } else if (s >= 252) {
+                skip(s - 251);
+            } else {
+                out[pos++] = int16_t(int32_t(s) - 128);
+            }
+        } else if (s <= 64 && s != 32) {
+            out[pos++] = int16_t(int32_t(s) - 32);
+        } else if (s >= 65 && s <= 123) {
+            skip(s - 64);
+        } else if (s >= 239 && s <= 250) {
+            const RunEscapeCode& code = RunEscapeTable[250 - s];
+            if (extra(code.extraBits)) skip((code.base + v) & 0xFFFF);
+        } else if (s == 254) {
+            if (extra(14)) out[pos++] = int16_t((v & 0x2000) ? int32_t(v) - 16928 : int32_t(v) + 545);
+        } else if (s == 255) {
+            if (extra(10)) out[pos++] = int16_t((v & 0x200) ? int32_t(v) - 1056 : int32_t(v) + 33);
+        } else {
+            error = DecodeError::ModellerError;
+        }
+    }
+    std::fill(out.begin() + ptrdiff_t(pos), out.end(), int16_t(0));
+    return error;
+}
+
+// Extra bits after a symbol, 0 for symbols without.
+unsigned extraBitsOf(int32_t codingClass, uint32_t s) {
+    if (codingClass == 0) {
+        if (s == 0 || s == 1 || s == 128) return s == 0 ? 8 : s == 1 ? 12 : 16;
+        return s >= 2 && s <= 4 ? 4 * (s - 1) : 0;
+    }
+    if (s >= 239 && s <= 250) return RunEscapeTable[250 - s].extraBits;
+    return s == 254 ? 14 : s == 255 ? 10 : 0;
+}
+
+// Random symbol streams, mostly short codes, some escapes and errors, then cut short, broken by
+// a delimiter or followed by more data, decoded into bands of awkward widths inside a wider
+// plane: the decoder gives the reference's coefficients, error and reader position, and writes
+// nothing beside its band.
+TEST(ZunderBands, RandomStreamsDecodeAsTheCodingRules) {
+    std::mt19937 rng(24);
+    HuffmanTables tables;
+    tables.BuildHuffmanTables();
+    constexpr int16_t Poison = 0x5A5A;
+    constexpr int32_t Margin = 20;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int32_t codingClass = int32_t(rng() % 2);
+        const int plane = int(rng() % 3);
+        const int32_t widths[] = {1, 2, 15, 16, 17, 18, 31, 33, 47, 100};
+        const int32_t width = widths[rng() % std::size(widths)];
+        const int32_t height = 1 + int32_t(rng() % 5);
+        SCOPED_TRACE("trial " + std::to_string(trial) + " class " + std::to_string(codingClass) + " width " +
+                     std::to_string(width) + " height " + std::to_string(height));
+
+        const HuffmanEncoder& encoder = enc::encoderFor(codingClass, plane);
+        BitWriter out;
+        const size_t symbols = rng() % (size_t(width * height) + 8);
+        for (size_t i = 0; i < symbols; ++i) {
+            uint32_t s = rng() % 256;
+            if (rng() % 4 != 0) s = codingClass == 0 ? 120 + rng() % 16 : 26 + rng() % 50;  // short codes
+            if (rng() % 200 == 0) s = codingClass == 0 ? 128 : 32;                          // escape or error
+            if (!encoder.has(uint8_t(s))) continue;
+            encoder.put(out, uint8_t(s));
+            const unsigned extra = extraBitsOf(codingClass, s);
+            if (extra > 0) out.put(rng() & ((1u << extra) - 1), extra);
+        }
+        out.alignToWord();
+        std::vector<uint8_t> bytes = out.bytes();
+        switch (rng() % 4) {
+        case 0:  // cut, possibly inside a word
+            bytes.resize(rng() % (bytes.size() + 1));
+            break;
+        case 1: {  // a delimiter at a word of the band
+            const size_t at = 4 * (rng() % (bytes.size() / 4 + 1));
+            bytes.insert(bytes.begin() + ptrdiff_t(at), {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x83});
+            break;
+        }
+        case 2:  // more data
+            for (int k = 0; k < 64; ++k) bytes.push_back(uint8_t(rng()));
+            break;
+        default:
+            break;
+        }
+
+        std::vector<int16_t> planeData(size_t(width + Margin) * size_t(height + 1), Poison);
+        BandRecord band;
+        band.width = width;
+        band.height = height;
+        band.plane = plane;
+        band.stride = width + Margin;
+        band.base = planeData.data();
+        BitReader actual;
+        actual.InitBitReader(bytes.data(), uint32_t(bytes.size()));
+        const DecodeError error =
+            DecodeBandCoefficients(actual, tables.SelectHuffmanTable(codingClass, plane), codingClass, band);
+
+        std::vector<int16_t> want(size_t(width) * size_t(height));
+        BitReader expected;
+        expected.InitBitReader(bytes.data(), uint32_t(bytes.size()));
+        const DecodeError wantError =
+            referenceBand(expected, tables.SelectHuffmanTable(codingClass, plane), codingClass, want);
+
+        ASSERT_EQ(error, wantError);
+        ASSERT_EQ(actual.wordIndex(), expected.wordIndex());
+        ASSERT_EQ(actual.bitCount(), expected.bitCount());
+        for (int32_t r = 0; r <= height; ++r) {
+            for (int32_t c = 0; c < width + Margin; ++c) {
+                const int16_t got = planeData[size_t(r) * size_t(width + Margin) + size_t(c)];
+                if (r < height && c < width) {
+                    ASSERT_EQ(got, want[size_t(r) * size_t(width) + size_t(c)]) << "row " << r << " column " << c;
+                } else {
+                    ASSERT_EQ(got, Poison) << "written beside the band at row " << r << " column " << c;
+                }
+            }
+        }
+    }
+}
 
 } // namespace
