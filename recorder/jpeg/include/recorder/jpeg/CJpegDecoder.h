@@ -42,8 +42,7 @@ public:
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
-    friend struct JpegIntegerReader;  // the row decoder's views of the two entropy readers
-    friend struct JpegMmxReader;
+    friend struct JpegFastReader; // the row decoder's entropy reader
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
@@ -63,7 +62,6 @@ private:
     int GetEntropyBits(int n);
     int GetBitsMmx(int n);
     int PeekEntropy8() const { return static_cast<int>((BitBuf >> 8) & 0xFF); }
-    void RefillMmx(int oldBitsLeft, int n);
     void PrimeMarkerWindow();
     void PrimeEntropyWindow();
     void PrimeMmxWindow();
