@@ -35,22 +35,21 @@ inline int CJpegDecoder::GetEntropyBits(int n) {
     return TakeWindowBits<true>(n);
 }
 
-// Huffman symbol decode on the integer reader: the lookahead table, or the 8-bit lookup and the
-// tree for the rare codes it does not decide.
+// Huffman symbol decode on the integer reader: 8-bit lookup, then the tree bit by bit. The
+// reference the lookahead tables of the row reader are tested against.
 inline int CJpegDecoder::DecodeHuffman(const JpegHuffTable* table) {
-    const int peek16 = static_cast<int>(BitBuf & 0xFFFF);
-    const int e = table->Fast[peek16 >> (16 - JpegLookBits)];
+    int e = table->Lookup[PeekEntropy8()];
     if (e >= 0) {
-        GetEntropyBits(e >> 8);
-        return e & 0xFF;
+        GetEntropyBits(table->CodeSize[e]);
+        return e;
     }
-    int length = 0;
-    const int symbol = JpegTreeSymbol(table, peek16, &length);
-    GetEntropyBits(length);
-    return symbol;
+    GetEntropyBits(8);
+    do {
+        const int bit = GetEntropyBits(1);
+        e = table->Tree[bit ? -e - 1 : -e];
+    } while (e < 0);
+    return e;
 }
-
-inline int CJpegDecoder::Extend(int bits, int size) { return JpegExtend(bits, size); }
 
 // The entropy reader of the sequential row decoder: a 64-bit window and the input position in
 // locals for a whole MCU row, topped up with up to 8 plain bytes at once. The input copy ends in

@@ -82,15 +82,20 @@ void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
     int column[4] = {};
     int row[4] = {};
     const bool single = ScanCompCount == 1;
+    JpegFastReader reader(*this, 2);
     for (int my = 0; my < McusPerCol; ++my) {
         for (int& x : column) x = 0;
         for (int mx = 0; mx < McusPerRow; ++mx) {
-            if (RestartInterval != 0 && RestartsLeft == 0) ProcessRestart();
+            if (RestartInterval != 0 && RestartsLeft == 0) {
+                reader.Save();
+                ProcessRestart();
+                reader.Load();
+            }
             int h = 0;
             int v = 0;
             for (int b = 0; b < BlocksPerMcu; ++b) {
                 const int c = McuBlockComp[b];
-                (this->*decoder)(c, column[c] + h, row[c] + v);
+                (this->*decoder)(reader, c, column[c] + h, row[c] + v);
                 if (single) {
                     ++column[c];
                 } else if (++h == CompHSamp[c]) {
@@ -105,24 +110,25 @@ void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
         }
         for (int i = 0; i < ScanCompCount; ++i) row[ScanComps[i]] += single ? 1 : CompVSamp[ScanComps[i]];
     }
+    reader.Save();
 }
 
-void CJpegDecoder::DecodeDcFirst(int c, int x, int y) {
+void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x, int y) {
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
-    const int size = DecodeHuffman(HuffTables[CompDcTable[c]]);
+    int diff = 0;
+    const int size = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, diff);
     if (size > 16) Terminate(JpegDecodeError::CorruptData);
-    const int diff = Extend(GetEntropyBits(size), size);
     LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
     *entry = Wrap(static_cast<uint32_t>(static_cast<uint16_t>(LastDc[c])) << SuccessiveLow);
 }
 
-void CJpegDecoder::DecodeDcRefine(int c, int x, int y) {
-    if (GetEntropyBits(1) == 0) return;
+void CJpegDecoder::DecodeDcRefine(JpegFastReader& reader, int c, int x, int y) {
+    if (reader.Take(1) == 0) return;
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
     *entry = Wrap(static_cast<uint16_t>(*entry) | (1u << SuccessiveLow));
 }
 
-void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
+void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x, int y) {
     if (EobRun > 0) {
         --EobRun;
         return;
@@ -130,20 +136,20 @@ void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
     int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
     const JpegHuffTable* table = HuffTables[CompAcTable[c]];
     for (int k = SpectralStart; k <= SpectralEnd; ++k) {
-        const int symbol = DecodeHuffman(table);
+        int value = 0;
+        const int symbol = reader.SymbolWithValue(table, 15, value);
         const int run = symbol >> 4;
         const int size = symbol & 15;
         if (size != 0) {
             k += run;
             if (k > 63) Terminate(JpegDecodeError::CorruptData);
-            const int value = Extend(GetEntropyBits(size), size);
             entry[JpegZigZag[k]] = Wrap(static_cast<uint32_t>(value) << SuccessiveLow);
         } else if (run == 15) {
             k += 15;
             if (k > 63) Terminate(JpegDecodeError::CorruptData);
         } else {
             EobRun = 1 << run;
-            if (run > 0) EobRun += GetEntropyBits(run);
+            if (run > 0) EobRun += reader.Take(run);
             --EobRun; // this block is the first of the run
             return;
         }
@@ -151,15 +157,15 @@ void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
 }
 
 // A correction bit for a coefficient already nonzero in an AC refinement scan.
-void CJpegDecoder::RefineNonZero(int16_t* entry, int zigzagPos) {
+void CJpegDecoder::RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos) {
     int16_t& a = entry[JpegZigZag[zigzagPos]];
-    if (GetEntropyBits(1) == 0) return;
+    if (reader.Take(1) == 0) return;
     const uint32_t p1 = 1u << SuccessiveLow;
     if ((static_cast<uint32_t>(static_cast<uint16_t>(a)) & p1) != 0) return;
     a = Wrap(a >= 0 ? static_cast<uint32_t>(a) + p1 : static_cast<uint32_t>(a) - p1);
 }
 
-void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
+void CJpegDecoder::DecodeAcRefine(JpegFastReader& reader, int c, int x, int y) {
     int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
     const JpegHuffTable* table = HuffTables[CompAcTable[c]];
     const int16_t p1 = Wrap(1u << SuccessiveLow);
@@ -167,21 +173,21 @@ void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
     int k = SpectralStart;
     if (EobRun == 0) {
         while (k <= SpectralEnd) {
-            const int symbol = DecodeHuffman(table);
+            const int symbol = reader.Symbol(table);
             int run = symbol >> 4;
             const int size = symbol & 15;
             int16_t value = 0;
             if (size != 0) {
                 if (size != 1) Terminate(JpegDecodeError::CorruptData);
-                value = GetEntropyBits(1) ? p1 : m1;
+                value = reader.Take(1) ? p1 : m1;
             } else if (run < 15) {
                 EobRun = 1 << run;
-                if (run > 0) EobRun += GetEntropyBits(run);
+                if (run > 0) EobRun += reader.Take(run);
                 break;
             }
             while (k <= SpectralEnd) {
                 if (entry[JpegZigZag[k]] != 0) {
-                    RefineNonZero(entry, k);
+                    RefineNonZero(reader, entry, k);
                 } else if (--run < 0) {
                     break;
                 }
@@ -193,7 +199,7 @@ void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
     }
     if (EobRun > 0) {
         for (; k <= SpectralEnd; ++k)
-            if (entry[JpegZigZag[k]] != 0) RefineNonZero(entry, k);
+            if (entry[JpegZigZag[k]] != 0) RefineNonZero(reader, entry, k);
         --EobRun;
     }
 }

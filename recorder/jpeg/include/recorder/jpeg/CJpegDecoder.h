@@ -10,6 +10,7 @@
 #include "recorder/jpeg/JpegDecodeError.h"
 
 struct JpegHuffTable;
+struct JpegFastReader;
 struct CoefBuffer;
 
 class CJpegDecoder {
@@ -93,25 +94,24 @@ private:
 
     // Sequential entropy decoding and restarts
     int DecodeHuffman(const JpegHuffTable* table);
-    int Extend(int bits, int size);
     template <typename Reader> void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
     void ProcessRestart();
 
     // Progressive decoding
-    using BlockDecoder = void (CJpegDecoder::*)(int c, int x, int y);
+    using BlockDecoder = void (CJpegDecoder::*)(JpegFastReader& reader, int c, int x, int y);
     void InitProgressive();
     CoefBuffer* CreateCoefBuffer(int component, int entrySide);
     int16_t* CoefEntry(CoefBuffer* buffer, int x, int y);
     bool DecodeProgressiveScan();
     void CheckProgressiveScan();
     void DecodeScan(BlockDecoder decoder);
-    void DecodeDcFirst(int c, int x, int y);
-    void DecodeDcRefine(int c, int x, int y);
-    void DecodeAcFirst(int c, int x, int y);
-    void DecodeAcRefine(int c, int x, int y);
-    void RefineNonZero(int16_t* entry, int zigzagPos);
+    void DecodeDcFirst(JpegFastReader& reader, int c, int x, int y);
+    void DecodeDcRefine(JpegFastReader& reader, int c, int x, int y);
+    void DecodeAcFirst(JpegFastReader& reader, int c, int x, int y);
+    void DecodeAcRefine(JpegFastReader& reader, int c, int x, int y);
+    void RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos);
     void LoadCoefRow();
     void DequantiseForIdctInt(int16_t* block, const int16_t* quant);
 
