@@ -147,14 +147,20 @@ struct JpegFastReader {
         avail -= take;
     }
 
-    // n entropy bytes through the byte rule of the member readers.
-    [[gnu::noinline]] void FetchSlow(int n) {
+    // n (at most 8) entropy bytes through the byte rule of the member readers, the first in the
+    // top byte. Static, so the reader's fields stay in registers around the call.
+    [[gnu::noinline]] static uint64_t FetchBytes(CJpegDecoder& decoder, int n) {
+        uint64_t bytes = 0;
+        for (int i = 0; i < n; ++i) bytes |= uint64_t{static_cast<uint32_t>(decoder.GetEntropyByte())} << (56 - 8 * i);
+        return bytes;
+    }
+
+    void FetchSlow(int n) {
+        if (n <= 0) return;
         d.InPtr = const_cast<unsigned char*>(ptr);
         d.InLeft = avail;
-        for (int i = 0; i < n; ++i) {
-            window |= uint64_t(static_cast<uint32_t>(d.GetEntropyByte())) << (56 - valid);
-            valid += 8;
-        }
+        window |= FetchBytes(d, n) >> valid;
+        valid += 8 * n;
         fetched += n;
         ptr = d.InPtr;
         avail = d.InLeft;
