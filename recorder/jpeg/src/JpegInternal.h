@@ -19,6 +19,10 @@ struct JpegHuffTable {
     // value << 8 | bits taken, for a symbol whose magnitude bits lie in the lookahead too
     // (size: the symbol of a DC table, its low 4 bits in an AC table); 0 where they do not.
     int32_t FastValue[1 << JpegLookBits];
+    // The DHT contents the table was built from: progressive scans that keep them skip the rebuild.
+    uint8_t SourceCounts[17];
+    uint8_t SourceSymbols[256];
+    bool Built;
 };
 
 // The symbol the 8-bit lookup and the tree give for the next 16 bits of the stream (first bit

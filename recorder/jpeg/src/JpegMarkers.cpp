@@ -181,6 +181,9 @@ void CJpegDecoder::ReadDri() {
 void CJpegDecoder::BuildHuffmanTable(int slot, JpegHuffTable* table) {
     const uint8_t* counts = HuffCounts[slot];
     const uint8_t* symbols = HuffSymbols[slot];
+    if (table->Built && std::memcmp(table->SourceCounts, counts, sizeof(table->SourceCounts)) == 0 &&
+        std::memcmp(table->SourceSymbols, symbols, sizeof(table->SourceSymbols)) == 0)
+        return;
     std::memset(table, 0, sizeof(JpegHuffTable));
     int nextNode = -1;
     int p = 0;
@@ -210,6 +213,9 @@ void CJpegDecoder::BuildHuffmanTable(int slot, JpegHuffTable* table) {
         code <<= 1;
     }
     BuildHuffmanLookahead(table, slot >= 4);
+    std::memcpy(table->SourceCounts, counts, sizeof(table->SourceCounts));
+    std::memcpy(table->SourceSymbols, symbols, sizeof(table->SourceSymbols));
+    table->Built = true;
 }
 
 void BuildHuffmanLookahead(JpegHuffTable* table, bool ac) {

@@ -30,7 +30,7 @@ CoefBuffer* CJpegDecoder::CreateCoefBuffer(int component, int entrySide) {
     return buffer;
 }
 
-int16_t* CJpegDecoder::CoefEntry(CoefBuffer* buffer, int x, int y) {
+[[gnu::always_inline]] inline int16_t* CJpegDecoder::CoefEntry(CoefBuffer* buffer, int x, int y) {
     if (x < 0 || y < 0 || x >= buffer->WidthBlocks || y >= buffer->HeightBlocks) Terminate(JpegDecodeError::BlockRange);
     const size_t index = static_cast<size_t>(y) * static_cast<size_t>(buffer->WidthBlocks) + static_cast<size_t>(x);
     return reinterpret_cast<int16_t*>(buffer->Data + index * static_cast<size_t>(buffer->EntryBytes));
@@ -60,13 +60,17 @@ bool CJpegDecoder::DecodeProgressiveScan() {
     if (++ScanCount > MaxProgressiveScans) Terminate(JpegDecodeError::StrayMarker);
     StartScan();
     CheckProgressiveScan();
-    BlockDecoder decoder = nullptr;
     if (SpectralStart == 0) {
-        decoder = SuccessiveHigh == 0 ? &CJpegDecoder::DecodeDcFirst : &CJpegDecoder::DecodeDcRefine;
+        if (SuccessiveHigh == 0) {
+            DecodeScan<&CJpegDecoder::DecodeDcFirst>();
+        } else {
+            DecodeScan<&CJpegDecoder::DecodeDcRefine>();
+        }
+    } else if (SuccessiveHigh == 0) {
+        DecodeScan<&CJpegDecoder::DecodeAcFirst>();
     } else {
-        decoder = SuccessiveHigh == 0 ? &CJpegDecoder::DecodeAcFirst : &CJpegDecoder::DecodeAcRefine;
+        DecodeScan<&CJpegDecoder::DecodeAcRefine>();
     }
-    DecodeScan(decoder);
     RestartMarkerReader();
     return true;
 }
@@ -78,7 +82,8 @@ void CJpegDecoder::CheckProgressiveScan() {
     if (SuccessiveHigh != 0 && SuccessiveLow != SuccessiveHigh - 1) Terminate(JpegDecodeError::SuccessiveApprox);
 }
 
-void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
+// One loop per kind of scan, so the block decoder is inlined and the reader stays in registers.
+template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
     int column[4] = {};
     int row[4] = {};
     const bool single = ScanCompCount == 1;
@@ -95,7 +100,7 @@ void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
             int v = 0;
             for (int b = 0; b < BlocksPerMcu; ++b) {
                 const int c = McuBlockComp[b];
-                (this->*decoder)(reader, c, column[c] + h, row[c] + v);
+                (this->*DecodeBlock)(reader, c, column[c] + h, row[c] + v);
                 if (single) {
                     ++column[c];
                 } else if (++h == CompHSamp[c]) {
@@ -113,7 +118,7 @@ void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
     reader.Save();
 }
 
-void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x, int y) {
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
     int diff = 0;
     const int size = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, diff);
@@ -122,13 +127,13 @@ void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x, int y) {
     *entry = Wrap(static_cast<uint32_t>(static_cast<uint16_t>(LastDc[c])) << SuccessiveLow);
 }
 
-void CJpegDecoder::DecodeDcRefine(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcRefine(JpegFastReader& reader, int c, int x, int y) {
     if (reader.Take(1) == 0) return;
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
     *entry = Wrap(static_cast<uint16_t>(*entry) | (1u << SuccessiveLow));
 }
 
-void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x, int y) {
     if (EobRun > 0) {
         --EobRun;
         return;
@@ -157,7 +162,7 @@ void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x, int y) {
 }
 
 // A correction bit for a coefficient already nonzero in an AC refinement scan.
-void CJpegDecoder::RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos) {
+[[gnu::always_inline]] inline void CJpegDecoder::RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos) {
     int16_t& a = entry[JpegZigZag[zigzagPos]];
     if (reader.Take(1) == 0) return;
     const uint32_t p1 = 1u << SuccessiveLow;
@@ -165,7 +170,7 @@ void CJpegDecoder::RefineNonZero(JpegFastReader& reader, int16_t* entry, int zig
     a = Wrap(a >= 0 ? static_cast<uint32_t>(a) + p1 : static_cast<uint32_t>(a) - p1);
 }
 
-void CJpegDecoder::DecodeAcRefine(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcRefine(JpegFastReader& reader, int c, int x, int y) {
     int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
     const JpegHuffTable* table = HuffTables[CompAcTable[c]];
     const int16_t p1 = Wrap(1u << SuccessiveLow);

@@ -100,13 +100,12 @@ private:
     void ProcessRestart();
 
     // Progressive decoding
-    using BlockDecoder = void (CJpegDecoder::*)(JpegFastReader& reader, int c, int x, int y);
     void InitProgressive();
     CoefBuffer* CreateCoefBuffer(int component, int entrySide);
     int16_t* CoefEntry(CoefBuffer* buffer, int x, int y);
     bool DecodeProgressiveScan();
     void CheckProgressiveScan();
-    void DecodeScan(BlockDecoder decoder);
+    template <auto DecodeBlock> void DecodeScan();
     void DecodeDcFirst(JpegFastReader& reader, int c, int x, int y);
     void DecodeDcRefine(JpegFastReader& reader, int c, int x, int y);
     void DecodeAcFirst(JpegFastReader& reader, int c, int x, int y);
