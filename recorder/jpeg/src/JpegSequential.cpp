@@ -1,5 +1,5 @@
 // CJpegDecoder: sequential Huffman decoding of one MCU row, and restart markers.
-#include <cstring>
+#include <emmintrin.h>
 
 #include "JpegBitReaders.h"
 
@@ -12,7 +12,8 @@ uint16_t Low16Product(int a, int b) {
 // a few of them are cleared one by one, more with the whole block in vector stores.
 void ClearOldCoefficients(int16_t* coef, int bound) {
     if (bound > 6) {
-        std::memset(coef, 0, 64 * sizeof(int16_t));
+        const __m128i zero = _mm_setzero_si128();
+        for (int i = 0; i < 64; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(coef + i), zero);
         return;
     }
     for (int k = 1; k < bound; ++k) coef[JpegZigZag[k]] = 0;
