@@ -79,6 +79,9 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
 void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
                        const unsigned char* cr, unsigned char* out);
+// Bit k set where the coefficient at zigzag position k of the natural-order block is nonzero
+// (SSE2 compares).
+uint64_t JpegNonZeroZigzag(const int16_t* block);
 // True unless CJpegDecoder::ForceScalar asked for the plain code.
 bool JpegUseSse2();
 

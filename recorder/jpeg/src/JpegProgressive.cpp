@@ -1,5 +1,8 @@
 // CJpegDecoder: progressive pictures. Every scan is decoded into per-component coefficient
 // buffers inside Begin; DecodeLine then reads MCU rows back from them.
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstring>
 
 #include "JpegBitReaders.h"
@@ -7,9 +10,36 @@
 namespace {
 constexpr int MaxProgressiveScans = 1000;
 
+const std::array<uint8_t, 64> NaturalToZigzag = [] {
+    std::array<uint8_t, 64> table{};
+    for (size_t k = 0; k < 64; ++k) table[static_cast<size_t>(JpegZigZag[k])] = static_cast<uint8_t>(k);
+    return table;
+}();
+
+// Zigzag positions first..last (1 <= first <= last <= 63) as bits.
+uint64_t Band(int first, int last) { return (~uint64_t{0} << first) & (~uint64_t{0} >> (63 - last)); }
+
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 int16_t Wrap(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 } // namespace
+
+uint64_t JpegNonZeroZigzag(const int16_t* block) {
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t zeroNatural = 0;
+    for (int row = 0; row < 8; ++row) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row));
+        const __m128i isZero = _mm_cmpeq_epi16(values, zero);
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isZero, isZero))) & 0xFF;
+        zeroNatural |= uint64_t{bits} << (8 * row);
+    }
+    uint64_t natural = ~zeroNatural;
+    uint64_t zigzag = 0;
+    while (natural != 0) {
+        zigzag |= uint64_t{1} << NaturalToZigzag[static_cast<size_t>(std::countr_zero(natural))];
+        natural &= natural - 1;
+    }
+    return zigzag;
+}
 
 CoefBuffer* CJpegDecoder::CreateCoefBuffer(int component, int entrySide) {
     auto* buffer = static_cast<CoefBuffer*>(Alloc(sizeof(CoefBuffer)));
@@ -203,8 +233,13 @@ template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
         }
     }
     if (EobRun > 0) {
-        for (; k <= SpectralEnd; ++k)
-            if (entry[JpegZigZag[k]] != 0) RefineNonZero(reader, entry, k);
+        // Correction bits for the nonzero coefficients left in the band, found all at once (a
+        // correction never makes a coefficient zero).
+        uint64_t pending = k <= SpectralEnd ? JpegNonZeroZigzag(entry) & Band(k, SpectralEnd) : 0;
+        while (pending != 0) {
+            RefineNonZero(reader, entry, std::countr_zero(pending));
+            pending &= pending - 1;
+        }
         --EobRun;
     }
 }
