@@ -20,16 +20,22 @@ void ClearOldCoefficients(int16_t* coef, int bound) {
 }
 } // namespace
 
-void CJpegDecoder::DecodeNextRow() { DecodeRow<JpegFastReader>(); }
+// IdctMmx dequantises itself: its coefficients are stored unscaled.
+void CJpegDecoder::DecodeNextRow() {
+    if (UseMmxIdct) {
+        DecodeRow<true>();
+    } else {
+        DecodeRow<false>();
+    }
+}
 
 void CJpegDecoder::DecodeNextRowMmx() {
-    DecodeRow<JpegFastReader>();
+    DecodeNextRow();
     EndMmx();
 }
 
-template <typename Reader> void CJpegDecoder::DecodeRow() {
-    Reader reader(*this, UseMmxBits ? 6 : 2);
-    const bool unscaled = UseMmxIdct; // IdctMmx dequantises itself
+template <bool Unscaled> void CJpegDecoder::DecodeRow() {
+    JpegFastReader reader(*this, UseMmxBits ? 6 : 2);
     int value = 0;
     int j = 0;
     for (int m = 0; m < McusPerRow; ++m) {
@@ -49,7 +55,7 @@ template <typename Reader> void CJpegDecoder::DecodeRow() {
             if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
             // The predictor wraps on hostile data instead of overflowing.
             LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(value));
-            coef[0] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
+            coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
 
             int k = 1;
             while (k < 64) {
@@ -59,7 +65,7 @@ template <typename Reader> void CJpegDecoder::DecodeRow() {
                 if (size != 0) {
                     k += run;
                     if (k > 63) Terminate(JpegDecodeError::CorruptData);
-                    coef[JpegZigZag[k]] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
+                    coef[JpegZigZag[k]] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
                     ++k;
                 } else if (run == 15) {
                     if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);

@@ -94,7 +94,7 @@ private:
 
     // Sequential entropy decoding and restarts
     int DecodeHuffman(const JpegHuffTable* table);
-    template <typename Reader> void DecodeRow();
+    template <bool Unscaled> void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
     void ProcessRestart();
