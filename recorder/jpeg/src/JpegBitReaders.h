@@ -51,10 +51,10 @@ inline int CJpegDecoder::DecodeHuffman(const JpegHuffTable* table) {
     return e;
 }
 
-// The entropy reader of the sequential row decoder: a 64-bit window and the input position in
-// locals for a whole MCU row, topped up with up to 8 plain bytes at once. The input copy ends in
-// FF D9 padding, so the FF test on the loaded bytes also stops at its end. Bytes with an FF
-// (stuffing, markers) and the end of the data go through GetEntropyByte as before.
+// The entropy reader of sequential MCU rows and progressive scans: a 64-bit window and the input
+// position in locals for a whole row or scan, topped up with up to 8 plain bytes at once. The
+// input copy ends in FF D9 padding, so the FF test on the loaded bytes also stops at its end.
+// Bytes with an FF (stuffing, markers) and the end of the data go through GetEntropyByte.
 //
 // Outside the row the decoder keeps the state of its member reader: the 64-bit MMX window
 // fetched 6 bytes at a time (chunk 6) or the 32-bit integer window fetched 2 at a time
