@@ -1,6 +1,8 @@
 #pragma once
 // The bit readers and the Huffman symbol decode, inline for the entropy decoders.
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "JpegInternal.h"
 #include "recorder/jpeg/CJpegDecoder.h"
@@ -33,7 +35,8 @@ inline int CJpegDecoder::GetEntropyBits(int n) {
     return TakeWindowBits<true>(n);
 }
 
-// Huffman symbol decode on the integer reader: 8-bit lookup, then the tree bit by bit.
+// Huffman symbol decode on the integer reader: 8-bit lookup, then the tree bit by bit. The
+// reference the lookahead tables of the row reader are tested against.
 inline int CJpegDecoder::DecodeHuffman(const JpegHuffTable* table) {
     int e = table->Lookup[PeekEntropy8()];
     if (e >= 0) {
@@ -48,114 +51,180 @@ inline int CJpegDecoder::DecodeHuffman(const JpegHuffTable* table) {
     return e;
 }
 
-// T.81 Figure F.12: a value of magnitude category size from its size raw bits.
-// Without a branch: below the threshold the value is bits - 2^size + 1 (size 0 gives 0).
-inline int CJpegDecoder::Extend(int bits, int size) {
-    const int below = (bits - JpegExtendThresholds[size]) >> 31; // -1 below the threshold, else 0
-    return bits + (below & (1 - (1 << size)));
-}
-
-// The row decoder's view of the integer reader: the member operations themselves.
-struct JpegIntegerReader {
+// The entropy reader of sequential MCU rows and progressive scans: a 64-bit window and the input
+// position in locals for a whole row or scan, topped up with up to 8 plain bytes at once. The
+// input copy ends in FF D9 padding, so the FF test on the loaded bytes also stops at its end.
+// Bytes with an FF (stuffing, markers) and the end of the data go through GetEntropyByte.
+//
+// Outside the row the decoder keeps the state of its member reader: the 64-bit MMX window
+// fetched 6 bytes at a time (chunk 6) or the 32-bit integer window fetched 2 at a time
+// (chunk 2), each refilled once 16 bits or fewer are left. Which bytes that reader has taken
+// depends only on the bits consumed, so Save hands back the bytes read ahead of it (plain
+// bytes still in the buffer) or takes the ones it lacks: restarts and the marker search after
+// the scan start from the same byte as before.
+struct JpegFastReader {
     CJpegDecoder& d;
-    int Symbol(const JpegHuffTable* table) { return d.DecodeHuffman(table); }
-    int Bits(int n) { return d.GetEntropyBits(n); }
-    // A symbol and the raw bits of its magnitude (size = symbol & sizeMask; none above 16).
-    int SymbolWithBits(const JpegHuffTable* table, int sizeMask, int& raw) {
-        const int symbol = Symbol(table);
-        const int size = symbol & sizeMask;
-        raw = size <= 16 ? Bits(size) : 0;
-        return symbol;
+    const int chunk;
+    uint64_t window = 0;  // the next `valid` bits from bit 63 down; zeros below
+    int valid = 0;
+    const unsigned char* ptr = nullptr;
+    int avail = 0;        // bytes at ptr before the padding
+    int fetched = 0;      // entropy bytes taken since Load
+    int validAtLoad = 0;
+    int leftAtLoad = 0;
+
+    JpegFastReader(CJpegDecoder& decoder, int chunkBytes) : d(decoder), chunk(chunkBytes) { Load(); }
+
+    static uint64_t TopBits(int n) { return n == 0 ? 0 : ~uint64_t{0} << (64 - n); }
+
+    void Load() {
+        leftAtLoad = d.BitsLeft;
+        validAtLoad = 16 + d.BitsLeft;
+        valid = validAtLoad;
+        fetched = 0;
+        ptr = d.InPtr;
+        avail = d.InLeft;
+        if (chunk == 6) {
+            window = d.BitBuf & TopBits(valid);
+        } else {
+            // Bits 15-0 the next 16 bits, then BitsLeft bits from bit 31 down.
+            const uint32_t w = static_cast<uint32_t>(d.BitBuf);
+            window = (uint64_t{w & 0xFFFF} << 48) | (uint64_t{(w >> 16) >> (16 - d.BitsLeft)} << (48 - d.BitsLeft));
+        }
     }
-    void Save() {}
-    void Load() {}
-};
 
-// The MMX reader: a 64-bit window refilled 48 bits at a time, 6 bytes at once when the buffer
-// holds 12 and none of the 6 is FF. The Huffman decode walks the tree on the peeked low byte
-// and takes the bits in one call. The row decoder keeps the window in locals for the whole
-// row (as the MMX registers held it) and writes it back around restarts.
-struct JpegMmxReader {
-    CJpegDecoder& d;
-    uint64_t window = d.BitBuf;
-    int left = d.BitsLeft;
+    // Bytes taken beyond (positive) or short of (negative) what the member reader would hold.
+    int Lead(int* left) const {
+        const int consumed = 8 * fetched + validAtLoad - valid;
+        *left = leftAtLoad - consumed;
+        int due = 0;
+        if (*left <= 0) {
+            const int refills = -*left / (8 * chunk) + 1;
+            *left += 8 * chunk * refills;
+            due = chunk * refills;
+        }
+        return fetched - due;
+    }
 
     void Save() {
-        d.BitBuf = window;
-        d.BitsLeft = left;
-    }
-    void Load() {
-        window = d.BitBuf;
-        left = d.BitsLeft;
-    }
-    static bool NoFfIn6(const unsigned char* p) {
-        for (int i = 0; i < 6; ++i)
-            if (p[i] == 0xFF) return false;
-        return true;
-    }
-    int Bits(int n) {
-        if (n == 0) return 0;
-        const int result = static_cast<int>(window >> (64 - n));
-        const int old = left;
-        left -= n;
-        if (left > 0) {
-            window <<= n;
-        } else if (d.InLeft >= 12 && NoFfIn6(d.InPtr)) {
-            const unsigned char* p = d.InPtr;
-            const uint64_t fresh = (uint64_t{p[0]} << 40) | (uint64_t{p[1]} << 32) | (uint64_t{p[2]} << 24) |
-                                   (uint64_t{p[3]} << 16) | (uint64_t{p[4]} << 8) | uint64_t{p[5]};
-            d.InPtr += 6;
-            d.InLeft -= 6;
-            window = ((window << old) | fresh) << (n - old);
-            left += 48;
+        int left = 0;
+        const int lead = Lead(&left);
+        if (lead < 0) {
+            FetchSlow(-lead);
         } else {
-            Save();
-            d.RefillMmx(old, n);
-            Load();
+            ptr -= lead;
+            avail += lead;
+            valid -= 8 * lead;
+            window &= TopBits(valid);
         }
+        d.InPtr = const_cast<unsigned char*>(ptr);
+        d.InLeft = avail;
+        d.BitsLeft = left;
+        if (chunk == 6) {
+            d.BitBuf = window;
+        } else {
+            d.BitBuf = (window >> 48) | (((window << 16) >> (64 - left)) << (32 - left));
+        }
+        leftAtLoad = left;
+        validAtLoad = valid;
+        fetched = 0;
+    }
+
+    // Up to 8 bytes without FF while they fit in the window.
+    void FillFast() {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, ptr, 8);
+        const uint64_t inverted = ~bytes; // FF bytes become zero bytes
+        const uint64_t zeros = (inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u;
+        const int clean = zeros == 0 ? 8 : std::countr_zero(zeros) >> 3;
+        const int take = std::min({clean, (64 - valid) >> 3, avail});
+        if (take <= 0) return;
+        const uint64_t big = __builtin_bswap64(bytes) & TopBits(8 * take);
+        window |= big >> valid;
+        valid += 8 * take;
+        fetched += take;
+        ptr += take;
+        avail -= take;
+    }
+
+    // n (at most 8) entropy bytes through the byte rule of the member readers, the first in the
+    // top byte. Static, so the reader's fields stay in registers around the call.
+    [[gnu::noinline]] static uint64_t FetchBytes(CJpegDecoder& decoder, int n) {
+        uint64_t bytes = 0;
+        for (int i = 0; i < n; ++i) bytes |= uint64_t{static_cast<uint32_t>(decoder.GetEntropyByte())} << (56 - 8 * i);
+        return bytes;
+    }
+
+    void FetchSlow(int n) {
+        if (n <= 0) return;
+        d.InPtr = const_cast<unsigned char*>(ptr);
+        d.InLeft = avail;
+        window |= FetchBytes(d, n) >> valid;
+        valid += 8 * n;
+        fetched += n;
+        ptr = d.InPtr;
+        avail = d.InLeft;
+    }
+
+    // At least 17 bits (as many as the member reader always holds), more where plain bytes allow.
+    void Fill() {
+        FillFast();
+        if (valid < 17) {
+            int left = 0;
+            FetchSlow(-Lead(&left)); // short of the member reader, which holds 17 or more
+        }
+    }
+
+    void Skip(int n) {
+        window <<= n;
+        valid -= n;
+    }
+
+    int Take(int n) { // n <= 16
+        if (valid < n) Fill();
+        const int result = static_cast<int>((window >> 1) >> (63 - n));
+        Skip(n);
         return result;
     }
+
     int Symbol(const JpegHuffTable* table) {
-        const int peek = static_cast<int>(window >> 48);
-        int e = table->Lookup[peek >> 8];
+        if (valid < 32) Fill();
+        const int e = table->Fast[window >> (64 - JpegLookBits)];
         if (e >= 0) {
-            Bits(table->CodeSize[e]);
-            return e;
+            Skip(e >> 8);
+            return e & 0xFF;
         }
-        int steps = 0;
-        while (e < 0 && steps < 8) {
-            const int bit = (peek >> (7 - steps)) & 1;
-            e = table->Tree[bit ? -e - 1 : -e];
-            ++steps;
-        }
-        Bits(8 + steps);
-        return e < 0 ? 0 : e;
+        int length = 0;
+        const int symbol = JpegTreeSymbol(table, static_cast<int>(window >> 48), &length);
+        Skip(length);
+        return symbol;
     }
-    // As the integer reader's, but a short code and its magnitude bits that both lie in the
-    // peeked 16 bits are taken in one step (the same bits, in the same order).
-    int SymbolWithBits(const JpegHuffTable* table, int sizeMask, int& raw) {
-        const int peek = static_cast<int>(window >> 48);
-        const int e = table->Lookup[peek >> 8];
-        if (e >= 0) {
-            const int length = table->CodeSize[e];
-            const int size = e & sizeMask;
-            if (length + size <= 16) {
-                raw = (peek >> (16 - length - size)) & ((1 << size) - 1);
-                Bits(length + size);
-                return e;
-            }
+
+    // A symbol and the value of its magnitude bits (size = symbol & sizeMask; 0 above 16).
+    int SymbolWithValue(const JpegHuffTable* table, int sizeMask, int& value) {
+        if (valid < 32) Fill();
+        const auto index = static_cast<size_t>(window >> (64 - JpegLookBits));
+        const int32_t fast = table->FastValue[index];
+        const int e = table->Fast[index];
+        if (fast != 0) {
+            Skip(fast & 0xFF);
+            value = fast >> 8;
+            return e & 0xFF;
         }
-        const int symbol = Symbol(table);
+        int symbol = e & 0xFF;
+        int length = e >> 8;
+        if (e < 0) symbol = JpegTreeSymbol(table, static_cast<int>(window >> 48), &length);
+        Skip(length);
         const int size = symbol & sizeMask;
-        raw = size <= 16 ? Bits(size) : 0;
+        value = size <= 16 ? JpegExtend(Take(size), size) : 0;
         return symbol;
     }
 };
 
 // The 64-bit window of the MMX reader: bits 63-48 the next 16 bits, BitsLeft valid bits below.
 inline int CJpegDecoder::GetBitsMmx(int n) {
-    JpegMmxReader reader{*this};
-    const int result = reader.Bits(n);
+    JpegFastReader reader(*this, 6);
+    const int result = reader.Take(n);
     reader.Save();
     return result;
 }

@@ -77,17 +77,6 @@ int CJpegDecoder::GetEntropyByte() {
     return 0xFF;
 }
 
-// The MMX reader's refill when the 6 bytes cannot be taken at once (fewer than 12 bytes in
-// the buffer, or an FF among them): byte by byte through the entropy byte rule.
-void CJpegDecoder::RefillMmx(int oldBitsLeft, int n) {
-    uint64_t window = BitBuf << oldBitsLeft;
-    uint64_t fresh = 0;
-    for (int i = 0; i < 6; ++i) fresh = (fresh << 8) | static_cast<uint64_t>(GetEntropyByte());
-    window |= fresh;
-    BitBuf = window << (n - oldBitsLeft);
-    BitsLeft += 48;
-}
-
 void CJpegDecoder::PrimeMarkerWindow() {
     const uint32_t b1 = static_cast<uint32_t>(GetByte());
     const uint32_t b2 = static_cast<uint32_t>(GetByte());
@@ -106,9 +95,12 @@ void CJpegDecoder::PrimeEntropyWindow() {
     BitsLeft = 16;
 }
 
+// The MMX window starts with 6 bytes: 16 bits and 32 more.
 void CJpegDecoder::PrimeMmxWindow() {
-    BitsLeft = 48;
-    for (int i = 0; i < 4; ++i) GetBitsMmx(16);
+    uint64_t window = 0;
+    for (int i = 0; i < 6; ++i) window = (window << 8) | static_cast<uint64_t>(GetEntropyByte());
+    BitBuf = window << 16;
+    BitsLeft = 32;
 }
 
 void CJpegDecoder::ResetEntropyReader() {

@@ -5,13 +5,49 @@
 
 #include "platform/SimdSwitch.h"
 
+// The bits the lookahead tables of a Huffman table index: the first bits of the stream.
+constexpr int JpegLookBits = 10;
+
 // A built Huffman decoding table of one slot: 8-bit lookup, code sizes per symbol and the tree
 // for longer codes (node n has the entry for a following 1 bit at -n-1, for a 0 bit at -n).
+// The lookahead tables hold what that decode gives for the first JpegLookBits bits, so most
+// symbols take one load.
 struct JpegHuffTable {
     int32_t Lookup[256];
     uint8_t CodeSize[256];
     int32_t Tree[512];
+    // symbol | bits taken << 8; -1 where the tree needs bits past the lookahead.
+    int16_t Fast[1 << JpegLookBits];
+    // value << 8 | bits taken, for a symbol whose magnitude bits lie in the lookahead too
+    // (size: the symbol of a DC table, its low 4 bits in an AC table); 0 where they do not.
+    int32_t FastValue[1 << JpegLookBits];
+    // The DHT contents the table was built from: progressive scans that keep them skip the rebuild.
+    uint8_t SourceCounts[17];
+    uint8_t SourceSymbols[256];
+    bool Built;
 };
+
+// The symbol the 8-bit lookup and the tree give for the next 16 bits of the stream (first bit
+// in bit 15), and the bits it takes. Codes that no symbol owns give symbol 0: through the
+// lookup with the code size of symbol 0, through the tree with the bits walked.
+inline int JpegTreeSymbol(const JpegHuffTable* table, int peek16, int* length) {
+    int e = table->Lookup[peek16 >> 8];
+    if (e >= 0) {
+        *length = table->CodeSize[e];
+        return e;
+    }
+    int steps = 0;
+    while (e < 0 && steps < 8) {
+        const int bit = (peek16 >> (7 - steps)) & 1;
+        e = table->Tree[bit ? -e - 1 : -e];
+        ++steps;
+    }
+    *length = 8 + steps;
+    return e < 0 ? 0 : e;
+}
+
+// Fills Fast and FastValue from the lookup, the code sizes and the tree.
+void BuildHuffmanLookahead(JpegHuffTable* table, bool ac);
 
 // The coefficients of one component in a progressive picture: one DC value or one 8 x 8 block
 // per entry, row-major by block row.
@@ -75,5 +111,21 @@ void RgbxRowsAvx2(const ColourRowJob& job);
 void BgrRowsAvx2(const ColourRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
 const platform::SimdSwitch& JpegSimd();
+
+// The colour step with SSE2, identical to the scalar converters: 8 pixels with their own
+// chroma, or 16 pixels (two 8-sample luma rows) sharing each chroma sample between two.
+void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
+void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
+                       const unsigned char* cr, unsigned char* out);
+// Bit k set where the coefficient at zigzag position k of the natural-order block is nonzero
+// (SSE2 compares).
+uint64_t JpegNonZeroZigzag(const int16_t* block);
 // True unless CJpegDecoder::ForceScalar asked for the plain code.
 bool JpegUseSse2();
+
+// T.81 Figure F.12: a value of magnitude category size from its size raw bits.
+// Without a branch: below the threshold the value is bits - 2^size + 1 (size 0 gives 0).
+inline int JpegExtend(int bits, int size) {
+    const int below = (bits - JpegExtendThresholds[size]) >> 31; // -1 below the threshold, else 0
+    return bits + (below & (1 - (1 << size)));
+}

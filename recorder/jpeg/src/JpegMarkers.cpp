@@ -181,6 +181,9 @@ void CJpegDecoder::ReadDri() {
 void CJpegDecoder::BuildHuffmanTable(int slot, JpegHuffTable* table) {
     const uint8_t* counts = HuffCounts[slot];
     const uint8_t* symbols = HuffSymbols[slot];
+    if (table->Built && std::memcmp(table->SourceCounts, counts, sizeof(table->SourceCounts)) == 0 &&
+        std::memcmp(table->SourceSymbols, symbols, sizeof(table->SourceSymbols)) == 0)
+        return;
     std::memset(table, 0, sizeof(JpegHuffTable));
     int nextNode = -1;
     int p = 0;
@@ -208,5 +211,28 @@ void CJpegDecoder::BuildHuffmanTable(int slot, JpegHuffTable* table) {
             *entry = symbol;
         }
         code <<= 1;
+    }
+    BuildHuffmanLookahead(table, slot >= 4);
+    std::memcpy(table->SourceCounts, counts, sizeof(table->SourceCounts));
+    std::memcpy(table->SourceSymbols, symbols, sizeof(table->SourceSymbols));
+    table->Built = true;
+}
+
+void BuildHuffmanLookahead(JpegHuffTable* table, bool ac) {
+    for (int index = 0; index < (1 << JpegLookBits); ++index) {
+        const int peek16 = index << (16 - JpegLookBits);
+        int length = 0;
+        const int symbol = JpegTreeSymbol(table, peek16, &length);
+        // A tree walk that went past the lookahead depends on bits the index does not hold.
+        const bool decided = table->Lookup[index >> (JpegLookBits - 8)] >= 0 || length <= JpegLookBits;
+        table->Fast[index] = static_cast<int16_t>(decided ? symbol | length << 8 : -1);
+        table->FastValue[index] = 0;
+        const int size = ac ? symbol & 15 : symbol;
+        if (!decided || length + size > JpegLookBits) continue;
+        const int raw = (index >> (JpegLookBits - length - size)) & ((1 << size) - 1);
+        const int taken = length + size;
+        // Nothing to take leaves 0, which the decoder reads as "not here": it then takes the
+        // symbol alone with the same result.
+        table->FastValue[index] = static_cast<int32_t>(static_cast<uint32_t>(JpegExtend(raw, size)) << 8) | taken;
     }
 }

@@ -1,5 +1,8 @@
 // CJpegDecoder: progressive pictures. Every scan is decoded into per-component coefficient
 // buffers inside Begin; DecodeLine then reads MCU rows back from them.
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstring>
 
 #include "JpegBitReaders.h"
@@ -7,9 +10,36 @@
 namespace {
 constexpr int MaxProgressiveScans = 1000;
 
+const std::array<uint8_t, 64> NaturalToZigzag = [] {
+    std::array<uint8_t, 64> table{};
+    for (size_t k = 0; k < 64; ++k) table[static_cast<size_t>(JpegZigZag[k])] = static_cast<uint8_t>(k);
+    return table;
+}();
+
+// Zigzag positions first..last (1 <= first <= last <= 63) as bits.
+uint64_t Band(int first, int last) { return (~uint64_t{0} << first) & (~uint64_t{0} >> (63 - last)); }
+
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 int16_t Wrap(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 } // namespace
+
+uint64_t JpegNonZeroZigzag(const int16_t* block) {
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t zeroNatural = 0;
+    for (int row = 0; row < 8; ++row) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row));
+        const __m128i isZero = _mm_cmpeq_epi16(values, zero);
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isZero, isZero))) & 0xFF;
+        zeroNatural |= uint64_t{bits} << (8 * row);
+    }
+    uint64_t natural = ~zeroNatural;
+    uint64_t zigzag = 0;
+    while (natural != 0) {
+        zigzag |= uint64_t{1} << NaturalToZigzag[static_cast<size_t>(std::countr_zero(natural))];
+        natural &= natural - 1;
+    }
+    return zigzag;
+}
 
 CoefBuffer* CJpegDecoder::CreateCoefBuffer(int component, int entrySide) {
     auto* buffer = static_cast<CoefBuffer*>(Alloc(sizeof(CoefBuffer)));
@@ -30,7 +60,7 @@ CoefBuffer* CJpegDecoder::CreateCoefBuffer(int component, int entrySide) {
     return buffer;
 }
 
-int16_t* CJpegDecoder::CoefEntry(CoefBuffer* buffer, int x, int y) {
+[[gnu::always_inline]] inline int16_t* CJpegDecoder::CoefEntry(CoefBuffer* buffer, int x, int y) {
     if (x < 0 || y < 0 || x >= buffer->WidthBlocks || y >= buffer->HeightBlocks) Terminate(JpegDecodeError::BlockRange);
     const size_t index = static_cast<size_t>(y) * static_cast<size_t>(buffer->WidthBlocks) + static_cast<size_t>(x);
     return reinterpret_cast<int16_t*>(buffer->Data + index * static_cast<size_t>(buffer->EntryBytes));
@@ -60,13 +90,17 @@ bool CJpegDecoder::DecodeProgressiveScan() {
     if (++ScanCount > MaxProgressiveScans) Terminate(JpegDecodeError::StrayMarker);
     StartScan();
     CheckProgressiveScan();
-    BlockDecoder decoder = nullptr;
     if (SpectralStart == 0) {
-        decoder = SuccessiveHigh == 0 ? &CJpegDecoder::DecodeDcFirst : &CJpegDecoder::DecodeDcRefine;
+        if (SuccessiveHigh == 0) {
+            DecodeScan<&CJpegDecoder::DecodeDcFirst>();
+        } else {
+            DecodeScan<&CJpegDecoder::DecodeDcRefine>();
+        }
+    } else if (SuccessiveHigh == 0) {
+        DecodeScan<&CJpegDecoder::DecodeAcFirst>();
     } else {
-        decoder = SuccessiveHigh == 0 ? &CJpegDecoder::DecodeAcFirst : &CJpegDecoder::DecodeAcRefine;
+        DecodeScan<&CJpegDecoder::DecodeAcRefine>();
     }
-    DecodeScan(decoder);
     RestartMarkerReader();
     return true;
 }
@@ -78,19 +112,25 @@ void CJpegDecoder::CheckProgressiveScan() {
     if (SuccessiveHigh != 0 && SuccessiveLow != SuccessiveHigh - 1) Terminate(JpegDecodeError::SuccessiveApprox);
 }
 
-void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
+// One loop per kind of scan, so the block decoder is inlined and the reader stays in registers.
+template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
     int column[4] = {};
     int row[4] = {};
     const bool single = ScanCompCount == 1;
+    JpegFastReader reader(*this, 2);
     for (int my = 0; my < McusPerCol; ++my) {
         for (int& x : column) x = 0;
         for (int mx = 0; mx < McusPerRow; ++mx) {
-            if (RestartInterval != 0 && RestartsLeft == 0) ProcessRestart();
+            if (RestartInterval != 0 && RestartsLeft == 0) {
+                reader.Save();
+                ProcessRestart();
+                reader.Load();
+            }
             int h = 0;
             int v = 0;
             for (int b = 0; b < BlocksPerMcu; ++b) {
                 const int c = McuBlockComp[b];
-                (this->*decoder)(c, column[c] + h, row[c] + v);
+                (this->*DecodeBlock)(reader, c, column[c] + h, row[c] + v);
                 if (single) {
                     ++column[c];
                 } else if (++h == CompHSamp[c]) {
@@ -105,24 +145,25 @@ void CJpegDecoder::DecodeScan(BlockDecoder decoder) {
         }
         for (int i = 0; i < ScanCompCount; ++i) row[ScanComps[i]] += single ? 1 : CompVSamp[ScanComps[i]];
     }
+    reader.Save();
 }
 
-void CJpegDecoder::DecodeDcFirst(int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x, int y) {
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
-    const int size = DecodeHuffman(HuffTables[CompDcTable[c]]);
+    int diff = 0;
+    const int size = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, diff);
     if (size > 16) Terminate(JpegDecodeError::CorruptData);
-    const int diff = Extend(GetEntropyBits(size), size);
     LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
     *entry = Wrap(static_cast<uint32_t>(static_cast<uint16_t>(LastDc[c])) << SuccessiveLow);
 }
 
-void CJpegDecoder::DecodeDcRefine(int c, int x, int y) {
-    if (GetEntropyBits(1) == 0) return;
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcRefine(JpegFastReader& reader, int c, int x, int y) {
+    if (reader.Take(1) == 0) return;
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
     *entry = Wrap(static_cast<uint16_t>(*entry) | (1u << SuccessiveLow));
 }
 
-void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x, int y) {
     if (EobRun > 0) {
         --EobRun;
         return;
@@ -130,20 +171,20 @@ void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
     int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
     const JpegHuffTable* table = HuffTables[CompAcTable[c]];
     for (int k = SpectralStart; k <= SpectralEnd; ++k) {
-        const int symbol = DecodeHuffman(table);
+        int value = 0;
+        const int symbol = reader.SymbolWithValue(table, 15, value);
         const int run = symbol >> 4;
         const int size = symbol & 15;
         if (size != 0) {
             k += run;
             if (k > 63) Terminate(JpegDecodeError::CorruptData);
-            const int value = Extend(GetEntropyBits(size), size);
             entry[JpegZigZag[k]] = Wrap(static_cast<uint32_t>(value) << SuccessiveLow);
         } else if (run == 15) {
             k += 15;
             if (k > 63) Terminate(JpegDecodeError::CorruptData);
         } else {
             EobRun = 1 << run;
-            if (run > 0) EobRun += GetEntropyBits(run);
+            if (run > 0) EobRun += reader.Take(run);
             --EobRun; // this block is the first of the run
             return;
         }
@@ -151,15 +192,15 @@ void CJpegDecoder::DecodeAcFirst(int c, int x, int y) {
 }
 
 // A correction bit for a coefficient already nonzero in an AC refinement scan.
-void CJpegDecoder::RefineNonZero(int16_t* entry, int zigzagPos) {
+[[gnu::always_inline]] inline void CJpegDecoder::RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos) {
     int16_t& a = entry[JpegZigZag[zigzagPos]];
-    if (GetEntropyBits(1) == 0) return;
+    if (reader.Take(1) == 0) return;
     const uint32_t p1 = 1u << SuccessiveLow;
     if ((static_cast<uint32_t>(static_cast<uint16_t>(a)) & p1) != 0) return;
     a = Wrap(a >= 0 ? static_cast<uint32_t>(a) + p1 : static_cast<uint32_t>(a) - p1);
 }
 
-void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcRefine(JpegFastReader& reader, int c, int x, int y) {
     int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
     const JpegHuffTable* table = HuffTables[CompAcTable[c]];
     const int16_t p1 = Wrap(1u << SuccessiveLow);
@@ -167,21 +208,21 @@ void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
     int k = SpectralStart;
     if (EobRun == 0) {
         while (k <= SpectralEnd) {
-            const int symbol = DecodeHuffman(table);
+            const int symbol = reader.Symbol(table);
             int run = symbol >> 4;
             const int size = symbol & 15;
             int16_t value = 0;
             if (size != 0) {
                 if (size != 1) Terminate(JpegDecodeError::CorruptData);
-                value = GetEntropyBits(1) ? p1 : m1;
+                value = reader.Take(1) ? p1 : m1;
             } else if (run < 15) {
                 EobRun = 1 << run;
-                if (run > 0) EobRun += GetEntropyBits(run);
+                if (run > 0) EobRun += reader.Take(run);
                 break;
             }
             while (k <= SpectralEnd) {
                 if (entry[JpegZigZag[k]] != 0) {
-                    RefineNonZero(entry, k);
+                    RefineNonZero(reader, entry, k);
                 } else if (--run < 0) {
                     break;
                 }
@@ -192,8 +233,13 @@ void CJpegDecoder::DecodeAcRefine(int c, int x, int y) {
         }
     }
     if (EobRun > 0) {
-        for (; k <= SpectralEnd; ++k)
-            if (entry[JpegZigZag[k]] != 0) RefineNonZero(entry, k);
+        // Correction bits for the nonzero coefficients left in the band, found all at once (a
+        // correction never makes a coefficient zero).
+        uint64_t pending = k <= SpectralEnd ? JpegNonZeroZigzag(entry) & Band(k, SpectralEnd) : 0;
+        while (pending != 0) {
+            RefineNonZero(reader, entry, std::countr_zero(pending));
+            pending &= pending - 1;
+        }
         --EobRun;
     }
 }

@@ -1,4 +1,6 @@
 // CJpegDecoder: sequential Huffman decoding of one MCU row, and restart markers.
+#include <emmintrin.h>
+
 #include "JpegBitReaders.h"
 
 namespace {
@@ -6,23 +8,35 @@ uint16_t Low16Product(int a, int b) {
     return static_cast<uint16_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-// Clears zigzag positions from..to-1 (none when from >= to).
-void ClearZigzag(int16_t* coef, int from, int to) {
-    for (int k = from; k < to; ++k) coef[JpegZigZag[k]] = 0;
+// Only the positions below the old bound can hold values of the previous block in this buffer:
+// a few of them are cleared one by one, more with the whole block in vector stores.
+void ClearOldCoefficients(int16_t* coef, int bound) {
+    if (bound > 6) {
+        const __m128i zero = _mm_setzero_si128();
+        for (int i = 0; i < 64; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(coef + i), zero);
+        return;
+    }
+    for (int k = 1; k < bound; ++k) coef[JpegZigZag[k]] = 0;
 }
 } // namespace
 
-void CJpegDecoder::DecodeNextRow() { DecodeRow<JpegIntegerReader>(); }
+// IdctMmx dequantises itself: its coefficients are stored unscaled.
+void CJpegDecoder::DecodeNextRow() {
+    if (UseMmxIdct) {
+        DecodeRow<true>();
+    } else {
+        DecodeRow<false>();
+    }
+}
 
 void CJpegDecoder::DecodeNextRowMmx() {
-    DecodeRow<JpegMmxReader>();
+    DecodeNextRow();
     EndMmx();
 }
 
-template <typename Reader> void CJpegDecoder::DecodeRow() {
-    Reader reader{*this};
-    const bool unscaled = UseMmxIdct; // IdctMmx dequantises itself
-    int raw = 0;
+template <bool Unscaled> void CJpegDecoder::DecodeRow() {
+    JpegFastReader reader(*this, UseMmxBits ? 6 : 2);
+    int value = 0;
     int j = 0;
     for (int m = 0; m < McusPerRow; ++m) {
         if (RestartInterval != 0 && RestartsLeft == 0) {
@@ -33,30 +47,25 @@ template <typename Reader> void CJpegDecoder::DecodeRow() {
         for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
             const int c = McuBlockComp[b];
             int16_t* coef = BlockSeg[j];
-            // Lazy clearing: only the positions below the old bound can hold values of the
-            // previous block in this buffer. Clearing them up front gives the same block as
-            // clearing run by run, without a branch per coefficient.
-            ClearZigzag(coef, 1, BlockMaxZag[j]);
+            ClearOldCoefficients(coef, BlockMaxZag[j]);
             const int16_t* quant = QuantTables[CompQuant[c]];
             const JpegHuffTable* acTable = HuffTables[CompAcTable[c]];
 
-            const int dcSize = reader.SymbolWithBits(HuffTables[CompDcTable[c]], 0xFF, raw);
+            const int dcSize = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, value);
             if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
-            const int diff = Extend(raw, dcSize);
             // The predictor wraps on hostile data instead of overflowing.
-            LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
-            coef[0] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
+            LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(value));
+            coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
 
             int k = 1;
             while (k < 64) {
-                const int ac = reader.SymbolWithBits(acTable, 15, raw);
+                const int ac = reader.SymbolWithValue(acTable, 15, value);
                 const int run = ac >> 4;
                 const int size = ac & 15;
                 if (size != 0) {
                     k += run;
                     if (k > 63) Terminate(JpegDecodeError::CorruptData);
-                    const int value = Extend(raw, size);
-                    coef[JpegZigZag[k]] = static_cast<int16_t>(unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
+                    coef[JpegZigZag[k]] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
                     ++k;
                 } else if (run == 15) {
                     if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);

@@ -1,6 +1,9 @@
 // Progressive pictures: scan scripts, refusals, truncation and the size limits.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "JpegInternal.h"
 #include "JpegStreams.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CMemInputStream.h"
@@ -129,6 +132,36 @@ TEST(JpegProgressive, ScanCountIsCapped) {
         }
         Append(jpeg, {0xFF, 0xD9});
         EXPECT_EQ(BeginError(jpeg), scans == 1000 ? 0 : JpegDecodeError::StrayMarker);
+    }
+}
+
+TEST(JpegProgressive, NonZeroZigzagMaskMatchesACoefficientWalk) {
+    std::vector<std::array<int16_t, 64>> blocks;
+    blocks.push_back({});
+    std::array<int16_t, 64> full{};
+    full.fill(-32768);
+    blocks.push_back(full);
+    full.fill(32767);
+    blocks.push_back(full);
+    for (int n = 0; n < 64; ++n) {
+        std::array<int16_t, 64> one{};
+        one[static_cast<size_t>(n)] = static_cast<int16_t>(n % 2 == 0 ? 1 : -1);
+        blocks.push_back(one);
+    }
+    std::mt19937 random(9);
+    for (unsigned density : {2u, 8u, 32u, 64u}) {
+        for (int i = 0; i < 50; ++i) {
+            std::array<int16_t, 64> block{};
+            for (int16_t& v : block)
+                if (random() % 64 < density) v = static_cast<int16_t>(random());
+            blocks.push_back(block);
+        }
+    }
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        uint64_t expected = 0;
+        for (size_t k = 0; k < 64; ++k)
+            if (blocks[b][static_cast<size_t>(JpegZigZag[k])] != 0) expected |= uint64_t{1} << k;
+        EXPECT_EQ(JpegNonZeroZigzag(blocks[b].data()), expected) << b;
     }
 }
 

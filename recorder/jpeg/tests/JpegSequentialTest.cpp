@@ -151,4 +151,35 @@ TEST(JpegSequential, RestartSearchBudget) {
     }
 }
 
+// Data bytes left before a restart marker count against the search budget, so where the
+// readers stand after an MCU decides whether a picture with trailing garbage still decodes:
+// the integer window takes 2 bytes at a time, the MMX window 6.
+TEST(JpegSequential, GarbageBeforeARestartCountsFromWhereTheReaderStands) {
+    struct Case {
+        int acValues; // AC coefficients of the first MCU, each a symbol and a value byte
+        bool mmx;
+        int largestGarbage;
+    };
+    const Case cases[] = {
+        {0, false, 1538}, {1, false, 1538}, {2, false, 1538}, {5, false, 1538},
+        {0, true, 1538},  {1, true, 1542},  {2, true, 1540},  {3, true, 1538}, {4, true, 1542},
+    };
+    for (const Case& c : cases) {
+        auto jpeg = [&c](int garbage) {
+            GreyStream grey;
+            grey.width = 16;
+            grey.restartInterval = 1;
+            Bytes entropy = {8, 0x80};
+            for (int i = 0; i < c.acValues; ++i) Append(entropy, {grey.Ac(0, 8), 0x90});
+            entropy.push_back(static_cast<uint8_t>(grey.Ac(0, 0)));
+            entropy.insert(entropy.end(), static_cast<size_t>(garbage), 0x11);
+            Append(entropy, {0xFF, 0xD0, 0, grey.Ac(0, 0)});
+            return grey.Build(entropy);
+        };
+        EXPECT_EQ(DecodeRows(jpeg(c.largestGarbage), c.mmx).error, 0) << c.acValues << " " << c.mmx;
+        EXPECT_EQ(DecodeRows(jpeg(c.largestGarbage + 1), c.mmx).error, JpegDecodeError::RestartMarker)
+            << c.acValues << " " << c.mmx;
+    }
+}
+
 } // namespace

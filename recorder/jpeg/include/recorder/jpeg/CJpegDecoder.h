@@ -10,6 +10,7 @@
 #include "recorder/jpeg/JpegDecodeError.h"
 
 struct JpegHuffTable;
+struct JpegFastReader;
 struct CoefBuffer;
 
 class CJpegDecoder {
@@ -42,8 +43,7 @@ public:
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
-    friend struct JpegIntegerReader;  // the row decoder's views of the two entropy readers
-    friend struct JpegMmxReader;
+    friend struct JpegFastReader; // the row decoder's entropy reader
     friend class CJpegImage; // takes whole MCU rows as B, G, R through DecodeRowsBgr
 
     // Part: object, allocation and the error exit
@@ -64,7 +64,6 @@ private:
     int GetEntropyBits(int n);
     int GetBitsMmx(int n);
     int PeekEntropy8() const { return static_cast<int>((BitBuf >> 8) & 0xFF); }
-    void RefillMmx(int oldBitsLeft, int n);
     void PrimeMarkerWindow();
     void PrimeEntropyWindow();
     void PrimeMmxWindow();
@@ -96,25 +95,23 @@ private:
 
     // Sequential entropy decoding and restarts
     int DecodeHuffman(const JpegHuffTable* table);
-    int Extend(int bits, int size);
-    template <typename Reader> void DecodeRow();
+    template <bool Unscaled> void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
     void ProcessRestart();
 
     // Progressive decoding
-    using BlockDecoder = void (CJpegDecoder::*)(int c, int x, int y);
     void InitProgressive();
     CoefBuffer* CreateCoefBuffer(int component, int entrySide);
     int16_t* CoefEntry(CoefBuffer* buffer, int x, int y);
     bool DecodeProgressiveScan();
     void CheckProgressiveScan();
-    void DecodeScan(BlockDecoder decoder);
-    void DecodeDcFirst(int c, int x, int y);
-    void DecodeDcRefine(int c, int x, int y);
-    void DecodeAcFirst(int c, int x, int y);
-    void DecodeAcRefine(int c, int x, int y);
-    void RefineNonZero(int16_t* entry, int zigzagPos);
+    template <auto DecodeBlock> void DecodeScan();
+    void DecodeDcFirst(JpegFastReader& reader, int c, int x, int y);
+    void DecodeDcRefine(JpegFastReader& reader, int c, int x, int y);
+    void DecodeAcFirst(JpegFastReader& reader, int c, int x, int y);
+    void DecodeAcRefine(JpegFastReader& reader, int c, int x, int y);
+    void RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos);
     void LoadCoefRow();
     void DequantiseForIdctInt(int16_t* block, const int16_t* quant);
 
