@@ -4,7 +4,7 @@
 // last eight bytes of the read buffer (or of a pack stream's packet) does it go byte by byte, and
 // only when fewer bits are left than the stream reader always holds does it hand over to the
 // stream's own refill (next block of the input, next packet). Leaving the cursor puts the stream
-// reader exactly where reading the same bits through it would have left it.
+// reader exactly where reading the same bits through it would have left it (Commit).
 //
 // Usable only while no StreamResync is pending: the stream reader acts on it at its next flush.
 #include <bit>
@@ -17,8 +17,10 @@ namespace mpeg {
 
 class MpegBitCursor {
 public:
-    explicit MpegBitCursor(MpegBitstream& bits) : bits_(bits), at_(Load(bits)) {}
-    ~MpegBitCursor() { Store(bits_, at_); }
+    explicit MpegBitCursor(MpegBitstream& bits) : bits_(bits), at_(Load(bits)), end_(EndOf(bits)) {}
+    // Hands the position back to the stream reader; the cursor is not used after it. (Not a
+    // destructor: one would keep the window in memory at every call that might throw.)
+    void Commit() { Store(bits_, at_); }
     MpegBitCursor(const MpegBitCursor&) = delete;
     MpegBitCursor& operator=(const MpegBitCursor&) = delete;
 
@@ -41,12 +43,12 @@ public:
     }
 
 private:
-    // Passed by value to the rare paths, so that it stays in registers in the symbol loops.
+    // Passed and returned by value (two registers) on the rare paths, so that it stays in
+    // registers in the symbol loops.
     struct Position {
         std::uint64_t buf;  // left-aligned; count bits valid
         int count;
         int next;  // next byte of the read buffer
-        int end;   // first byte the cursor may not read itself
     };
 
     static std::uint64_t LoadBigEndian(const std::uint8_t* p) {
@@ -57,19 +59,20 @@ private:
     }
 
     void Refill() {
-        if (at_.next + 8 <= at_.end) [[likely]] {
+        if (at_.next + 8 <= end_) [[likely]] {
             // The bits below count come from the same bytes the next load reads again.
             at_.buf |= LoadBigEndian(bits_.buffer_.data() + at_.next) >> at_.count;
             const int bytes = (63 - at_.count) >> 3;
             at_.next += bytes;
             at_.count += bytes * 8;
         } else {
-            at_ = RefillNearEnd(bits_, at_);
+            at_ = RefillNearEnd(bits_, at_, end_);
+            end_ = EndOf(bits_);
         }
     }
 
-    [[gnu::noinline]] static Position RefillNearEnd(MpegBitstream& bits, Position at) {
-        while (at.count <= 56 && at.next < at.end) {
+    [[gnu::noinline]] static Position RefillNearEnd(MpegBitstream& bits, Position at, int end) noexcept {
+        while (at.count <= 56 && at.next < end) {
             at.buf |= std::uint64_t{bits.buffer_[static_cast<std::size_t>(at.next)]} << (56 - at.count);
             ++at.next;
             at.count += 8;
@@ -81,14 +84,17 @@ private:
     }
 
     static Position Load(const MpegBitstream& bits) {
-        Position at{std::uint64_t{bits.window_} << 32, bits.count_, bits.rd_, MpegBitstream::kReadBufferSize};
-        if (bits.systemStream_ && bits.packetEnd_ < at.end) at.end = bits.packetEnd_;
-        return at;
+        return {std::uint64_t{bits.window_} << 32, bits.count_, bits.rd_};
+    }
+    // The first byte the cursor may not read itself: the end of the buffer or of the packet.
+    static int EndOf(const MpegBitstream& bits) {
+        const int end = MpegBitstream::kReadBufferSize;
+        return bits.systemStream_ && bits.packetEnd_ < end ? bits.packetEnd_ : end;
     }
 
     // Gives back the whole bytes the stream reader would not have read yet: it stops refilling
     // at 25 to 32 bits.
-    static void Store(MpegBitstream& bits, const Position& at) {
+    static void Store(MpegBitstream& bits, Position at) {
         int count = at.count;
         if (count > 32) count = kMinimumBits + (count - kMinimumBits) % 8;
         bits.rd_ = at.next - (at.count - count) / 8;
@@ -98,6 +104,7 @@ private:
 
     MpegBitstream& bits_;
     Position at_;
+    int end_;
 };
 
 }  // namespace mpeg

@@ -27,6 +27,7 @@ void WithBits(MpegDecoderState& s, Decode decode) {
     }
     MpegBitCursor cursor(bits);
     decode(cursor);
+    cursor.Commit();
 }
 
 template <class Bits>
@@ -127,8 +128,7 @@ template <bool Intra, class Bits>
                                                     const int* qmat, const VlcView& nextTable) {
     const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
     const int qs = s.base.quantizer_scale;
-    // A copy, so that the table's pointers stay in registers while bits and coefficients are stored.
-    const VlcView table = nextTable;
+    const VlcView& table = nextTable;
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -143,7 +143,7 @@ template <bool Intra, class Bits>
         }
     }
     for (;; ++i) {
-        const VlcEntry& e = table.Lookup(bits.Window());
+        const VlcEntry& e = table.LookupLean(bits.Window());
         if (e.length == 0) [[unlikely]] {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;

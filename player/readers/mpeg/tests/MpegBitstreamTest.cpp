@@ -155,6 +155,7 @@ TEST_P(MpegBitCursorRuns, ReadsAndLeavesTheStreamReaderAsItsOwnReadsWould) {
                 // The stream reader holds at least 25 bits; the cursor may hold more.
                 ASSERT_EQ(cursor.ShowBits(25), direct.ShowBits(25)) << "run " << run << " bit " << bits;
             }
+            cursor.Commit();
         }
         ASSERT_EQ(viaCursor.Window(), direct.Window()) << "run " << run;
         ASSERT_EQ(viaCursor.UnconsumedBytes(), direct.UnconsumedBytes()) << "run " << run;
@@ -189,6 +190,7 @@ TEST(MpegBitCursor, NearTheEndOfTheInputReadsTheZeroPaddingThenSequenceEndCodes)
             ASSERT_EQ(cursor.GetBits(16), 0u) << i;
             ASSERT_EQ(cursor.GetBits(16), 0x1B7u) << i;
         }
+        cursor.Commit();
     }
     EXPECT_TRUE(bits.InputExhausted());
     EXPECT_EQ(bits.GetBits32(), 0x1B7u);
