@@ -1,5 +1,9 @@
-// Megapixels per second through CJpegImage (in memory, one thread) and, on the same bytes,
-// libjpeg-turbo decoding to bottom-up BGR with the fast IDCT and fast upsampling.
+// Megapixels per second, in memory and on one thread, of the two decoding paths against
+// libjpeg-turbo on the same bytes:
+// - the fast path: CJpegImage (IdctMmx) to a bottom-up BGR DIB, against the fast IDCT and fast
+//   upsampling writing the same DIB;
+// - the integer path: CJpegDecoder's lines (IdctInt; R, G, B, 0 or grey), against the
+//   accurate integer IDCT writing the same lines.
 #include <algorithm>
 #include <chrono>
 #include <csetjmp>
@@ -7,7 +11,9 @@
 #include <vector>
 
 #include "JpegFixtures.h"
+#include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
+#include "recorder/jpeg/CMemInputStream.h"
 
 using namespace jpegtest;
 
@@ -19,8 +25,10 @@ struct ErrorManager {
 };
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 
-// The reference: the same work CJpegImage does (a 24-bit DIB with padded rows, bottom-up).
-bool ReferenceToDib(const Bytes& jpeg, std::vector<unsigned char>& dib) {
+// libjpeg-turbo with fast upsampling: each output line goes where rowOf(info) says.
+template <typename RowOf>
+bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colour, std::vector<unsigned char>& out,
+                     const RowOf& rowOf) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -32,19 +40,49 @@ bool ReferenceToDib(const Bytes& jpeg, std::vector<unsigned char>& dib) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
-    info.dct_method = JDCT_IFAST;
+    if (info.jpeg_color_space != JCS_GRAYSCALE || colour != JCS_EXT_RGBX) info.out_color_space = colour;
+    info.dct_method = method;
     info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
-    const size_t stride = (static_cast<size_t>(info.output_width) * 3 + 3) & ~size_t{3};
-    dib.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = dib.data() + stride * (info.output_height - 1 - info.output_scanline);
+        JSAMPROW row = rowOf(info, out);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
+}
+
+// The same work CJpegImage does: a 24-bit DIB with padded rows, bottom-up.
+bool ReferenceToDib(const Bytes& jpeg, std::vector<unsigned char>& dib) {
+    return ReferenceDecode(jpeg, JDCT_IFAST, JCS_EXT_BGR, dib, [](const jpeg_decompress_struct& info, auto& out) {
+        const size_t stride = (static_cast<size_t>(info.output_width) * 3 + 3) & ~size_t{3};
+        out.resize(stride * info.output_height);
+        return out.data() + stride * (info.output_height - 1 - info.output_scanline);
+    });
+}
+
+// The same work as IntegerLines: every line in turn into one buffer (R, G, B, X or grey).
+bool ReferenceLines(const Bytes& jpeg, std::vector<unsigned char>& line) {
+    return ReferenceDecode(jpeg, JDCT_ISLOW, JCS_EXT_RGBX, line, [](const jpeg_decompress_struct& info, auto& out) {
+        out.resize(static_cast<size_t>(info.output_width) * info.output_components);
+        return out.data();
+    });
+}
+
+// CJpegDecoder's integer path through every line; the checksum keeps the lines alive.
+bool IntegerLines(const Bytes& jpeg, unsigned& checksum) {
+    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    CJpegDecoder decoder(&stream, false);
+    if (decoder.GetError() != 0 || decoder.Begin() != 0) return false;
+    unsigned char* line = nullptr;
+    int length = 0;
+    int rows = 0;
+    while (decoder.DecodeLine(&line, &length) == 0) {
+        checksum += line[length / 2];
+        ++rows;
+    }
+    return rows == decoder.GetHeight();
 }
 
 // Frames per second of one decoder over about 0.2 s.
@@ -95,10 +133,7 @@ EncodeOptions Camera(int width, int height, int components, int h, int v, int qu
     return o;
 }
 
-} // namespace
-
-int main() {
-    const BenchPicture pictures[] = {
+const BenchPicture Pictures[] = {
         {"640x480 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, false)},
         {"720x576 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, false)},
         {"640x480 4:2:2 q90", Camera(640, 480, 3, 2, 1, 90, false)},
@@ -106,10 +141,20 @@ int main() {
         {"640x480 grey q75", Camera(640, 480, 1, 1, 1, 75, false)},
         {"720x576 grey q75", Camera(720, 576, 1, 1, 1, 75, false)},
         {"640x480 progressive 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, true)},
-        {"720x576 progressive 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, true)},
-    };
-    std::printf("%-32s %8s %10s %12s %8s\n", "picture", "bytes", "ours MP/s", "libjpeg MP/s", "ratio");
-    for (const BenchPicture& picture : pictures) {
+    {"720x576 progressive 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, true)},
+};
+
+void Row(const BenchPicture& picture, size_t bytes, const Measurement& m) {
+    std::printf("%-32s %8zu %10.1f %12.1f %8.2f\n", picture.name, bytes, m.ours, m.reference, m.ratio);
+}
+
+void Heading(const char* title) {
+    std::printf("%s\n%-32s %8s %10s %12s %8s\n", title, "picture", "bytes", "ours MP/s", "libjpeg MP/s", "ratio");
+}
+
+void FastPath() {
+    Heading("fast path: CJpegImage (IdctMmx) vs libjpeg-turbo JDCT_IFAST, bottom-up BGR DIB");
+    for (const BenchPicture& picture : Pictures) {
         const Bytes jpeg = EncodeJpeg(picture.options);
         const double pixels = static_cast<double>(picture.options.width) * picture.options.height;
         CJpegImage image;
@@ -120,7 +165,31 @@ int main() {
         }
         const Measurement m = Measure([&] { image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())); },
                                       [&] { ReferenceToDib(jpeg, dib); }, pixels);
-        std::printf("%-32s %8zu %10.1f %12.1f %8.2f\n", picture.name, jpeg.size(), m.ours, m.reference, m.ratio);
+        Row(picture, jpeg.size(), m);
     }
+}
+
+void IntegerPath() {
+    Heading("integer path: CJpegDecoder lines (IdctInt) vs libjpeg-turbo JDCT_ISLOW, R G B X or grey lines");
+    for (const BenchPicture& picture : Pictures) {
+        const Bytes jpeg = EncodeJpeg(picture.options);
+        const double pixels = static_cast<double>(picture.options.width) * picture.options.height;
+        unsigned checksum = 0;
+        std::vector<unsigned char> line;
+        if (!IntegerLines(jpeg, checksum) || !ReferenceLines(jpeg, line)) {
+            std::printf("%-32s decode failed\n", picture.name);
+            continue;
+        }
+        const Measurement m = Measure([&] { IntegerLines(jpeg, checksum); }, [&] { ReferenceLines(jpeg, line); }, pixels);
+        Row(picture, jpeg.size(), m);
+    }
+}
+
+} // namespace
+
+int main() {
+    FastPath();
+    std::printf("\n");
+    IntegerPath();
     return 0;
 }

@@ -1,8 +1,8 @@
 // Decode-only pictures per second of our MPEG decoder and of libavcodec's MPEG-2 decoder (one
-// thread) on the same 720x480 interlaced 8 Mbit/s stream with B pictures, and the StepFrame(65)
-// scan speed of the ".mpg" frame source. Then the player's own path: StepFrame at speed 1 into the
-// channel's slot, colour conversion included, against libavcodec + libswscale to BGR24 on the
-// same stream (both one thread).
+// thread) on the same interlaced 8 Mbit/s streams with B pictures (720x480 and 720x576), and the
+// StepFrame(65) scan speed of the ".mpg" frame source. Then the player's own path: StepFrame at
+// speed 1 into the channel's slot, colour conversion included, against libavcodec + libswscale to
+// BGR24 on the same stream (both one thread).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
@@ -43,6 +43,13 @@ void KeepBestRate(Run run, double& best) {
     const int pictures = run();
     best = std::max(best, pictures / Seconds(start));
 }
+
+// The streams: the sizes and rates of NTSC and PAL recordings, made by ffmpeg.
+struct StreamSpec {
+    const char* size;
+    int rate;
+};
+constexpr StreamSpec kStreams[] = {{"720x480", 30}, {"720x576", 25}};
 
 int DecodeOurs(const std::vector<std::uint8_t>& stream) {
     mpeg::MpegDetachedHost host;
@@ -138,34 +145,31 @@ int DecodeLibavcodecBgr(const std::vector<AVPacket*>& packets, std::vector<std::
     return pictures;
 }
 
-// The player's path: every picture stepped at speed 1 into the slot of channel 0.
-int StepIntoSlots(const std::string& path, ChannelFrameBuffers& buffers) {
+// The player's path: every picture stepped at speed 1 into the slot of channel 0, timed from the
+// first step (opening decodes the start picture and is not stepping). Pictures per second.
+double StepIntoSlots(const std::string& path, ChannelFrameBuffers& buffers) {
     VIMAGE_MPEG2 source(&buffers);
     source.FileName = path;
     if (!source.OpenInputFile() || !source.ReadFileInfo()) return 0;
     source.Speed = 1;
+    const auto start = Clock::now();
     int pictures = 0;
     while (source.StepFrame(1, nullptr, 0, 0)) ++pictures;
-    return pictures;
+    return pictures / Seconds(start);
 }
 
-}  // namespace
+bool MakeStream(const StreamSpec& spec, const std::string& path) {
+    const std::string command = std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=") + spec.size +
+                                ":rate=" + std::to_string(spec.rate) +
+                                " -frames:v 300 -c:v mpeg2video -b:v 8M -minrate 8M -maxrate 8M -bufsize 1835k "
+                                "-g 15 -bf 2 -flags +ildct+ilme -f mpeg2video " +
+                                path;
+    return std::system(command.c_str()) == 0;
+}
 
-int main() {
-    char folder[] = "/tmp/bench-mpeg-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    const std::string path = std::string(folder) + "/bench.mpg";
-    const std::string command =
-        "ffmpeg -v error -y -f lavfi -i testsrc2=size=720x480:rate=30 -frames:v 300 -c:v mpeg2video -b:v 8M "
-        "-minrate 8M -maxrate 8M -bufsize 1835k -g 15 -bf 2 -flags +ildct+ilme -f mpeg2video " + path;
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "ffmpeg failed\n");
-        return 1;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-
-    const auto packets = SplitPackets(stream);
+// Returns our decode-only rate.
+double BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& stream,
+                     const std::vector<AVPacket*>& packets) {
     double ours = 0;
     double oursScalar = 0;
     double reference = 0;
@@ -176,14 +180,16 @@ int main() {
         KeepBestRate([&] { return DecodeOurs(stream); }, oursScalar);
         mpeg::ForceScalar(false);
     }
-    std::printf("720x480 interlaced 8 Mbit/s with B pictures, %zu bytes\n", stream.size());
+    std::printf("%s interlaced 8 Mbit/s with B pictures, %zu bytes\n", spec.size, stream.size());
     std::printf("ours:       %8.1f pictures/s\n", ours);
     std::printf("libavcodec: %8.1f pictures/s (one thread)\n", reference);
     std::printf("ratio ours/libavcodec: %.2f\n", ours / reference);
     std::printf("ours, scalar routines forced: %8.1f pictures/s (ratio %.2f)\n", oursScalar, oursScalar / reference);
+    return ours;
+}
 
-    // StepFrame(65): picture headers only between the decoded pictures.
-    ChannelFrameBuffers buffers;
+// StepFrame(65): picture headers only between the decoded pictures.
+void BenchScan(const std::string& path, ChannelFrameBuffers& buffers) {
     double scanBest = 0;
     for (int run = 0; run < 3; ++run) {
         VIMAGE_MPEG2 source(&buffers);
@@ -197,23 +203,52 @@ int main() {
         scanBest = std::max(scanBest, megabytes / Seconds(start));
     }
     std::printf("StepFrame(65) scan: %.1f MB/s\n", scanBest);
+}
 
-    // The player's path against libavcodec + libswscale; alternating runs, best of each.
+// The player's path against libavcodec + libswscale; alternating runs, best of each. Against our
+// decode-only rate it shows what the path costs beyond decoding.
+void BenchPlayerPath(const std::string& path, const std::vector<AVPacket*>& packets, ChannelFrameBuffers& buffers,
+                     double decodeOnly) {
     double stepping = 0, steppingScalar = 0, converted = 0;
     std::vector<std::uint8_t> bgr;
     for (int run = 0; run < kRuns; ++run) {
-        KeepBestRate([&] { return StepIntoSlots(path, buffers); }, stepping);
+        stepping = std::max(stepping, StepIntoSlots(path, buffers));
         KeepBestRate([&] { return DecodeLibavcodecBgr(packets, bgr); }, converted);
         mpeg::ForceScalar(true);
-        KeepBestRate([&] { return StepIntoSlots(path, buffers); }, steppingScalar);
+        steppingScalar = std::max(steppingScalar, StepIntoSlots(path, buffers));
         mpeg::ForceScalar(false);
     }
     std::printf("StepFrame(1) into the slot:    %8.1f pictures/s\n", stepping);
     std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (one thread)\n", converted);
     std::printf("ratio player path/libavcodec+libswscale: %.2f (target >= 0.9); scalar routines forced %.2f\n",
                 stepping / converted, steppingScalar / converted);
-    for (AVPacket* packet : packets) av_packet_free(&packet);
-    std::remove(path.c_str());
+    std::printf("ratio player path/our decoding alone: %.2f\n", stepping / decodeOnly);
+}
+
+}  // namespace
+
+int main() {
+    char folder[] = "/tmp/bench-mpeg-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    ChannelFrameBuffers buffers;
+    int status = 0;
+    for (const StreamSpec& spec : kStreams) {
+        const std::string path = std::string(folder) + "/" + spec.size + ".mpg";
+        if (!MakeStream(spec, path)) {
+            std::fprintf(stderr, "ffmpeg failed\n");
+            status = 1;
+            break;
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto packets = SplitPackets(stream);
+        const double decodeOnly = BenchDecoding(spec, stream, packets);
+        BenchScan(path, buffers);
+        BenchPlayerPath(path, packets, buffers, decodeOnly);
+        for (AVPacket*& packet : packets) av_packet_free(&packet);
+        std::remove(path.c_str());
+        std::printf("\n");
+    }
     rmdir(folder);
-    return 0;
+    return status;
 }

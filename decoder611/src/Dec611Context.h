@@ -44,8 +44,8 @@ struct Dec611Context {
     size_t WorkBufferSize = 0;
     std::unique_ptr<uint8_t[]> ConvBuffer;
     size_t ConvBufferSize = 0;
-    // Output rows of the vertical synthesis before they replace their inputs; sized with the
-    // work buffer.
+    // The synthesis' scratch: each level's vertical output, then the picture rows of the last
+    // level; sized with the work buffer.
     std::unique_ptr<int16_t[]> SweepScratch;
     size_t SweepScratchSize = 0;
 

@@ -61,8 +61,7 @@ bool DecodeFrame(Dec611Context& ctx, const uint8_t* data, uint8_t* yuvOut) {
     if (ctx.State != StateOk) return false;
     if (!prepareWorkBuffer(ctx)) return false;
     if (!DecodeFrameBands(ctx)) return false;
-    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.SweepScratch.get());
-    PackPlanesToUyvy(ctx.Layout, yuvOut + size_t(StripeRows) * UyvyRowBytes);
+    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.SweepScratch.get(), yuvOut + size_t(StripeRows) * UyvyRowBytes);
     PaintVbiStripe(ctx.StripeBitmap, yuvOut);
     return true;
 }
@@ -71,6 +70,10 @@ bool ConvertToRgb(Dec611Context& ctx, const uint8_t* yuvIn, uint8_t* rgbOut) {
     if (!ctx.ConvBuffer || ctx.FrameHeight <= 0) return false;
     const int32_t rows = ctx.FrameHeight + StripeRows;
     if (planarSize(rows) > ctx.ConvBufferSize) return false;
+    if (UseAvx2()) {
+        UyvyToBgrAvx2(yuvIn, rows, rgbOut);
+        return true;
+    }
     if (UseSsse3()) {
         UyvyToBgrSsse3(yuvIn, rows, rgbOut);
         return true;

@@ -1,22 +1,51 @@
 #include "InverseWavelet.h"
 
+#include "PictureOutput.h"
 #include "SynthesisFilter.h"
 #include "SynthesisKernels.h"
 #include "ZunderSimd.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <vector>
 
 namespace zunder {
 
+namespace {
+
+// Values of extension kept on each side of a line's halves.
+constexpr int32_t Margin = 4;
+
+// Writes the symmetric extension around the halves of an n-sample line (lo holds its even
+// samples, hi its odd ones): s[-k] = s[k] and s[n - 1 + k] = s[n - 1 - k] for k = 1 to 4.
+void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
+    auto sample = [&](int32_t i) { return i % 2 == 0 ? lo[i / 2] : hi[i / 2]; };
+    auto set = [&](int32_t k, int16_t v) {
+        if (k % 2 == 0) lo[k >> 1] = v;  // >> floors: s[-2] is lo[-1], s[-3] is hi[-2]
+        else hi[k >> 1] = v;
+    };
+    for (int32_t k = 1; k <= 4; ++k) {
+        set(-k, sample(k));
+        set(n - 1 + k, sample(n - 1 - k));
+    }
+}
+
+// The synthesis of one line from its halves, which have Margin values of room on each side.
+void synthesizeHalves(int16_t* lo, int16_t* hi, int32_t lowCount, int32_t highCount, int16_t* out,
+                      const SynthesisKernels& kernels) {
+    const int32_t n = lowCount + highCount;
+    extendLine(lo, hi, n);
+    kernels.pairs(lo, hi, highCount, out);
+    if (lowCount > highCount) {
+        const int32_t m = lowCount - 1;
+        out[n - 1] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
+    }
+}
+
+} // namespace
+
 void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high, std::span<int16_t> out) {
-    const int32_t n = int32_t(out.size());
     const int32_t lowCount = int32_t(low.size());
-    const int32_t highCount = int32_t(high.size());
-    // The interleaved line s is kept as its low (even) and high (odd) halves, each with the
-    // symmetric extension around it, so that both loops read contiguous values.
-    constexpr int32_t Margin = 4;
     constexpr int32_t StackValues = 400;
     int16_t stack[2][StackValues + 2 * Margin];
     std::vector<int16_t> heap;
@@ -29,22 +58,7 @@ void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high,
     int16_t* hi = buffers[1] + Margin;
     std::copy(low.begin(), low.end(), lo);
     std::copy(high.begin(), high.end(), hi);
-    auto sample = [&](int32_t i) { return i % 2 == 0 ? low[size_t(i / 2)] : high[size_t(i / 2)]; };
-    auto extend = [&](int32_t k) {
-        const int16_t v = sample(mirrorIndex(k, n));
-        if (k % 2 == 0) lo[k >> 1] = v;  // >> floors: s[-2] is lo[-1], s[-3] is hi[-2]
-        else hi[k >> 1] = v;
-    };
-    for (int32_t k = 1; k <= 4; ++k) {
-        extend(-k);
-        extend(n - 1 + k);
-    }
-    if (UseSse2()) SynthesizePairsSse2(lo, hi, highCount, out.data());
-    else SynthesizePairsScalar(lo, hi, highCount, out.data());
-    if (lowCount > highCount) {
-        const int32_t m = lowCount - 1;
-        out[size_t(n - 1)] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
-    }
+    synthesizeHalves(lo, hi, lowCount, int32_t(high.size()), out.data(), ChooseSynthesisKernels());
 }
 
 namespace {
@@ -53,10 +67,15 @@ const BandRecord& bandOf(const BandLayout& layout, int plane, int role) {
     return layout.bands[size_t(bandNumber(plane, role))];
 }
 
-// Multiplies a row of high-band values by the gain into dst; 16-bit wrapping product.
-void scaleRow(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
-    for (int32_t i = 0; i < count; ++i) dst[i] = int16_t(int32_t(src[i]) * gain);
-}
+// count values per row, row r at first + r x stride.
+struct Rows {
+    int16_t* first;
+    size_t stride;
+    int32_t count;
+    int16_t* row(int32_t r) const { return first + size_t(r) * stride; }
+};
+
+Rows bandRows(const BandRecord& band) { return {band.row(0), size_t(band.stride), band.width}; }
 
 // LL: c := (c x q) >> 2 with a 32-bit product.
 void DequantiseBand(const BandRecord& band, int16_t q) {
@@ -66,101 +85,110 @@ void DequantiseBand(const BandRecord& band, int16_t q) {
     }
 }
 
-// Synthesizes rows: for each r < rows, low values from lowRow(r) (lowWidth of them, taken as
-// they are) and high values from highBand row r times the gain, written to outRow(r).
-template <typename LowRow, typename OutRow>
-void horizontalRows(int32_t rows, LowRow lowRow, int32_t lowWidth, const BandRecord& highBand, int16_t gain,
-                    OutRow outRow, int16_t* line) {
-    const int32_t n = lowWidth + highBand.width;
-    int16_t* low = line;
-    int16_t* high = line + lowWidth;
+// Synthesizes rows: for each r < rows, the low values of low row r times lowGain and the high
+// values of high row r times highGain make out row r. An out row may be a low or high row: both
+// are read into the line buffer first.
+void horizontalRows(int32_t rows, Rows low, int16_t lowGain, Rows high, int16_t highGain, Rows out, int16_t* line,
+                    const SynthesisKernels& kernels) {
+    int16_t* lo = line + Margin;
+    int16_t* hi = lo + low.count + 2 * Margin;
     for (int32_t r = 0; r < rows; ++r) {
-        std::memcpy(low, lowRow(r), size_t(lowWidth) * sizeof(int16_t));
-        scaleRow(highBand.row(r), highBand.width, gain, high);
-        SynthesizeLine({low, size_t(lowWidth)}, {high, size_t(highBand.width)}, {outRow(r), size_t(n)});
+        kernels.scale(low.row(r), low.count, lowGain, lo);
+        kernels.scale(high.row(r), high.count, highGain, hi);
+        synthesizeHalves(lo, hi, low.count, high.count, out.row(r), kernels);
     }
 }
 
-// HorizontalSynthesis on the region's rows with a high band beside them.
-void HorizontalSynthesis(int16_t* plane, int32_t stride, int32_t rows, int32_t width, const BandRecord& high,
-                         int16_t gain, int16_t* line) {
-    auto regionRow = [&](int32_t r) { return plane + size_t(r) * size_t(stride); };
-    horizontalRows(rows, regionRow, width, high, gain, regionRow, line);
-}
+// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on.
+struct VerticalInput {
+    Rows plane;
+    int32_t lowRows = 0;
+    int32_t highTop = 0;
+    int32_t highRows = 0;
 
-// HorizontalSynthesis2: LHj (times its gain) with HHj, written over LHj's rows.
-void HorizontalSynthesis2(const BandRecord& lh, int16_t lhGain, const BandRecord& hh, int16_t hhGain,
-                          int16_t* line) {
-    int16_t* lowScaled = line + 2 * (lh.width + hh.width) + 16;
-    auto lowRow = [&](int32_t r) {
-        scaleRow(lh.row(r), lh.width, lhGain, lowScaled);
-        return static_cast<const int16_t*>(lowScaled);
-    };
-    auto outRow = [&](int32_t r) { return lh.row(r); };
-    horizontalRows(lh.height, lowRow, lh.width, hh, hhGain, outRow, line);
-}
+    int32_t outputRows() const { return lowRows + highRows; }
 
-// VerticalSynthesis: columns 0 to width - 1; low rows 0 to lowRows - 1 of the plane, high rows
-// from highTop on. Output rows go to scratch first, since they overwrite their own inputs.
-void VerticalSynthesis(int16_t* plane, int32_t stride, int32_t width, int32_t lowRows, int32_t highTop,
-                       int32_t highRows, int16_t* scratch) {
-    const int32_t m = lowRows + highRows;
-    std::vector<const int16_t*> rowsStorage(size_t(m) + 8);
-    const int16_t** rows = rowsStorage.data() + 4;
-    for (int32_t k = -4; k < m + 4; ++k) {
-        const int32_t i = mirrorIndex(k, m);
-        const int32_t planeRow = (i % 2 == 0) ? i / 2 : highTop + i / 2;
-        rows[k] = plane + size_t(planeRow) * size_t(stride);
-    }
-    const bool sse2 = UseSse2();
-    for (int32_t e = 0; e < m; ++e) {
-        const int16_t* const* s = rows + e;
-        int16_t* out = scratch + size_t(e) * size_t(width);
-        if (e % 2 == 0) {
-            if (sse2) SynthesizeEvenRowSse2(s, width, out);
-            else SynthesizeEvenRowScalar(s, width, out);
-        } else {
-            if (sse2) SynthesizeOddRowSse2(s, width, out);
-            else SynthesizeOddRowScalar(s, width, out);
+    // Output row e, columns 0 to width - 1.
+    void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
+        std::array<const int16_t*, 9> window{};
+        for (int32_t k = -4; k <= 4; ++k) {
+            const int32_t i = mirrorIndex(e + k, outputRows());
+            window[size_t(k + 4)] = plane.row(i % 2 == 0 ? i / 2 : highTop + i / 2);
         }
+        if (e % 2 == 0) kernels.evenRow(window.data() + 4, width, out);
+        else kernels.oddRow(window.data() + 4, width, out);
     }
-    for (int32_t e = 0; e < m; ++e)
-        std::memcpy(plane + size_t(e) * size_t(stride), scratch + size_t(e) * size_t(width),
-                    size_t(width) * sizeof(int16_t));
-}
+};
 
-void synthesizePlane(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
-                     int16_t* scratch) {
+// What is left of a plane after its coarse levels: the vertical synthesis of level 1, whose
+// rows are the low halves of the last horizontal synthesis, with H0.
+struct FinalLevel {
+    VerticalInput vertical;
+    int32_t width = 0;
+    Rows h0{};
+    int16_t h0Gain = 0;
+
+    // Picture row e into out.
+    void synthesizeRow(int32_t e, int16_t* line, int16_t* out, const SynthesisKernels& kernels) const {
+        int16_t* lo = line + Margin;
+        int16_t* hi = lo + width + 2 * Margin;
+        vertical.synthesizeRow(e, width, lo, kernels);
+        kernels.scale(h0.row(e), h0.count, h0Gain, hi);
+        synthesizeHalves(lo, hi, width, h0.count, out, kernels);
+    }
+};
+
+// Levels 4 to 2 and the horizontal syntheses of level 1. Each level's vertical synthesis leaves
+// its region in scratch, where the next horizontal synthesis reads it.
+FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
+                                  int16_t* scratch, const SynthesisKernels& kernels) {
     auto gain = [&](int role) { return quantiserGain(q[size_t(bandNumber(plane, role))]); };
-    int16_t* base = layout.planes[size_t(plane)];
-    const int32_t stride = layout.planeWidth[size_t(plane)];
+    const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
 
     const BandRecord& ll = bandOf(layout, plane, RoleLL);
     DequantiseBand(ll, q[size_t(bandNumber(plane, RoleLL))]);
-    int32_t width = ll.width;
+    Rows region = bandRows(ll);
     int32_t height = ll.height;
-    for (int level = 4; level >= 1; --level) {
+    for (int level = 4;; --level) {
         const BandRecord& hl = bandOf(layout, plane, roleHL(level));
         const BandRecord& lh = bandOf(layout, plane, roleLH(level));
         const BandRecord& hh = bandOf(layout, plane, roleHH(level));
-        HorizontalSynthesis(base, stride, height, width, hl, gain(roleHL(level)), line);
-        HorizontalSynthesis2(lh, gain(roleLH(level)), hh, gain(roleHH(level)), line);
-        width += hl.width;
-        VerticalSynthesis(base, stride, width, height, lh.y, lh.height, scratch);
+        const int32_t width = region.count + hl.width;
+        const Rows planeRows{layout.planes[size_t(plane)], stride, width};
+        horizontalRows(height, region, 1, bandRows(hl), gain(roleHL(level)), planeRows, line, kernels);
+        horizontalRows(lh.height, bandRows(lh), gain(roleLH(level)), bandRows(hh), gain(roleHH(level)),
+                       bandRows(lh), line, kernels);
+        const VerticalInput vertical{planeRows, height, lh.y, lh.height};
+        if (level == 1) return {vertical, width, bandRows(bandOf(layout, plane, RoleH0)), gain(RoleH0)};
+        region = {scratch, size_t(width), width};
+        for (int32_t e = 0; e < vertical.outputRows(); ++e) vertical.synthesizeRow(e, width, region.row(e), kernels);
         height += lh.height;
     }
-    HorizontalSynthesis(base, stride, height, width, bandOf(layout, plane, RoleH0), gain(RoleH0), line);
 }
 
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return size_t(layout.planeWidth[0]) * size_t(layout.planeRows);
+    return std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
 }
 
-void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch) {
-    for (int plane = 0; plane < 3; ++plane) synthesizePlane(layout, plane, quantisers, scratch);
+// The last level of the three planes runs row by row into packing, so the picture rows stay in
+// the cache and are never stored in the planes.
+void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch,
+                    uint8_t* picture) {
+    const SynthesisKernels kernels = ChooseSynthesisKernels();
+    std::array<FinalLevel, 3> last;
+    for (int plane = 0; plane < 3; ++plane)
+        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, scratch, kernels);
+    // Scratch is free again: it holds one picture row of each plane.
+    std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
+    const auto packRow = UseSse2() ? PackRowSse2 : PackRowScalar;
+    for (int32_t e = 0; e < layout.pictureRows; ++e) {
+        for (size_t plane = 0; plane < 3; ++plane)
+            last[plane].synthesizeRow(e, layout.lineBuffer, rows[plane], kernels);
+        packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
+    }
 }
 
 } // namespace zunder

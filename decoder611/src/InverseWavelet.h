@@ -1,5 +1,6 @@
 #pragma once
-// InverseWavelet: dequantisation and the four levels of 9/7 synthesis, in place in the planes.
+// InverseWavelet: dequantisation and the four levels of 9/7 synthesis, in place in the planes,
+// then the picture packed to U Y V Y.
 #include "BandGeometry.h"
 
 #include <array>
@@ -10,10 +11,12 @@ namespace zunder {
 // g(q) = (q + 2) >> 2, computed in 32 bits; the result always fits 16 bits.
 inline int16_t quantiserGain(int16_t q) { return int16_t((int32_t(q) + 2) >> 2); }
 
-// Scratch values needed by InverseWavelet: the largest plane.
+// Scratch values needed by InverseWavelet: the largest plane (and three picture rows).
 size_t inverseWaveletScratchSize(const BandLayout& layout);
 
-// Rebuilds each plane's picture (columns 0 to pictureWidth - 1, rows 0 to pictureRows - 1).
-void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch);
+// Rebuilds the picture from the bands and packs it: pictureRows rows of U Y V Y (1,440 bytes
+// each) into picture. The planes are used as work space.
+void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch,
+                    uint8_t* picture);
 
 } // namespace zunder

@@ -1,7 +1,5 @@
 #pragma once
-// PackPlanesToUyvy and PaintVbiStripe: the U Y V Y picture Dec611 hands out.
-#include "BandGeometry.h"
-
+// The U Y V Y picture Dec611 hands out: rows packed from the planes, and the VBI stripe.
 #include <array>
 #include <cstdint>
 
@@ -18,8 +16,10 @@ inline uint8_t packSample(int16_t v) {
     return uint8_t(shifted + 128);
 }
 
-// Writes pictureRows rows of U Y0 V Y1 into picture (rows of 1,440 bytes).
-void PackPlanesToUyvy(const BandLayout& layout, uint8_t* picture);
+// One row of the picture: pairs of U Y0 V Y1 from u[i], y[2i], v[i], y[2i + 1]. The SSE2 version gives the same
+// bytes (psraw and packsswb are the shift and the clamp).
+void PackRowScalar(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);
+void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);
 // Rows 0-9 of the output: grey, with Y 255 or 0 for the bits of the even stripe bytes.
 void PaintVbiStripe(const std::array<uint8_t, 200>& stripeBitmap, uint8_t* yuvOut);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The inner loops of the synthesis: a scalar reference (SynthesisFilter.h's arithmetic) and an
-// SSE2 version giving the same values. The 16-bit wrapping sums and the final x 4 are what the
-// SSE2 word instructions do, and P(x, t) is exactly pmulhw, since every tap fits 16 bits.
+// The inner loops of the synthesis: a scalar reference (SynthesisFilter.h's arithmetic) and SSE2
+// and AVX2 versions giving the same values. The 16-bit wrapping sums and the final x 4 are what
+// the word instructions do, and P(x, t) is exactly pmulhw, since every tap fits 16 bits.
 #include <cstdint>
 
 namespace zunder {
@@ -11,6 +11,7 @@ namespace zunder {
 // pairs + 1.
 void SynthesizePairsScalar(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out);
 void SynthesizePairsSse2(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out);
+void SynthesizePairsAvx2(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out);
 
 // One output row of the vertical synthesis: s[k] (k from -3 to 3 for an even row, -4 to 4 for an
 // odd one) are the input rows around it; width columns.
@@ -18,5 +19,20 @@ void SynthesizeEvenRowScalar(const int16_t* const* s, int32_t width, int16_t* ou
 void SynthesizeEvenRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
 void SynthesizeOddRowScalar(const int16_t* const* s, int32_t width, int16_t* out);
 void SynthesizeOddRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
+
+// Multiplies count values by gain into dst, wrapping to 16 bits (the high-band dequantisation).
+void ScaleValuesScalar(const int16_t* src, int32_t count, int16_t gain, int16_t* dst);
+void ScaleValuesAvx2(const int16_t* src, int32_t count, int16_t gain, int16_t* dst);
+
+// The kernels one frame runs, chosen once from the SIMD switch (AVX2, else SSE2, else scalar).
+struct SynthesisKernels {
+    void (*pairs)(const int16_t*, const int16_t*, int32_t, int16_t*);
+    void (*evenRow)(const int16_t* const*, int32_t, int16_t*);
+    void (*oddRow)(const int16_t* const*, int32_t, int16_t*);
+    void (*scale)(const int16_t*, int32_t, int16_t, int16_t*);
+};
+SynthesisKernels ChooseSynthesisKernels();
 
 } // namespace zunder

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zunder {
@@ -108,6 +108,22 @@ void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb) {
 namespace {
 
 #define ZUNDER_SSSE3 __attribute__((target("ssse3")))
+#define ZUNDER_AVX2 __attribute__((target("avx2")))
+
+// pshufb masks: byte q of 48 interleaved B, G, R bytes comes from pixel q / 3 of channel q % 3;
+// masks[chunk][channel] gathers one channel's bytes of output bytes 16 x chunk to 16 x chunk + 15.
+struct InterleaveMasks {
+    alignas(16) int8_t bytes[3][3][16]{};
+    constexpr InterleaveMasks() {
+        for (int chunk = 0; chunk < 3; ++chunk)
+            for (int channel = 0; channel < 3; ++channel)
+                for (int p = 0; p < 16; ++p) {
+                    const int q = 16 * chunk + p;
+                    bytes[chunk][channel][p] = q % 3 == channel ? int8_t(q / 3) : int8_t(-128);
+                }
+    }
+};
+constexpr InterleaveMasks Interleave;
 
 // B, G and R words of eight pixels from eight U Y V Y pixels' Y bytes and their chroma row's
 // U Y V Y bytes: the scalar steps with word instructions (pmulhw is P, adds the saturation).
@@ -128,48 +144,146 @@ ZUNDER_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels) {
             _mm_adds_epi16(yp, _mm_mulhi_epi16(v, _mm_set1_epi16(13123)))};
 }
 
-// Byte q of 48 interleaved B, G, R bytes comes from pixel q / 3 of channel q % 3.
-ZUNDER_SSSE3 inline __m128i interleaveMask(int chunk, int channel) {
-    alignas(16) int8_t mask[16];
-    for (int p = 0; p < 16; ++p) {
-        const int q = 16 * chunk + p;
-        mask[p] = q % 3 == channel ? int8_t(q / 3) : int8_t(-128);
-    }
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
+ZUNDER_SSSE3 inline __m128i mask(int chunk, int channel) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(Interleave.bytes[chunk][channel]));
 }
 
-ZUNDER_SSSE3 void convertRow(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
-    __m128i masks[3][3];
-    for (int chunk = 0; chunk < 3; ++chunk)
-        for (int channel = 0; channel < 3; ++channel) masks[chunk][channel] = interleaveMask(chunk, channel);
+// Sixteen pixels: 32 U Y V Y bytes (and their chroma row's) to 48 B, G, R bytes.
+ZUNDER_SSSE3 inline void convert16(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    for (int32_t x = 0; x < Width; x += 16, in += 32, chroma += 32, out += 48) {
-        const Bgr8 lo = convert8(load(in), load(chroma));
-        const Bgr8 hi = convert8(load(in + 16), load(chroma + 16));
-        const __m128i channels[3] = {_mm_packus_epi16(lo.b, hi.b), _mm_packus_epi16(lo.g, hi.g),
-                                     _mm_packus_epi16(lo.r, hi.r)};
-        for (int chunk = 0; chunk < 3; ++chunk) {
-            __m128i bytes = _mm_shuffle_epi8(channels[0], masks[chunk][0]);
-            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(channels[1], masks[chunk][1]));
-            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(channels[2], masks[chunk][2]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * chunk), bytes);
-        }
+    const Bgr8 lo = convert8(load(in), load(chroma));
+    const Bgr8 hi = convert8(load(in + 16), load(chroma + 16));
+    const __m128i channels[3] = {_mm_packus_epi16(lo.b, hi.b), _mm_packus_epi16(lo.g, hi.g),
+                                 _mm_packus_epi16(lo.r, hi.r)};
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        __m128i bytes = _mm_shuffle_epi8(channels[0], mask(chunk, 0));
+        bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(channels[1], mask(chunk, 1)));
+        bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(channels[2], mask(chunk, 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * chunk), bytes);
+    }
+}
+
+ZUNDER_SSSE3 void convertRowSsse3(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
+    for (int32_t x = 0; x < Width; x += 16) convert16(in + 2 * x, chroma + 2 * x, out + 3 * x);
+}
+
+// convert8's chroma terms for sixteen pixels, eight in each 128-bit lane; the two rows of a
+// pair share them.
+struct ChromaTerms16 {
+    __m256i blue, green, red;
+};
+
+ZUNDER_AVX2 inline ChromaTerms16 chromaTerms16(__m256i chromaPixels) {
+    const __m256i c = _mm256_slli_epi16(
+        _mm256_sub_epi16(_mm256_and_si256(chromaPixels, _mm256_set1_epi16(0xFF)), _mm256_set1_epi16(128)), 3);
+    const __m256i u =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
+    const __m256i v =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    return {_mm256_mulhi_epi16(u, _mm256_set1_epi16(16591)),
+            _mm256_adds_epi16(_mm256_mulhi_epi16(u, _mm256_set1_epi16(-3218)),
+                              _mm256_mulhi_epi16(v, _mm256_set1_epi16(-6686))),
+            _mm256_mulhi_epi16(v, _mm256_set1_epi16(13123))};
+}
+
+// B, G and R words of sixteen pixels from their U Y V Y bytes and chroma terms.
+struct Bgr16 {
+    __m256i b, g, r;
+};
+
+ZUNDER_AVX2 inline Bgr16 addLuma(__m256i lumaPixels, const ChromaTerms16& c) {
+    const __m256i y = _mm256_srli_epi16(lumaPixels, 8);
+    const __m256i yp = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(16)), 3),
+                                          _mm256_set1_epi16(9576));
+    return {_mm256_adds_epi16(yp, c.blue), _mm256_adds_epi16(yp, c.green), _mm256_adds_epi16(yp, c.red)};
+}
+
+ZUNDER_AVX2 inline __m256i mask2(int chunk, int channel) {
+    return _mm256_broadcastsi128_si256(mask(chunk, channel));
+}
+
+// Pixels 0-7 and 16-23 of 64 bytes of U Y V Y in one vector, 8-15 and 24-31 in the other, so
+// that the packs below give pixels 0-15 in the low lane and 16-31 in the high one.
+struct LaneSplit {
+    __m256i first, second;
+};
+
+ZUNDER_AVX2 inline LaneSplit splitLanes(const uint8_t* p) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
+}
+
+struct ChromaTerms32 {
+    ChromaTerms16 first, second;
+};
+
+ZUNDER_AVX2 inline ChromaTerms32 chromaTerms32(const uint8_t* chroma) {
+    const LaneSplit colour = splitLanes(chroma);
+    return {chromaTerms16(colour.first), chromaTerms16(colour.second)};
+}
+
+// Thirty-two pixels: each lane interleaves its sixteen with the SSSE3 masks, then the lanes'
+// three chunks are put in order.
+ZUNDER_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms, uint8_t* out) {
+    const LaneSplit luma = splitLanes(in);
+    const Bgr16 lo = addLuma(luma.first, terms.first);
+    const Bgr16 hi = addLuma(luma.second, terms.second);
+    const __m256i channels[3] = {_mm256_packus_epi16(lo.b, hi.b), _mm256_packus_epi16(lo.g, hi.g),
+                                 _mm256_packus_epi16(lo.r, hi.r)};
+    __m256i chunks[3];
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        __m256i bytes = _mm256_shuffle_epi8(channels[0], mask2(chunk, 0));
+        bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(channels[1], mask2(chunk, 1)));
+        chunks[chunk] = _mm256_or_si256(bytes, _mm256_shuffle_epi8(channels[2], mask2(chunk, 2)));
+    }
+    auto* bytes = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(bytes, _mm256_permute2x128_si256(chunks[0], chunks[1], 0x20));
+    _mm256_storeu_si256(bytes + 1, _mm256_permute2x128_si256(chunks[2], chunks[0], 0x30));
+    _mm256_storeu_si256(bytes + 2, _mm256_permute2x128_si256(chunks[1], chunks[2], 0x31));
+}
+
+// An even row and the odd row after it (none at the end of an odd count), which takes the even
+// row's chroma: the chroma terms are worked out once for both.
+ZUNDER_AVX2 void convertRowPairAvx2(const uint8_t* even, const uint8_t* odd, uint8_t* evenOut, uint8_t* oddOut) {
+    int32_t x = 0;
+    for (; x + 32 <= Width; x += 32) {
+        const ChromaTerms32 terms = chromaTerms32(even + 2 * x);
+        convert32(even + 2 * x, terms, evenOut + 3 * x);
+        if (odd) convert32(odd + 2 * x, terms, oddOut + 3 * x);
+    }
+    for (; x < Width; x += 16) {
+        convert16(even + 2 * x, even + 2 * x, evenOut + 3 * x);
+        if (odd) convert16(odd + 2 * x, even + 2 * x, oddOut + 3 * x);
     }
 }
 
 } // namespace
 
-ZUNDER_SSSE3 void UyvyToBgrSsse3(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
+void UyvyToBgrSsse3(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
     const size_t inRowBytes = size_t(Width) * 2;
     for (int32_t r = 0; r < rows; ++r) {
         // The chroma of odd rows is dropped: both rows of a pair take the even row's.
-        convertRow(uyvy + size_t(r) * inRowBytes, uyvy + size_t(r & ~1) * inRowBytes,
-                   rgb + size_t(rows - 1 - r) * RgbRowBytes);
+        convertRowSsse3(uyvy + size_t(r) * inRowBytes, uyvy + size_t(r & ~1) * inRowBytes,
+                        rgb + size_t(rows - 1 - r) * RgbRowBytes);
+    }
+}
+
+void UyvyToBgrAvx2(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
+    const size_t inRowBytes = size_t(Width) * 2;
+    for (int32_t r = 0; r < rows; r += 2) {
+        const uint8_t* even = uyvy + size_t(r) * inRowBytes;
+        uint8_t* evenOut = rgb + size_t(rows - 1 - r) * RgbRowBytes;
+        if (r + 1 < rows) convertRowPairAvx2(even, even + inRowBytes, evenOut, evenOut - RgbRowBytes);
+        else convertRowPairAvx2(even, nullptr, evenOut, nullptr);
     }
 }
 #else
 void UyvyToBgrSsse3(const uint8_t*, int32_t, uint8_t*) {
     std::abort();  // never chosen: UseSsse3() is false here
+}
+void UyvyToBgrAvx2(const uint8_t*, int32_t, uint8_t*) {
+    std::abort();  // never chosen: UseAvx2() is false here
 }
 #endif
 

@@ -16,5 +16,7 @@ void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb);
 // The same picture straight from U Y V Y in one pass (SSSE3; only where UseSsse3()), byte for byte
 // what SplitUyvyToPlanar and YuvToRgb24 give.
 void UyvyToBgrSsse3(const uint8_t* uyvy, int32_t rows, uint8_t* rgb);
+// The same with AVX2, 32 pixels a step (only where UseAvx2()).
+void UyvyToBgrAvx2(const uint8_t* uyvy, int32_t rows, uint8_t* rgb);
 
 } // namespace zunder

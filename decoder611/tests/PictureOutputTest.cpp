@@ -59,21 +59,21 @@ TEST(ZunderPacking, SaturatesToBytes) {
 }
 
 TEST(ZunderPacking, PlanesToUyvyOrder) {
-    BandLayout layout = SetupBandGeometry(720, 243);
-    std::vector<uint8_t> work(layout.workBufferSize, 0);
-    LayoutWorkBuffer(layout, work.data());
-    layout.planes[0][0] = 64;      // Y0 of pair 0
-    layout.planes[0][1] = 128;     // Y1 of pair 0
-    layout.planes[1][0] = -64;     // U
-    layout.planes[2][0] = 8191;    // V
-    layout.planes[1][728 / 2 + 1] = 0;
-    std::vector<uint8_t> picture(size_t(243) * 1440, 0);
-    PackPlanesToUyvy(layout, picture.data());
-    EXPECT_EQ(picture[0], 127);
-    EXPECT_EQ(picture[1], 129);
-    EXPECT_EQ(picture[2], 255);
-    EXPECT_EQ(picture[3], 130);
-    EXPECT_EQ(picture[4], 128);
+    std::vector<int16_t> y(720, 0), u(360, 0), v(360, 0);
+    y[0] = 64;    // Y0 of pair 0
+    y[1] = 128;   // Y1 of pair 0
+    u[0] = -64;
+    v[0] = 8191;
+    for (auto pack : {PackRowScalar, PackRowSse2}) {
+        std::vector<uint8_t> row(1440, 0);
+        pack(y.data(), u.data(), v.data(), 360, row.data());
+        EXPECT_EQ(row[0], 127);
+        EXPECT_EQ(row[1], 129);
+        EXPECT_EQ(row[2], 255);
+        EXPECT_EQ(row[3], 130);
+        EXPECT_EQ(row[4], 128);
+        EXPECT_EQ(row[1439], 128);
+    }
 }
 
 struct PixelCase {

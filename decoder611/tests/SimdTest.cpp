@@ -1,14 +1,16 @@
-// Every SSE2 routine against the scalar one that defines its result: random values, the 16-bit
-// extremes (where the sums wrap before the product and the final x 4 wraps) and every length
-// around the vector width; then whole frames decoded both ways.
+// Every SSE2, SSSE3 and AVX2 routine against the scalar one that defines its result: random
+// values, the 16-bit extremes (where the sums wrap before the product and the final x 4 wraps)
+// and every length around the vector widths; then whole frames decoded both ways.
 #include "DecoderFixture.h"
 #include "HeaderWriter.h"
 #include "PictureEncoder.h"
+#include "PictureOutput.h"
 #include "SynthesisKernels.h"
 #include "TestPicture.h"
 #include "YuvToRgb.h"
 #include "ZunderSimd.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -33,56 +35,128 @@ std::vector<int16_t> values(size_t count, Fill fill, std::mt19937& rng) {
 
 constexpr Fill Fills[] = {Fill::Random, Fill::Extremes, Fill::SmallNoise};
 
+// The vector routines of one kind, each with whether this processor can run it.
+template <typename Fn>
+struct Routine {
+    const char* name;
+    Fn fn;
+    bool runs;
+};
+
+bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+using PairsFn = void (*)(const int16_t*, const int16_t*, int32_t, int16_t*);
+using RowFn = void (*)(const int16_t* const*, int32_t, int16_t*);
+using ScaleFn = void (*)(const int16_t*, int32_t, int16_t, int16_t*);
+
 TEST(ZunderSimd, LinePairsMatchScalar) {
+    const Routine<PairsFn> routines[] = {{"sse2", SynthesizePairsSse2, true},
+                                         {"avx2", SynthesizePairsAvx2, hasAvx2()}};
     std::mt19937 rng(611);
-    for (Fill fill : Fills) {
-        for (int32_t pairs = 0; pairs <= 40; ++pairs) {
-            constexpr int32_t Margin = 2;
-            const std::vector<int16_t> lo = values(size_t(pairs + 2 * Margin), fill, rng);
-            const std::vector<int16_t> hi = values(size_t(pairs + 2 * Margin), fill, rng);
-            std::vector<int16_t> scalar(size_t(2 * pairs), 0), sse2(size_t(2 * pairs), 1);
-            SynthesizePairsScalar(lo.data() + Margin, hi.data() + Margin, pairs, scalar.data());
-            SynthesizePairsSse2(lo.data() + Margin, hi.data() + Margin, pairs, sse2.data());
-            ASSERT_EQ(sse2, scalar) << "pairs " << pairs << " fill " << int(fill);
+    for (const auto& routine : routines) {
+        if (!routine.runs) continue;
+        for (Fill fill : Fills) {
+            for (int32_t pairs = 0; pairs <= 72; ++pairs) {
+                constexpr int32_t Margin = 2;
+                const std::vector<int16_t> lo = values(size_t(pairs + 2 * Margin), fill, rng);
+                const std::vector<int16_t> hi = values(size_t(pairs + 2 * Margin), fill, rng);
+                // Guard values after the output catch a vector written past its end.
+                std::vector<int16_t> scalar(size_t(2 * pairs + 16), 7), simd(size_t(2 * pairs + 16), 7);
+                std::fill_n(simd.begin(), 2 * pairs, int16_t(1));
+                SynthesizePairsScalar(lo.data() + Margin, hi.data() + Margin, pairs, scalar.data());
+                routine.fn(lo.data() + Margin, hi.data() + Margin, pairs, simd.data());
+                ASSERT_EQ(simd, scalar) << routine.name << " pairs " << pairs << " fill " << int(fill);
+            }
         }
     }
 }
 
 TEST(ZunderSimd, VerticalRowsMatchScalar) {
+    struct RowRoutines {
+        const char* name;
+        RowFn even, odd;
+        bool runs;
+    };
+    const RowRoutines routines[] = {{"sse2", SynthesizeEvenRowSse2, SynthesizeOddRowSse2, true},
+                                    {"avx2", SynthesizeEvenRowAvx2, SynthesizeOddRowAvx2, hasAvx2()}};
     std::mt19937 rng(243);
+    for (const RowRoutines& routine : routines) {
+        if (!routine.runs) continue;
+        for (Fill fill : Fills) {
+            for (int32_t width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 45, 47, 360, 363, 720}) {
+                std::vector<std::vector<int16_t>> rows;
+                for (int k = 0; k < 9; ++k) rows.push_back(values(size_t(width), fill, rng));
+                std::array<const int16_t*, 9> pointers{};
+                for (size_t k = 0; k < 9; ++k) pointers[k] = rows[k].data();
+                const int16_t* const* s = pointers.data() + 4;
+                std::vector<int16_t> scalar(size_t(width + 16), 7), simd(size_t(width + 16), 7);
+                std::fill_n(simd.begin(), width, int16_t(1));
+                SynthesizeEvenRowScalar(s, width, scalar.data());
+                routine.even(s, width, simd.data());
+                ASSERT_EQ(simd, scalar) << routine.name << " even, width " << width << " fill " << int(fill);
+                SynthesizeOddRowScalar(s, width, scalar.data());
+                routine.odd(s, width, simd.data());
+                ASSERT_EQ(simd, scalar) << routine.name << " odd, width " << width << " fill " << int(fill);
+            }
+        }
+    }
+}
+
+TEST(ZunderSimd, ScaledValuesMatchScalar) {
+    if (!hasAvx2()) GTEST_SKIP() << "no AVX2";
+    std::mt19937 rng(288);
+    // Gains of whole 16-bit range: the products wrap.
+    for (int16_t gain : {int16_t(1), int16_t(3), int16_t(-8192), int16_t(8191), int16_t(-32768)}) {
+        for (Fill fill : Fills) {
+            for (int32_t count : {0, 1, 15, 16, 17, 33, 180, 360}) {
+                const std::vector<int16_t> src = values(size_t(count), fill, rng);
+                std::vector<int16_t> scalar(size_t(count + 16), 7), simd(size_t(count + 16), 7);
+                ScaleValuesScalar(src.data(), count, gain, scalar.data());
+                ScaleValuesAvx2(src.data(), count, gain, simd.data());
+                ASSERT_EQ(simd, scalar) << "gain " << gain << " count " << count << " fill " << int(fill);
+            }
+        }
+    }
+}
+
+TEST(ZunderSimd, PackedRowsMatchScalar) {
+    std::mt19937 rng(1440);
     for (Fill fill : Fills) {
-        for (int32_t width : {0, 1, 7, 8, 9, 15, 16, 17, 45, 360, 363}) {
-            std::vector<std::vector<int16_t>> rows;
-            for (int k = 0; k < 9; ++k) rows.push_back(values(size_t(width), fill, rng));
-            std::array<const int16_t*, 9> pointers{};
-            for (size_t k = 0; k < 9; ++k) pointers[k] = rows[k].data();
-            const int16_t* const* s = pointers.data() + 4;
-            std::vector<int16_t> scalar(size_t(width), 0), sse2(size_t(width), 1);
-            SynthesizeEvenRowScalar(s, width, scalar.data());
-            SynthesizeEvenRowSse2(s, width, sse2.data());
-            ASSERT_EQ(sse2, scalar) << "even, width " << width << " fill " << int(fill);
-            SynthesizeOddRowScalar(s, width, scalar.data());
-            SynthesizeOddRowSse2(s, width, sse2.data());
-            ASSERT_EQ(sse2, scalar) << "odd, width " << width << " fill " << int(fill);
+        for (int32_t pairs : {0, 1, 7, 8, 9, 15, 16, 17, 45, 360}) {
+            const std::vector<int16_t> y = values(size_t(2 * pairs), fill, rng);
+            const std::vector<int16_t> u = values(size_t(pairs), fill, rng);
+            const std::vector<int16_t> v = values(size_t(pairs), fill, rng);
+            std::vector<uint8_t> scalar(size_t(4 * pairs + 32), 7), simd(scalar.size(), 7);
+            std::fill_n(simd.begin(), 4 * pairs, uint8_t(1));
+            PackRowScalar(y.data(), u.data(), v.data(), pairs, scalar.data());
+            PackRowSse2(y.data(), u.data(), v.data(), pairs, simd.data());
+            ASSERT_EQ(simd, scalar) << "pairs " << pairs << " fill " << int(fill);
         }
     }
 }
 
 TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
-    if (!__builtin_cpu_supports("ssse3")) GTEST_SKIP() << "no SSSE3";
+    using ConvertFn = void (*)(const uint8_t*, int32_t, uint8_t*);
+    const Routine<ConvertFn> routines[] = {{"ssse3", UyvyToBgrSsse3, bool(__builtin_cpu_supports("ssse3"))},
+                                           {"avx2", UyvyToBgrAvx2, hasAvx2()}};
     std::mt19937 rng(720);
     std::uniform_int_distribution<int> anyByte(0, 255), pick(0, 3);
+    // 0 and 255 drive every channel into both clamps; 15 and 16 sit at the luma floor.
     static constexpr std::array<uint8_t, 4> Extremes = {0, 255, 15, 16};
-    for (int fill = 0; fill < 2; ++fill) {
-        for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
-            std::vector<uint8_t> uyvy(size_t(rows) * 1440);
-            for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
-            std::vector<uint8_t> planar(planarSize(rows));
-            std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes, 0), ssse3(size_t(rows) * RgbRowBytes, 1);
-            SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
-            YuvToRgb24(planar.data(), rows, scalar.data());
-            UyvyToBgrSsse3(uyvy.data(), rows, ssse3.data());
-            ASSERT_EQ(ssse3, scalar) << rows << " rows, fill " << fill;
+    for (const auto& routine : routines) {
+        if (!routine.runs) continue;
+        for (int fill = 0; fill < 2; ++fill) {
+            for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
+                std::vector<uint8_t> uyvy(size_t(rows) * 1440);
+                for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
+                std::vector<uint8_t> planar(planarSize(rows));
+                std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes + 64, 0), simd(scalar.size(), 1);
+                std::fill(simd.end() - 64, simd.end(), uint8_t(0));  // guard bytes after the picture
+                SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
+                YuvToRgb24(planar.data(), rows, scalar.data());
+                routine.fn(uyvy.data(), rows, simd.data());
+                ASSERT_EQ(simd, scalar) << routine.name << ", " << rows << " rows, fill " << fill;
+            }
         }
     }
 }

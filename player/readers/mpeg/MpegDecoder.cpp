@@ -202,11 +202,10 @@ void MpegDecoder::WriteFrame(const FrameBuffer& frame, int /*number*/, int /*ext
     }
     if (!s.storeToSlot) return;
     const int lines = s.hdr.vertical_size / 2;
-    const int width = f.Coded_Picture_Width;
     // A progressive frame is shown as its even lines (one field's worth, as FrameHeight says);
     // an interlaced frame as its first, then its second field into the same rows.
-    StoreRgbFrame(s, frame, 0, 2 * width, lines);
-    if (!progressive) StoreRgbFrame(s, frame, width, 2 * width, lines);
+    if (progressive) StoreRgbFrame(s, frame, 0, 2 * f.Coded_Picture_Width, lines);
+    else StoreRgbFields(s, frame, lines);
 }
 
 void MpegDecoder::OutputLastFrame() {

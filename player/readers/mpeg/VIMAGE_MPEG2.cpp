@@ -79,19 +79,37 @@ private:
     VIMAGE_MPEG2& source_;
 };
 
-// The source file as the decoder reads it: sequential reads from the read position.
+// The source file as the decoder reads it: sequential reads from the read position, served from
+// a read-ahead window so that the decoder's small blocks are not one system call each.
 class VIMAGE_MPEG2::Input final : public mpeg::MpegInput {
 public:
-    explicit Input(VIMAGE_MPEG2& source) : source_(source) {}
+    explicit Input(VIMAGE_MPEG2& source) : source_(source), window_(kReadAhead) {}
     size_t Read(uint8_t* buffer, size_t size) override {
         if (!source_.source_->isOpen()) return 0;
-        const size_t got = source_.source_->readAt(source_.readPosition_, buffer, size);
-        source_.readPosition_ += static_cast<int64_t>(got);
+        size_t got = 0;
+        while (got < size) {
+            const int64_t at = source_.readPosition_;
+            if (at < windowStart_ || at >= windowStart_ + windowLength_) {
+                windowStart_ = at;
+                windowLength_ = static_cast<int64_t>(source_.source_->readAt(at, window_.data(), window_.size()));
+                if (windowLength_ == 0) break;
+            }
+            const size_t n = std::min(size - got, static_cast<size_t>(windowStart_ + windowLength_ - at));
+            std::copy_n(window_.data() + (at - windowStart_), n, buffer + got);
+            got += n;
+            source_.readPosition_ += static_cast<int64_t>(n);
+        }
         return got;
     }
+    // Another file (or none) from now on.
+    void Forget() { windowLength_ = 0; }
 
 private:
+    static constexpr size_t kReadAhead = 64 * 1024;
     VIMAGE_MPEG2& source_;
+    std::vector<uint8_t> window_;
+    int64_t windowStart_ = 0;
+    int64_t windowLength_ = 0;
 };
 
 VIMAGE_MPEG2::VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
@@ -134,6 +152,7 @@ void VIMAGE_MPEG2::InitDefaults() {
 }
 
 bool VIMAGE_MPEG2::OpenInputFile() {
+    input_->Forget();
     if (!source_->openForReading(FileName, RecordingFile::Sharing::Readers)) return false;
     fileSize_ = source_->size();
     FileSize = Low32(fileSize_);
@@ -141,7 +160,10 @@ bool VIMAGE_MPEG2::OpenInputFile() {
     return true;
 }
 
-void VIMAGE_MPEG2::CloseInputFile() { source_->close(); }
+void VIMAGE_MPEG2::CloseInputFile() {
+    input_->Forget();
+    source_->close();
+}
 
 bool VIMAGE_MPEG2::OpenIndexFile() {
     if (IndexFileName.empty()) return false;

@@ -13,7 +13,14 @@ namespace {
 // The integer average of count columns from x on is above 128.
 bool averageAbove128(const VbiPicture& p, int64_t row, int64_t x, int count) {
     int64_t sum = 0;
-    for (int i = 0; i < count; ++i) sum += p.brightness(x + i, row);
+    if (p.data && row >= 0 && row < int64_t(p.height) && x >= 0 && x + count <= int64_t(p.width)) {
+        // Wholly inside the picture (the usual case, read for every field shown): straight from the row.
+        const int64_t stored = p.bottomUp ? int64_t(p.height) - 1 - row : row;
+        const uint8_t* pixel = p.data + size_t(stored) * p.stride + size_t(x) * p.bytesPerPixel + p.brightnessOffset;
+        for (int i = 0; i < count; ++i) sum += pixel[size_t(i) * p.bytesPerPixel];
+    } else {
+        for (int i = 0; i < count; ++i) sum += p.brightness(x + i, row);
+    }
     return sum / count > 128;
 }
 

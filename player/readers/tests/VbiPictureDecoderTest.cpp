@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/VbiPainter.h"
+#include "VbiLineBytes.h"
 #include "readers/VbiDecoding.h"
 
 using fixtures::VbiLines;
@@ -227,4 +228,20 @@ TEST(LumaPlaneVbi, ReadsEveryOtherRowFromColumn112) {
     // Too few rows: the missing ones are dark, no marker, VbiTimeValid cleared.
     EXPECT_FALSE(ParseLumaPlaneVbi(target, plane.data(), 720, 8, 720));
     EXPECT_EQ(target.VbiTimeValid, 0);
+}
+
+// A cell whose averaged columns run past the right edge counts the missing ones as dark: 12 of
+// 24 bright columns average 127 (no bit), 13 average 138 (bit set).
+TEST(LumaPlaneVbi, CellsCutByTheRightEdgeCountTheMissingColumnsAsDark) {
+    struct Case {
+        uint32_t width;
+        uint8_t firstByte;
+    };
+    // Cell 0 averages columns 116..139, cell 1 columns 148..171.
+    for (const Case c : {Case{116, 0x00}, Case{128, 0x00}, Case{129, 0x80}, Case{140, 0x80}, Case{160, 0x80},
+                         Case{161, 0xC0}, Case{720, 0xFF}}) {
+        std::vector<uint8_t> plane(720 * 4, 255);
+        const VbiPicture luma{plane.data(), c.width, 4, 720, 1, 0, false};
+        EXPECT_EQ(ReadLumaLines(luma).b[0][0], c.firstByte) << c.width;
+    }
 }

@@ -7,6 +7,8 @@
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CMemInputStream.h"
 
+#include "JpegInternal.h"
+
 CJpegImage::CJpegImage() { InitHeader(); }
 
 CJpegImage::~CJpegImage() { std::free(Pixels); }
@@ -87,6 +89,15 @@ bool CJpegImage::Decode(const unsigned char* data, uint32_t length) {
     if (!EnsureBuffer(width, height)) return false;
     if (components != 1 && components != 3) return false;
     const size_t stride = StrideOf(width);
+    if (JpegSimd().UseSsse3()) {
+        // Whole MCU rows straight into the DIB, bottom-up.
+        int rows = 0;
+        int lines = 0;
+        const auto pitch = -static_cast<ptrdiff_t>(stride);
+        while (rows < height && (lines = decoder.DecodeRowsBgr(Pixels + stride * static_cast<size_t>(height - 1 - rows), pitch)) > 0)
+            rows += lines;
+        return rows == height;
+    }
     unsigned char* line = nullptr;
     int lineBytes = 0;
     int rows = 0;

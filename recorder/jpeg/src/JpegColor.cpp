@@ -1,5 +1,6 @@
 // CJpegDecoder: colour tables and the converters that turn an MCU row of samples into output
-// lines (R, G, B, 0 per pixel, chroma replicated; grey copied).
+// lines (R, G, B, 0 per pixel, chroma replicated; grey copied), and the writer of B, G, R DIB
+// rows straight from the samples.
 #include <algorithm>
 #include <cstring>
 
@@ -44,30 +45,20 @@ void CJpegDecoder::ConvertGray(int y) {
 
 void CJpegDecoder::ConvertH1V1(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
-    const bool sse2 = JpegUseSse2();
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 192 * m + 8 * y;
         unsigned char* out = ScanLine0 + 32 * m;
-        if (sse2) {
-            ColorPixels8Sse2(mcu, mcu + 64, mcu + 128, out);
-            continue;
-        }
         for (int x = 0; x < 8; ++x) Store(t, out + 4 * x, mcu[x], mcu[64 + x], mcu[128 + x]);
     }
 }
 
 void CJpegDecoder::ConvertH2V1(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
-    const bool sse2 = JpegUseSse2();
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 256 * m;
         const unsigned char* cb = mcu + 128 + 8 * y;
         const unsigned char* cr = mcu + 192 + 8 * y;
         unsigned char* out = ScanLine0 + 64 * m;
-        if (sse2) {
-            ColorPixels16Sse2(mcu + 8 * y, mcu + 64 + 8 * y, cb, cr, out);
-            continue;
-        }
         for (int k = 0; k < 2; ++k) {
             const unsigned char* luma = mcu + 64 * k + 8 * y;
             for (int p = 0; p < 4; ++p) {
@@ -80,7 +71,6 @@ void CJpegDecoder::ConvertH2V1(int y) {
 
 void CJpegDecoder::ConvertH1V2(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
-    const bool sse2 = JpegUseSse2();
     const int r = y % 8;
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 256 * m;
@@ -89,11 +79,6 @@ void CJpegDecoder::ConvertH1V2(int y) {
         const unsigned char* cr = mcu + 192 + 8 * (y / 2);
         unsigned char* first = ScanLine0 + 32 * m;
         unsigned char* second = ScanLine1 + 32 * m;
-        if (sse2) {
-            ColorPixels8Sse2(luma, cb, cr, first);
-            ColorPixels8Sse2(luma + 8, cb, cr, second);
-            continue;
-        }
         for (int x = 0; x < 8; ++x) {
             Store(t, first + 4 * x, luma[x], cb[x], cr[x]);
             Store(t, second + 4 * x, luma[8 + x], cb[x], cr[x]);
@@ -103,7 +88,6 @@ void CJpegDecoder::ConvertH1V2(int y) {
 
 void CJpegDecoder::ConvertH2V2(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
-    const bool sse2 = JpegUseSse2();
     const int r = y % 8;
     for (int m = 0; m < MaxMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 384 * m;
@@ -111,12 +95,6 @@ void CJpegDecoder::ConvertH2V2(int y) {
         const unsigned char* cr = mcu + 320 + 8 * (y / 2);
         unsigned char* first = ScanLine0 + 64 * m;
         unsigned char* second = ScanLine1 + 64 * m;
-        if (sse2) {
-            const unsigned char* top = mcu + (y < 8 ? 0 : 128) + 8 * r;
-            ColorPixels16Sse2(top, top + 64, cb, cr, first);
-            ColorPixels16Sse2(top + 8, top + 72, cb, cr, second);
-            continue;
-        }
         for (int k = 0; k < 2; ++k) {
             const unsigned char* luma = mcu + (y < 8 ? 0 : 128) + 64 * k + 8 * r;
             for (int p = 0; p < 4; ++p) {
@@ -128,5 +106,66 @@ void CJpegDecoder::ConvertH2V2(int y) {
                 }
             }
         }
+    }
+}
+
+// Where the samples of output line y (and y + 1 when they share chroma) lie inside one MCU.
+ColourRowJob ColourRowLayout(int scanType, int y) {
+    const int r = y % 8;
+    switch (scanType) {
+    case 0:
+        return {nullptr, 0, 64, {8 * y}, 0, 0, 1, 1, true, {}};
+    case 1:
+        return {nullptr, 0, 192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1, 1, false, {}};
+    case 2:
+        return {nullptr, 0, 256, {8 * y, 64 + 8 * y}, 128 + 8 * y, 192 + 8 * y, 2, 1, false, {}};
+    case 3: {
+        const int luma = (y < 8 ? 0 : 64) + 8 * r;
+        return {nullptr, 0, 256, {luma, luma + 8}, 128 + 8 * (y / 2), 192 + 8 * (y / 2), 1, 2, false, {}};
+    }
+    default: {
+        const int luma = (y < 8 ? 0 : 128) + 8 * r;
+        return {nullptr, 0, 384, {luma, luma + 64, luma + 8, luma + 72}, 256 + 8 * (y / 2), 320 + 8 * (y / 2), 2, 2, false, {}};
+    }
+    }
+}
+
+void CJpegDecoder::ConvertColourSimd(int y) {
+    ColourRowJob job = ColourRowLayout(ScanType, y);
+    job.samples = SampleBuf;
+    job.mcus = MaxMcusPerRow;
+    job.out[0] = ScanLine0;
+    job.out[1] = ScanLine1;
+    if (JpegSimd().UseAvx2()) {
+        RgbxRowsAvx2(job);
+    } else {
+        RgbxRowsSse2(job);
+    }
+}
+
+void CJpegDecoder::WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines) {
+    const int wholeMcus = Width / McuWidth;
+    const auto writeRows = JpegSimd().UseAvx2() ? BgrRowsAvx2 : BgrRowsSsse3;
+    for (int y = 0; y < lines;) {
+        ColourRowJob job = ColourRowLayout(ScanType, y);
+        job.lines = std::min(job.lines, lines - y);
+        unsigned char* rows[2] = {first + pitch * y, first + pitch * (y + job.lines - 1)};
+        job.samples = SampleBuf;
+        job.mcus = wholeMcus;
+        job.out[0] = rows[0];
+        job.out[1] = rows[1];
+        writeRows(job);
+        // The last MCU hangs over the picture's right edge: it goes through a scratch copy.
+        const int x = McuWidth * wholeMcus;
+        if (x < Width) {
+            unsigned char scratch[2][48];
+            job.samples = SampleBuf + static_cast<ptrdiff_t>(job.mcuBytes) * wholeMcus;
+            job.mcus = 1;
+            job.out[0] = scratch[0];
+            job.out[1] = scratch[1];
+            BgrRowsSsse3(job);
+            for (int i = 0; i < job.lines; ++i) std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (Width - x)));
+        }
+        y += job.lines;
     }
 }

@@ -1,69 +1,45 @@
-// The colour step with SSE2, eight or sixteen pixels at a time. It computes the same
-// integers as the tables of InitColorTables: a factor above 1 is split into whole and
-// fractional parts, floor((65536 k x + t) / 65536) = k x + floor(t / 65536), so every sum
-// and every clamp matches the scalar converters.
-#include <emmintrin.h>
+// The colour steps with SSE2 (R, G, B, 0 lines) and SSSE3 (B, G, R lines), one MCU per vector.
+#include <immintrin.h>
 
-#include "JpegInternal.h"
+#include "ColourKernels.h"
 
 namespace {
 
-struct Offsets {
-    __m128i r, g, b; // eight 16-bit chroma offsets each
+#define JPEG_SSSE3 __attribute__((target("ssse3")))
+
+struct Sse2Ops {
+    using V = __m128i;
+    static constexpr int Lanes = 1;
+    static V Load8(const unsigned char* p, ptrdiff_t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+    static void Store16(unsigned char* p, ptrdiff_t, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static void Store8(unsigned char* p, ptrdiff_t, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Set16(int16_t c) { return _mm_set1_epi16(c); }
+    static V Set32(int32_t c) { return _mm_set1_epi32(c); }
+    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9, char b10,
+                   char b11, char b12, char b13, char b14, char b15) {
+        return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
+    }
+    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+    static V MulAdd16(V a, V b) { return _mm_madd_epi16(a, b); }
+    static V ShiftRight32(V a, int n) { return _mm_srai_epi32(a, n); }
+    static V Pack32(V a, V b) { return _mm_packs_epi32(a, b); }
+    static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+    static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+    static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+    static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+    // Only inlined into the SSSE3 routine below.
+    JPEG_SSSE3 static V Shuffle8(V a, V mask) { return _mm_shuffle_epi8(a, mask); }
 };
 
-// Offsets for eight chroma pairs.
-inline Offsets ChromaOffsets(const unsigned char* cb, const unsigned char* cr) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias = _mm_set1_epi16(128);
-    const __m128i xb = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero), bias);
-    const __m128i xr = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero), bias);
-    const __m128i two = _mm_set1_epi16(2);
-    const __m128i half = _mm_set1_epi32(32768);
-    // R: (91882 x + 32768) >> 16 = x + ((26346 x + 2 x 16384) >> 16)
-    const __m128i rFactors = _mm_set_epi16(16384, 26346, 16384, 26346, 16384, 26346, 16384, 26346);
-    // B: (116130 x + 32768) >> 16 = 2 x + ((-14942 x + 2 x 16384) >> 16)
-    const __m128i bFactors = _mm_set_epi16(16384, -14942, 16384, -14942, 16384, -14942, 16384, -14942);
-    // G: (-22554 xb + 32768 - 46802 xr) >> 16 = -xr + ((18734 xr - 22554 xb + 32768) >> 16)
-    const __m128i gFactors = _mm_set_epi16(-22554, 18734, -22554, 18734, -22554, 18734, -22554, 18734);
-    auto fraction = [](__m128i lo, __m128i hi, __m128i factors, __m128i add) {
-        const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lo, factors), add), 16);
-        const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(hi, factors), add), 16);
-        return _mm_packs_epi32(a, b);
-    };
-    const __m128i zero32 = _mm_setzero_si128();
-    Offsets o;
-    o.r = _mm_add_epi16(xr, fraction(_mm_unpacklo_epi16(xr, two), _mm_unpackhi_epi16(xr, two), rFactors, zero32));
-    o.b = _mm_add_epi16(_mm_add_epi16(xb, xb),
-                        fraction(_mm_unpacklo_epi16(xb, two), _mm_unpackhi_epi16(xb, two), bFactors, zero32));
-    o.g = _mm_sub_epi16(fraction(_mm_unpacklo_epi16(xr, xb), _mm_unpackhi_epi16(xr, xb), gFactors, half), xr);
-    return o;
-}
-
-// Eight pixels R, G, B, 0 from eight luma samples and their offsets.
-inline void Store8(const unsigned char* luma, __m128i r, __m128i g, __m128i b, unsigned char* out) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)), zero);
-    const __m128i r8 = _mm_packus_epi16(_mm_add_epi16(y, r), zero);
-    const __m128i g8 = _mm_packus_epi16(_mm_add_epi16(y, g), zero);
-    const __m128i b8 = _mm_packus_epi16(_mm_add_epi16(y, b), zero);
-    const __m128i rg = _mm_unpacklo_epi8(r8, g8);
-    const __m128i bx = _mm_unpacklo_epi8(b8, zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(rg, bx));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(rg, bx));
-}
+using Kernels = ColourKernels<Sse2Ops>;
 
 } // namespace
 
-void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out) {
-    const Offsets o = ChromaOffsets(cb, cr);
-    Store8(luma, o.r, o.g, o.b, out);
-}
+void RgbxRowsSse2(const ColourRowJob& job) { Kernels::Job<false>(job); }
 
-void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
-                       const unsigned char* cr, unsigned char* out) {
-    const Offsets o = ChromaOffsets(cb, cr);
-    // Each chroma sample serves two neighbouring pixels.
-    Store8(lumaLeft, _mm_unpacklo_epi16(o.r, o.r), _mm_unpacklo_epi16(o.g, o.g), _mm_unpacklo_epi16(o.b, o.b), out);
-    Store8(lumaRight, _mm_unpackhi_epi16(o.r, o.r), _mm_unpackhi_epi16(o.g, o.g), _mm_unpackhi_epi16(o.b, o.b), out + 32);
-}
+JPEG_SSSE3 void BgrRowsSsse3(const ColourRowJob& job) { Kernels::Job<true>(job); }

@@ -1,14 +1,13 @@
 // CJpegDecoder: the inverse DCT of one MCU row, and IdctInt, the accurate integer transform
 // (rows first into 16-bit storage, then columns; 13-bit constants).
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "JpegInternal.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 
 namespace {
-std::atomic<bool> g_scalar{false};
+platform::SimdSwitch g_simd;
 
 // IdctInt computes in 32-bit wrapping arithmetic; unsigned keeps the wrap defined.
 using Acc = uint32_t;
@@ -77,9 +76,18 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples) {
     std::memset(samples, std::clamp((x0 >> 5) + 128, 0, 255), 64);
 }
 
-void CJpegDecoder::ForceScalar(bool scalar) { g_scalar.store(scalar, std::memory_order_relaxed); }
+// What IdctInt gives for a block whose AC coefficients are all zero: the row pass leaves the
+// DC times 4 (cut to 16 bits) in the first row, the column pass (x0 + 16) >> 5 everywhere.
+void IdctIntDcOnly(int16_t dc, unsigned char* samples) {
+    const int16_t x0 = static_cast<int16_t>(static_cast<uint16_t>(Val(dc) * 4));
+    std::memset(samples, Sample(Descale(Val(x0), 16, 5)), 64);
+}
 
-bool JpegUseSse2() { return !g_scalar.load(std::memory_order_relaxed); }
+void CJpegDecoder::ForceScalar(bool scalar) { g_simd.ForceScalar(scalar); }
+
+const platform::SimdSwitch& JpegSimd() { return g_simd; }
+
+bool JpegUseSse2() { return g_simd.UseSse2(); }
 
 void CJpegDecoder::IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column) {
     if (!JpegUseSse2()) {
@@ -114,7 +122,18 @@ void CJpegDecoder::IdctInt(int16_t* block, unsigned char* out) {
     }
 }
 
+namespace {
+// AVX2 transforms blocks two at a time: a block waits here for its partner.
+struct PendingBlock {
+    const int16_t* coef = nullptr;
+    const int16_t* quant = nullptr;
+    unsigned char* samples = nullptr;
+};
+} // namespace
+
 void CJpegDecoder::TransformRow() {
+    const bool avx2 = JpegSimd().UseAvx2();
+    PendingBlock pending;
     if (UseMmxIdct) {
         int j = 0;
         for (int m = 0; m < McusPerRow; ++m) {
@@ -123,14 +142,41 @@ void CJpegDecoder::TransformRow() {
                 const int16_t* quant = QuantTables[CompQuant[McuBlockComp[b]]];
                 if (BlockMaxZag[j] == 1) { // only the DC was decoded (sequential pictures)
                     IdctMmxDcOnly(BlockSeg[j][0], quant[0], samples);
-                    continue;
+                } else if (!avx2) {
+                    unsigned char* const rows[8] = {samples,      samples + 8,  samples + 16, samples + 24,
+                                                    samples + 32, samples + 40, samples + 48, samples + 56};
+                    IdctMmx(BlockSeg[j], quant, rows, 0);
+                } else if (pending.coef == nullptr) {
+                    pending = {BlockSeg[j], quant, samples};
+                } else {
+                    IdctMmxAvx2Pair(pending.coef, pending.quant, BlockSeg[j], quant, pending.samples, samples);
+                    pending = {};
                 }
-                unsigned char* const rows[8] = {samples,      samples + 8,  samples + 16, samples + 24,
-                                                samples + 32, samples + 40, samples + 48, samples + 56};
-                IdctMmx(BlockSeg[j], quant, rows, 0);
             }
         }
+        if (pending.coef != nullptr) {
+            unsigned char* s = pending.samples;
+            unsigned char* const rows[8] = {s, s + 8, s + 16, s + 24, s + 32, s + 40, s + 48, s + 56};
+            IdctMmx(pending.coef, pending.quant, rows, 0);
+        }
         EndMmx();
+        return;
+    }
+    if (JpegUseSse2()) {
+        for (int j = 0; j < MaxBlocksPerRow; ++j) {
+            unsigned char* samples = SampleBuf + 64 * j;
+            if (BlockMaxZag[j] == 1) {
+                IdctIntDcOnly(BlockSeg[j][0], samples);
+            } else if (!avx2) {
+                IdctIntSse2(BlockSeg[j], samples);
+            } else if (pending.coef == nullptr) {
+                pending = {BlockSeg[j], nullptr, samples};
+            } else {
+                IdctIntAvx2Pair(pending.coef, BlockSeg[j], pending.samples, samples);
+                pending = {};
+            }
+        }
+        if (pending.coef != nullptr) IdctIntSse2(pending.coef, pending.samples);
         return;
     }
     // The copy keeps the block buffer intact for the lazy clearing of the entropy decoder.

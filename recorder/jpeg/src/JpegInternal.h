@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/SimdSwitch.h"
+
 // A built Huffman decoding table of one slot: 8-bit lookup, code sizes per symbol and the tree
 // for longer codes (node n has the entry for a following 1 bit at -n-1, for a 0 bit at -n).
 struct JpegHuffTable {
@@ -35,13 +37,43 @@ extern const std::array<uint8_t, 768> JpegRangeLimit;  // index v + 256 gives v 
 // The 16-bit fast transform: the scalar code defines the samples, the SSE2 one reproduces them.
 void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
 void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
+// IdctInt with SSE2, giving the same samples; the block is only read.
+void IdctIntSse2(const int16_t* block, unsigned char* out);
+// IdctMmx and IdctInt with AVX2 on two blocks at once (a and b), each written as 64 contiguous
+// samples; the same samples as the scalar transforms.
+void IdctMmxAvx2Pair(const int16_t* coefA, const int16_t* quantA, const int16_t* coefB, const int16_t* quantB,
+                     unsigned char* outA, unsigned char* outB);
+void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char* outA, unsigned char* outB);
+// IdctInt of a block whose AC coefficients are all zero, written as 64 contiguous samples.
+void IdctIntDcOnly(int16_t dc, unsigned char* samples);
 // IdctMmx of a block whose AC coefficients are all zero, written as 64 contiguous samples.
 void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 
-// The colour step with SSE2, identical to the scalar converters: 8 pixels with their own
-// chroma, or 16 pixels (two 8-sample luma rows) sharing each chroma sample between two.
-void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
-void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
-                       const unsigned char* cr, unsigned char* out);
+// One or two lines of an MCU row to colour: where the samples of those lines lie in each MCU,
+// and where the lines go.
+struct ColourRowJob {
+    const unsigned char* samples; // the first MCU
+    int mcus;                     // MCUs to write
+    int mcuBytes;
+    int luma[4];     // per line, the left (and right) 8 luma samples
+    int cb, cr;      // the 8 chroma samples the lines share
+    int lumaPerLine; // 2 when each chroma sample serves two neighbouring pixels
+    int lines;       // 1 or 2
+    bool grey;
+    unsigned char* out[2];
+};
+// The job for line y (and y + 1 when the two share chroma) of a layout (CJpegDecoder::ScanType);
+// samples, mcus and out are left for the caller.
+ColourRowJob ColourRowLayout(int scanType, int y);
+// The colour steps with SIMD, the same bytes as the scalar converters: R, G, B, 0 lines with
+// SSE2 (32 or 64 bytes per MCU; not grey), and with SSSE3 B, G, R lines as the scalar lines
+// repacked (24 or 48 bytes per MCU, writing nothing beyond them).
+void RgbxRowsSse2(const ColourRowJob& job);
+void BgrRowsSsse3(const ColourRowJob& job);
+// The same with AVX2, two MCUs at a time.
+void RgbxRowsAvx2(const ColourRowJob& job);
+void BgrRowsAvx2(const ColourRowJob& job);
+// The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
+const platform::SimdSwitch& JpegSimd();
 // True unless CJpegDecoder::ForceScalar asked for the plain code.
 bool JpegUseSse2();

@@ -181,6 +181,21 @@ int CJpegDecoder::DecodeLine(unsigned char** line, int* length) {
     return 0;
 }
 
+int CJpegDecoder::DecodeRowsBgr(unsigned char* first, ptrdiff_t pitch) {
+    if (ErrorCode != 0 || !Ready) return -1;
+    if (LinesLeft == 0) return 0;
+    try {
+        ProduceRow();
+    } catch (const JpegExit&) {
+        return -227;
+    }
+    const int lines = std::min(McuHeight, LinesLeft);
+    WriteBgrRows(first, pitch, lines);
+    LinesLeft -= lines;
+    McuLinesLeft = 0;
+    return lines;
+}
+
 void CJpegDecoder::ProduceRow() {
     if (Progressive) {
         LoadCoefRow();
@@ -208,6 +223,12 @@ void CJpegDecoder::ReadTrailingMarkers() {
 
 unsigned char* CJpegDecoder::FillLine() {
     const int y = McuHeight - McuLinesLeft;
+    const bool pairs = ScanType == 3 || ScanType == 4; // two lines made at once
+    if (ScanType != 0 && JpegUseSse2()) {
+        if (pairs && McuLinesLeft % 2 != 0) return ScanLine1;
+        ConvertColourSimd(y);
+        return ScanLine0;
+    }
     switch (ScanType) {
     case 0:
         ConvertGray(y);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JpegStreams.h"
+#include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
 
 using namespace jpegtest;
@@ -75,6 +76,35 @@ TEST(CJpegImage, PictureFailingPartWayIsReportedAndShowsNoStaleMemory) {
     // The rows it did not reach (the upper half is decoded, the lower is not) are zero.
     for (int y = 16; y < 32; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(At(image, x, y)[0] | At(image, x, y)[1] | At(image, x, y)[2], 0);
+}
+
+// The DIB written straight from the samples (SIMD) against lines repacked one by one (scalar),
+// for each sampling, grey and progressive, with widths and heights off the MCU grid.
+TEST(CJpegImage, DirectRowsMatchTheLinePath) {
+    struct Case {
+        int width, height, components, h, v;
+        bool progressive;
+    };
+    const Case cases[] = {{1, 1, 3, 2, 2, false},  {17, 11, 3, 2, 2, false}, {33, 15, 3, 2, 1, false},
+                          {9, 21, 3, 1, 2, false},  {23, 5, 3, 1, 1, false},  {45, 35, 3, 2, 2, true},
+                          {13, 9, 1, 1, 1, false},  {64, 48, 1, 1, 1, true},  {100, 31, 3, 2, 2, false},
+                          {8, 16, 3, 1, 1, false},  {16, 16, 3, 2, 2, false}, {7, 17, 3, 1, 2, true}};
+    for (const Case& c : cases) {
+        EncodeOptions o = Layout(c.width, c.height, c.components, c.h, c.v);
+        o.progressive = c.progressive;
+        const Bytes jpeg = EncodeJpeg(o);
+        CJpegImage simd;
+        CJpegImage scalar;
+        CJpegDecoder::ForceScalar(true);
+        ASSERT_TRUE(scalar.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())));
+        CJpegDecoder::ForceScalar(false);
+        ASSERT_TRUE(simd.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())));
+        const size_t size = scalar.GetBitmapInfo()->biSizeImage;
+        ASSERT_EQ(simd.GetBitmapInfo()->biSizeImage, size);
+        EXPECT_EQ(std::vector<unsigned char>(simd.GetPixels(), simd.GetPixels() + size),
+                  std::vector<unsigned char>(scalar.GetPixels(), scalar.GetPixels() + size))
+            << c.width << "x" << c.height << " " << c.components << " " << c.h << "x" << c.v << " " << c.progressive;
+    }
 }
 
 TEST(CJpegImage, LineConverters) {

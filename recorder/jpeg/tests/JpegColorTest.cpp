@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "JpegInternal.h"
@@ -62,10 +63,15 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
                 cbs[i] = static_cast<unsigned char>((cb + 37 * i) & 255);
                 crs[i] = static_cast<unsigned char>(cr0 + i);
             }
+            // One MCU whose 16 luma samples are the two 8-sample runs, then Cb and Cr.
+            unsigned char mcu[32];
+            std::memcpy(mcu, luma, 16);
+            std::memcpy(mcu + 16, cbs, 8);
+            std::memcpy(mcu + 24, crs, 8);
             unsigned char simd8[32];
             unsigned char simd16[64];
-            ColorPixels8Sse2(luma, cbs, crs, simd8);
-            ColorPixels16Sse2(luma, luma + 8, cbs, crs, simd16);
+            RgbxRowsSse2({mcu, 1, 32, {0}, 16, 24, 1, 1, false, {simd8, nullptr}});
+            RgbxRowsSse2({mcu, 1, 32, {0, 8}, 16, 24, 2, 1, false, {simd16, nullptr}});
             for (int x = 0; x < 16; ++x) {
                 unsigned char expected[4] = {0, 0, 0, 0};
                 CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x / 2], crs[x / 2]);
@@ -73,6 +79,79 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
                 if (x >= 8) continue;
                 CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x], crs[x]);
                 ASSERT_EQ(0, std::memcmp(simd8 + 4 * x, expected, 4)) << cb << " " << cr0 << " " << x;
+            }
+        }
+    }
+}
+
+// Each SIMD line writer against the scalar step for each shape of job (chroma per pixel or per
+// pair, one or two lines, grey), over every Cb and a spread of Cr. Three MCUs per job, each
+// with its own samples, so that AVX2 also does one MCU alone; the byte after the last MCU stays
+// untouched.
+TEST(JpegColor, SimdLineWritersMatchTheTables) {
+    const Bytes jpeg = EncodeJpeg({});
+    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    CJpegDecoder decoder(&stream, true);
+    CJpegDecoderProbe::ColorTables(decoder);
+    const struct {
+        const char* name;
+        void (*write)(const ColourRowJob&);
+        bool bgr;
+        bool available;
+    } writers[] = {{"RgbxRowsSse2", RgbxRowsSse2, false, JpegSimd().UseSse2()},
+                   {"RgbxRowsAvx2", RgbxRowsAvx2, false, JpegSimd().UseAvx2()},
+                   {"BgrRowsSsse3", BgrRowsSsse3, true, JpegSimd().UseSsse3()},
+                   {"BgrRowsAvx2", BgrRowsAvx2, true, JpegSimd().UseAvx2()}};
+    const struct {
+        int lumaPerLine, lines;
+        bool grey;
+    } shapes[] = {{1, 1, false}, {1, 2, false}, {2, 1, false}, {2, 2, false}, {1, 1, true}};
+    // Three MCUs of 48 bytes: 32 luma samples (four runs of 8), 8 Cb, 8 Cr.
+    constexpr int mcuCount = 3;
+    unsigned char mcus[48 * mcuCount];
+    std::mt19937 random(23);
+    for (unsigned char& sample : mcus) sample = static_cast<unsigned char>(random());
+    mcus[0] = 0;
+    mcus[1] = 255; // the clamps
+    for (const auto& writer : writers) {
+        if (!writer.available) continue;
+        for (int cb = 0; cb < 256; cb += writer.bgr ? 1 : 5) {
+            for (int cr0 = 0; cr0 < 256; cr0 += 8) {
+                for (int i = 0; i < 8; ++i) {
+                    mcus[32 + i] = static_cast<unsigned char>((cb + 37 * i) & 255);
+                    mcus[40 + i] = static_cast<unsigned char>(cr0 + i);
+                    mcus[80 + i] = static_cast<unsigned char>((cb * 3 + i) & 255); // the others' own chroma
+                    mcus[88 + i] = static_cast<unsigned char>(255 - cr0 - i);
+                    mcus[128 + i] = static_cast<unsigned char>(cr0 + 3 * i);
+                    mcus[136 + i] = static_cast<unsigned char>(cb ^ i);
+                }
+                for (const auto& shape : shapes) {
+                    if (shape.grey && !writer.bgr) continue; // grey lines are copied, not converted
+                    const int pixelBytes = writer.bgr ? 3 : 4;
+                    const int pixels = 8 * shape.lumaPerLine;
+                    unsigned char out[2][4 * 16 * mcuCount + 1];
+                    std::memset(out, 0xEE, sizeof(out));
+                    writer.write({mcus, mcuCount, 48, {0, 8, 16, 24}, 32, 40, shape.lumaPerLine, shape.lines, shape.grey, {out[0], out[1]}});
+                    for (int line = 0; line < shape.lines; ++line) {
+                        for (int m = 0; m < mcuCount; ++m) {
+                            const unsigned char* mcu = mcus + 48 * m;
+                            for (int x = 0; x < pixels; ++x) {
+                                const int luma = mcu[8 * (shape.lumaPerLine * line + x / 8) + x % 8];
+                                const int chroma = x / shape.lumaPerLine;
+                                unsigned char rgb[4] = {0, 0, 0, 0};
+                                CJpegDecoderProbe::Pixel(decoder, rgb, luma, mcu[32 + chroma], mcu[40 + chroma]);
+                                const unsigned char y = static_cast<unsigned char>(luma);
+                                const unsigned char grey[3] = {y, y, y};
+                                const unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
+                                const unsigned char* expected = shape.grey ? grey : writer.bgr ? bgr : rgb;
+                                ASSERT_EQ(0, std::memcmp(out[line] + pixelBytes * (pixels * m + x), expected, pixelBytes))
+                                    << writer.name << " " << cb << " " << cr0 << " " << shape.lumaPerLine << " " << shape.lines
+                                    << " " << line << " " << m << " " << x;
+                            }
+                        }
+                        ASSERT_EQ(out[line][pixelBytes * pixels * mcuCount], 0xEE) << writer.name;
+                    }
+                }
             }
         }
     }

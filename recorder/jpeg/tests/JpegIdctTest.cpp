@@ -54,6 +54,96 @@ TEST(JpegIdct, Sse2MatchesScalarOnRandomExtremeAndWrappingBlocks) {
     }
 }
 
+// Blocks of several kinds: the SIMD transforms must give the samples of the scalar ones,
+// including where the sums wrap (16 bits in IdctMmx, 32 bits and the 16-bit intermediates in
+// IdctInt). AVX2 takes two blocks at once, so each pair also checks that the halves stay apart.
+struct BlockKind {
+    const char* name;
+    int16_t (*fill)(std::mt19937&, int k);
+};
+
+int16_t Extreme(std::mt19937& r) {
+    static const int16_t extremes[] = {-32768, -32767, -16384, -2048, -1, 0, 1, 2047, 16384, 32767};
+    return extremes[r() % 10];
+}
+
+const BlockKind Kinds[] = {
+    {"typical", [](std::mt19937& r, int k) {
+         return static_cast<int16_t>(k < 10 || r() % 4 == 0 ? static_cast<int>(r() % 512) - 256 : 0);
+     }},
+    {"dc only", [](std::mt19937& r, int k) { return static_cast<int16_t>(k == 0 ? static_cast<int>(r() % 8192) - 4096 : 0); }},
+    {"first row and column", [](std::mt19937& r, int k) {
+         return static_cast<int16_t>(k < 8 || k % 8 == 0 ? static_cast<int>(r() % 2048) - 1024 : 0);
+     }},
+    {"extremes", [](std::mt19937& r, int) { return Extreme(r); }},
+    {"anything", [](std::mt19937& r, int) { return static_cast<int16_t>(r()); }},
+    {"sparse extremes", [](std::mt19937& r, int) { return r() % 6 == 0 ? Extreme(r) : int16_t{0}; }},
+};
+
+void FillBlock(const BlockKind& kind, std::mt19937& random, int16_t block[64]) {
+    for (int k = 0; k < 64; ++k) block[k] = kind.fill(random, k);
+}
+
+TEST(JpegIdct, IntegerSimdMatchesScalarOnEveryKindOfBlock) {
+    const bool avx2 = JpegSimd().UseAvx2();
+    std::mt19937 random(17);
+    for (const BlockKind& kind : Kinds) {
+        for (int i = 0; i < 2000; ++i) {
+            int16_t blocks[2][64];
+            unsigned char scalar[2][64];
+            for (int n = 0; n < 2; ++n) {
+                FillBlock(kind, random, blocks[n]);
+                int16_t scratch[64];
+                std::memcpy(scratch, blocks[n], sizeof(scratch));
+                CJpegDecoder::IdctInt(scratch, scalar[n]);
+            }
+            int16_t kept[2][64];
+            std::memcpy(kept, blocks, sizeof(kept));
+            unsigned char sse2[64];
+            IdctIntSse2(blocks[0], sse2);
+            ASSERT_EQ(0, std::memcmp(scalar[0], sse2, 64)) << kind.name << " " << i;
+            if (avx2) {
+                unsigned char pair[2][64];
+                IdctIntAvx2Pair(blocks[0], blocks[1], pair[0], pair[1]);
+                ASSERT_EQ(0, std::memcmp(scalar, pair, sizeof(pair))) << kind.name << " " << i;
+            }
+            ASSERT_EQ(0, std::memcmp(kept, blocks, sizeof(kept))) << kind.name << " " << i; // only read
+        }
+    }
+}
+
+TEST(JpegIdct, MmxAvx2PairMatchesScalar) {
+    if (!JpegSimd().UseAvx2()) GTEST_SKIP() << "no AVX2";
+    std::mt19937 random(19);
+    for (const BlockKind& kind : Kinds) {
+        for (int i = 0; i < 2000; ++i) {
+            Block b[2];
+            unsigned char scalar[2][64];
+            for (int n = 0; n < 2; ++n) {
+                FillBlock(kind, random, b[n].coef);
+                // Pre-scaled quantisers as the decoder builds them, or anything.
+                for (int16_t& q : b[n].quant) q = static_cast<int16_t>(i % 2 ? random() : 4 + random() % 400);
+                RunMmx(b[n], scalar[n], true);
+            }
+            unsigned char pair[2][64];
+            IdctMmxAvx2Pair(b[0].coef, b[0].quant, b[1].coef, b[1].quant, pair[0], pair[1]);
+            ASSERT_EQ(0, std::memcmp(scalar, pair, sizeof(pair))) << kind.name << " " << i;
+        }
+    }
+}
+
+TEST(JpegIdct, IntegerDcOnlyShortcutMatchesTheFullTransformForEveryDc) {
+    for (int dc = -32768; dc <= 32767; dc += dc > -3000 && dc < 3000 ? 1 : 61) {
+        int16_t block[64] = {};
+        block[0] = static_cast<int16_t>(dc);
+        unsigned char full[64];
+        unsigned char shortcut[64];
+        CJpegDecoder::IdctInt(block, full);
+        IdctIntDcOnly(static_cast<int16_t>(dc), shortcut);
+        ASSERT_EQ(0, std::memcmp(full, shortcut, 64)) << dc;
+    }
+}
+
 TEST(JpegIdct, DcOnlyShortcutMatchesTheFullTransform) {
     std::mt19937 random(13);
     for (int i = 0; i < 20000; ++i) {

@@ -1,5 +1,8 @@
 // StoreRgbFrame: slot rows, crop, channel chosen after the VBI read, chroma of the last line.
+// StoreRgbFields: both fields as two StoreRgbFrame calls leave the slots.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "MpegRgbOutput.h"
 #include "MpegTables.h"
@@ -11,11 +14,11 @@ struct Sequence {
     mpeg_test::FakeHost host;
     mpeg::MpegDecoder decoder{&host};
 
-    Sequence(int width, int height) {
+    Sequence(int width, int height, int chromaFormat = mpeg::CHROMA420) {
         auto& s = decoder.State();
         s.hdr.horizontal_size = width;
         s.hdr.vertical_size = height;
-        s.hdr.chroma_format = mpeg::CHROMA420;
+        s.hdr.chroma_format = chromaFormat;
         s.hdr.progressive_sequence = 0;
         s.base.MPEG2_Flag = 1;
         s.sequenceHeaderSeen = true;
@@ -102,6 +105,45 @@ TEST(StoreRgbFrame, ProgressiveFrameLinesTakeTheirOwnChromaRow) {
         const std::uint8_t* pixel = seq.Row(0, 32 - i);
         const int v = i;  // Cr - 128 of chroma row i
         EXPECT_EQ(pixel[2], std::min(255, (2 * i) % 200 + v + (v >> 2) + (v >> 3))) << i;
+    }
+}
+
+// The first field is left out only where the second one overwrites it: every chroma format, the
+// width of the slot and a narrower one, one channel or two, and a crop the second field's stamp
+// raises. Random planes; the slots, the time stamps read and the channels reported must be those
+// of two StoreRgbFrame calls.
+TEST(StoreRgbFields, LeavesTheSlotsAsTwoFieldStores) {
+    struct Case {
+        int chromaFormat, width;
+        std::vector<int> channels;
+        std::vector<int> crops;
+    };
+    const Case cases[] = {
+        {mpeg::CHROMA420, 720, {0}, {15}},      {mpeg::CHROMA420, 720, {2, 5}, {15}},
+        {mpeg::CHROMA422, 720, {0}, {0}},       {mpeg::CHROMA422, 200, {7, 3}, {0}},
+        {mpeg::CHROMA444, 720, {4}, {15}},      {mpeg::CHROMA444, 200, {1, 9}, {15}},
+        {mpeg::CHROMA420, 200, {0}, {20, 10}},  {mpeg::CHROMA444, 720, {0}, {10, 20}},
+    };
+    std::mt19937 rng(576);
+    for (const Case& c : cases) {
+        const std::string what = "format " + std::to_string(c.chromaFormat) + " width " + std::to_string(c.width) +
+                                 " channels " + std::to_string(c.channels.size()) + " crop " +
+                                 std::to_string(c.crops.front());
+        Sequence twice(c.width, 480, c.chromaFormat), fields(c.width, 480, c.chromaFormat);
+        auto& planes = *twice.decoder.State().frames.forward;
+        for (std::uint8_t& b : planes.storage) b = static_cast<std::uint8_t>(rng());
+        auto& copy = *fields.decoder.State().frames.forward;
+        std::copy(planes.storage.begin(), planes.storage.end(), copy.storage.begin());
+        for (Sequence* seq : {&twice, &fields}) {
+            seq->host.channelPerVbi = c.channels;
+            seq->host.cropPerVbi = c.crops;
+        }
+        const int width = twice.decoder.State().frames.Coded_Picture_Width;
+        for (int field : {0, 1}) mpeg::StoreRgbFrame(twice.decoder.State(), planes, field * width, 2 * width, 240);
+        EXPECT_EQ(mpeg::StoreRgbFields(fields.decoder.State(), copy, 240), 2) << what;
+        EXPECT_TRUE(fields.host.slots == twice.host.slots) << what;
+        EXPECT_EQ(fields.host.vbiCalls, 2) << what;
+        EXPECT_EQ(fields.host.stored, twice.host.stored) << what;
     }
 }
 

@@ -33,17 +33,24 @@ public:
         lastLuma = luma;
         lastRowOrder = rowOrder;
         if (channelOnVbi >= 0) channel = channelOnVbi;
+        if (!channelPerVbi.empty()) channel = channelPerVbi[std::size_t(vbiCalls - 1) % channelPerVbi.size()];
+        if (!cropPerVbi.empty()) cropTop = cropPerVbi[std::size_t(vbiCalls - 1) % cropPerVbi.size()];
         return false;
     }
     int Channel() const override { return channel; }
     int CropTop() const override { return cropTop; }
     std::uint8_t* FrameSlot(int ch) override { return slots.data() + ch * mpeg::kSlotBytes; }
+    void PictureStored(int ch) override { stored.push_back(ch); }
 
     std::vector<std::uint8_t> slots;
     std::uint32_t frameWidth = 0, frameHeight = 0, bitRate = 0;
     std::uint8_t resync = 0;
     int channel = 0, cropTop = 0, channelOnVbi = -1, vbiCalls = 0, lastRowOrder = 0;
     mpeg::LumaPlane lastLuma;
+    // The channel and crop each time stamp read sets in turn (cycling), when not empty.
+    std::vector<int> channelPerVbi, cropPerVbi;
+    // The channel of every PictureStored call.
+    std::vector<int> stored;
 };
 
 // Writes bits most significant first.

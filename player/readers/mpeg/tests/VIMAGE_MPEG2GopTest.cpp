@@ -4,6 +4,7 @@
 // decode of it, so it was decoded from valid references.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -27,6 +28,8 @@ constexpr int kHeight = 160;
 struct GopCase {
     const char* name;
     RecordingSpec spec;
+    // A sequence end code after the last picture (ffmpeg's elementary streams end without one).
+    bool sequenceEnd = false;
 };
 
 RecordingSpec Gop(bool closed, bool interlaced, bool programStream, bool mpeg1System) {
@@ -41,7 +44,14 @@ const GopCase kCases[] = {
     {"closed_progressive_elementary", Gop(true, false, false, false)},
     {"open_progressive_program", Gop(false, false, true, false)},
     {"open_mpeg1_system", Gop(false, false, false, true)},
+    {"open_interlaced_elementary_sequence_end", Gop(false, true, false, false), true},
 };
+
+bool AppendSequenceEnd(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write("\x00\x00\x01\xB7", 4);
+    return bool(out.flush());
+}
 
 int SecondOf(const platform::SYSTEMTIME& t) { return (t.wHour - 10) * 3600 + t.wMinute * 60 + t.wSecond; }
 
@@ -94,7 +104,7 @@ protected:
         if (r.path.empty()) {
             r.path = dir_->File(std::string(c.name) + ".mpg");
             const std::string yuv = r.path + ".ref";
-            r.ok = mpeg_test::MakeRecording(r.path, c.spec) &&
+            r.ok = mpeg_test::MakeRecording(r.path, c.spec) && (!c.sequenceEnd || AppendSequenceEnd(r.path)) &&
                    mpeg_test::Run("ffmpeg -v error -y -i " + r.path + " -f rawvideo -pix_fmt yuv420p " + yuv) == 0;
             r.reference = mpeg_test::ReadBytes(yuv);
             r.intra = IntraFrames(r.path);

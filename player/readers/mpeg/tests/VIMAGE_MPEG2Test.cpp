@@ -94,6 +94,23 @@ TEST_F(Recordings, StepsShowTheSlotAndStopAtTheEnd) {
     EXPECT_NE(row[0], 0);
 }
 
+// The player reopens its source object on the next file: nothing read ahead from the first one
+// may be taken for the second one's bytes.
+TEST_F(Recordings, ReopenedOnAnotherFileReadsThatFile) {
+    ASSERT_TRUE(mpeg_test::MakeRecording(dir_->File("cam7.mpg"), RecordingSpec{.startSecond = 100, .channel = 7}));
+    auto source = Open("cam1.mpg");
+    ASSERT_TRUE(source->ReadFileInfo());
+    ASSERT_EQ(source->Channel, 2);
+    source->CloseInputFile();
+    source->FileName = dir_->File("cam7.mpg");
+    ASSERT_TRUE(source->OpenInputFile());
+    ASSERT_TRUE(source->ReadFileInfo());
+    EXPECT_EQ(source->Channel, 7);
+    EXPECT_EQ(SecondOf(source->StartTime), 106);
+    ASSERT_TRUE(source->StepFrame(1, nullptr, 0, 0));
+    EXPECT_EQ(source->StepChannels(), 1u << 7);
+}
+
 TEST_F(Recordings, StepFiveDecodesOnePicture) {
     auto source = Open("cam1.mpg");
     ASSERT_TRUE(source->ReadFileInfo());

@@ -44,6 +44,7 @@ private:
     friend struct CJpegDecoderProbe; // bit-reader tests
     friend struct JpegIntegerReader;  // the row decoder's views of the two entropy readers
     friend struct JpegMmxReader;
+    friend class CJpegImage; // takes whole MCU rows as B, G, R through DecodeRowsBgr
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
@@ -128,7 +129,13 @@ private:
     void ConvertH2V1(int y);
     void ConvertH1V2(int y);
     void ConvertH2V2(int y);
+    void ConvertColourSimd(int y);
     void StorePixel(unsigned char* out, int luma, int cb, int cr) const;
+    // The next MCU row's lines as B, G, R (grey repeated), line i at first + i * pitch, with
+    // SSSE3; the lines DecodeLine would give, repacked. Returns how many lines (0 after the
+    // last), or DecodeLine's failure results.
+    int DecodeRowsBgr(unsigned char* first, ptrdiff_t pitch);
+    void WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines);
 
     int32_t Width = 0;
     int32_t Height = 0;
