@@ -62,6 +62,8 @@ public:
     // Bytes read from the input that the decoder has not consumed yet (the buffer's rest and
     // the window's whole bytes).
     int UnconsumedBytes() const { return std::max(0, validEnd_ - rd_) + count_ / 8; }
+    // Whether the next flush acts on a StreamResync (an MpegBitCursor must not run then).
+    bool ResyncPending() const { return *streamResync_ != 0; }
     // Whether a StreamResync was taken since the last call.
     bool TakeResyncSeen() {
         const bool seen = resyncSeen_;
@@ -70,6 +72,8 @@ public:
     }
 
 private:
+    friend class MpegBitCursor;
+
     void RefillSlow();
     void FillReadBuffer();
     // Reads the next block into the buffer, padding a short read with zero bytes to a multiple

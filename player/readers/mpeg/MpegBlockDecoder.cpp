@@ -2,7 +2,9 @@
 #include "MpegBlockDecoder.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "MpegBitCursor.h"
 #include "MpegTables.h"
 #include "MpegVlc.h"
 #include "platform/Diagnostics.h"
@@ -10,9 +12,26 @@
 namespace mpeg {
 namespace {
 
+std::atomic<bool> g_streamReaderOnly{false};
+
 int SaturateCoefficient(int value) { return std::clamp(value, -2048, 2047); }
 
-int GetDcDiff(MpegBitstream& bits, const VlcView& table, int& fault) {
+// Runs decode with the bits of the block: a register cursor unless a StreamResync is pending (the
+// stream reader acts on it inside the block) or the stream reader is forced.
+template <class Decode>
+void WithBits(MpegDecoderState& s, Decode decode) {
+    MpegBitstream& bits = s.base.bits;
+    if (bits.ResyncPending() || g_streamReaderOnly.load(std::memory_order_relaxed)) [[unlikely]] {
+        decode(bits);
+        return;
+    }
+    MpegBitCursor cursor(bits);
+    decode(cursor);
+    cursor.Commit();
+}
+
+template <class Bits>
+[[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
     if (e.length == 0) {
         fault = 1;
@@ -26,14 +45,16 @@ int GetDcDiff(MpegBitstream& bits, const VlcView& table, int& fault) {
     return diff;
 }
 
-int DcDiff(MpegDecoderState& s, int cc) {
-    return GetDcDiff(s.base.bits, cc == 0 ? kDcSizeLumaVlc : kDcSizeChromaVlc, s.FaultFlag);
+template <class Bits>
+int DcDiff(MpegDecoderState& s, Bits& bits, int cc) {
+    return GetDcDiff(bits, cc == 0 ? kDcSizeLumaVlc : kDcSizeChromaVlc, s.FaultFlag);
 }
 
 int ComponentOf(int comp) { return comp < 4 ? 0 : (comp & 1) + 1; }
 
 // The MPEG-1 escape: 6-bit run, then an 8-bit level or its 16-bit forms.
-void Mpeg1Escape(MpegBitstream& bits, int& i, int& level) {
+template <class Bits>
+[[gnu::always_inline]] inline void Mpeg1Escape(Bits& bits, int& i, int& level) {
     i += static_cast<int>(bits.GetBits(6));
     int val = static_cast<int>(bits.GetBits(8));
     if (val == 0)
@@ -52,8 +73,8 @@ std::int16_t Mpeg1Reconstruct(int magnitude, bool negative) {
     return static_cast<std::int16_t>(-std::min(magnitude, 2048));
 }
 
-void Mpeg1AcCoefficients(MpegDecoderState& s, std::int16_t* bp, int first, bool intra) {
-    auto& bits = s.base.bits;
+template <class Bits>
+[[gnu::always_inline]] inline void Mpeg1AcCoefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp, int first, bool intra) {
     const auto& scan = kScan[0];
     const int qs = s.base.quantizer_scale;
     const int* qmat = intra ? s.base.intra_quantizer_matrix.data() : s.base.non_intra_quantizer_matrix.data();
@@ -90,28 +111,48 @@ void Mpeg1AcCoefficients(MpegDecoderState& s, std::int16_t* bp, int first, bool 
     }
 }
 
+// MPEG-2 inverse quantisation of one coefficient, saturated; weight is quantiser_scale times the
+// matrix entry. Branch-free in the sign, which the branch predictor cannot learn.
+template <bool Intra>
+[[gnu::always_inline]] inline int Mpeg2Dequantise(int level, int weight) {
+    const int sign = level >> 31;
+    const int magnitude = (level ^ sign) - sign;
+    const int value = Intra ? (magnitude * weight) >> 4 : ((magnitude * 2 + 1) * weight) >> 5;
+    return SaturateCoefficient((value ^ sign) - sign);
+}
+
 // MPEG-2 AC (or all non-intra) coefficients; returns the sum of the stored coefficients for
 // mismatch control, or nothing useful after a fault.
-template <bool Intra>
-int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, const int* qmat, const VlcView& nextTable) {
-    auto& bits = s.base.bits;
+template <bool Intra, class Bits>
+[[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
+                                                    const int* qmat, const VlcView& nextTable) {
     const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
     const int qs = s.base.quantizer_scale;
-    // A copy, so that the table's pointers stay in registers while bits and coefficients are stored.
-    const VlcView table = nextTable;
+    const VlcView& table = nextTable;
     int sum = 0;
-    for (int i = Intra ? 1 : 0;; ++i) {
-        const VlcEntry& e = (!Intra && i == 0) ? kDctFirstVlc.Lookup(bits.Window()) : table.Lookup(bits.Window());
-        if (e.length == 0) {
+    int i = Intra ? 1 : 0;
+    if constexpr (!Intra) {
+        // The first coefficient's own code for run 0 level 1: "1" and its sign, where later ones
+        // have "11" and "10" ends the block. Every other code is the same in both tables.
+        if (bits.Window() >> 31) {
+            const int level = (bits.Window() >> 30) & 1 ? -1 : 1;
+            bits.FlushBits(2);
+            sum = Mpeg2Dequantise<false>(level, qs * qmat[0]);
+            bp[0] = static_cast<std::int16_t>(sum);
+            i = 1;
+        }
+    }
+    for (;; ++i) {
+        const VlcEntry& e = table.LookupLean(bits.Window());
+        if (e.length == 0) [[unlikely]] {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
             return sum;
         }
         bits.FlushBits(e.length);
-        if (e.first == kEndOfBlock) return sum;
-        int magnitude;
-        bool negative;
-        if (e.first == kEscape) [[unlikely]] {
+        int level = e.second;
+        if (e.first >= kEndOfBlock) [[unlikely]] {
+            if (e.first == kEndOfBlock) return sum;
             i += static_cast<int>(bits.GetBits(6));
             const int val = static_cast<int>(bits.GetBits(12));
             if ((val & 2047) == 0) {
@@ -119,12 +160,9 @@ int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, const int* qmat, co
                 s.FaultFlag = 1;
                 return sum;
             }
-            negative = val >= 2048;
-            magnitude = negative ? 4096 - val : val;
+            level = (val ^ 2048) - 2048;  // 12-bit two's complement
         } else {
             i += e.first;
-            negative = e.second < 0;
-            magnitude = negative ? -e.second : e.second;
         }
         if (i >= 64) [[unlikely]] {
             if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
@@ -132,8 +170,7 @@ int Mpeg2Coefficients(MpegDecoderState& s, std::int16_t* bp, const int* qmat, co
             return sum;
         }
         const int j = scan[i];
-        const int value = Intra ? (magnitude * qs * qmat[j]) >> 4 : (((magnitude * 2) + 1) * qs * qmat[j]) >> 5;
-        const int stored = SaturateCoefficient(negative ? -value : value);
+        const int stored = Mpeg2Dequantise<Intra>(level, qs * qmat[j]);
         bp[j] = static_cast<std::int16_t>(stored);
         sum += stored;
     }
@@ -145,40 +182,52 @@ void ApplyMismatchControl(std::int16_t* bp, int sum) {
 
 }  // namespace
 
+void UseStreamReaderForBlocks(bool streamReaderOnly) {
+    g_streamReaderOnly.store(streamReaderOnly, std::memory_order_relaxed);
+}
+
 void Decode_MPEG1_Intra_Block(MpegDecoderState& s, int comp, int dc_dct_pred[3]) {
-    std::int16_t* bp = s.base.block[comp];
-    const int cc = ComponentOf(comp);
-    dc_dct_pred[cc] += DcDiff(s, cc);
-    if (s.FaultFlag) return;
-    bp[0] = static_cast<std::int16_t>(SaturateCoefficient(dc_dct_pred[cc] * 8));
-    // D pictures carry no AC coefficients.
-    if (s.hdr.picture_coding_type == D_TYPE) return;
-    Mpeg1AcCoefficients(s, bp, 1, true);
+    WithBits(s, [&](auto& bits) {
+        std::int16_t* bp = s.base.block[comp];
+        const int cc = ComponentOf(comp);
+        dc_dct_pred[cc] += DcDiff(s, bits, cc);
+        if (s.FaultFlag) return;
+        bp[0] = static_cast<std::int16_t>(SaturateCoefficient(dc_dct_pred[cc] * 8));
+        // D pictures carry no AC coefficients.
+        if (s.hdr.picture_coding_type == D_TYPE) return;
+        Mpeg1AcCoefficients(s, bits, bp, 1, true);
+    });
 }
 
 void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& s, int comp) {
-    Mpeg1AcCoefficients(s, s.base.block[comp], 0, false);
+    WithBits(s, [&](auto& bits) { Mpeg1AcCoefficients(s, bits, s.base.block[comp], 0, false); });
 }
 
 void Decode_MPEG2_Intra_Block(MpegDecoderState& s, int comp, int dc_dct_pred[3]) {
-    std::int16_t* bp = s.base.block[comp];
-    const int cc = ComponentOf(comp);
-    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.intra_quantizer_matrix.data()
-                                                                      : s.base.chroma_intra_quantizer_matrix.data();
-    dc_dct_pred[cc] += DcDiff(s, cc);
-    if (s.FaultFlag) return;
-    const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
-    bp[0] = static_cast<std::int16_t>(dc);
-    const int sum = dc + Mpeg2Coefficients<true>(s, bp, qmat, s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
-    if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+    WithBits(s, [&](auto& bits) {
+        std::int16_t* bp = s.base.block[comp];
+        const int cc = ComponentOf(comp);
+        const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.intra_quantizer_matrix.data()
+                                                                          : s.base.chroma_intra_quantizer_matrix.data();
+        dc_dct_pred[cc] += DcDiff(s, bits, cc);
+        if (s.FaultFlag) return;
+        const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
+        bp[0] = static_cast<std::int16_t>(dc);
+        const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, qmat,
+                                                     s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
+        if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+    });
 }
 
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, int comp) {
-    std::int16_t* bp = s.base.block[comp];
-    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.non_intra_quantizer_matrix.data()
-                                                                      : s.base.chroma_non_intra_quantizer_matrix.data();
-    const int sum = Mpeg2Coefficients<false>(s, bp, qmat, kDctNextVlc);
-    if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+    WithBits(s, [&](auto& bits) {
+        std::int16_t* bp = s.base.block[comp];
+        const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420)
+                              ? s.base.non_intra_quantizer_matrix.data()
+                              : s.base.chroma_non_intra_quantizer_matrix.data();
+        const int sum = Mpeg2Coefficients<false>(s, bits, bp, qmat, kDctNextVlc);
+        if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+    });
 }
 
 }  // namespace mpeg

@@ -12,4 +12,8 @@ void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& state, int comp);
 void Decode_MPEG2_Intra_Block(MpegDecoderState& state, int comp, int dc_dct_pred[3]);
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& state, int comp);
 
+// Reads every block through the stream reader symbol by symbol instead of the register cursor
+// (the reference the cursor must match, for tests and comparisons).
+void UseStreamReaderForBlocks(bool streamReaderOnly);
+
 }  // namespace mpeg

@@ -169,6 +169,8 @@ static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
 
 }  // namespace
 
+const VlcEntry& VlcView::LookupByClassOutOfLine(std::uint32_t window) const noexcept { return LookupByClass(window); }
+
 const VlcView kMacroblockAddressIncrementVlc = kMbaTable.View();
 const VlcView kIMacroblockTypeVlc = kIMbTable.View();
 const VlcView kPMacroblockTypeVlc = kPMbTable.View();

@@ -1,6 +1,9 @@
-// Read buffer, bit window, StreamResync and the pack layer.
+// Read buffer, bit window, StreamResync, the pack layer and the register cursor over them.
+#include <random>
+
 #include <gtest/gtest.h>
 
+#include "MpegBitCursor.h"
 #include "MpegBitstream.h"
 #include "MpegHeaderParser.h"
 #include "MpegTestSupport.h"
@@ -92,6 +95,104 @@ TEST(MpegSystemLayer, EndCodeFillsWithSequenceEndCodes) {
     bits.SetSystemStream(true);
     bits.InitBitBuffer();
     EXPECT_EQ(bits.GetBits(8), 0x55u);
+    EXPECT_EQ(bits.GetBits32(), 0x1B7u);
+}
+
+// The cursor reads what the stream reader reads and leaves it where reading through it would have:
+// random runs of flushes and reads, compared bit for bit, across the ends of the 2048-byte read
+// buffer, of a pack stream's packets and of the input.
+struct CursorCase {
+    const char* name;
+    std::size_t bytes;     // elementary stream size (pack streams: payload size)
+    int packetPayload;     // 0: elementary stream; else the largest payload of a packet
+};
+
+class MpegBitCursorRuns : public ::testing::TestWithParam<CursorCase> {};
+
+Bytes RandomBytes(std::size_t n, std::mt19937& random) {
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<std::uint8_t>(random());
+    return out;
+}
+
+Bytes PackStream(const Bytes& payload, int largest, std::mt19937& random) {
+    Bytes ps;
+    for (std::size_t at = 0; at < payload.size();) {
+        const std::size_t n = std::min<std::size_t>(payload.size() - at, 1 + random() % largest);
+        Packet(ps, 0xE0, {0x0F}, Bytes(payload.begin() + at, payload.begin() + at + n));
+        at += n;
+    }
+    return ps;
+}
+
+TEST_P(MpegBitCursorRuns, ReadsAndLeavesTheStreamReaderAsItsOwnReadsWould) {
+    const CursorCase c = GetParam();
+    std::mt19937 random(7);
+    const Bytes payload = RandomBytes(c.bytes, random);
+    const Bytes file = c.packetPayload > 0 ? PackStream(payload, c.packetPayload, random) : payload;
+    mpeg::MpegMemoryInput inputA(file), inputB(file);
+    mpeg::MpegBitstream viaCursor, direct;
+    viaCursor.Attach(&inputA, nullptr);
+    direct.Attach(&inputB, nullptr);
+    viaCursor.SetSystemStream(c.packetPayload > 0);
+    direct.SetSystemStream(c.packetPayload > 0);
+    viaCursor.InitBitBuffer();
+    direct.InitBitBuffer();
+    const std::size_t totalBits = (file.size() + 600) * 8;
+    for (std::size_t bits = 0, run = 0; bits < totalBits; ++run) {
+        {
+            mpeg::MpegBitCursor cursor(viaCursor);
+            const int steps = 1 + static_cast<int>(random() % 40);
+            for (int step = 0; step < steps; ++step) {
+                const int n = 1 + static_cast<int>(random() % 24);
+                if (random() & 1) {
+                    ASSERT_EQ(cursor.GetBits(n), direct.GetBits(n)) << "run " << run << " bit " << bits;
+                } else {
+                    cursor.FlushBits(n);
+                    direct.FlushBits(n);
+                }
+                bits += static_cast<std::size_t>(n);
+                // The stream reader holds at least 25 bits; the cursor may hold more.
+                ASSERT_EQ(cursor.ShowBits(25), direct.ShowBits(25)) << "run " << run << " bit " << bits;
+            }
+            cursor.Commit();
+        }
+        ASSERT_EQ(viaCursor.Window(), direct.Window()) << "run " << run;
+        ASSERT_EQ(viaCursor.UnconsumedBytes(), direct.UnconsumedBytes()) << "run " << run;
+        ASSERT_EQ(viaCursor.InputExhausted(), direct.InputExhausted()) << "run " << run;
+        // Between runs the stream reader itself goes on from the cursor's position.
+        const int n = 1 + static_cast<int>(random() % 24);
+        ASSERT_EQ(viaCursor.GetBits(n), direct.GetBits(n)) << "run " << run;
+        bits += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(viaCursor.GetBits32(), direct.GetBits32());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, MpegBitCursorRuns,
+    ::testing::Values(CursorCase{"ShorterThanOneBuffer", 1000, 0}, CursorCase{"OneBufferExactly", 2048, 0},
+                      CursorCase{"SeveralBuffers", 9000, 0}, CursorCase{"TinyPackets", 3000, 6},
+                      CursorCase{"PacketsAcrossBuffers", 12000, 700}),
+    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+
+TEST(MpegBitCursor, NearTheEndOfTheInputReadsTheZeroPaddingThenSequenceEndCodes) {
+    const Bytes file{0xAB, 0xCD, 0xEF};
+    mpeg::MpegMemoryInput input(file);
+    mpeg::MpegBitstream bits;
+    bits.Attach(&input, nullptr);
+    bits.InitBitBuffer();
+    {
+        mpeg::MpegBitCursor cursor(bits);
+        EXPECT_EQ(cursor.GetBits(4), 0xAu);
+        EXPECT_EQ(cursor.GetBits(20), 0xBCDEFu);
+        EXPECT_EQ(cursor.GetBits(8), 0u);  // the padding to a multiple of four bytes
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(cursor.GetBits(16), 0u) << i;
+            ASSERT_EQ(cursor.GetBits(16), 0x1B7u) << i;
+        }
+        cursor.Commit();
+    }
+    EXPECT_TRUE(bits.InputExhausted());
     EXPECT_EQ(bits.GetBits32(), 0x1B7u);
 }
 
