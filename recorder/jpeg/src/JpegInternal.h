@@ -120,6 +120,14 @@ void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaR
 // Bit k set where the coefficient at zigzag position k of the natural-order block is nonzero
 // (SSE2 compares).
 uint64_t JpegNonZeroZigzag(const int16_t* block);
+// Dequantises a natural-order block for IdctInt with a zigzag-order table, each product cut
+// to 16 bits.
+void JpegDequantiseScalar(int16_t* block, const int16_t* quant);
+// A progressive block out of its coefficient buffers: the AC entry with the DC in place,
+// multiplied by a natural-order table when one is given, the same coefficients as a copy
+// followed by JpegDequantiseScalar (with the same table in zigzag order). True when every AC
+// coefficient is zero.
+bool JpegLoadBlockSse2(const int16_t* ac, int16_t dc, const int16_t* naturalQuant, int16_t* block);
 // True unless CJpegDecoder::ForceScalar asked for the plain code.
 bool JpegUseSse2();
 

@@ -80,6 +80,10 @@ void CJpegDecoder::InitProgressive() {
     for (int c = 0; c < ComponentCount; ++c) ScanComps[c] = c;
     CheckQuantTables();
     SetupMcuOrder();
+    // The tables in natural order, so LoadCoefRow dequantises a block with vector multiplies.
+    for (int t = 0; t < 4; ++t)
+        if (QuantTables[t] != nullptr && !UseMmxIdct)
+            for (int k = 0; k < 64; ++k) NaturalQuant[t][JpegZigZag[k]] = QuantTables[t][k];
 }
 
 // Reads up to the next SOS and decodes that scan; false at EOI.
@@ -244,7 +248,7 @@ template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
     }
 }
 
-void CJpegDecoder::DequantiseForIdctInt(int16_t* block, const int16_t* quant) {
+void JpegDequantiseScalar(int16_t* block, const int16_t* quant) {
     int last = 63;
     while (last > 0 && block[JpegZigZag[last]] == 0) --last;
     for (int k = 0; k <= last; ++k) {
@@ -253,10 +257,26 @@ void CJpegDecoder::DequantiseForIdctInt(int16_t* block, const int16_t* quant) {
     }
 }
 
+bool JpegLoadBlockSse2(const int16_t* ac, int16_t dc, const int16_t* naturalQuant, int16_t* block) {
+    // Lane 0 of the AC entry is not an AC coefficient: it is left out of the zero test.
+    __m128i any = _mm_setzero_si128();
+    const __m128i notDc = _mm_set_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
+    for (int row = 0; row < 8; ++row) {
+        __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ac + 8 * row));
+        if (row == 0) values = _mm_or_si128(_mm_and_si128(values, notDc), _mm_cvtsi32_si128(static_cast<uint16_t>(dc)));
+        if (naturalQuant != nullptr)
+            values = _mm_mullo_epi16(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(naturalQuant + 8 * row)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * row), values);
+        any = _mm_or_si128(any, row == 0 ? _mm_and_si128(values, notDc) : values);
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
 void CJpegDecoder::LoadCoefRow() {
     int column[4] = {};
     int j = 0;
     const bool single = ScanCompCount == 1;
+    const bool simd = JpegUseSse2();
     for (int m = 0; m < McusPerRow; ++m) {
         int h = 0;
         int v = 0;
@@ -267,9 +287,14 @@ void CJpegDecoder::LoadCoefRow() {
             const int16_t* ac = CoefEntry(AcCoeffs[c], x, y);
             const int16_t* dc = CoefEntry(DcCoeffs[c], x, y);
             int16_t* block = BlockSeg[j];
-            std::memcpy(block, ac, 128);
-            block[0] = *dc;
-            if (!UseMmxIdct) DequantiseForIdctInt(block, QuantTables[CompQuant[c]]);
+            if (simd) {
+                const bool dcOnly = JpegLoadBlockSse2(ac, *dc, UseMmxIdct ? nullptr : NaturalQuant[CompQuant[c]], block);
+                BlockMaxZag[j] = dcOnly ? 1 : 64;
+            } else {
+                std::memcpy(block, ac, 128);
+                block[0] = *dc;
+                if (!UseMmxIdct) JpegDequantiseScalar(block, QuantTables[CompQuant[c]]);
+            }
             if (single) {
                 ++column[c];
             } else if (++h == CompHSamp[c]) {

@@ -1,6 +1,8 @@
 // Progressive pictures: scan scripts, refusals, truncation and the size limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include "JpegInternal.h"
@@ -135,7 +137,9 @@ TEST(JpegProgressive, ScanCountIsCapped) {
     }
 }
 
-TEST(JpegProgressive, NonZeroZigzagMaskMatchesACoefficientWalk) {
+// Natural-order coefficient blocks: empty, extremes, one coefficient at each place, random
+// ones of several densities.
+std::vector<std::array<int16_t, 64>> SampleBlocks() {
     std::vector<std::array<int16_t, 64>> blocks;
     blocks.push_back({});
     std::array<int16_t, 64> full{};
@@ -157,11 +161,72 @@ TEST(JpegProgressive, NonZeroZigzagMaskMatchesACoefficientWalk) {
             blocks.push_back(block);
         }
     }
+    return blocks;
+}
+
+TEST(JpegProgressive, NonZeroZigzagMaskMatchesACoefficientWalk) {
+    const std::vector<std::array<int16_t, 64>> blocks = SampleBlocks();
     for (size_t b = 0; b < blocks.size(); ++b) {
         uint64_t expected = 0;
         for (size_t k = 0; k < 64; ++k)
             if (blocks[b][static_cast<size_t>(JpegZigZag[k])] != 0) expected |= uint64_t{1} << k;
         EXPECT_EQ(JpegNonZeroZigzag(blocks[b].data()), expected) << b;
+    }
+}
+
+
+bool AcZero(const std::array<int16_t, 64>& block) {
+    return std::all_of(block.begin() + 1, block.end(), [](int16_t v) { return v == 0; });
+}
+
+TEST(JpegProgressive, SimdBlockLoadMatchesCopyAndScalarDequantisation) {
+    // Zigzag-order tables: ones, 8-bit and 16-bit values (32768 and up are negative here).
+    std::vector<std::array<int16_t, 64>> tables(4);
+    std::mt19937 random(17);
+    for (size_t k = 0; k < 64; ++k) {
+        tables[0][k] = 1;
+        tables[1][k] = static_cast<int16_t>(1 + random() % 255);
+        tables[2][k] = static_cast<int16_t>(random());
+        tables[3][k] = static_cast<int16_t>(k % 2 == 0 ? -32768 : -1);
+    }
+    const std::vector<std::array<int16_t, 64>> entries = SampleBlocks();
+    for (size_t t = 0; t < tables.size(); ++t) {
+        std::array<int16_t, 64> natural{};
+        for (size_t k = 0; k < 64; ++k) natural[static_cast<size_t>(JpegZigZag[k])] = tables[t][k];
+        for (size_t e = 0; e < entries.size(); ++e) {
+            // Lane 0 of an entry is not an AC coefficient and must not count as one.
+            const std::array<int16_t, 64>& ac = entries[e];
+            const int16_t dc = entries[(e + 1) % entries.size()][0];
+            std::array<int16_t, 64> copy = ac;
+            copy[0] = dc;
+            std::array<int16_t, 64> simd{};
+            EXPECT_EQ(JpegLoadBlockSse2(ac.data(), dc, nullptr, simd.data()), AcZero(copy)) << e;
+            EXPECT_EQ(simd, copy) << "copy " << e;
+            // A product can wrap to zero: the result's AC coefficients decide.
+            JpegDequantiseScalar(copy.data(), tables[t].data());
+            simd.fill(7);
+            EXPECT_EQ(JpegLoadBlockSse2(ac.data(), dc, natural.data(), simd.data()), AcZero(copy)) << e;
+            EXPECT_EQ(simd, copy) << "table " << t << " entry " << e;
+        }
+    }
+}
+
+TEST(JpegProgressive, ScalarAndSimdBlockLoadsDecodeIdenticalPictures) {
+    // Camera scenes have flat areas (DC-only blocks); quality 5 needs 16-bit quantisers.
+    for (auto [quality, baseline] : {std::pair{75, true}, std::pair{5, false}, std::pair{98, true}}) {
+        EncodeOptions o = Layout(80, 64, 3, 2, 2, quality);
+        o.progressive = true;
+        o.camera = true;
+        o.forceBaseline = baseline;
+        const Bytes jpeg = EncodeJpeg(o);
+        for (bool mmx : {true, false}) {
+            CJpegDecoder::ForceScalar(true);
+            const Picture scalar = OurDecode(jpeg, mmx);
+            CJpegDecoder::ForceScalar(false);
+            const Picture simd = OurDecode(jpeg, mmx);
+            ASSERT_EQ(scalar.error, 0);
+            EXPECT_EQ(scalar.pixels, simd.pixels) << quality << mmx;
+        }
     }
 }
 

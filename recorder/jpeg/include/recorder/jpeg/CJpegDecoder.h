@@ -113,7 +113,6 @@ private:
     void DecodeAcRefine(JpegFastReader& reader, int c, int x, int y);
     void RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos);
     void LoadCoefRow();
-    void DequantiseForIdctInt(int16_t* block, const int16_t* quant);
 
     // Inverse DCT
     void TransformRow();
@@ -200,6 +199,8 @@ private:
     unsigned char* ScanLine0 = nullptr;
     unsigned char* ScanLine1 = nullptr;
     alignas(16) int16_t TempBlock[64] = {};
+    // Progressive pictures on the integer path: the quantisation tables in natural order.
+    alignas(16) int16_t NaturalQuant[4][64] = {};
     bool UseMmx = false;
     bool UseMmxIdct = false;
     int32_t ErrorCode = 0;
