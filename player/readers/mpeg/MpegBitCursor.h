@@ -21,6 +21,15 @@ public:
     // Hands the position back to the stream reader; the cursor is not used after it. (Not a
     // destructor: one would keep the window in memory at every call that might throw.)
     void Commit() { Store(bits_, at_); }
+    // A cursor for one run of symbols inside an outer one's run (a block inside a macroblock): a
+    // local copy stays in registers where the outer cursor, passed by reference, would not.
+    // ReturnTo hands the position back to the outer cursor.
+    struct Nested {};
+    MpegBitCursor(MpegBitCursor& outer, Nested) : bits_(outer.bits_), at_(outer.at_), end_(outer.end_) {}
+    void ReturnTo(MpegBitCursor& outer) const {
+        outer.at_ = at_;
+        outer.end_ = end_;
+    }
     MpegBitCursor(const MpegBitCursor&) = delete;
     MpegBitCursor& operator=(const MpegBitCursor&) = delete;
 
@@ -35,6 +44,7 @@ public:
         at_.count -= n;
         Refill();
     }
+    std::uint32_t GetBit() { return GetBits(1); }
     // 1 <= n <= 24.
     std::uint32_t GetBits(int n) {
         const std::uint32_t v = static_cast<std::uint32_t>(at_.buf >> (64 - n));

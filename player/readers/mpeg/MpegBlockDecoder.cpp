@@ -30,6 +30,13 @@ void WithBits(MpegDecoderState& s, Decode decode) {
     cursor.Commit();
 }
 
+template <class Decode>
+void InNestedCursor(MpegBitCursor& outer, Decode decode) {
+    MpegBitCursor bits(outer, MpegBitCursor::Nested{});
+    decode(bits);
+    bits.ReturnTo(outer);
+}
+
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
@@ -180,54 +187,85 @@ void ApplyMismatchControl(std::int16_t* bp, int sum) {
     if ((sum & 1) == 0) bp[63] = static_cast<std::int16_t>(bp[63] ^ 1);
 }
 
+template <class Bits>
+[[gnu::always_inline]] inline void Mpeg1Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
+    std::int16_t* bp = s.base.block[comp];
+    const int cc = ComponentOf(comp);
+    dc_dct_pred[cc] += DcDiff(s, bits, cc);
+    if (s.FaultFlag) return;
+    bp[0] = static_cast<std::int16_t>(SaturateCoefficient(dc_dct_pred[cc] * 8));
+    // D pictures carry no AC coefficients.
+    if (s.hdr.picture_coding_type == D_TYPE) return;
+    Mpeg1AcCoefficients(s, bits, bp, 1, true);
+}
+
+template <class Bits>
+[[gnu::always_inline]] inline void Mpeg1NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
+    Mpeg1AcCoefficients(s, bits, s.base.block[comp], 0, false);
+}
+
+template <class Bits>
+[[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
+    std::int16_t* bp = s.base.block[comp];
+    const int cc = ComponentOf(comp);
+    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.intra_quantizer_matrix.data()
+                                                                      : s.base.chroma_intra_quantizer_matrix.data();
+    dc_dct_pred[cc] += DcDiff(s, bits, cc);
+    if (s.FaultFlag) return;
+    const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
+    bp[0] = static_cast<std::int16_t>(dc);
+    const int sum =
+        dc + Mpeg2Coefficients<true>(s, bits, bp, qmat, s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
+    if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+}
+
+template <class Bits>
+[[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
+    std::int16_t* bp = s.base.block[comp];
+    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.non_intra_quantizer_matrix.data()
+                                                                      : s.base.chroma_non_intra_quantizer_matrix.data();
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, qmat, kDctNextVlc);
+    if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+}
+
 }  // namespace
 
 void UseStreamReaderForBlocks(bool streamReaderOnly) {
     g_streamReaderOnly.store(streamReaderOnly, std::memory_order_relaxed);
 }
 
+bool StreamReaderForBlocks() { return g_streamReaderOnly.load(std::memory_order_relaxed); }
+
 void Decode_MPEG1_Intra_Block(MpegDecoderState& s, int comp, int dc_dct_pred[3]) {
-    WithBits(s, [&](auto& bits) {
-        std::int16_t* bp = s.base.block[comp];
-        const int cc = ComponentOf(comp);
-        dc_dct_pred[cc] += DcDiff(s, bits, cc);
-        if (s.FaultFlag) return;
-        bp[0] = static_cast<std::int16_t>(SaturateCoefficient(dc_dct_pred[cc] * 8));
-        // D pictures carry no AC coefficients.
-        if (s.hdr.picture_coding_type == D_TYPE) return;
-        Mpeg1AcCoefficients(s, bits, bp, 1, true);
-    });
+    WithBits(s, [&](auto& bits) { Mpeg1Intra(s, bits, comp, dc_dct_pred); });
 }
 
 void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& s, int comp) {
-    WithBits(s, [&](auto& bits) { Mpeg1AcCoefficients(s, bits, s.base.block[comp], 0, false); });
+    WithBits(s, [&](auto& bits) { Mpeg1NonIntra(s, bits, comp); });
 }
 
 void Decode_MPEG2_Intra_Block(MpegDecoderState& s, int comp, int dc_dct_pred[3]) {
-    WithBits(s, [&](auto& bits) {
-        std::int16_t* bp = s.base.block[comp];
-        const int cc = ComponentOf(comp);
-        const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.intra_quantizer_matrix.data()
-                                                                          : s.base.chroma_intra_quantizer_matrix.data();
-        dc_dct_pred[cc] += DcDiff(s, bits, cc);
-        if (s.FaultFlag) return;
-        const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
-        bp[0] = static_cast<std::int16_t>(dc);
-        const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, qmat,
-                                                     s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
-        if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
-    });
+    WithBits(s, [&](auto& bits) { Mpeg2Intra(s, bits, comp, dc_dct_pred); });
 }
 
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, int comp) {
-    WithBits(s, [&](auto& bits) {
-        std::int16_t* bp = s.base.block[comp];
-        const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420)
-                              ? s.base.non_intra_quantizer_matrix.data()
-                              : s.base.chroma_non_intra_quantizer_matrix.data();
-        const int sum = Mpeg2Coefficients<false>(s, bits, bp, qmat, kDctNextVlc);
-        if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
-    });
+    WithBits(s, [&](auto& bits) { Mpeg2NonIntra(s, bits, comp); });
+}
+
+void Decode_MPEG1_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp, int dc_dct_pred[3]) {
+    InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg1Intra(s, bits, comp, dc_dct_pred); });
+}
+
+void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp) {
+    InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg1NonIntra(s, bits, comp); });
+}
+
+void Decode_MPEG2_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp, int dc_dct_pred[3]) {
+    InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg2Intra(s, bits, comp, dc_dct_pred); });
+}
+
+void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp) {
+    InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg2NonIntra(s, bits, comp); });
 }
 
 }  // namespace mpeg

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
+#include "MpegBitCursor.h"
 #include "MpegBlockDecoder.h"
 #include "MpegIdct.h"
 #include "MpegMotionVectors.h"
@@ -31,8 +33,9 @@ struct SliceState {
 
 enum class SliceEnd { NextSlice, EndOfPicture };
 
-int Get_macroblock_address_increment(MpegDecoderState& s) {
-    auto& bits = s.base.bits;
+// The macroblock readers take the stream reader or a cursor over it as Bits.
+template <class Bits>
+int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
     int value = 0;
     for (;;) {
         const VlcEntry& e = kMacroblockAddressIncrementVlc.Lookup(bits.Window());
@@ -50,8 +53,8 @@ int Get_macroblock_address_increment(MpegDecoderState& s) {
     }
 }
 
-int Get_macroblock_type(MpegDecoderState& s) {
-    auto& bits = s.base.bits;
+template <class Bits>
+int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
     const VlcView* table = nullptr;
     switch (s.hdr.picture_coding_type) {
         case I_TYPE: table = &kIMacroblockTypeVlc; break;
@@ -77,8 +80,8 @@ int Get_macroblock_type(MpegDecoderState& s) {
     return e.first;
 }
 
-int Get_coded_block_pattern(MpegDecoderState& s) {
-    auto& bits = s.base.bits;
+template <class Bits>
+int Get_coded_block_pattern(MpegDecoderState& s, Bits& bits) {
     const VlcEntry& e = kCodedBlockPatternVlc.Lookup(bits.Window());
     if (e.length == 0) {
         platform::reportDiagnostic("Invalid coded_block_pattern code\n");
@@ -97,11 +100,11 @@ struct MotionFormat {
     int mvscale = 0;
 };
 
-MotionFormat macroblock_modes(MpegDecoderState& s, SliceState& sl) {
-    auto& bits = s.base.bits;
+template <class Bits>
+MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
     MotionFormat mf;
-    sl.macroblock_type = Get_macroblock_type(s);
+    sl.macroblock_type = Get_macroblock_type(s, bits);
     if (s.FaultFlag) return mf;
     if (sl.macroblock_type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_MOTION_BACKWARD)) {
         if (h.picture_structure == FRAME_PICTURE)
@@ -136,30 +139,48 @@ void SetQuantiserScale(MpegDecoderState& s, int code) {
 
 void ResetVectors(SliceState& sl) { std::memset(sl.PMV, 0, sizeof(sl.PMV)); }
 
+// A cursor held by the caller serves the blocks too; the stream reader leaves each block its own.
+template <class Bits>
+void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct_pred[3]) {
+    const bool intra = (type & MACROBLOCK_INTRA) != 0;
+    const bool mpeg2 = s.base.MPEG2_Flag != 0;
+    if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
+        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, bits, comp, dc_dct_pred);
+        else if (intra) Decode_MPEG1_Intra_Block(s, bits, comp, dc_dct_pred);
+        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, bits, comp);
+        else Decode_MPEG1_Non_Intra_Block(s, bits, comp);
+    } else {
+        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, comp, dc_dct_pred);
+        else if (intra) Decode_MPEG1_Intra_Block(s, comp, dc_dct_pred);
+        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, comp);
+        else Decode_MPEG1_Non_Intra_Block(s, comp);
+    }
+}
+
 // decode_macroblock: false after a fault (the rest of the slice is skipped).
-bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
-    auto& bits = s.base.bits;
+template <class Bits>
+bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
-    const MotionFormat mf = macroblock_modes(s, sl);
+    const MotionFormat mf = macroblock_modes(s, bits, sl);
     if (s.FaultFlag) return false;
     const int type = sl.macroblock_type;
     if (type & MACROBLOCK_QUANT) SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
 
     if ((type & MACROBLOCK_MOTION_FORWARD) || ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
         if (s.base.MPEG2_Flag)
-            motion_vectors(s, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0, mf.motion_vector_count,
+            motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0, mf.motion_vector_count,
                            mf.mv_format_field, h.f_code[0][0] - 1, h.f_code[0][1] - 1, mf.dmv, mf.mvscale);
         else
-            motion_vector(s, sl.PMV[0][0], sl.dmvector, h.forward_f_code - 1, h.forward_f_code - 1, 0, 0,
+            motion_vector(s, bits, sl.PMV[0][0], sl.dmvector, h.forward_f_code - 1, h.forward_f_code - 1, 0, 0,
                           h.full_pel_forward_vector);
     }
     if (s.FaultFlag) return false;
     if (type & MACROBLOCK_MOTION_BACKWARD) {
         if (s.base.MPEG2_Flag)
-            motion_vectors(s, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1, mf.motion_vector_count,
+            motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1, mf.motion_vector_count,
                            mf.mv_format_field, h.f_code[1][0] - 1, h.f_code[1][1] - 1, 0, mf.mvscale);
         else
-            motion_vector(s, sl.PMV[0][1], sl.dmvector, h.backward_f_code - 1, h.backward_f_code - 1, 0, 0,
+            motion_vector(s, bits, sl.PMV[0][1], sl.dmvector, h.backward_f_code - 1, h.backward_f_code - 1, 0, 0,
                           h.full_pel_backward_vector);
     }
     if (s.FaultFlag) return false;
@@ -168,7 +189,7 @@ bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
     const int block_count = s.frames.block_count;
     int coded_block_pattern;
     if (type & MACROBLOCK_PATTERN) {
-        coded_block_pattern = Get_coded_block_pattern(s);
+        coded_block_pattern = Get_coded_block_pattern(s, bits);
         if (h.chroma_format == CHROMA422)
             coded_block_pattern = (coded_block_pattern << 2) | static_cast<int>(bits.GetBits(2));
         else if (h.chroma_format == CHROMA444)
@@ -182,17 +203,7 @@ bool DecodeMacroblock(MpegDecoderState& s, SliceState& sl) {
     for (int comp = 0; comp < block_count; ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
         // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
-        if (type & MACROBLOCK_INTRA) {
-            if (s.base.MPEG2_Flag)
-                Decode_MPEG2_Intra_Block(s, comp, sl.dc_dct_pred);
-            else
-                Decode_MPEG1_Intra_Block(s, comp, sl.dc_dct_pred);
-        } else {
-            if (s.base.MPEG2_Flag)
-                Decode_MPEG2_Non_Intra_Block(s, comp);
-            else
-                Decode_MPEG1_Non_Intra_Block(s, comp);
-        }
+        DecodeBlock(s, bits, comp, type, sl.dc_dct_pred);
         if (s.FaultFlag) {
             std::memset(s.base.block, 0, sizeof(s.base.block));
             return false;
@@ -266,7 +277,7 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
     } else {
         s.base.intra_slice = 0;
     }
-    mbaInc = Get_macroblock_address_increment(s);
+    mbaInc = Get_macroblock_address_increment(s, bits);
     if (s.FaultFlag) {
         fault = true;
         return true;
@@ -278,8 +289,42 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
     return true;
 }
 
+enum class MacroblockRead { Decoded, NextSlice, EndOfPicture };
+
+// The address increment when due, then the macroblock (or a skipped one) at mba.
+template <class Bits>
+MacroblockRead ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
+    if (mbaInc == 0) {
+        if (bits.ShowBits(23) == 0 || s.FaultFlag) return MacroblockRead::NextSlice;
+        mbaInc = Get_macroblock_address_increment(s, bits);
+        if (s.FaultFlag) return MacroblockRead::NextSlice;
+    }
+    if (mba >= mbaMax) {
+        platform::reportDiagnostic("Too many macroblocks in picture\n");
+        return MacroblockRead::EndOfPicture;
+    }
+    s.macroblockAddress = mba;
+    if (mbaInc == 1) {
+        if (!DecodeMacroblock(s, bits, sl)) return MacroblockRead::NextSlice;
+    } else {
+        SkippedMacroblock(s, sl);
+    }
+    return MacroblockRead::Decoded;
+}
+
+// One register cursor reads a whole macroblock, unless a StreamResync is pending (the stream
+// reader acts on it at its next flush) or the stream reader is forced.
+MacroblockRead ReadMacroblockBits(MpegDecoderState& s, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
+    MpegBitstream& bits = s.base.bits;
+    if (bits.ResyncPending() || StreamReaderForBlocks()) [[unlikely]]
+        return ReadMacroblock(s, bits, sl, mba, mbaInc, mbaMax);
+    MpegBitCursor cursor(bits);
+    const MacroblockRead read = ReadMacroblock(s, cursor, sl, mba, mbaInc, mbaMax);
+    cursor.Commit();
+    return read;
+}
+
 SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
-    auto& bits = s.base.bits;
     SliceState sl;
     int mba = 0;
     int mbaInc = 0;
@@ -289,21 +334,9 @@ SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
     s.FaultFlag = 0;
     for (;;) {
         if (mba >= mbaMax) return SliceEnd::EndOfPicture;
-        if (mbaInc == 0) {
-            if (bits.ShowBits(23) == 0 || s.FaultFlag) return SliceEnd::NextSlice;
-            mbaInc = Get_macroblock_address_increment(s);
-            if (s.FaultFlag) return SliceEnd::NextSlice;
-        }
-        if (mba >= mbaMax) {
-            platform::reportDiagnostic("Too many macroblocks in picture\n");
-            return SliceEnd::EndOfPicture;
-        }
-        s.macroblockAddress = mba;
-        if (mbaInc == 1) {
-            if (!DecodeMacroblock(s, sl)) return SliceEnd::NextSlice;
-        } else {
-            SkippedMacroblock(s, sl);
-        }
+        const MacroblockRead read = ReadMacroblockBits(s, sl, mba, mbaInc, mbaMax);
+        if (read == MacroblockRead::NextSlice) return SliceEnd::NextSlice;
+        if (read == MacroblockRead::EndOfPicture) return SliceEnd::EndOfPicture;
         MotionCompensation(s, sl, mba);
         ++mba;
         --mbaInc;

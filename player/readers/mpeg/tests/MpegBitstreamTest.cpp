@@ -6,6 +6,7 @@
 #include "MpegBitCursor.h"
 #include "MpegBitstream.h"
 #include "MpegHeaderParser.h"
+#include "MpegVlc.h"
 #include "MpegTestSupport.h"
 
 namespace {
@@ -125,19 +126,27 @@ Bytes PackStream(const Bytes& payload, int largest, std::mt19937& random) {
     return ps;
 }
 
+// Two stream readers over the same bytes: one read through cursors, one directly.
+struct ReaderPair {
+    ReaderPair(const Bytes& file, bool systemStream) : inputA(file), inputB(file) {
+        for (auto [bits, input] : {std::pair{&viaCursor, &inputA}, std::pair{&direct, &inputB}}) {
+            bits->Attach(input, nullptr);
+            bits->SetSystemStream(systemStream);
+            bits->InitBitBuffer();
+        }
+    }
+    mpeg::MpegMemoryInput inputA, inputB;
+    mpeg::MpegBitstream viaCursor, direct;
+};
+
 TEST_P(MpegBitCursorRuns, ReadsAndLeavesTheStreamReaderAsItsOwnReadsWould) {
     const CursorCase c = GetParam();
     std::mt19937 random(7);
     const Bytes payload = RandomBytes(c.bytes, random);
     const Bytes file = c.packetPayload > 0 ? PackStream(payload, c.packetPayload, random) : payload;
-    mpeg::MpegMemoryInput inputA(file), inputB(file);
-    mpeg::MpegBitstream viaCursor, direct;
-    viaCursor.Attach(&inputA, nullptr);
-    direct.Attach(&inputB, nullptr);
-    viaCursor.SetSystemStream(c.packetPayload > 0);
-    direct.SetSystemStream(c.packetPayload > 0);
-    viaCursor.InitBitBuffer();
-    direct.InitBitBuffer();
+    ReaderPair pair(file, c.packetPayload > 0);
+    mpeg::MpegBitstream& viaCursor = pair.viaCursor;
+    mpeg::MpegBitstream& direct = pair.direct;
     const std::size_t totalBits = (file.size() + 600) * 8;
     for (std::size_t bits = 0, run = 0; bits < totalBits; ++run) {
         {
@@ -164,6 +173,49 @@ TEST_P(MpegBitCursorRuns, ReadsAndLeavesTheStreamReaderAsItsOwnReadsWould) {
         const int n = 1 + static_cast<int>(random() % 24);
         ASSERT_EQ(viaCursor.GetBits(n), direct.GetBits(n)) << "run " << run;
         bits += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(viaCursor.GetBits32(), direct.GetBits32());
+}
+
+// Macroblock headers through one cursor: the variable-length codes look at the whole 32-bit window,
+// where the cursor holds more real bits than the stream reader; every code must still decode alike.
+template <class Bits>
+std::uint32_t ReadHeaderCode(Bits& bits, int kind) {
+    static const mpeg::VlcView* const kTables[] = {&mpeg::kMacroblockAddressIncrementVlc, &mpeg::kIMacroblockTypeVlc,
+                                                   &mpeg::kPMacroblockTypeVlc,          &mpeg::kBMacroblockTypeVlc,
+                                                   &mpeg::kCodedBlockPatternVlc,        &mpeg::kMotionCodeVlc};
+    if (kind == 6) return bits.GetBit();
+    if (kind == 7) return bits.ShowBits(23) == 0 ? 1u : 0u;
+    const mpeg::VlcEntry& e = kTables[kind]->Lookup(bits.Window());
+    bits.FlushBits(e.length == 0 ? 1 : e.length);  // an invalid code: go on one bit later
+    return (static_cast<std::uint32_t>(e.length) << 16) ^ static_cast<std::uint32_t>(e.first * 131 + e.second);
+}
+
+TEST_P(MpegBitCursorRuns, ReadsMacroblockHeaderCodesAsTheStreamReader) {
+    const CursorCase c = GetParam();
+    std::mt19937 random(11);
+    Bytes payload = RandomBytes(c.bytes, random);
+    // Runs of zero bytes make the long codes (stuffing, escapes, start code checks) come up too.
+    for (std::size_t at = 0; at + 4 < payload.size(); at += 97) payload[at] = payload[at + 1] = 0;
+    const Bytes file = c.packetPayload > 0 ? PackStream(payload, c.packetPayload, random) : payload;
+    ReaderPair pair(file, c.packetPayload > 0);
+    mpeg::MpegBitstream& viaCursor = pair.viaCursor;
+    mpeg::MpegBitstream& direct = pair.direct;
+    // Past the end of the data into the zero padding and the sequence end codes.
+    std::size_t runsAfterTheData = 0;
+    for (std::size_t run = 0; runsAfterTheData < 300; ++run) {
+        if (viaCursor.InputExhausted() && viaCursor.UnconsumedBytes() <= 4) ++runsAfterTheData;
+        mpeg::MpegBitCursor cursor(viaCursor);
+        const int codes = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < codes; ++i) {
+            const int kind = static_cast<int>(random() % 8);
+            ASSERT_EQ(ReadHeaderCode(cursor, kind), ReadHeaderCode(direct, kind)) << "run " << run << " kind " << kind;
+        }
+        cursor.Commit();
+        ASSERT_EQ(viaCursor.Window(), direct.Window()) << "run " << run;
+        ASSERT_EQ(viaCursor.UnconsumedBytes(), direct.UnconsumedBytes()) << "run " << run;
+        ASSERT_EQ(viaCursor.InputExhausted(), direct.InputExhausted()) << "run " << run;
+        ASSERT_LT(run, 200000u);
     }
     EXPECT_EQ(viaCursor.GetBits32(), direct.GetBits32());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MpegBlockDecoder.h"
 #include "MpegSimd.h"
 #include "MpegTestSupport.h"
 
@@ -143,6 +144,32 @@ TEST(MpegSimd, Sse2DecodesStreamsAsScalar) {
         const DecodedStream sse2 = mpeg_test::DecodeAll(bytes);
         ASSERT_EQ(scalar.frames.size(), 12u) << pixFmt;
         EXPECT_TRUE(scalar.frames == sse2.frames) << pixFmt;
+    }
+}
+
+// The register cursor over whole macroblocks decodes whole streams, intact and damaged, exactly as
+// the stream reader: MPEG-1 and MPEG-2, elementary and pack streams (packet ends inside macroblocks).
+TEST(MpegBitCursor, MacroblocksDecodeAsThroughTheStreamReader) {
+    if (!mpeg_test::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+    mpeg_test::TempDir dir;
+    const char* const kEncodes[] = {"-c:v mpeg1video -g 12 -bf 2 -q:v 3 -f mpeg1video",
+                                    "-c:v mpeg2video -g 12 -bf 2 -q:v 2 -flags +ildct+ilme -f vob",
+                                    "-c:v mpeg2video -g 12 -bf 2 -q:v 3 -pix_fmt yuv422p -f mpeg2video"};
+    for (const char* encode : kEncodes) {
+        const std::string stream = dir.File("s.bin");
+        ASSERT_EQ(0, mpeg_test::Run(std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=176x144:rate=25 ") +
+                                    "-frames:v 12 " + encode + " " + stream));
+        auto bytes = mpeg_test::ReadBytes(stream);
+        for (int damaged = 0; damaged < 2; ++damaged) {
+            if (damaged == 1)
+                for (std::size_t at = 300; at < bytes.size(); at += 701) bytes[at] ^= static_cast<std::uint8_t>(at);
+            mpeg::UseStreamReaderForBlocks(true);
+            const DecodedStream direct = mpeg_test::DecodeAll(bytes);
+            mpeg::UseStreamReaderForBlocks(false);
+            const DecodedStream viaCursor = mpeg_test::DecodeAll(bytes);
+            EXPECT_GE(direct.frames.size(), damaged == 1 ? 1u : 12u) << encode;
+            EXPECT_TRUE(direct.frames == viaCursor.frames) << encode << " damaged " << damaged;
+        }
     }
 }
 
