@@ -1,17 +1,15 @@
 #pragma once
 // The decoder's one switch between its SIMD routines and the scalar ones beside them. The scalar
 // routines define every result; the SIMD ones give the same bytes, faster. SSE2 is part of every
-// x86-64 build; SSSE3 routines are chosen at run time.
+// x86-64 build; SSSE3 and AVX2 routines are chosen at run time.
 namespace zunder {
 
 // Whether the SSE2 routines run (built for SSE2 and not forced to scalar).
 bool UseSse2();
 // Whether the SSSE3 routines run (the processor has SSSE3, checked once, and not forced to scalar).
 bool UseSsse3();
-// Whether the SSE4.1, AVX2 and BMI2 routines run (looked up once, and not forced to scalar).
-bool UseSse41();
+// Whether the AVX2 routines run (looked up once, and not forced to scalar).
 bool UseAvx2();
-bool UseBmi2();
 // Forces the scalar routines (tests, benchmarks) or lets SSE2 run again.
 void ForceScalar(bool scalar);
 

@@ -5,9 +5,7 @@ namespace {
 
 struct ProcessorFeatures {
     bool ssse3 = false;
-    bool sse41 = false;
     bool avx2 = false;
-    bool bmi2 = false;
 };
 
 ProcessorFeatures lookUpFeatures() {
@@ -15,9 +13,7 @@ ProcessorFeatures lookUpFeatures() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     f.ssse3 = __builtin_cpu_supports("ssse3");
-    f.sse41 = __builtin_cpu_supports("sse4.1");
     f.avx2 = __builtin_cpu_supports("avx2");
-    f.bmi2 = __builtin_cpu_supports("bmi2");
 #endif
     return f;
 }
@@ -38,8 +34,6 @@ bool SimdSwitch::UseSse2() const {
 }
 
 bool SimdSwitch::UseSsse3() const { return processor().ssse3 && !scalar_.load(std::memory_order_relaxed); }
-bool SimdSwitch::UseSse41() const { return processor().sse41 && !scalar_.load(std::memory_order_relaxed); }
 bool SimdSwitch::UseAvx2() const { return processor().avx2 && !scalar_.load(std::memory_order_relaxed); }
-bool SimdSwitch::UseBmi2() const { return processor().bmi2 && !scalar_.load(std::memory_order_relaxed); }
 
 } // namespace platform

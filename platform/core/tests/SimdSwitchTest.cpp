@@ -9,16 +9,12 @@ TEST(SimdSwitch, FollowsTheProcessorAndForcingScalarTurnsEveryExtensionOff) {
 #if defined(__x86_64__)
     EXPECT_TRUE(simd.UseSse2());
     EXPECT_EQ(simd.UseSsse3(), bool(__builtin_cpu_supports("ssse3")));
-    EXPECT_EQ(simd.UseSse41(), bool(__builtin_cpu_supports("sse4.1")));
     EXPECT_EQ(simd.UseAvx2(), bool(__builtin_cpu_supports("avx2")));
-    EXPECT_EQ(simd.UseBmi2(), bool(__builtin_cpu_supports("bmi2")));
 #endif
     simd.ForceScalar(true);
     EXPECT_FALSE(simd.UseSse2());
     EXPECT_FALSE(simd.UseSsse3());
-    EXPECT_FALSE(simd.UseSse41());
     EXPECT_FALSE(simd.UseAvx2());
-    EXPECT_FALSE(simd.UseBmi2());
     simd.ForceScalar(false);
 #if defined(__x86_64__)
     EXPECT_TRUE(simd.UseSse2());

@@ -9,9 +9,7 @@ platform::SimdSwitch g_simd;
 
 bool UseSse2() { return g_simd.UseSse2(); }
 bool UseSsse3() { return g_simd.UseSsse3(); }
-bool UseSse41() { return g_simd.UseSse41(); }
 bool UseAvx2() { return g_simd.UseAvx2(); }
-bool UseBmi2() { return g_simd.UseBmi2(); }
 void ForceScalar(bool scalar) { g_simd.ForceScalar(scalar); }
 
 }  // namespace mpeg

@@ -13,12 +13,8 @@ public:
     bool UseSse2() const;
     // Whether the SSSE3 routines run (the processor has SSSE3 and not forced to scalar).
     bool UseSsse3() const;
-    // Whether the SSE4.1 routines run.
-    bool UseSse41() const;
     // Whether the AVX2 routines run (AVX2 and the operating system saving the YMM registers).
     bool UseAvx2() const;
-    // Whether BMI2 instructions (shlx, shrx, bzhi) may be used.
-    bool UseBmi2() const;
     // Forces the scalar routines (tests, benchmarks) or lets the SIMD ones run again.
     void ForceScalar(bool scalar) { scalar_.store(scalar, std::memory_order_relaxed); }
 
