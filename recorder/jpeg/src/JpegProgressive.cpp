@@ -294,6 +294,7 @@ void CJpegDecoder::LoadCoefRow() {
                 std::memcpy(block, ac, 128);
                 block[0] = *dc;
                 if (!UseMmxIdct) JpegDequantiseScalar(block, QuantTables[CompQuant[c]]);
+                BlockMaxZag[j] = 64; // the switch may have changed since this slot last held a block
             }
             if (single) {
                 ++column[c];

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <vector>
 
 #include "JpegInternal.h"
 #include "JpegStreams.h"
@@ -227,6 +228,36 @@ TEST(JpegProgressive, ScalarAndSimdBlockLoadsDecodeIdenticalPictures) {
             ASSERT_EQ(scalar.error, 0);
             EXPECT_EQ(scalar.pixels, simd.pixels) << quality << mmx;
         }
+    }
+}
+
+TEST(JpegProgressive, SwitchingToScalarAfterTheFirstLineKeepsThePixels) {
+    // A block slot that held a DC-only block under the SIMD load must not keep that mark once
+    // the scalar load fills it.
+    EncodeOptions o = Layout(80, 64, 3, 2, 2, 30);
+    o.progressive = true;
+    o.camera = true;
+    const Bytes jpeg = EncodeJpeg(o);
+    for (bool mmx : {true, false}) {
+        CJpegDecoder::ForceScalar(true);
+        const Picture scalar = OurDecode(jpeg, mmx);
+        CJpegDecoder::ForceScalar(false);
+        ASSERT_EQ(scalar.error, 0);
+
+        CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+        CJpegDecoder decoder(&stream, mmx);
+        ASSERT_EQ(decoder.Begin(), 0);
+        const int bytesPerPixel = decoder.GetBytesPerPixel();
+        std::vector<unsigned char> pixels;
+        unsigned char* line = nullptr;
+        int length = 0;
+        for (int y = 0; decoder.DecodeLine(&line, &length) == 0; ++y) {
+            if (y == 0) CJpegDecoder::ForceScalar(true);
+            for (int x = 0; x < decoder.GetWidth(); ++x)
+                for (int c = 0; c < 3; ++c) pixels.push_back(line[x * bytesPerPixel + c]);
+        }
+        CJpegDecoder::ForceScalar(false);
+        EXPECT_EQ(pixels, scalar.pixels) << mmx;
     }
 }
 
