@@ -140,7 +140,9 @@ template <typename Ops> struct ColourKernels {
 
     // The whole job as far as whole steps of Ops::Lanes MCUs go; returns the MCUs written.
     template <bool Bgr> [[gnu::always_inline]] static int Job(const ColourRowJob& job) {
-        if (Bgr && job.grey) return GreyRows(job);
+        if constexpr (Bgr) {
+            if (job.grey) return GreyRows(job);
+        }
         if (job.lumaPerLine == 1) return job.lines == 2 ? Rows<Bgr, 1, 2>(job) : Rows<Bgr, 1, 1>(job);
         return job.lines == 2 ? Rows<Bgr, 2, 2>(job) : Rows<Bgr, 2, 1>(job);
     }

@@ -140,7 +140,7 @@ void CJpegDecoder::TransformRow() {
             for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
                 unsigned char* samples = SampleBuf + 64 * j;
                 const int16_t* quant = QuantTables[CompQuant[McuBlockComp[b]]];
-                if (BlockMaxZag[j] == 1) { // only the DC was decoded (sequential pictures)
+                if (BlockMaxZag[j] == 1) { // only the DC is present
                     IdctMmxDcOnly(BlockSeg[j][0], quant[0], samples);
                 } else if (!avx2) {
                     unsigned char* const rows[8] = {samples,      samples + 8,  samples + 16, samples + 24,

@@ -112,11 +112,6 @@ void BgrRowsAvx2(const ColourRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
 const platform::SimdSwitch& JpegSimd();
 
-// The colour step with SSE2, identical to the scalar converters: 8 pixels with their own
-// chroma, or 16 pixels (two 8-sample luma rows) sharing each chroma sample between two.
-void ColorPixels8Sse2(const unsigned char* luma, const unsigned char* cb, const unsigned char* cr, unsigned char* out);
-void ColorPixels16Sse2(const unsigned char* lumaLeft, const unsigned char* lumaRight, const unsigned char* cb,
-                       const unsigned char* cr, unsigned char* out);
 // Bit k set where the coefficient at zigzag position k of the natural-order block is nonzero
 // (SSE2 compares).
 uint64_t JpegNonZeroZigzag(const int16_t* block);
