@@ -90,7 +90,7 @@ DecodeError runWithBits(BandBitReader& reader, unsigned extraBits, uint32_t base
 }
 
 // Class 0 symbols without a meaning of their own: 0, 1 and 128 literal escapes, 2-4 runs with
-// extra bits.
+// extra bits. Any other symbol here means the table was not built with the class 0 meanings.
 DecodeError Class0Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) {
     if (s == 0 || s == 1 || s == 128) {
         int32_t value = 0;
@@ -98,6 +98,7 @@ DecodeError Class0Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) 
         cursor.store(value);
         return DecodeError::None;
     }
+    if (s < 2 || s > 4) return DecodeError::ModellerError;
     static constexpr uint8_t Bits[3] = {4, 8, 12};
     static constexpr uint16_t Base[3] = {5, 21, 277};
     uint32_t run = 0;

@@ -85,7 +85,8 @@ public:
         return sub_[(e >> 32) + ((window >> (64 - 16)) & ((1u << SubBits) - 1))];
     }
 
-    // Decodes one symbol at the reader's position; on an error symbol is left alone.
+    // Decodes one symbol at the reader's position; on an error symbol is left alone. The band
+    // loops use Lookup directly; this symbol-at-a-time form is what the tests compare them with.
     template <typename Reader>
     DecodeError DecodeHuffmanSymbol(Reader& reader, uint32_t& symbol) const {
         const uint64_t e = Lookup(uint64_t(reader.peek32()) << 32);

@@ -1,6 +1,7 @@
 #pragma once
-// InverseWavelet: dequantisation and the four levels of 9/7 synthesis, in place in the planes,
-// then the picture packed to U Y V Y.
+// InverseWavelet: dequantisation and the four levels of 9/7 synthesis (each coarser level's
+// result left in scratch for the next, the last level run row by row), the picture packed to
+// U Y V Y as its rows come out.
 #include "BandGeometry.h"
 
 #include <array>

@@ -31,8 +31,9 @@ void ScaleValuesScalar(const int16_t* src, int32_t count, int16_t gain, int16_t*
     for (int32_t i = 0; i < count; ++i) dst[i] = int16_t(int32_t(src[i]) * gain);
 }
 
-// The vector loops below end with one vector that overlaps the previous one instead of a scalar
-// tail: the outputs never alias the inputs, so the overlapped values are written twice, equal.
+// The synthesis loops below end with one vector that overlaps the previous one instead of a
+// scalar tail: the outputs never alias the inputs, so the overlapped values are written twice,
+// equal. (Scaling ends with a scalar tail.)
 
 #if defined(__SSE2__)
 namespace {
