@@ -3,6 +3,11 @@
 #include "recorder/CDbtWriter.h"
 #include "recorder/CNetSource.h"
 #include "recorder/LiveMessages.h"
+#include "recorder/LiveTexts.h"
+#include "recorder/RequestTables.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace recorder {
 
@@ -16,6 +21,7 @@ CChannelController::~CChannelController() {
 bool CChannelController::Start(CHANNEL_INFO* record, CFrameStage* windowStage, platform::WindowHandle dialog) {
     if (Started) Stop();
     Bind(record, windowStage, std::move(dialog));
+    StartFailure.clear();
     if (!CreateSource(record) || !CreateWriter(record)) {
         Stop();
         return false;
@@ -34,12 +40,17 @@ bool CChannelController::CreateSource(CHANNEL_INFO* record) {
     Source = std::make_unique<CNetSource>(SocketFactory);
     if (Source->Init(record)) return true;
     Source.reset();
+    const bool rowsValid = cameraRow(record->Camera) && frameRateRow(record->FrameRate) && imageSizeRow(record->ImageSize);
+    StartFailure = texts::channelStartFailed(rowsValid ? std::strerror(ENOMEM) : texts::kCameraSettingNotValid);
     return false;
 }
 
 bool CChannelController::CreateWriter(CHANNEL_INFO* record) {
+    // Max size 0 records nothing: the file is not even opened.
+    if (CDbtWriter::LimitForMaxSize(record->MaxSizeMB) == 0) return true;
     Writer = std::make_unique<CDbtWriter>(*FileSystem);
     if (Writer->Open(record)) return true;
+    StartFailure = texts::channelStartFailed(Writer->GetOpenFailure());
     Writer.reset();
     return false;
 }

@@ -6,6 +6,7 @@
 #include "platform/TimeText.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace recorder {
 
@@ -28,9 +29,14 @@ bool ChannelSupervision::StartChannel(uint32_t channel) {
     if (!window.Setup(fieldText(record.Name), rate ? rate->DisplayInterval : 0)) return false;
     if (fieldText(record.Host).empty()) return true;
     if (!controller.Start(&record, &window, handle())) {
-        AddLogMessage(&record, texts::kChannelStartFailed);
+        // Once per cause: the watchdog retries every 30 seconds.
+        if (controller.GetStartFailure() != LoggedStartFailure[channel]) {
+            LoggedStartFailure[channel] = controller.GetStartFailure();
+            AddLogMessage(&record, LoggedStartFailure[channel]);
+        }
         return false;
     }
+    LoggedStartFailure[channel].clear();
     // A connect that fails at once leaves the channel silent until the watchdog.
     (void)controller.OpenSource();
     if (flags & CHANNEL_FLAG_RECORDING) controller.SetRecording(true);
@@ -39,9 +45,15 @@ bool ChannelSupervision::StartChannel(uint32_t channel) {
 }
 
 void ChannelSupervision::LogChannelStart(uint32_t channel) {
-    // A Max size too small for two full chunks records with a larger limit: say which.
+    // A Max size too small for two full chunks records with a larger limit: say which, once
+    // for each form of the channel's record (every reconnect starts the channel again).
+    const CHANNEL_INFO& record = Table[channel];
     const uint64_t limit = ChannelControllers[channel]->GetRecordingLimit();
-    if (limit != uint64_t(Table[channel].MaxSizeMB) << 20) AddLogMessage(&Table[channel], texts::maxSizeRaised(limit));
+    if (limit == uint64_t(record.MaxSizeMB) << 20) return;
+    std::optional<CHANNEL_INFO>& logged = RaiseLoggedFor[channel];
+    if (logged && std::memcmp(&*logged, &record, sizeof record) == 0) return;
+    logged = record;
+    AddLogMessage(&record, texts::maxSizeRaised(limit));
 }
 
 void ChannelSupervision::StopChannel(uint32_t channel) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace recorder {
 
@@ -26,7 +27,8 @@ public:
 
     // Builds the chain for the record, with events going to `dialog` as WM_NET_EVENT; the
     // connection is not started yet. A started controller is stopped first. False (stopped
-    // again) when the source or the recording file cannot be had.
+    // again, GetStartFailure says why) when the source or the recording file cannot be had.
+    // Max size 0 builds the chain without a writer: the picture is shown, nothing recorded.
     virtual bool Start(CHANNEL_INFO* record, CFrameStage* windowStage, platform::WindowHandle dialog);
     // Tears everything down (socket, chain, recording file); safe on a stopped controller.
     virtual void Stop();
@@ -46,6 +48,8 @@ public:
     uint32_t GetFailedWriteCount() const;
     // The limit the recording file was opened with, in bytes; 0 while stopped.
     uint64_t GetRecordingLimit() const;
+    // Why the last Start failed, in the log's words; empty after a successful one.
+    const std::string& GetStartFailure() const { return StartFailure; }
     CNetSource* GetSource() const { return Source.get(); }
     CDbtWriter* GetWriter() const { return Writer.get(); }
 
@@ -62,6 +66,7 @@ private:
     uint32_t FrameCount = 0;
     bool Started = false;
     bool WriteFailureReported = false;
+    std::string StartFailure;
 };
 
 } // namespace recorder
