@@ -1,6 +1,7 @@
 #include "recorder/playback/PlaybackController.h"
 
 #include "recorder/PellumTexts.h"
+#include "recorder/RecordingPath.h"
 
 #include <climits>
 #include <cstdio>
@@ -213,10 +214,24 @@ void PlaybackController::ServeEvents() {
     if (ServeInput) ServeInput();
 }
 
+// The recording being played and every channel's recording, as the files they reach (links
+// followed), so no typed name, link or second name of one is replaced by a part.
 std::vector<platform::FileIdentity> PlaybackController::GetRefusedFiles() {
     std::vector<platform::FileIdentity> refused;
     if (const std::optional<platform::FileIdentity> played = Player.GetFileIdentity()) refused.push_back(*played);
+    for (const CHANNEL_INFO& channel : Channels) {
+        const std::optional<std::string> path = recordingPath(fieldText(channel.FilePath));
+        if (!path) continue;
+        if (const std::optional<platform::FileIdentity> file = Services.fileSystem.identityOf(*path))
+            refused.push_back(*file);
+    }
     return refused;
+}
+
+bool PlaybackController::ConfirmReplace(const std::string& path) {
+    const platform::MessageBoxRequest question{texts::kPlaybackCaption, texts::replaceFileQuestion(path),
+                                               platform::MB_YESNO | platform::MB_ICONWARNING};
+    return Services.messages.show(question) == platform::IDYES;
 }
 
 } // namespace recorder

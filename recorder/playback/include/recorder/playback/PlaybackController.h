@@ -99,6 +99,7 @@ public:
     void ShowMessage(const std::string& text) override;
     void ServeEvents() override;
     std::vector<platform::FileIdentity> GetRefusedFiles() override;
+    bool ConfirmReplace(const std::string& path) override;
 
 private:
     bool OpenPlayback(CHANNEL_INFO* record);
