@@ -376,6 +376,7 @@ bool CDbtFile::MoveBytes(uint64_t from, uint64_t to, uint64_t length) {
     // Upwards from the top, downwards from the bottom, so no byte is overwritten unread.
     const bool upwards = to > from;
     for (uint64_t moved = 0; moved < length;) {
+        if (CancelMove && *CancelMove) return false;
         const auto count = static_cast<uint32_t>(std::min<uint64_t>(buffer.size(), length - moved));
         const uint64_t at = upwards ? length - moved - count : moved;
         if (!CopyBlock(from + at, to + at, buffer.data(), count)) return false;

@@ -39,12 +39,13 @@ bool CDbtWriter::Open(CHANNEL_INFO* record) {
         default: break; // DoesNotFit too: it needs a limit below one chunk, never given here
         }
     }
-    if (!opened) {
-        // EBUSY is our own lock refusal; its system text would not say so.
-        const int error = GetLastError();
-        OpenFailure = error != 0 && error != EBUSY ? *path + ": " + std::strerror(error) : *path + " cannot be written";
-    }
+    if (!opened) OpenFailure = FailureText(*path, GetLastError());
     return opened;
+}
+
+std::string CDbtWriter::FailureText(const std::string& path, int error) {
+    // EBUSY is our own lock refusal; its system text would not say so.
+    return error != 0 && error != EBUSY ? path + ": " + std::strerror(error) : path + " cannot be written";
 }
 
 void CDbtWriter::Push(CFramePtr frame) {

@@ -1,6 +1,7 @@
 // Random recordings, crash images, damaged images: what is stored stays readable, and
 // damaged bytes never crash, hang or wipe a recording.
 #include "recorder/CDbtFile.h"
+#include "recorder/RecordingLimitChange.h"
 #include "DbtFixtures.h"
 #include "FileBackends.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -534,3 +536,41 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
 }
 
 } // namespace
+
+// A cancelled limit change stops between two moved blocks and leaves the recording as a kill
+// would: readable under the old limit, and the next open makes the change.
+TEST(RecordingLimitChange, CancelledMoveLeavesTheRecordingReadableAndIsMadeAgainLater) {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    Model model;
+    {
+        CDbtFile file(disk);
+        ASSERT_TRUE(file.CreateNew("/r.dbt", 130000));
+        for (uint32_t n = 0; n < 1500; ++n) {
+            ASSERT_TRUE(file.WriteFrame(*frames.make(n, 50)));
+            model.lengths.push_back(50);
+        }
+        file.CloseWrite();
+    }
+    const std::atomic<bool> cancelled{true};
+    CDbtFile file(disk);
+    file.SetCancel(&cancelled);
+    EXPECT_FALSE(file.OpenForAppend("/r.dbt", 260000));
+    EXPECT_EQ(ringHeaderOf(*disk.contents("/r.dbt")).SizeLimit, 130000u);
+    expectReadableRun(disk, "/r.dbt", model, true);
+
+    std::atomic<int> done{0};
+    EXPECT_TRUE(RecordingLimitChange::IsNeeded(disk, "/r.dbt", 260000));
+    EXPECT_FALSE(RecordingLimitChange::IsNeeded(disk, "/r.dbt", 130000));
+    EXPECT_FALSE(RecordingLimitChange::IsNeeded(disk, "/none.dbt", 260000));
+    {
+        RecordingLimitChange change(disk, "/r.dbt", 260000, [&] { ++done; });
+        for (int wait = 0; !change.IsDone() && wait < 60000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(change.IsDone());
+        EXPECT_EQ(change.GetFailure(), "");
+    }
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(ringHeaderOf(*disk.contents("/r.dbt")).SizeLimit, 260000u);
+    expectReadableRun(disk, "/r.dbt", model, true);
+}

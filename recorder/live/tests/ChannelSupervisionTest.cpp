@@ -1,5 +1,6 @@
 #include "recorder/CDbtReader.h"
 #include "recorder/CDbtWriter.h"
+#include "recorder/CFramePool.h"
 #include "recorder/CNetSource.h"
 #include "recorder/LiveMessages.h"
 #include "recorder/RecorderMessages.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -366,4 +369,52 @@ TEST(ChannelSupervision, MaxSizeZeroShowsTheLivePictureAndLeavesTheFileUntouched
     EXPECT_EQ(*disk.contents("/m/chl1.dbt"), before);
     EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0", "01 Network connect. t=0", "01 Unknown Error. t=30000",
                                  "01 Unknown Error. t=60000"}));
+}
+
+// A changed Max size moves the stored frames on a worker: the start returns at once with the
+// window saying "relocating" and pictures shown but not recorded; when the worker is done the
+// channel records into the recording under its new limit, every old frame kept.
+TEST(ChannelSupervision, LimitChangeRunsOnAWorkerWhileTheWindowSaysRelocating) {
+    LiveRig rig;
+    const std::string path = rig.folder.file("chl1.dbt");
+    {
+        CDbtFile file;
+        ASSERT_TRUE(file.CreateNew(path, 1 << 20));
+        CFramePool pool;
+        ASSERT_TRUE(pool.Allocate(kFrameDataSize, 1));
+        CFramePtr frame = pool.Get();
+        const std::string picture = fakeJpeg(1000);
+        std::copy(picture.begin(), picture.end(), frame->GetData());
+        frame->SetLength(uint32_t(picture.size()));
+        const platform::SYSTEMTIME stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+        frame->SetStamp(&stamp);
+        for (int n = 0; n < 700; ++n) ASSERT_TRUE(file.WriteFrame(*frame));
+        file.CloseWrite();
+    }
+    rig.configure(0);
+    rig.table[0].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
+    rig.supervision->SetChannelRecording(0, true);
+    rig.supervision->StartAllChannels();
+    CChannelController& controller = *rig.controllers[0];
+    ASSERT_TRUE(controller.IsStarted());
+    EXPECT_TRUE(controller.IsWaitingForRelocation());
+    EXPECT_EQ(controller.GetWriter(), nullptr);
+    EXPECT_TRUE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
+    rig.sockets[0].events->OnConnect(0);
+    rig.feed(0, {fakeJpeg(400, 'a')});
+    EXPECT_EQ(controller.TakeFrameCount(), 1u) << "shown while the frames move";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller.IsWaitingForRelocation() && std::chrono::steady_clock::now() < deadline) {
+        rig.loop.runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(controller.IsWaitingForRelocation());
+    ASSERT_NE(controller.GetWriter(), nullptr);
+    EXPECT_EQ(controller.GetRecordingLimit(), uint64_t(CDbtWriter::kSmallestMaxSizeMB) << 20);
+    EXPECT_FALSE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
+    rig.feed(0, {fakeJpeg(400, 'b'), fakeJpeg(400, 'c')}, false);
+    rig.supervision->StopAllChannels();
+    EXPECT_EQ(recordedCount(path), 702u);
+    EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0"}));
 }

@@ -39,6 +39,8 @@ public:
     bool Open(CHANNEL_INFO* record);
     // Why the last Open failed: "<file> cannot be written" or "<file>: <system error text>".
     const std::string& GetOpenFailure() const { return OpenFailure; }
+    // That text for a file and the errno of the failure (0 or EBUSY, our lock: cannot be written).
+    static std::string FailureText(const std::string& path, int error);
     // The size limit the open recording runs with (see LimitForMaxSize); 0 while closed.
     uint64_t GetLimitInUse() const { return IsOpen() ? GetSizeLimit() : 0; }
     // Whether the recording is open; the stage's own flag is CFrameStage::GetIsOpen.

@@ -85,6 +85,10 @@ private:
     void ArmReconnect(uint32_t channel);
     void RunWatchdog();
     void LogChannelStart(uint32_t channel);
+    void LogStartFailure(uint32_t channel);
+    // The window says "relocating" while the channel's recording gets its new limit.
+    void ShowRelocating(uint32_t channel);
+    void OnRelocated(uint32_t channel);
 
     ChannelTable& Table;
     Windows ChannelWindows;

@@ -20,6 +20,9 @@ inline std::string maxSizeRaised(unsigned long long limitBytes) {
 // Ours: the first frame of a channel start that could not be stored (disk full).
 inline constexpr const char* kRecordingWriteFailed = "Recording write failed.";
 
+// Ours: a channel window while its recording's frames move to a new size limit.
+inline constexpr const char* kRelocating = "relocating";
+
 // The message list.
 inline constexpr const char* kMessageListHeadings = "ID,20;CH,54;Time,115;Message,192";
 inline constexpr const char* kLogFileName = "message.csv";
