@@ -171,6 +171,8 @@ void PlaybackController::OnOutputFile() {
     request.overwritePrompt = true;
     if (const std::optional<platform::FileDialogResult> chosen = Services.files.choose(request)) {
         OutputPath = chosen->path;
+        // The file dialog asked already.
+        ConfirmedOutput = chosen->path;
         Notify();
     }
 }
@@ -229,6 +231,7 @@ std::vector<platform::FileIdentity> PlaybackController::GetRefusedFiles() {
 }
 
 bool PlaybackController::ConfirmReplace(const std::string& path) {
+    if (path == ConfirmedOutput) return true;
     const platform::MessageBoxRequest question{texts::kPlaybackCaption, texts::replaceFileQuestion(path),
                                                platform::MB_YESNO | platform::MB_ICONWARNING};
     return Services.messages.show(question) == platform::IDYES;
