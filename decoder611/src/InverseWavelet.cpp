@@ -17,16 +17,24 @@ namespace {
 constexpr int32_t Margin = 4;
 
 // Writes the symmetric extension around the halves of an n-sample line (lo holds its even
-// samples, hi its odd ones): s[-k] = s[k] and s[n - 1 + k] = s[n - 1 - k] for k = 1 to 4.
+// samples, hi its odd ones): s[-k] = s[k] and s[n - 1 + k] = s[n - 1 - k] for k = 1 to 4. With
+// s[2i] = lo[i] and s[2i + 1] = hi[i] the mirrored positions are fixed, so it is straight-line.
 void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
-    auto sample = [&](int32_t i) { return i % 2 == 0 ? lo[i / 2] : hi[i / 2]; };
-    auto set = [&](int32_t k, int16_t v) {
-        if (k % 2 == 0) lo[k >> 1] = v;  // >> floors: s[-2] is lo[-1], s[-3] is hi[-2]
-        else hi[k >> 1] = v;
-    };
-    for (int32_t k = 1; k <= 4; ++k) {
-        set(-k, sample(k));
-        set(n - 1 + k, sample(n - 1 - k));
+    hi[-1] = hi[0];
+    lo[-1] = lo[1];
+    hi[-2] = hi[1];
+    lo[-2] = lo[2];
+    const int32_t h = n / 2;  // odd samples
+    if (n % 2 == 0) {  // the line ends on an odd sample, hi[h - 1]
+        lo[h] = lo[h - 1];
+        hi[h] = hi[h - 2];
+        lo[h + 1] = lo[h - 2];
+        hi[h + 1] = hi[h - 3];
+    } else {  // it ends on an even one, lo[h]
+        hi[h] = hi[h - 1];
+        lo[h + 1] = lo[h - 1];
+        hi[h + 1] = hi[h - 2];
+        lo[h + 2] = lo[h - 2];
     }
 }
 
@@ -183,7 +191,7 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
         last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, scratch, kernels);
     // Scratch is free again: it holds one picture row of each plane.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
-    const auto packRow = UseSse2() ? PackRowSse2 : PackRowScalar;
+    const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
     for (int32_t e = 0; e < layout.pictureRows; ++e) {
         for (size_t plane = 0; plane < 3; ++plane)
             last[plane].synthesizeRow(e, layout.lineBuffer, rows[plane], kernels);
