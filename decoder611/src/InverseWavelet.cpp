@@ -142,8 +142,9 @@ struct VerticalInput {
     void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
         std::array<const int16_t*, 9> window{};
         for (int32_t k = -4; k <= 4; ++k) {
-            const int32_t i = mirrorIndex(e + k, outputRows());
-            window[size_t(k + 4)] = plane.row(i % 2 == 0 ? i / 2 : highTop + i / 2);
+            // Never negative once mirrored, so halving is a shift.
+            const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
+            window[size_t(k + 4)] = plane.row(int32_t((i & 1) != 0 ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
         if (e % 2 == 0) kernels.evenRow(window.data() + 4, width, out);
         else kernels.oddRow(window.data() + 4, width, out);
