@@ -270,21 +270,34 @@ bool VIMAGE_JPEG::readAndDecodeFrame() {
     if (got < FrameLength + 4) return false;
 
     const size_t prefix = std::min(SharedJpegHeader.size(), kSharedPrefix);
-    std::vector<uint8_t> jpeg(SharedJpegHeader.begin(), SharedJpegHeader.begin() + prefix);
-    jpeg.insert(jpeg.end(), payload, payload + FrameLength);
+    jpeg_.assign(SharedJpegHeader.begin(), SharedJpegHeader.begin() + long(prefix));
+    jpeg_.insert(jpeg_.end(), payload, payload + FrameLength);
     platform::JpegReader reader;
-    const auto picture = reader.decode(jpeg);
-    if (!picture) return false;
+    const auto size = reader.readSize(jpeg_);
+    if (!size) return false;
+    const size_t stride = size_t(size->width) * 3;
+    uint8_t* picture = pictureBuffer(stride * size_t(size->height));
+    if (!reader.decodeInto(jpeg_, {picture, stride * size_t(size->height)}, stride, platform::RowOrder::TopDown))
+        return false;
     if (FrameBuffers) {
-        const auto size = FrameBuffers->WriteTopDown(Channel, picture->pixels.data(), uint32_t(picture->width),
-                                                     uint32_t(picture->height), picture->stride());
-        FrameWidth = size.width;
-        FrameHeight = size.height;
+        const auto kept = FrameBuffers->WriteTopDown(Channel, picture, uint32_t(size->width), uint32_t(size->height), stride);
+        FrameWidth = kept.width;
+        FrameHeight = kept.height;
     } else {
-        FrameWidth = std::min<uint32_t>(uint32_t(picture->width), ChannelFrameBuffers::MaxWidth);
-        FrameHeight = std::min<uint32_t>(uint32_t(picture->height), ChannelFrameBuffers::MaxHeight);
+        FrameWidth = std::min<uint32_t>(uint32_t(size->width), ChannelFrameBuffers::MaxWidth);
+        FrameHeight = std::min<uint32_t>(uint32_t(size->height), ChannelFrameBuffers::MaxHeight);
     }
     return true;
+}
+
+// Kept from frame to frame while the size is the same, and never cleared: the decoder writes
+// every byte of a picture it decodes whole, and a failed one is not shown.
+uint8_t* VIMAGE_JPEG::pictureBuffer(size_t bytes) {
+    if (bytes != pictureBytes_) {
+        picture_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        pictureBytes_ = bytes;
+    }
+    return picture_.get();
 }
 
 bool VIMAGE_JPEG::StepFrame(int count, uint8_t*, int, int) {
