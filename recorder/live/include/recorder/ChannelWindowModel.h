@@ -31,6 +31,7 @@ struct ChannelTitle {
     std::string timeText;  // "%.4d/%.2d/%.2d %.2d:%.2d:%.2d" of the shown time
     bool hasStamp = false; // the time text is drawn only then
     uint32_t flags = 0;
+    friend bool operator==(const ChannelTitle&, const ChannelTitle&) = default;
 };
 
 // What the info pop-up shows (`CChannelInfoDlg::Fill`).
@@ -76,6 +77,8 @@ public:
     ChannelTitle GetTitle();
     ChannelInfoText GetInfoText();
     const PictureBuffer& GetPicture() const { return Picture; }
+    // UI thread: the size of the window's picture area, which pictures are fitted to.
+    void SetShownSize(int width, int height) { Picture.SetShownSize(width, height); }
 
     // Called (on either thread) when the window should repaint: a picture was drawn, the
     // flags or the title changed. Set it before frames arrive; it must be thread-safe.

@@ -34,10 +34,7 @@ CChannelWnd::CChannelWnd(uint32_t channelIndex, QWidget* parent) : QWidget(paren
     setFocusPolicy(Qt::ClickFocus);
     // Called on the decode thread too: the repaint travels to the UI thread as a queued call.
     Model.SetRepaintRequest([this] {
-        QMetaObject::invokeMethod(this, [this] {
-            update();
-            if (InfoPopup) InfoPopup->Refresh();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
     });
     UpdateShowing();
 }
@@ -54,19 +51,48 @@ QRect CChannelWnd::GetPictureRect() const {
     return QRect(QPoint(kInset, kTitleHeight), QPoint(width() - kInset - 1, height() - kInset - 1));
 }
 
+// A new picture alone repaints only the picture area; the title strip repaints when it changes.
+void CChannelWnd::RequestRepaint() {
+    ChannelTitle title = Model.GetTitle();
+    if (title == RequestedTitle) {
+        update(GetPictureRect());
+    } else {
+        RequestedTitle = std::move(title);
+        update();
+    }
+    if (InfoPopup) InfoPopup->Refresh();
+}
+
+void CChannelWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QRect pictureRect = GetPictureRect();
+    if (pictureRect.isValid()) Model.SetShownSize(pictureRect.width(), pictureRect.height());
+}
+
 void CChannelWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     const QRect pictureRect = GetPictureRect();
-    if (pictureRect.isValid())
-        Model.GetPicture().Paint([&](const platform::PictureView& view) {
-            platform::drawPicture(painter, pictureRect, view);
-        });
+    if (pictureRect.isValid()) DrawPicture(painter, pictureRect);
     if ((Model.GetTitle().flags & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
         painter.setPen(Qt::white);
         painter.drawText(pictureRect, Qt::AlignCenter, texts::kRelocating);
     }
     DrawTitleBar(painter, Model.GetTitle());
+}
+
+// The decode thread fits each picture to the picture area; one not fitted to this size yet is
+// stretched here.
+void CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
+    bool drawn = false;
+    Model.GetPicture().PaintShown([&](const platform::FittedPicture& picture) {
+        if (picture.width() != pictureRect.width() || picture.height() != pictureRect.height()) return;
+        platform::drawFittedPicture(painter, pictureRect.topLeft(), picture);
+        drawn = true;
+    });
+    if (!drawn)
+        Model.GetPicture().Paint(
+            [&](const platform::PictureView& view) { platform::drawPicture(painter, pictureRect, view); });
 }
 
 void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {

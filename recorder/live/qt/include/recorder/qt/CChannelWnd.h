@@ -39,6 +39,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,11 +51,14 @@ protected:
 
 private:
     void UpdateShowing();
+    void RequestRepaint();
+    void DrawPicture(QPainter& painter, const QRect& pictureRect);
     void DrawTitleBar(QPainter& painter, const ChannelTitle& title);
 
     ChannelWindowModel Model;
     QPointer<CChannelInfoDlg> InfoPopup;  // its parent may delete it first
     QWidget* WatchedTopLevel = nullptr;
+    ChannelTitle RequestedTitle;  // what the last full repaint was asked for
 };
 
 } // namespace recorder::qt
