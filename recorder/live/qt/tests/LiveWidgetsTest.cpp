@@ -10,6 +10,7 @@
 #include "recorder/qt/CMessageListCtrl.h"
 #include "recorder/qt/CSortArrowHeader.h"
 #include "JpegFixtures.h"
+#include "platform/DrawPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,49 @@ TEST(CChannelWnd, PaintsTitleIconsBorderAndTheDecodedPicture) {
     shot = window.grab().toImage();
     EXPECT_TRUE(isBlack(shot.pixel(1, 150)));
     EXPECT_FALSE(isBlack(shot.pixel(180, 160)));
+}
+
+// What the screen holds (not a fresh rendering of the widget, so areas left unrepainted show).
+QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+// The decode thread fits pictures to the window: what shows is what stretching the decoded
+// picture into the picture area shows, at every size, and a later time still reaches the title.
+TEST(CChannelWnd, ShowsTheStretchedPictureAtEverySizeAndTheNewTime) {
+    CChannelWnd window(0);
+    window.resize(256, 192);
+    window.model().Setup("Door", 0);
+    window.show();
+    CFramePool pool;
+    ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
+    jpegtest::EncodeOptions options = jpegtest::Layout(720, 576, 3);
+    options.camera = true;
+    const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(options);
+    platform::SYSTEMTIME stamp{2004, 1, 0, 2, 3, 4, 5, 0};
+    window.model().Push(frameOf(pool, jpeg, &stamp));
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 1; }));
+    // The repaint follows the decode as a queued call: wait for it with a deadline.
+    auto expectStretched = [&](const char* when) {
+        const QRect area = window.GetPictureRect();
+        QImage stretched(area.size(), QImage::Format_RGB32);
+        QPainter painter(&stretched);
+        ASSERT_TRUE(window.model().GetPicture().Paint([&](const platform::PictureView& view) {
+            platform::drawPicture(painter, QRect(QPoint(0, 0), area.size()), view);
+        }));
+        EXPECT_TRUE(serveUntil([&] {
+            return onScreen(window).copy(area).convertToFormat(QImage::Format_RGB32) == stretched;
+        })) << when;
+    };
+    expectStretched("16 view");
+    window.resize(706, 551);
+    expectStretched("enlarged, before the next picture");
+
+    const QImage titleBefore = onScreen(window).copy(0, 0, window.width(), 23);
+    stamp.wSecond = 9;
+    window.model().Push(frameOf(pool, jpeg, &stamp));
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 2; }));
+    expectStretched("the next picture");
+    EXPECT_TRUE(serveUntil([&] { return onScreen(window).copy(0, 0, window.width(), 23) != titleBefore; }))
+        << "the new time";
 }
 
 TEST(CChannelWnd, HiddenWindowDoesNotDecodeAndReportsMouseToTheDialog) {
