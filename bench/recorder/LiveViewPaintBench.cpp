@@ -45,6 +45,22 @@ struct CpuSample {
     }
 };
 
+// Counts the paints and their CPU on the UI thread (the flush to the screen comes after).
+class TimedChannelWnd : public qt::CChannelWnd {
+public:
+    using CChannelWnd::CChannelWnd;
+    static inline uint64_t paints = 0;
+    static inline double paintSeconds = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const double start = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        CChannelWnd::paintEvent(event);
+        paintSeconds += bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+        ++paints;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +94,7 @@ int main(int argc, char** argv) {
         setFieldText(table[i].Port, std::to_string(cameras[i]->port()));
         setFieldText(table[i].FilePath, folder.file("chl" + std::to_string(i + 1) + ".dbt"));
         table[i].MaxSizeMB = 300;
-        auto* window = new qt::CChannelWnd(i, &area);
+        auto* window = new TimedChannelWnd(i, &area);
         layout->addWidget(window, int(i / 4), int(i % 4));
         windows.push_back(window);
         controllers.push_back(std::make_unique<CChannelController>(platformSocketFactory(loop)));
@@ -94,6 +110,8 @@ int main(int argc, char** argv) {
     std::vector<pid_t> curls;
     for (auto& camera : cameras) curls.push_back(bench::startCurl(camera->port(), seconds + 5));
     const CpuSample before = CpuSample::take();
+    const uint64_t paintsBefore = TimedChannelWnd::paints;
+    const double paintSecondsBefore = TimedChannelWnd::paintSeconds;
     QElapsedTimer clock;
     clock.start();
 
@@ -110,6 +128,10 @@ int main(int argc, char** argv) {
     while (!allPassed() && clock.elapsed() < seconds * 1000LL) loop.runUntil([] { return false; }, 200);
     const double wall = double(clock.elapsed()) / 1000.0;
     const CpuSample after = CpuSample::take();
+    const uint64_t paints = TimedChannelWnd::paints - paintsBefore;
+    const double paintSeconds = TimedChannelWnd::paintSeconds - paintSecondsBefore;
+    uint64_t received = 0;
+    for (uint64_t count : passed) received += count;
     while (!allPassed() && clock.elapsed() < (seconds + 20) * 1000LL) loop.runUntil([] { return false; }, 200);
     uint64_t decoded = 0, skipped = 0;
     for (qt::CChannelWnd* window : windows) {
@@ -143,6 +165,17 @@ int main(int argc, char** argv) {
     std::printf("per shown picture: UI thread %.0f us, decode thread %.0f us, Qt pool %.0f us\n",
                 decoded ? 1e6 * ui / double(decoded) : 0.0, decoded ? 1e6 * decode / double(decoded) : 0.0,
                 decoded ? 1e6 * pool / double(decoded) : 0.0);
+    std::printf("paints %llu (%.1f/s), %.0f us each in paintEvent; UI thread outside paintEvent %.0f us per "
+                "picture received\n",
+                (unsigned long long)paints, double(paints) / wall, paints ? 1e6 * paintSeconds / double(paints) : 0.0,
+                received ? 1e6 * (ui - paintSeconds) / double(received) : 0.0);
+    // The machine's load starves the idle-priority decode threads, so fewer pictures show than
+    // arrive; this is the cost if every picture showed.
+    if (decoded && received) {
+        const double perShown = (paintSeconds + decode + pool) / double(decoded);
+        std::printf("if every picture showed: in all %.1f %% of a core\n",
+                    100 * ((ui - paintSeconds) + perShown * double(received)) / wall);
+    }
     std::printf("curl x16 (reference, same streams): %.1f %%; ours/curl %.2f\n", percent(curlCpu),
                 curlCpu > 0 ? ours / curlCpu : 0.0);
     return sent == stored ? 0 : 1;
