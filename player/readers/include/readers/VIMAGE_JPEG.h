@@ -80,4 +80,5 @@ private:
     int64_t recordStart_ = -1;           // "@D" of the frame last read; -1 after a jump
     bool frameValid_ = false;
     bool exportHeaderWritten_ = false;
+    bool headersOnly_ = false;  // ReadFileInfo's start search: a record cut by the file's end counts
 };
