@@ -125,7 +125,9 @@ void CAviRenderer::Finish(const char* message) {
     Dialog->EnableDialog(true);
     Rendering = false;
     if (message) {
-        Dialog->ShowMessage(message);
+        // The Part's words, then which part failed and why (an old file of its name was kept).
+        const std::string reason = Writer.HasFailed() ? Writer.GetErrorText() : std::string();
+        Dialog->ShowMessage(reason.empty() ? std::string(message) : std::string(message) + "\n\n" + reason);
         return;
     }
     const uint32_t leftOut = Tally.unreadable + Tally.undecodable;

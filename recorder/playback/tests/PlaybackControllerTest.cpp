@@ -234,7 +234,7 @@ TEST(PlaybackController, RenderNeverOverwritesTheRecordingBeingPlayed) {
     rig.controller.OnRenderNow();
     EXPECT_EQ(readBytes(rig.recording()), before);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
-    EXPECT_EQ(rig.messages.shown[0].text, texts::kErrorCreatingAvi);
+    EXPECT_TRUE(rig.messages.shown[0].text.starts_with(texts::kErrorCreatingAvi)) << rig.messages.shown[0].text;
     EXPECT_TRUE(rig.controller.IsInputEnabled());
 }
 
