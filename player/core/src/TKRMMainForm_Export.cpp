@@ -34,7 +34,7 @@ struct DibPicture {
         view = {bits.data(), bits.size(), image.width, image.height, stride};
     }
 };
-// The Part's message, then the file and why (empty: the message alone).
+// The program's own message, then the file and why (empty: the message alone).
 std::string withReason(const char* message, const std::string& reason) {
     return reason.empty() ? std::string(message) : std::string(message) + "\n\n" + reason;
 }

@@ -256,7 +256,7 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
     dialog.SaveButton()->click();
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0], "Invalid File");
-    // The Part's words, then which file and why.
+    // The dialog's own words, then which file and why.
     EXPECT_TRUE(messages()[1].starts_with("Unable To Save!\n\n" + dir.file("missing/folder.rsf") + ": "))
         << messages()[1];
 
