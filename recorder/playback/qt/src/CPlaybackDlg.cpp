@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace recorder {
 namespace {
@@ -113,9 +116,22 @@ void CPlaybackDlg::BuildControls() {
     PauseButton = button("Pause", kPause);
     PrevButton = button("Prev", kPrev);
     NextButton = button("Next", kNext);
-    place(new QLabel("Playback Speed :", this), at.rect(kSpeedLabel));
+    SpeedLabel = place(new QLabel("Playback Speed :", this), at.rect(kSpeedLabel));
     SpeedList = new QComboBox(this);
     SpeedList->setGeometry(at.dropDown(kSpeedList, SpeedList->sizeHint().height()));
+    // The Part's label is narrower than its text in this font: the label grows to its text and
+    // the speed list moves right by as much (there is room before the dialog's edge).
+    const QSize text = SpeedLabel->sizeHint();
+    QRect label = SpeedLabel->geometry();
+    if (text.width() > label.width() || text.height() > label.height()) {
+        label.setWidth(std::max(label.width(), text.width()));
+        label.setHeight(std::max(label.height(), text.height()));
+        label.moveCenter(QPoint(label.center().x(), SpeedList->geometry().center().y()));
+        SpeedLabel->setGeometry(label);
+        const int gap = at.rect(kSpeedList).left() - at.rect(kSpeedLabel).right();
+        const int shift = label.right() + gap - SpeedList->geometry().left();
+        if (shift > 0) SpeedList->move(SpeedList->x() + shift, SpeedList->y());
+    }
     Slider = place(new SelectionSlider(this), at.rect(kSlider));
     SelStartButton = button("SelStart", kSelStart);
     SelEndButton = button("SelEnd", kSelEnd);
@@ -159,8 +175,10 @@ void CPlaybackDlg::OnInitDialog() {
     Refresh();
 }
 
+// The dialog shows before the preselected recording opens: what that says ("This recording
+// holds no frames.", the file chooser of "Other File ...") comes up over the dialog.
 int CPlaybackDlg::exec() {
-    OnInitDialog();
+    if (!Initialised) QTimer::singleShot(0, this, [this] { OnInitDialog(); });
     return QDialog::exec();
 }
 

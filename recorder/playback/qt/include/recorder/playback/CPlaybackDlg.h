@@ -12,6 +12,7 @@
 #include <span>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -33,7 +34,8 @@ public:
     ~CPlaybackDlg() override;
 
     void SetChannel(int index) { Controller->SetChannel(index); }
-    // OnInitDialog: fills the lists and opens the preselected channel. exec() runs it first.
+    // OnInitDialog: fills the lists and opens the preselected channel. exec() runs it once the
+    // dialog is shown.
     void OnInitDialog();
     int exec() override;
     void reject() override;
@@ -55,6 +57,7 @@ private:
     QPushButton* RenderButton = nullptr;
     QLineEdit* OutputEdit = nullptr;
     QComboBox* SpeedList = nullptr;
+    QLabel* SpeedLabel = nullptr;
     QPushButton* PrevButton = nullptr;
     QPushButton* PauseButton = nullptr;
     QPushButton* StopButton = nullptr;
