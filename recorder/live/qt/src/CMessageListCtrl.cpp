@@ -17,7 +17,7 @@ namespace {
 constexpr int kLineCount = 2;
 constexpr int kRowMargin = 1;   // above and below a row's two lines
 constexpr int kTextMargin = 3;  // left and right of a text in its cell
-constexpr int kMessageIndent = 10;  // of the second line, so the rows stand apart
+constexpr int kMessageIndent = 6;  // of the second line, so the rows stand apart
 constexpr int kMessageColumn = 3;
 constexpr int kTimeColumn = 2;
 
