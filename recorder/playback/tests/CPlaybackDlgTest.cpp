@@ -195,6 +195,7 @@ public:
     int show(const platform::MessageBoxRequest& request) override {
         texts.push_back(request.text);
         dialogShown.push_back(dialog && dialog->isVisible());
+        if (dialog) channelEntries.push_back(dialog->findChildren<QComboBox*>().at(0)->count());
         if (dialog) QTimer::singleShot(0, dialog, [this] { dialog->reject(); });
         return platform::IDOK;
     }
@@ -202,6 +203,7 @@ public:
     QDialog* dialog = nullptr;
     std::vector<std::string> texts;
     std::vector<bool> dialogShown;
+    std::vector<int> channelEntries;
 };
 
 } // namespace
@@ -224,6 +226,7 @@ TEST(CPlaybackDlg, AnEmptyRecordingIsToldOverTheShownDialog) {
     dialog.exec();
     EXPECT_EQ(box.texts, std::vector<std::string>{texts::kNoFramesRecorded});
     EXPECT_EQ(box.dialogShown, std::vector<bool>{true}) << "the dialog first, the message over it";
+    EXPECT_EQ(box.channelEntries, std::vector<int>{PlaybackController::kOtherFileEntry + 1}) << "its lists filled";
 }
 
 TEST(CPlaybackDlg, TheSpeedLabelIsWhole) {

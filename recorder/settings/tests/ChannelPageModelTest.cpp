@@ -157,12 +157,16 @@ TEST_F(ChannelPageModelTest, TheRefusalNamesTheBox) {
     // The check counts what the record holds, bytes, as the message says: 130 two-byte letters
     // are 260 bytes and refused, 129 of them fit.
     std::string letters;
-    for (int i = 0; i < 130; ++i) letters += "\xC3\xA9";  // e with acute accent
+    for (int i = 0; i < 130; ++i) {  // e with acute accent
+        letters.push_back('\xC3');
+        letters.push_back('\xA9');
+    }
     controls().name = letters;
     controls().password = "kiwi";
     EXPECT_EQ(page.StoreControls()->message,
               "\"NET Name\" is longer than 259 bytes (a letter outside ASCII counts 2 to 4).");
-    controls().name = letters.substr(2);
+    letters.resize(258);
+    controls().name = letters;
     EXPECT_FALSE(page.StoreControls());
     controls().password = "kiwi";
     controls().maxSize = "-5";

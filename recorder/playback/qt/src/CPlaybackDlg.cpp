@@ -166,13 +166,21 @@ void CPlaybackDlg::OnInitDialog() {
     {
         const QSignalBlocker blockChannels(ChannelList);
         const QSignalBlocker blockSpeeds(SpeedList);
-        Controller->OnInitDialog(); // may already ask for a file ("Other File ...")
-        for (const std::string& entry : Controller->GetChannelEntries())
-            ChannelList->addItem(QString::fromStdString(entry));
-        for (const std::string& entry : Controller->GetSpeedEntries())
-            SpeedList->addItem(QString::fromStdString(entry));
+        // Fills the lists (Refresh, called before the recording opens), then may ask for a file
+        // ("Other File ...") or tell that the recording holds no frames.
+        Controller->OnInitDialog();
     }
     Refresh();
+}
+
+// The lists, once the controller has made their entries: filled before anything is asked.
+void CPlaybackDlg::FillLists() {
+    if (ChannelList->count() == 0)
+        for (const std::string& entry : Controller->GetChannelEntries())
+            ChannelList->addItem(QString::fromStdString(entry));
+    if (SpeedList->count() == 0)
+        for (const std::string& entry : Controller->GetSpeedEntries())
+            SpeedList->addItem(QString::fromStdString(entry));
 }
 
 // The dialog shows before the preselected recording opens: what that says ("This recording
@@ -187,6 +195,7 @@ void CPlaybackDlg::Refresh() {
     const QSignalBlocker blockChannels(ChannelList);
     const QSignalBlocker blockSpeeds(SpeedList);
     const QSignalBlocker blockSlider(Slider);
+    FillLists();
     if (ChannelList->count() > 0) ChannelList->setCurrentIndex(c.GetChannelEntry());
     if (SpeedList->count() > 0) SpeedList->setCurrentIndex(c.GetSpeedEntry());
     const PlaybackSlider& s = c.GetSlider();

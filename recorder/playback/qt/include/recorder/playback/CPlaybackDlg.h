@@ -50,6 +50,7 @@ private:
     void BuildControls();
     void ConnectControls();
     void Refresh();
+    void FillLists();
     void RenderNow();
 
     std::unique_ptr<platform::FileChooser> OwnFiles;
