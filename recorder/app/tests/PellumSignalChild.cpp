@@ -11,6 +11,7 @@
 //                                         message "holds no frames" open over the dialog
 #include "recorder/CChannelSettingDlg.h"
 #include "recorder/ChannelTable.h"
+#include "recorder/LiveMessages.h"
 #include "recorder/PellumDlgResources.h"
 #include "recorder/app/CControlPanelDlg.h"
 #include "recorder/app/CPellumDlg.h"
@@ -88,17 +89,22 @@ private:
 
 void click(CPellumDlg& dialog, int id) { QTest::mouseClick(dialog.GetPanel().GetButton(id), Qt::LeftButton); }
 
-// Start All once channel 2 shows pictures, then ten more of its pictures (recorded).
+// Start All once channel 2 is connected, then ten more of its pictures (recorded). Pictures
+// are counted as they pass its window on the UI thread, shown or skipped, so the count does not
+// wait for the idle-priority decode thread of a busy machine.
 std::vector<Script::Step> recordSteps(CPellumDlg& dialog) {
-    auto decoded = [&dialog] { return dialog.GetWindow(1).model().GetDecodedCount(); };
+    auto passed = [&dialog] {
+        const recorder::ChannelWindowModel& window = dialog.GetWindow(1).model();
+        return window.GetDecodedCount() + window.GetSkippedCount();
+    };
     auto startedAt = std::make_shared<uint64_t>(0);
     return {
-        {[decoded] { return decoded() >= 3; },
-         [&dialog, decoded, startedAt] {
-             *startedAt = decoded();
+        {[&dialog] { return (dialog.GetWindow(1).model().GetFlags() & recorder::CHANNEL_FLAG_CONNECTED) != 0; },
+         [&dialog, passed, startedAt] {
+             *startedAt = passed();
              click(dialog, recorder::IDC_START_ALL);
          }},
-        {[&dialog, decoded, startedAt] { return dialog.GetController(1).GetRecording() && decoded() >= *startedAt + 10; },
+        {[&dialog, passed, startedAt] { return dialog.GetController(1).GetRecording() && passed() >= *startedAt + 10; },
          [] {}},
     };
 }
