@@ -1,23 +1,24 @@
 #include "recorder/playback/CPlaybackDlg.h"
 
 #include "PlaybackFixtures.h"
-#include "recorder/PellumTexts.h"
 #include "TempDir.h"
 #include "platform/FakeEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
+#include "recorder/PellumTexts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QPushButton>
+#include <QSlider>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -163,30 +164,6 @@ TEST(CPlaybackDlg, OtherFileCancelledDisablesPlayback) {
     EXPECT_TRUE(buttonNamed(*rig.dialog, "Close")->isEnabled());
 }
 
-// The key and the close box while the render runs: the events arrive between its frames.
-TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
-    DialogRig rig(60);
-    rig.dialog->GetController().SetOutputText(rig.dir.file("out.avi"));
-    QTimer::singleShot(0, rig.dialog.get(), [&] {
-        ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : rig.dialog.get(), Qt::Key_Escape);
-    });
-    press(*rig.dialog, "Render Now");
-    EXPECT_TRUE(rig.dialog->isVisible()) << "Escape ended the render, not the dialog";
-    EXPECT_TRUE(buttonNamed(*rig.dialog, "Play")->isEnabled());
-    const auto written = readBytes(rig.dir.file("out.avi"));
-    EXPECT_FALSE(written.empty());
-
-    QTimer::singleShot(0, rig.dialog.get(), [&] {
-        ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
-        rig.dialog->windowHandle()->close();  // as the window manager's close box
-    });
-    press(*rig.dialog, "Render Now");
-    EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
-    EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
-}
-
 namespace {
 
 // Notes whether the dialog was on screen when a message came.
@@ -243,4 +220,28 @@ TEST(CPlaybackDlg, TheSpeedLabelIsWhole) {
     EXPECT_GT(label->geometry().left(), buttonNamed(*rig.dialog, "Next")->geometry().right());
     EXPECT_LE(speeds->geometry().right(), rig.dialog->width());
     EXPECT_LE(speeds->geometry().right(), buttonNamed(*rig.dialog, "Close")->geometry().right());
+}
+
+// The key and the close box while the render runs: the events arrive between its frames.
+TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
+    DialogRig rig(60);
+    rig.dialog->GetController().SetOutputText(rig.dir.file("out.avi"));
+    QTimer::singleShot(0, rig.dialog.get(), [&] {
+        ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : rig.dialog.get(), Qt::Key_Escape);
+    });
+    press(*rig.dialog, "Render Now");
+    EXPECT_TRUE(rig.dialog->isVisible()) << "Escape ended the render, not the dialog";
+    EXPECT_TRUE(buttonNamed(*rig.dialog, "Play")->isEnabled());
+    const auto written = readBytes(rig.dir.file("out.avi"));
+    EXPECT_FALSE(written.empty());
+
+    QTimer::singleShot(0, rig.dialog.get(), [&] {
+        ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
+        rig.dialog->windowHandle()->close();  // as the window manager's close box
+    });
+    press(*rig.dialog, "Render Now");
+    EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
+    EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
 }

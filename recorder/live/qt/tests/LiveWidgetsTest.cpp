@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -139,7 +138,8 @@ TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) 
         EXPECT_EQ(part.connectedIcon, QPoint(318, 2)) << width;
         EXPECT_EQ(part.name, QRect(QPoint(2, 2), QPoint(101, 17))) << width;
         EXPECT_EQ(part.time.left(), 102) << width;
-        EXPECT_GE(part.time.width(), std::max(timeWidth, 135)) << width;
+        EXPECT_GE(part.time.width(), timeWidth) << width;
+        EXPECT_GE(part.time.width(), 135) << width;
     }
 }
 

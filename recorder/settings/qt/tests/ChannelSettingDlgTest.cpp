@@ -281,7 +281,7 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
     EXPECT_EQ(page->NameEdit()->text(), "(typed)");
 
     files.setNextPath(dir.file("missing/folder.rsf"));
-    click(dialog.SaveButton());
+    dialog.SaveButton()->click();
     EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid File", "Unable To Save!"}));
 }
 
