@@ -64,33 +64,6 @@ QRect CChannelWnd::GetPictureRect() const {
     return QRect(QPoint(kInset, kTitleHeight), QPoint(width() - kInset - 1, height() - kInset - 1));
 }
 
-TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
-    TitleStripLayout layout;
-    const int right = width - kInset;  // the client's right edge (exclusive)
-    // The Part's time rectangle may run on to the recording icon's image.
-    const int partTimeRoom = kRecordIconAt.x() - kTimeRect.left();
-    if (kConnectedIconAt.x() + kStateIconWidth <= right && timeWidth <= partTimeRoom) {
-        layout.name = kNameRect;
-        layout.time = kTimeRect;
-        if (timeWidth > kTimeRect.width()) layout.time.setWidth(partTimeRoom);
-        layout.recordIcon = kRecordIconAt;
-        layout.connectedIcon = kConnectedIconAt;
-        return layout;
-    }
-    layout.partPositions = false;
-    const int connectedX = right - kIconGap - kConnectedDrawnRight;
-    const int recordX = connectedX + kConnectedDrawnLeft - kIconGap - kRecordDrawnRight;
-    const int recordLeft = recordX + kRecordDrawnLeft;  // where the icons' drawn parts begin
-    layout.connectedIcon = QPoint(connectedX, kTimeRect.top());
-    layout.recordIcon = QPoint(recordX, kTimeRect.top());
-    const int timeRight = recordLeft - kTextGap;
-    const int timeLeft = std::max(kNameRect.left(), timeRight - timeWidth);
-    layout.time = QRect(QPoint(timeLeft, kTimeRect.top()), QPoint(timeRight - 1, kTimeRect.bottom()));
-    const int nameRight = (timeWidth > 0 ? timeLeft : recordLeft) - kTextGap;
-    layout.name = QRect(QPoint(kNameRect.left(), kNameRect.top()), QPoint(nameRight - 1, kNameRect.bottom()));
-    return layout;
-}
-
 void CChannelWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
@@ -125,6 +98,33 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     painter.setBrush(Qt::NoBrush);
     const int right = width(), bottom = height();
     painter.drawPolygon(QPolygon({QPoint(1, 1), QPoint(1, bottom - 1), QPoint(right - 1, bottom - 1), QPoint(right - 1, 1)}));
+}
+
+TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
+    TitleStripLayout layout;
+    const int right = width - kInset;  // the client's right edge (exclusive)
+    // The Part's time rectangle may run on to the recording icon's image.
+    const int partTimeRoom = kRecordIconAt.x() - kTimeRect.left();
+    if (kConnectedIconAt.x() + kStateIconWidth <= right && timeWidth <= partTimeRoom) {
+        layout.name = kNameRect;
+        layout.time = kTimeRect;
+        if (timeWidth > kTimeRect.width()) layout.time.setWidth(partTimeRoom);
+        layout.recordIcon = kRecordIconAt;
+        layout.connectedIcon = kConnectedIconAt;
+        return layout;
+    }
+    layout.partPositions = false;
+    const int connectedX = right - kIconGap - kConnectedDrawnRight;
+    const int recordX = connectedX + kConnectedDrawnLeft - kIconGap - kRecordDrawnRight;
+    const int recordLeft = recordX + kRecordDrawnLeft;  // where the icons' drawn parts begin
+    layout.connectedIcon = QPoint(connectedX, kTimeRect.top());
+    layout.recordIcon = QPoint(recordX, kTimeRect.top());
+    const int timeRight = recordLeft - kTextGap;
+    const int timeLeft = std::max(kNameRect.left(), timeRight - timeWidth);
+    layout.time = QRect(QPoint(timeLeft, kTimeRect.top()), QPoint(timeRight - 1, kTimeRect.bottom()));
+    const int nameRight = (timeWidth > 0 ? timeLeft : recordLeft) - kTextGap;
+    layout.name = QRect(QPoint(kNameRect.left(), kNameRect.top()), QPoint(nameRight - 1, kNameRect.bottom()));
+    return layout;
 }
 
 // The window takes its mouse events: passed on (QWidget's handlers ignore them), Qt would
