@@ -91,7 +91,12 @@ bool VIMAGE_JPEG::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_JPEG::CloseRecordFile() { export_->close(); }
+void VIMAGE_JPEG::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_JPEG::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_JPEG::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;
@@ -164,8 +169,10 @@ bool VIMAGE_JPEG::readRecordAt(int64_t at, JpegFrameHeader& header) {
     if (source_->readAt(at + 2, rawHeader_.data(), FrameHeaderLength) < FrameHeaderLength) return false;
     header = parseHeader(rawHeader_.data(), FrameHeaderLength);
     const int64_t copyAt = at + 2 + FrameHeaderLength + int64_t(header.DataLength);
+    // Reading headers only (the start time), a record cut by the end of the file counts.
+    if (copyAt + 4 > int64_t(FileSize)) return headersOnly_;
     uint8_t copy[4];
-    if (copyAt + 4 > int64_t(FileSize) || source_->readAt(copyAt, copy, 4) < 4) return false;
+    if (source_->readAt(copyAt, copy, 4) < 4) return false;
     return platform::loadU32Le(copy) == header.DataLength;
 }
 
@@ -340,10 +347,17 @@ bool VIMAGE_JPEG::findEndTime() {
 bool VIMAGE_JPEG::ReadFileInfo() {
     if (!readFileHeader()) return false;
     FilePos = DataStart;
+    // The start time is the first plausible one of the record headers, whether or not the
+    // record is whole: a recording whose first frame is cut still tells when it starts.
+    headersOnly_ = true;
     for (;;) {
-        if (!ReadNextHeader(true, 0)) return false;
+        if (!ReadNextHeader(true, 0)) {
+            headersOnly_ = false;
+            return false;
+        }
         if (IsPlausibleTime(CurrentTime)) break;
     }
+    headersOnly_ = false;
     StartTime = CurrentTime;
     StartTimeFound = 1;
     EndTimeFound = 0;
