@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -80,30 +81,34 @@ void CChannelWnd::resizeEvent(QResizeEvent* event) {
     if (pictureRect.isValid()) Model.SetShownSize(pictureRect.width(), pictureRect.height());
 }
 
-void CChannelWnd::paintEvent(QPaintEvent*) {
+void CChannelWnd::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
     const QRect pictureRect = GetPictureRect();
-    if (pictureRect.isValid()) DrawPicture(painter, pictureRect);
-    if ((Model.GetTitle().flags & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
+    // A new picture repaints only the picture area: the strip and border lie outside it.
+    const bool pictureAreaOnly = pictureRect.isValid() && pictureRect.contains(event->rect());
+    if (!pictureAreaOnly) painter.fillRect(rect(), Qt::black);
+    if (pictureRect.isValid() && !DrawPicture(painter, pictureRect) && pictureAreaOnly)
+        painter.fillRect(pictureRect, Qt::black);
+    const ChannelTitle title = Model.GetTitle();
+    if ((title.flags & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
         painter.setPen(Qt::white);
         painter.drawText(pictureRect, Qt::AlignCenter, texts::kRelocating);
     }
-    DrawTitleBar(painter, Model.GetTitle());
+    if (!pictureAreaOnly) DrawTitleBar(painter, title);
 }
 
 // The decode thread fits each picture to the picture area; one not fitted to this size yet is
-// stretched here.
-void CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
+// stretched here. False when there is no picture.
+bool CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
     bool drawn = false;
     Model.GetPicture().PaintShown([&](const platform::FittedPicture& picture) {
         if (picture.width() != pictureRect.width() || picture.height() != pictureRect.height()) return;
         platform::drawFittedPicture(painter, pictureRect.topLeft(), picture);
         drawn = true;
     });
-    if (!drawn)
-        Model.GetPicture().Paint(
-            [&](const platform::PictureView& view) { platform::drawPicture(painter, pictureRect, view); });
+    if (drawn) return true;
+    return Model.GetPicture().Paint(
+        [&](const platform::PictureView& view) { platform::drawPicture(painter, pictureRect, view); });
 }
 
 void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {

@@ -69,7 +69,7 @@ protected:
 private:
     void UpdateShowing();
     void RequestRepaint();
-    void DrawPicture(QPainter& painter, const QRect& pictureRect);
+    bool DrawPicture(QPainter& painter, const QRect& pictureRect);
     void DrawTitleBar(QPainter& painter, const ChannelTitle& title);
 
     ChannelWindowModel Model;
