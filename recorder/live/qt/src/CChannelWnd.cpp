@@ -89,12 +89,11 @@ void CChannelWnd::paintEvent(QPaintEvent* event) {
     if (!pictureAreaOnly) painter.fillRect(rect(), Qt::black);
     if (pictureRect.isValid() && !DrawPicture(painter, pictureRect) && pictureAreaOnly)
         painter.fillRect(pictureRect, Qt::black);
-    const ChannelTitle title = Model.GetTitle();
-    if ((title.flags & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
+    if ((Model.GetFlags() & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
         painter.setPen(Qt::white);
         painter.drawText(pictureRect, Qt::AlignCenter, texts::kRelocating);
     }
-    if (!pictureAreaOnly) DrawTitleBar(painter, title);
+    if (!pictureAreaOnly) DrawTitleBar(painter, Model.GetTitle());
 }
 
 // The decode thread fits each picture to the picture area; one not fitted to this size yet is
