@@ -186,7 +186,9 @@ void CMainFrame::UpdateFrame() {
     for (size_t i = 0; i + 1 < recentActions_.size(); ++i) {
         QAction* recent = recentActions_[i + 1];
         recent->setVisible(i < paths.size());
-        if (i < paths.size()) recent->setText(QString::fromStdString(app_->GetRecentFiles().GetMenuText(i)));
+        if (i >= paths.size()) continue;
+        recent->setText(QString::fromStdString(app_->GetRecentFiles().GetMenuText(i)));
+        recent->setStatusTip(QString::fromStdString(paths[i]));  // the whole path while highlighted
     }
 }
 

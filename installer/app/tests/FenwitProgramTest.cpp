@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 using testsupport::TempDir;
 
@@ -167,8 +168,53 @@ TEST_F(FenwitProgramTest, ADroppedDeviceListOpensAndJoinsTheRecentFiles) {
     QStringList fileMenu;
     for (QAction* action : fenwit.Frame().menuBar()->actions().first()->menu()->actions())
         if (action->isVisible()) fileMenu << action->text();
-    EXPECT_TRUE(fileMenu.contains("&1 dropped.fwp"));
+    EXPECT_TRUE(fileMenu.contains(QString::fromStdString("&1 " + AbbreviatePath(dir.file("dropped.fwp"), RecentFileList::kMenuPathWidth))));
     EXPECT_FALSE(fileMenu.contains("Recent File"));
+}
+
+// Two lists of one name in two folders: the File menu tells them apart, and the status bar
+// shows the whole path of the item the mouse or the arrow keys highlight.
+TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
+    Installer fenwit(loop, &clipboard);
+    const auto bytes = StoreDeviceMap(DeviceMap{});
+    std::vector<std::string> paths;
+    for (const char* site : {"siteA", "siteB"}) {
+        const std::string folder = "sites-of-the-northern-district/" + std::string(site);
+        std::filesystem::create_directories(dir.file(folder));
+        dir.write(folder + "/cameras.fwp", std::string(bytes.begin(), bytes.end()));
+        paths.push_back(dir.file(folder + "/cameras.fwp"));
+        ASSERT_TRUE(fenwit.program.GetApp().OpenDocumentFile(paths.back()));
+    }
+    CMainFrame& frame = fenwit.Frame();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    QMenuBar* bar = frame.menuBar();
+    QMenu* file = bar->actions().first()->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().first()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    std::vector<QAction*> recent;
+    for (QAction* action : file->actions())
+        if (action->isVisible() && action->text().startsWith('&') && action->text().endsWith("cameras.fwp"))
+            recent.push_back(action);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0]->text().toStdString(), "&1 " + AbbreviatePath(paths[1], RecentFileList::kMenuPathWidth));
+    EXPECT_TRUE(recent[0]->text().contains("siteB/cameras.fwp"));
+    EXPECT_TRUE(recent[1]->text().contains("siteA/cameras.fwp"));
+    EXPECT_LE(recent[1]->text().size(), 3 + qsizetype(RecentFileList::kMenuPathWidth));
+
+    // The mouse on the second entry, then the Up arrow to the first.
+    const QPoint second = file->actionGeometry(recent[1]).center();
+    QTest::mouseMove(file, second + QPoint(-8, 0));
+    QTest::mouseMove(file, second);
+    EXPECT_EQ(file->activeAction(), recent[1]);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), paths[0]);
+    QTest::keyClick(file, Qt::Key_Up);
+    EXPECT_EQ(file->activeAction(), recent[0]);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), paths[1]);
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
 }
 
 TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
