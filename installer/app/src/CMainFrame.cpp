@@ -59,6 +59,7 @@ void CMainFrame::Attach(CFenwitApp& app, CFenwitView& view) {
     BuildToolBar();
     BuildStatusBar();
     list_->onRowsChanged = [this] { ScheduleUpdate(); };
+    view.onStatusText = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); };
     list_->onDoubleClick = [this] {
         view_->OnDoubleClick();
         UpdateCommandUI();

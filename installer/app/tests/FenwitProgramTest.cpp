@@ -217,6 +217,29 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
     EXPECT_FALSE(file->isVisible());
 }
 
+// 5,000 video servers answer; a search lists the first 4,096 and says in the status bar how
+// many answers it left out. Started by its key, Ctrl+F, from the list.
+TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
+    struct Case {
+        int answering;
+        int listed;
+        const char* said;  // in the status bar afterwards
+    };
+    for (const Case c : {Case{5000, 4096, "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices)."},
+                         Case{3, 3, ""}}) {
+        Installer fenwit(loop, &clipboard);
+        for (const CServerProp& device : NumberedDevices(c.answering)) fenwit.net.server.AddDevice({device});
+        CMainFrame& frame = fenwit.Frame();
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        fenwit.List().setFocus();
+        QTest::keyClick(&fenwit.List(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(fenwit.List().GetItemCount(), c.listed);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), c.said) << c.answering;
+    }
+}
+
 TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
     Installer fenwit(loop, &clipboard);
     fenwit.List(NumberedDevices(1));
