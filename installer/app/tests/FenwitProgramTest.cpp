@@ -8,6 +8,7 @@
 #include "platform/ScriptedFileChooser.h"
 
 #include <testsupport/TempDir.h>
+#include "UserInput.h"
 #include "ViewTestKit.h"
 
 #include <QAction>
@@ -126,10 +127,14 @@ TEST_F(FenwitProgramTest, CopyThenPasteBetweenTwoCopiesThroughTheSystemClipboard
     first.List(NumberedDevices(3));
     first.List().SetSelected(0, true);
     first.List().SetSelected(2, true);
-    first.Frame().OnCommand(ID_EDIT_COPY);
-    second.Frame().UpdateCommandUI();
+    ShowActive(first.Frame());
+    first.List().setFocus();
+    QTest::keyClick(&first.List(), Qt::Key_C, Qt::ControlModifier);  // the command, not the list's own copy
+    ShowActive(second.Frame());
+    QApplication::processEvents();  // the clipboard's change reaches the second copy's enabling
     EXPECT_TRUE(second.Frame().Action(ID_EDIT_PASTE)->isEnabled());
-    second.Frame().OnCommand(ID_EDIT_PASTE);
+    second.List().setFocus();
+    QTest::keyClick(&second.List(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(second.List().GetItemCount(), 2);
     EXPECT_EQ(second.List().GetItemText(0, kColumnMac), "00-0c-29-00-00-01");
     EXPECT_EQ(second.List().GetItemText(1, kColumnMac), "00-0c-29-00-00-03");
@@ -142,7 +147,8 @@ TEST_F(FenwitProgramTest, AFailedOpenLeavesAnEmptyViewAndAnUntitledWindow) {
     fenwit.List(NumberedDevices(3));
     dir.write("damaged.fwp", std::string("\xff\xff\x00\x00\x0e\x00", 6) + "CMapStringToOb" + "\x09");
     fenwit.files.setNextPath(dir.file("damaged.fwp"));
-    fenwit.Frame().OnCommand(ID_FILE_OPEN);
+    ShowActive(fenwit.Frame());
+    QTest::keyClick(&fenwit.List(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(fenwit.List().GetItemCount(), 0);
     EXPECT_EQ(fenwit.program.GetApp().GetDocument().GetCount(), 0u);
     EXPECT_EQ(fenwit.Frame().windowTitle(), "Untitled - Fenwit");
@@ -186,9 +192,7 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
         ASSERT_TRUE(fenwit.program.GetApp().OpenDocumentFile(paths.back()));
     }
     CMainFrame& frame = fenwit.Frame();
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ShowActive(frame);
 
     QMenuBar* bar = frame.menuBar();
     QMenu* file = bar->actions().first()->menu();
@@ -230,9 +234,7 @@ TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
         Installer fenwit(loop, &clipboard);
         for (const CServerProp& device : NumberedDevices(c.answering)) fenwit.net.server.AddDevice({device});
         CMainFrame& frame = fenwit.Frame();
-        frame.show();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ShowActive(frame);
         fenwit.List().setFocus();
         QTest::keyClick(&fenwit.List(), Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(fenwit.List().GetItemCount(), c.listed);
@@ -248,10 +250,11 @@ TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
         prop.SetFieldText(kFieldIpAddress, "10.9.9.9");
         return true;
     });
-    emit fenwit.List().itemDoubleClicked(fenwit.List().topLevelItem(0), 3);
+    ShowActive(fenwit.Frame());
+    DoubleClickRow(fenwit.List(), 0, kColumnIpAddress);
+    EXPECT_EQ(fenwit.dialogs.propCalls, 1);
     EXPECT_EQ(fenwit.List().GetItemText(0, kColumnIpAddress), "10.9.9.9");
 
-    fenwit.Frame().show();
     fenwit.messages.setNextAnswer(platform::IDCANCEL);
     EXPECT_FALSE(fenwit.Frame().close());
     EXPECT_TRUE(fenwit.Frame().isVisible());
@@ -264,9 +267,7 @@ TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
 TEST_F(FenwitProgramTest, KeysFromTheListReachTheCommands) {
     Installer fenwit(loop, &clipboard);
     fenwit.List(NumberedDevices(2));
-    fenwit.Frame().show();
-    fenwit.Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenwit.Frame()));
+    ShowActive(fenwit.Frame());
     fenwit.List().setFocus();
     QTest::keyClick(&fenwit.List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(CheckedRows(fenwit.List()).size(), 2u);

@@ -9,6 +9,7 @@
 #include "platform/QtEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 
+#include "UserInput.h"
 #include "ViewTestKit.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -55,12 +57,6 @@ void Press(const QString& script) {
             QTest::keyClicks(target, QString(script[i]));
         }
     }
-}
-
-void ShowActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 enum class Dialog { InsertServer, Property, BatchOfThree };
@@ -334,9 +330,16 @@ protected:
     // Types keys into the next modal dialog as soon as it is up; with a picture name, the
     // dialog is saved to the artefacts before the closing Enter.
     void TypeIntoNextDialog(const QString& keys, const QString& picture = {}) {
-        QTimer::singleShot(0, [keys, picture] {
+        // Waits for the dialog: the command that opens it may first run a menu's event loop.
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(poll, &QTimer::timeout, [poll, deadline, keys, picture] {
             QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog && !deadline.hasExpired()) return;
+            poll->deleteLater();
+            poll->stop();
+            ASSERT_NE(dialog, nullptr) << "no dialog came up";
             ShowActive(*dialog);
             Press(keys);
             if (!picture.isEmpty()) {
@@ -345,6 +348,7 @@ protected:
             }
             Press("<Enter>");
         });
+        poll->start();
     }
     const CServerProp* Stored(const char* mac) { return program.GetApp().GetDocument().Lookup(mac); }
 };
@@ -352,7 +356,8 @@ protected:
 TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) {
     TypeIntoNextDialog("<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Tab>172.16.0.1<Tab><Tab><Tab><Tab>8080",
                        "fenwit-insert-server-typed.png");
-    program.GetView().OnInsertServer();
+    ShowActive(program.GetMainFrame());
+    ClickMenuItem(program.GetMainFrame(), "Edit", "Insert Server...");
     ASSERT_NE(Stored("00-0c-29-3a-b2-f0"), nullptr);
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "172.16.0.254");
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldSubnetMask), "255.255.0.0");
@@ -360,14 +365,13 @@ TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) 
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldHttpPort), "8080");
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "172.16.0.254");
 
-    program.GetMainFrame().List().SetSelected(0, true);
     TypeIntoNextDialog("<Tab>192.168.1.1");
-    program.GetView().OnProperty();
+    DoubleClickRow(program.GetMainFrame().List(), 0, kColumnMac);  // selects the row, then Property
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "192.168.1.1");
 
     program.GetMainFrame().List().SetCheck(0, true);
     TypeIntoNextDialog("10.0.0.7", "fenwit-batch-setting-typed.png");
-    program.GetView().OnBatchSetting();
+    ClickMenuItem(program.GetMainFrame(), "Tool", "Batch Setting Selected...");
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "10.0.0.7");
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "10.0.0.7");
     EXPECT_TRUE(program.GetApp().GetDocument().IsModified());
