@@ -113,6 +113,15 @@ public:
     }
 };
 
+// A fake source that always takes the same memory (one at a time): what a build without ASan
+// does when a source is destroyed and the next one made, so that tests see it in every build.
+class SameAddressFakeSource final : public FakeFrameSource {
+public:
+    static void* operator new(size_t size);
+    static void operator delete(void* memory) noexcept;
+    static const void* Address();
+};
+
 // The export, go-to and about dialogs answered by a test's script (cancel without one).
 template <typename Model, typename Dialog>
 class ScriptedDialog final : public Dialog {
@@ -182,7 +191,9 @@ class ScriptedSetup final : public player::SetupDialog {
 public:
     int format = -1, protocol = -1;  // -1 keeps what the dialog was given
     int shownFormat = -1, shownProtocol = -1;
+    std::function<void()> onRun;
     void Run(int& videoFormat, int& videoProtocol) override {
+        if (onRun) onRun();
         shownFormat = videoFormat;
         shownProtocol = videoProtocol;
         if (format >= 0) videoFormat = format;
@@ -233,6 +244,8 @@ public:
     FakeGrabber grabber;
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
+    // Every fake source the factory makes takes the same memory.
+    bool sameAddressSources = false;
     int paints = 0;
     std::vector<int64_t> paintTimes;  // the clock at each paint
     std::unique_ptr<player::TKRMMainForm> form;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <platform/Diagnostics.h>
 #include <platform/FileTime.h>
 
 #include "player/PlayerConfig.h"
@@ -84,22 +85,27 @@ void TKRMMainForm::styleTypeCaption(int format) {
 }
 
 void TKRMMainForm::StaticTextTypeDblClick() {
-    if (services_.Setup == nullptr)
+    if (services_.Setup == nullptr || !sourceLockFree("the setup dialog"))
         return;
     int format = VideoFormat;
     int protocol = VideoProtocol;
     services_.Setup->Run(format, protocol);
-    std::lock_guard sourceLock(FrameSourceMutex);
-    if (format != VideoFormat) {
-        VideoFormat = format;
-        ActiveImageData->VideoFormat = format;
+    const bool formatChanged = format != VideoFormat;
+    const bool protocolChanged = protocol != VideoProtocol;
+    {
+        // Only the source's fields under the lock; the caption is updated after it.
+        std::lock_guard sourceLock(FrameSourceMutex);
+        if (formatChanged)
+            ActiveImageData->VideoFormat = format;
+        if (protocolChanged)
+            ActiveImageData->VideoProtocol = protocol;
+    }
+    VideoFormat = format;
+    VideoProtocol = protocol;
+    if (formatChanged)
         styleTypeCaption(format);
-    }
-    if (protocol != VideoProtocol) {
-        VideoProtocol = protocol;
-        ActiveImageData->VideoProtocol = protocol;
+    if (protocolChanged)
         StaticTextType.BevelInner = Bevel::Raised;
-    }
     controlsChanged();
 }
 
@@ -199,10 +205,20 @@ void TKRMMainForm::setLatch(int button, bool pressed) {
 void TKRMMainForm::sleepUi(int milliseconds) { loop().sleep(std::uint32_t(milliseconds)); }
 
 void TKRMMainForm::controlsChanged() {
-    if (ControlsChanged) ControlsChanged();
+    if (sourceLockFree("a control update") && ControlsChanged) ControlsChanged();
+}
+
+bool TKRMMainForm::sourceLockFree(const char* what) {
+    if (!FrameSourceMutex.HeldByThisThread())
+        return true;
+    ++UiCallsUnderSourceLock;
+    platform::reportDiagnostic(std::string("player: ") + what + " while the frame-source lock is held");
+    return false;
 }
 
 int TKRMMainForm::showMessage(const std::string& caption, const std::string& text, std::uint32_t style) {
+    if (!sourceLockFree("a message box"))
+        return platform::defaultButton(style);
     if (services_.MessageBox == nullptr)
         return platform::defaultButton(style);
     return services_.MessageBox->show({caption, text, style});

@@ -110,6 +110,23 @@ TEST(DatReader, LayoutsReadAndStepAlike) {
     }
 }
 
+// The ".dat" twin of the ".dvr" whose only frame is cut: the start time from its header, no
+// end time, as the ".dvr" reader gives.
+TEST(DatReader, RegressionACutFirstFrameStillTellsWhenTheRecordingStarts) {
+    ScopedTimeZone zone("UTC0");
+    std::vector<DatFrame> one = frames(1);
+    one[0].time = 1714885505;  // 2024-05-05 05:05:05 UTC
+    auto bytes = fixtures::WriteDat({}, one);
+    ASSERT_TRUE(bytes);
+    const size_t record = fixtures::DatRecord({}, one[0]).size();
+    bytes->resize(bytes->size() - record / 2);
+    DatFixture dat(*bytes);
+    EXPECT_FALSE(dat.open());
+    EXPECT_EQ(dat.reader->StartTimeFound, 1);
+    EXPECT_EQ(dat.reader->StartTime, (platform::SYSTEMTIME{2024, 5, 0, 5, 5, 5, 5, 0}));
+    EXPECT_EQ(dat.reader->EndTimeFound, 0);
+}
+
 TEST(DatReader, ChannelByteAndStatusFlags) {
     ScopedTimeZone zone("UTC0");
     struct Case {

@@ -154,6 +154,15 @@ TEST(CAviRenderer, UnreadableAndUndecodableFramesAreLeftOutAndCounted) {
     EXPECT_EQ(r.dialog.messages[0], "3 frames could not be read or decoded and were left out.");
 }
 
+TEST(CAviRenderer, OneFrameLeftOutIsSaidInTheSingular) {
+    Render r;
+    r.frames(3);
+    r.dialog.frames[1].readable = false;
+    r.renderer.Render();
+    ASSERT_EQ(r.dialog.messages.size(), 1u);
+    EXPECT_EQ(r.dialog.messages[0], "1 frame could not be read or decoded and was left out.");
+}
+
 TEST(CAviRenderer, SelectionStartingAfterItsEndWritesNothing) {
     Render r;
     r.frames(5);
@@ -192,7 +201,38 @@ TEST(CAviRenderer, RecordingBeingPlayedIsNeverOverwritten) {
     r.renderer.SetDialog(&dialog);
     r.renderer.Render();
     EXPECT_EQ(*r.disk.contents("chl01.dbt"), (std::vector<uint8_t>{9, 9, 9}));
-    EXPECT_EQ(dialog.messages, (std::vector<std::string>{texts::kErrorCreatingAvi}));
+    EXPECT_EQ(dialog.messages, (std::vector<std::string>{texts::outputIsRecording("chl01.dbt")}));
+    EXPECT_EQ(dialog.shown, (std::vector<int>{0})) << "ended at the first part";
+}
+
+TEST(CAviRenderer, ExistingFileIsReplacedOnlyWhenTheDialogConfirms) {
+    for (const bool yes : {false, true}) {
+        Render r;
+        r.frames(3);
+        r.disk.setContents("old.avi", {7, 7});
+        struct Asking : FakeDialog {
+            bool answer = false;
+            std::vector<std::string> asked;
+            bool ConfirmReplace(const std::string& path) override {
+                asked.push_back(path);
+                return answer;
+            }
+        } dialog;
+        dialog.frames = r.dialog.frames;
+        dialog.selection = {0, 2};
+        dialog.outputPath = "old.avi";
+        dialog.answer = yes;
+        r.renderer.SetDialog(&dialog);
+        r.renderer.Render();
+        EXPECT_EQ(dialog.asked, (std::vector<std::string>{"old.avi"})) << yes;
+        EXPECT_TRUE(dialog.messages.empty()) << yes;
+        EXPECT_FALSE(r.renderer.IsRendering());
+        if (yes) {
+            EXPECT_EQ(r.framesIn("old.avi"), (std::vector<int>{0, 1, 2}));
+        } else {
+            EXPECT_EQ(*r.disk.contents("old.avi"), (std::vector<uint8_t>{7, 7}));
+        }
+    }
 }
 
 TEST(CAviRenderer, DiskFullEndsTheRenderWithValidPartsAndSaysSo) {

@@ -2,9 +2,7 @@
 
 #include "recorder/LiveMessages.h"
 #include "recorder/RecorderMessages.h"
-#include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
-#include "recorder/jpeg/CMemInputStream.h"
 #include "platform/ThreadMessageQueue.h"
 #include "platform/ThreadPriority.h"
 #include "platform/TimeText.h"
@@ -57,13 +55,6 @@ int64_t millisecondsOf(const platform::SYSTEMTIME& t) {
     int64_t seconds = daysFromCivil(t.wYear, t.wMonth, t.wDay) * 86400 + int64_t(t.wHour) * 3600 +
                       int64_t(t.wMinute) * 60 + t.wSecond;
     return seconds * 1000 + t.wMilliseconds;
-}
-
-bool pictureFitsWindow(const uint8_t* data, uint32_t length) {
-    CMemInputStream stream(data, length);
-    CJpegDecoder decoder(&stream, true);
-    if (decoder.GetError() != 0 || decoder.Begin() != 0) return false;
-    return decoder.GetWidth() <= kLargestShownPicture && decoder.GetHeight() <= kLargestShownPicture;
 }
 
 } // namespace
@@ -170,7 +161,7 @@ void ChannelWindowModel::DecodeAndDraw(uint32_t length) {
     // While Busy the copy buffer and the picture are this thread's: no lock needed for them.
     const uint8_t* data = State->CopyBuffer.data();
     bool drawn = false;
-    if (Showing.load() && pictureFitsWindow(data, length) && State->Image.Decode(data, length)) {
+    if (Showing.load() && State->Image.Decode(data, length, kLargestShownPicture)) {
         const BITMAPINFOHEADER* header = State->Image.GetBitmapInfo();
         const int width = header->biWidth;
         const int height = header->biHeight;

@@ -4,6 +4,7 @@
 // (KrmMainWindow) forwards its events here and shows the controls and the picture it holds.
 // Handlers run on the UI thread (the loop's thread); the play thread reaches the form only
 // through PlayerState and the posted requests of PlayThreadHost.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -156,6 +157,11 @@ public:
 
     PlayThread& Thread() { return playThread_; }
 
+    // Control updates, message boxes, dialogs and paints the UI thread began while it held the
+    // frame-source lock (each is a fault: a repaint inside them would wait on that lock for
+    // good); tests expect 0. FormPaint draws nothing then.
+    std::atomic<int> UiCallsUnderSourceLock{0};
+
     // State of the UI thread.
     PictureHeader FrameHeader{2880, 2304};
     uint8_t SnapshotCaption = 0;
@@ -227,8 +233,10 @@ private:
     void divisionClick(int side);
     void clearFrameBuffers();
     void askForNeighbour(Neighbour which);
-    void reportOpenFailure();
+    void reportOpenFailure(bool startFound, bool endFound);
     bool replaceFrameSource(const std::string& path);
+    // Shows why a recording of 4 GiB or more is not opened; false for any other path.
+    bool refuseTooLarge(const std::string& path);
     void reopenAt(const std::string& path, uint32_t position, bool playing);
     void showStartTime();
     void freshFrameSource();
@@ -238,6 +246,8 @@ private:
     void setLatch(int button, bool pressed);
     void sleepUi(int milliseconds);
     void controlsChanged();
+    // False (and counted in UiCallsUnderSourceLock) when this thread holds the frame-source lock.
+    bool sourceLockFree(const char* what);
     int showMessage(const std::string& caption, const std::string& text, std::uint32_t style);
     void presetExportChannels(TFormSaveRecordFile& dialog) const;
     std::vector<std::string> recordingInUse() const;

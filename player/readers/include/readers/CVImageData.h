@@ -74,6 +74,9 @@ public:
     // The channels whose slots the last step wrote (bit n: channel n), where a source can show
     // several in one step (two cameras in the two fields of a frame); 0 from the others.
     uint16_t StepChannelMask = 0;
+    // Where a source's pictures carry no time stamp (a plain ".mpg"): the last frame's time in
+    // milliseconds from the stream's start, by the stream's own picture rate; -1 when unknown.
+    int64_t StreamMilliseconds = -1;
     platform::SYSTEMTIME CurrentTime{};
     platform::SYSTEMTIME StartTime{};
     platform::SYSTEMTIME EndTime{};

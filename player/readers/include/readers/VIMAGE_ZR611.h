@@ -78,4 +78,5 @@ private:
     int64_t currentHeader_ = -1;  // header of the frame last read; -1 after a jump
     int64_t prevDistance_ = -1;   // that header's PrevDistance, signed
     bool frameValid_ = false;     // the last step read and decoded a whole frame
+    bool headersOnly_ = false;    // ReadFileInfo's start search: a header with cut data counts
 };
