@@ -37,6 +37,14 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
     bits.ReturnTo(outer);
 }
 
+// The symbol loops' skip and refill: the cursor's own, the stream reader's flush (which refills).
+[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
+[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
+
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
@@ -128,14 +136,91 @@ template <bool Intra>
     return SaturateCoefficient((value ^ sign) - sign);
 }
 
+// The weights of the current quantiser_scale for one matrix (0 intra, 1 non-intra, 2 and 3 the
+// chroma ones), in scan order: made on first use in a picture.
+[[gnu::noinline]] void MakeWeights(MpegDecoderState& s, int scale) {
+    const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
+    const std::array<int, 64>* matrices[4] = {&s.base.intra_quantizer_matrix, &s.base.non_intra_quantizer_matrix,
+                                              &s.base.chroma_intra_quantizer_matrix,
+                                              &s.base.chroma_non_intra_quantizer_matrix};
+    for (int m = 0; m < 4; ++m)
+        for (int i = 0; i < 64; ++i)
+            s.weights.weight[scale][m][i] = static_cast<std::uint16_t>(scale * (*matrices[m])[scan[i]]);
+    s.weights.made[scale >> 6] |= std::uint64_t{1} << (scale & 63);
+}
+
+[[gnu::always_inline]] inline const std::uint16_t* WeightsFor(MpegDecoderState& s, int matrix) {
+    // SetQuantiserScale gives 0..112 (Table 7-6); the clamp only keeps a corrupted state inside
+    // the table.
+    const int scale = std::clamp(s.base.quantizer_scale, 0, QuantiserWeights::kScales - 1);
+    if (((s.weights.made[scale >> 6] >> (scale & 63)) & 1) == 0) [[unlikely]]
+        MakeWeights(s, scale);
+    return s.weights.weight[scale][matrix];
+}
+
+// One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
+// (FaultFlag). The window holds at least kMinimumBits bits on entry; the symbol's own bits are
+// skipped without a refill (an escape refills for its 18 bits). Mpeg2Dequantise's arithmetic,
+// with the sign and magnitude from the table and a branch for the rare saturation.
+template <bool Intra, class Bits>
+[[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
+                                               const std::uint16_t* weights, const std::uint8_t* scan,
+                                               const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
+    const std::uint32_t window = bits.Window();
+    const VlcEntry* e = &fast[window >> (32 - kDctFastBits)];
+    if (e->length == 0) [[unlikely]] {
+        e = &table.LookupByClassOutOfLine(window);
+        if (e->length == 0) {
+            if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
+            s.FaultFlag = 1;
+            return false;
+        }
+    }
+    SkipBits(bits, e->length);
+    int magnitude = e->magnitude;
+    int sign = e->sign;
+    if (e->first >= kEndOfBlock) [[unlikely]] {
+        if (e->first == kEndOfBlock) return false;
+        RefillBits(bits);
+        i += static_cast<int>(bits.GetBits(6));
+        const int val = static_cast<int>(bits.GetBits(12));
+        if ((val & 2047) == 0) {
+            if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
+            s.FaultFlag = 1;
+            return false;
+        }
+        const int level = (val ^ 2048) - 2048;  // 12-bit two's complement
+        sign = level >> 31;
+        magnitude = (level ^ sign) - sign;
+    } else {
+        i += e->first;
+    }
+    if (i >= 64) [[unlikely]] {
+        if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
+        s.FaultFlag = 1;
+        return false;
+    }
+    const int w = weights[i];
+    const int value = Intra ? (magnitude * w) >> 4 : ((magnitude * 2 + 1) * w) >> 5;
+    int stored = (value ^ sign) - sign;
+    if (static_cast<unsigned>(stored + 2048) > 4095u) [[unlikely]]
+        stored = SaturateCoefficient(stored);
+    bp[scan[i]] = static_cast<std::int16_t>(stored);
+    sum += stored;
+    ++i;
+    return true;
+}
+
 // MPEG-2 AC (or all non-intra) coefficients; returns the sum of the stored coefficients for
-// mismatch control, or nothing useful after a fault.
+// mismatch control, or nothing useful after a fault. weights: WeightsFor the block's matrix.
+// Two symbols per refill: a symbol takes at most 17 bits (an escape refills itself), so after
+// a refill to 56 bits the second needs none; near the end of the read buffer, where a refill
+// gives only kMinimumBits, the count check refills in between.
 template <bool Intra, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
-                                                    const int* qmat, const VlcView& nextTable) {
+                                                    const std::uint16_t* weights, const VlcEntry* fast,
+                                                    const VlcView& table) {
     const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
-    const int qs = s.base.quantizer_scale;
-    const VlcView& table = nextTable;
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -144,43 +229,20 @@ template <bool Intra, class Bits>
         if (bits.Window() >> 31) {
             const int level = (bits.Window() >> 30) & 1 ? -1 : 1;
             bits.FlushBits(2);
-            sum = Mpeg2Dequantise<false>(level, qs * qmat[0]);
+            sum = Mpeg2Dequantise<false>(level, weights[0]);
             bp[0] = static_cast<std::int16_t>(sum);
             i = 1;
         }
     }
-    for (;; ++i) {
-        const VlcEntry& e = table.LookupLean(bits.Window());
-        if (e.length == 0) [[unlikely]] {
-            if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
-            s.FaultFlag = 1;
-            return sum;
-        }
-        bits.FlushBits(e.length);
-        int level = e.second;
-        if (e.first >= kEndOfBlock) [[unlikely]] {
-            if (e.first == kEndOfBlock) return sum;
-            i += static_cast<int>(bits.GetBits(6));
-            const int val = static_cast<int>(bits.GetBits(12));
-            if ((val & 2047) == 0) {
-                if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
-                s.FaultFlag = 1;
-                return sum;
-            }
-            level = (val ^ 2048) - 2048;  // 12-bit two's complement
-        } else {
-            i += e.first;
-        }
-        if (i >= 64) [[unlikely]] {
-            if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
-            s.FaultFlag = 1;
-            return sum;
-        }
-        const int j = scan[i];
-        const int stored = Mpeg2Dequantise<Intra>(level, qs * qmat[j]);
-        bp[j] = static_cast<std::int16_t>(stored);
-        sum += stored;
+    for (;;) {
+        if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (BitsHeld(bits) < 32) [[unlikely]]
+            RefillBits(bits);
+        if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        RefillBits(bits);
     }
+    RefillBits(bits);
+    return sum;
 }
 
 void ApplyMismatchControl(std::int16_t* bp, int sum) {
@@ -208,23 +270,23 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
     std::int16_t* bp = s.base.block[comp];
     const int cc = ComponentOf(comp);
-    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.intra_quantizer_matrix.data()
-                                                                      : s.base.chroma_intra_quantizer_matrix.data();
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 0 : 2);
     dc_dct_pred[cc] += DcDiff(s, bits, cc);
     if (s.FaultFlag) return;
     const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
-    const int sum =
-        dc + Mpeg2Coefficients<true>(s, bits, bp, qmat, s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
+    const bool tableOne = s.hdr.intra_vlc_format != 0;
+    const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights,
+                                                 tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
+                                                 tableOne ? kDctIntraTableOneVlc : kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
 template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
-    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.non_intra_quantizer_matrix.data()
-                                                                      : s.base.chroma_non_intra_quantizer_matrix.data();
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, qmat, kDctNextVlc);
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, kDctNextFast.data(), kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 

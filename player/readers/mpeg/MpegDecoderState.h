@@ -125,6 +125,17 @@ struct LayerData {
     alignas(16) std::int16_t block[12][64] = {};
 };
 
+// The MPEG-2 inverse quantiser's weights, quantiser_scale times the matrix entry, in scan order
+// (alternate_scan of the picture): made for a quantiser_scale when a block first needs it, and
+// forgotten when a picture starts (its matrices and scan may differ).
+struct QuantiserWeights {
+    static constexpr int kScales = 128;  // quantiser_scale is at most 112
+    // [quantiser_scale][matrix: intra, non-intra, chroma intra, chroma non-intra][scan position]
+    std::uint16_t weight[kScales][4][64];
+    std::uint64_t made[2] = {};  // bit q: weight[q] holds the current matrices' weights
+    void Forget() { made[0] = made[1] = 0; }
+};
+
 // One frame of three planes (luma, Cb, Cr) in one allocation.
 struct FrameBuffer {
     std::vector<std::uint8_t> storage;
@@ -182,6 +193,7 @@ inline constexpr int kMaxPictureHeight = 2048;
 struct MpegDecoderState {
     MpegDecoderHost* host = nullptr;
     LayerData base;
+    QuantiserWeights weights;
     MpegHeaderValues hdr;
     FrameStores frames;
     int SecondField = 0;

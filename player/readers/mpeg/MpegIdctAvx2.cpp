@@ -20,22 +20,15 @@ MPEG_AVX2 inline __m256i Pair(int first, int second) {
         static_cast<int>((static_cast<unsigned>(second) << 16) | (static_cast<unsigned>(first) & 0xFFFFu)));
 }
 
-// 181 x value in 32 bits as shifts and adds (181 = 128 + 32 + 16 + 4 + 1).
-MPEG_AVX2 inline __m256i Times181(__m256i x) {
-    const __m256i x4 = _mm256_slli_epi32(x, 2);
-    const __m256i x16 = _mm256_slli_epi32(x, 4);
-    const __m256i x32 = _mm256_slli_epi32(x, 5);
-    const __m256i x128 = _mm256_slli_epi32(x, 7);
-    return _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(x128, x32), _mm256_add_epi32(x16, x4)), x);
-}
-
 // (181 x value + 128) >> 8 without leaving 32 bits: 181 x high + ((181 x low + 128) >> 8) for
-// value = 256 x high + low is the same floor.
+// value = 256 x high + low (low 0..255) is the same floor, and neither product leaves 32 bits
+// (high is within 24 bits), so vpmulld forms both exactly.
 MPEG_AVX2 inline __m256i Rotate(__m256i value) {
+    const __m256i k181 = _mm256_set1_epi32(181);
     const __m256i high = _mm256_srai_epi32(value, 8);
     const __m256i low = _mm256_and_si256(value, _mm256_set1_epi32(255));
-    const __m256i lowPart = _mm256_srai_epi32(_mm256_add_epi32(Times181(low), _mm256_set1_epi32(128)), 8);
-    return _mm256_add_epi32(Times181(high), lowPart);
+    const __m256i lowPart = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(low, k181), _mm256_set1_epi32(128)), 8);
+    return _mm256_add_epi32(_mm256_mullo_epi32(high, k181), lowPart);
 }
 
 template <int Round, int Shift>

@@ -360,6 +360,8 @@ void UpdatePictureBuffers(MpegDecoderState& s) {
 void DecodePictureData(MpegDecoderState& s) {
     int mbaMax = s.frames.mb_width * s.frames.mb_height;
     if (s.hdr.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
+    // The picture's matrices and scan order may differ from the last one's.
+    s.weights.Forget();
     while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {
     }
 }

@@ -166,6 +166,7 @@ constexpr auto kDctNextTable = Build<kDctNextCodes, true>();
 constexpr auto kDctOneTable = Build<kDctTableOneCodes, true>();
 
 static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
+static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fast.size() == 1 << kDctFastBits);
 
 }  // namespace
 
@@ -182,6 +183,8 @@ const VlcView kDcSizeChromaVlc = kDcChromaTable.View();
 const VlcView kDctFirstVlc = kDctFirstTable.View();
 const VlcView kDctNextVlc = kDctNextTable.View();
 const VlcView kDctIntraTableOneVlc = kDctOneTable.View();
+constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast = kDctNextTable.fast;
+constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast = kDctOneTable.fast;
 
 // 7.3 Figure 7-2 (zig-zag) and 7-3 (alternate): scan position -> raster position.
 const std::array<std::array<std::uint8_t, 64>, 2> kScan{{
