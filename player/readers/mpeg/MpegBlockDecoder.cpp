@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "MpegBitCursor.h"
 #include "MpegTables.h"
@@ -61,11 +62,13 @@ template <class Bits>
 }
 
 template <class Bits>
-int DcDiff(MpegDecoderState& s, Bits& bits, int cc) {
+[[gnu::always_inline]] inline int DcDiff(MpegDecoderState& s, Bits& bits, int cc) {
     return GetDcDiff(bits, cc == 0 ? kDcSizeLumaVlc : kDcSizeChromaVlc, s.FaultFlag);
 }
 
 int ComponentOf(int comp) { return comp < 4 ? 0 : (comp & 1) + 1; }
+
+const std::uint8_t* ScanOf(const MpegDecoderState& s) { return kScan[s.base.alternate_scan ? 1 : 0].data(); }
 
 // The MPEG-1 escape: 6-bit run, then an 8-bit level or its 16-bit forms.
 template <class Bits>
@@ -218,9 +221,8 @@ template <bool Intra, class Bits>
 // gives only kMinimumBits, the count check refills in between.
 template <bool Intra, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
-                                                    const std::uint16_t* weights, const VlcEntry* fast,
-                                                    const VlcView& table) {
-    const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
+                                                    const std::uint16_t* weights, const std::uint8_t* scan,
+                                                    const VlcEntry* fast, const VlcView& table) {
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -276,7 +278,7 @@ template <class Bits>
     const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
     const bool tableOne = s.hdr.intra_vlc_format != 0;
-    const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights,
+    const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
                                                  tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
                                                  tableOne ? kDctIntraTableOneVlc : kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
@@ -286,8 +288,42 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
     const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, kDctNextFast.data(), kDctNextVlc);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+}
+
+// The coded blocks of one MPEG-2 macroblock in one register cursor: what Mpeg2Intra and
+// Mpeg2NonIntra do block by block, with the weights, scan and tables chosen once.
+template <bool Intra>
+[[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits, unsigned coded,
+                                               int dc_dct_pred[3]) {
+    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const std::uint16_t* lumaWeights = WeightsFor(s, Intra ? 0 : 1);
+    const std::uint16_t* chromaWeights = separateChroma ? WeightsFor(s, Intra ? 2 : 3) : lumaWeights;
+    const std::uint8_t* scan = ScanOf(s);
+    const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
+    const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
+    const VlcView& table = tableOne ? kDctIntraTableOneVlc : kDctNextVlc;
+    const int dcShift = 3 - s.hdr.intra_dc_precision;
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = std::countr_zero(coded);
+        std::int16_t* bp = s.base.block[comp];
+        const std::uint16_t* weights = comp < 4 ? lumaWeights : chromaWeights;
+        int sum;
+        if constexpr (Intra) {
+            const int cc = ComponentOf(comp);
+            dc_dct_pred[cc] += DcDiff(s, bits, cc);
+            if (s.FaultFlag) return false;
+            const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
+            bp[0] = static_cast<std::int16_t>(dc);
+            sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, scan, fast, table);
+        } else {
+            sum = Mpeg2Coefficients<false>(s, bits, bp, weights, scan, fast, table);
+        }
+        if (s.FaultFlag) return false;
+        ApplyMismatchControl(bp, sum);
+    }
+    return true;
 }
 
 }  // namespace
@@ -328,6 +364,25 @@ void Decode_MPEG2_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int com
 
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp) {
     InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg2NonIntra(s, bits, comp); });
+}
+
+namespace {
+
+// One function each, so that each keeps its own cursor in registers.
+template <bool Intra>
+[[gnu::noinline]] bool Mpeg2BlocksInCursor(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded,
+                                          int dc_dct_pred[3]) {
+    MpegBitCursor bits(outer, MpegBitCursor::Nested{});
+    const bool decoded = Mpeg2Blocks<Intra>(s, bits, coded, dc_dct_pred);
+    bits.ReturnTo(outer);
+    return decoded;
+}
+
+}  // namespace
+
+bool Decode_MPEG2_Blocks(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded, bool intra, int dc_dct_pred[3]) {
+    return intra ? Mpeg2BlocksInCursor<true>(s, outer, coded, dc_dct_pred)
+                 : Mpeg2BlocksInCursor<false>(s, outer, coded, dc_dct_pred);
 }
 
 }  // namespace mpeg

@@ -2,6 +2,7 @@
 #include "MpegPictureDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -200,7 +201,19 @@ bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     if (s.FaultFlag) return false;
 
     sl.codedBlocks = 0;
-    for (int comp = 0; comp < block_count; ++comp) {
+    if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
+        if (s.base.MPEG2_Flag) {
+            unsigned coded = 0;
+            for (int comp = 0; comp < block_count; ++comp)
+                if (coded_block_pattern & (1 << (block_count - 1 - comp))) coded |= 1u << comp;
+            if (!Decode_MPEG2_Blocks(s, bits, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred)) {
+                std::memset(s.base.block, 0, sizeof(s.base.block));
+                return false;
+            }
+            sl.codedBlocks = coded;
+        }
+    }
+    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.MPEG2_Flag); ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
         // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         DecodeBlock(s, bits, comp, type, sl.dc_dct_pred);
@@ -241,20 +254,52 @@ void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
     sl.macroblock_type &= ~MACROBLOCK_INTRA;
 }
 
+// Touches ahead of the decoding what a later macroblock of the row will read and write, as
+// libavcodec does: four rows of the luma (and two of each chroma plane) 64 samples to the
+// right, a quarter of the macroblock's rows per macroblock, of the destination and, displaced
+// by this macroblock's vectors, of the references it predicts from. Reading the references
+// is what stalls the prediction at large picture sizes; a prefetch changes no result.
+void Prefetch(const std::uint8_t* plane, int width, int height, int x, int y, int rows, int stride) {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - rows);
+    const std::uint8_t* p = plane + static_cast<std::ptrdiff_t>(y) * width + x;
+    for (int r = 0; r < rows; ++r, p += static_cast<std::ptrdiff_t>(stride) * width) __builtin_prefetch(p);
+}
+
+void PrefetchFrame(const MpegDecoderState& s, const FrameBuffer& frame, int x, int y, int mbx) {
+    const auto& f = s.frames;
+    const int lumaRow = y + (mbx & 3) * 4;
+    Prefetch(frame.plane[0], f.Coded_Picture_Width, f.Coded_Picture_Height, x + 64, lumaRow, 4, 1);
+    const int cx = s.hdr.chroma_format == CHROMA444 ? x + 64 : (x >> 1) + 32;
+    const int cy = (s.hdr.chroma_format == CHROMA420 ? y >> 1 : y) + (mbx & 7);
+    Prefetch(frame.plane[1], f.Chroma_Width, f.Chroma_Height, cx, cy, 1, 1);
+    Prefetch(frame.plane[2], f.Chroma_Width, f.Chroma_Height, cx, cy, 1, 1);
+}
+
+void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
+    const int mbx = bx >> 4;
+    const int type = sl.macroblock_type;
+    PrefetchFrame(s, *s.frames.current, bx, by, mbx);
+    if (type & MACROBLOCK_INTRA) return;
+    const bool forward = (type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE;
+    if (forward)
+        PrefetchFrame(s, *s.frames.forward, bx + (sl.PMV[0][0][0] >> 1), by + (sl.PMV[0][0][1] >> 1), mbx);
+    if (type & MACROBLOCK_MOTION_BACKWARD)
+        PrefetchFrame(s, *s.frames.backward, bx + (sl.PMV[0][1][0] >> 1), by + (sl.PMV[0][1][1] >> 1), mbx);
+}
+
 void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
     const int bx = 16 * (mba % s.frames.mb_width);
     const int by = 16 * (mba / s.frames.mb_width);
     const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
+    PrefetchAhead(s, sl, bx, by);
     if (!intra)
         form_predictions(s, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
                          sl.dmvector);
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
-    const IdctAddBlockRoutine reconstruct = ChooseIdctAddBlock();
-    for (int comp = 0; comp < s.frames.block_count; ++comp) {
-        if (!(sl.codedBlocks & (1u << comp))) continue;
-        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1, reconstruct);
-    }
+    if (sl.codedBlocks == 0) return;
+    ReconstructBlocks(s, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, ChooseIdctAddBlock());
 }
 
 // start_of_slice: the slice header and the first address; false when the picture ends here.
@@ -366,44 +411,62 @@ void DecodePictureData(MpegDecoderState& s) {
     }
 }
 
-void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag,
-              IdctAddBlockRoutine reconstruct) {
+void ReconstructBlocks(MpegDecoderState& s, unsigned coded, int bx, int by, int dct_type, int addflag,
+                       IdctAddBlockRoutine reconstruct) {
     const auto& f = s.frames;
     const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
-    const int cc = comp < 4 ? 0 : (comp & 1) + 1;
-    std::uint8_t* rfp;
-    int stride;
-    if (cc == 0) {
-        const int width = f.Coded_Picture_Width;
-        std::uint8_t* base = f.current->plane[0] + f.bottomField * width;
-        if (framePicture && dct_type) {
-            rfp = base + width * (by + ((comp & 2) >> 1)) + bx + ((comp & 1) << 3);
-            stride = 2 * width;
-        } else if (framePicture) {
-            rfp = base + width * (by + ((comp & 2) << 2)) + bx + ((comp & 1) << 3);
-            stride = width;
-        } else {
-            rfp = base + 2 * width * (by + ((comp & 2) << 2)) + bx + ((comp & 1) << 3);
-            stride = 2 * width;
-        }
+    // Luma: the upper left block's first sample and row stride, and the step from an upper to a
+    // lower block (comp & 2): the next line of a frame DCT's other field, 8 lines of the frame,
+    // or 8 lines of the field.
+    const int width = f.Coded_Picture_Width;
+    std::uint8_t* luma = f.current->plane[0] + f.bottomField * width + bx;
+    int lumaStride, lumaStep;
+    if (framePicture && dct_type) {
+        luma += static_cast<std::ptrdiff_t>(width) * by;
+        lumaStride = 2 * width;
+        lumaStep = width;
+    } else if (framePicture) {
+        luma += static_cast<std::ptrdiff_t>(width) * by;
+        lumaStride = width;
+        lumaStep = 8 * width;
     } else {
-        const int width = f.Chroma_Width;
-        const int chroma_format = s.hdr.chroma_format;
-        if (chroma_format != CHROMA444) bx >>= 1;
-        if (chroma_format == CHROMA420) by >>= 1;
-        std::uint8_t* base = f.current->plane[cc] + f.bottomField * width;
-        if (framePicture && dct_type && chroma_format != CHROMA420) {
-            rfp = base + width * (by + ((comp & 2) >> 1)) + bx + (comp & 8);
-            stride = 2 * width;
-        } else if (framePicture) {
-            rfp = base + width * (by + ((comp & 2) << 2)) + bx + (comp & 8);
-            stride = width;
-        } else {
-            rfp = base + 2 * width * (by + ((comp & 2) << 2)) + bx + (comp & 8);
-            stride = 2 * width;
-        }
+        luma += static_cast<std::ptrdiff_t>(2 * width) * by;
+        lumaStride = 2 * width;
+        lumaStep = 16 * width;
     }
-    reconstruct(s.base.block[comp], rfp, stride, addflag != 0);
+    // Chroma the same way in its own geometry; comp & 8 is the right half of a 4:4:4 macroblock.
+    const int chroma_format = s.hdr.chroma_format;
+    const int cwidth = f.Chroma_Width;
+    const int cx = chroma_format != CHROMA444 ? bx >> 1 : bx;
+    const int cy = chroma_format == CHROMA420 ? by >> 1 : by;
+    std::ptrdiff_t chromaOffset = static_cast<std::ptrdiff_t>(f.bottomField) * cwidth + cx;
+    int chromaStride, chromaStep;
+    if (framePicture && dct_type && chroma_format != CHROMA420) {
+        chromaOffset += static_cast<std::ptrdiff_t>(cwidth) * cy;
+        chromaStride = 2 * cwidth;
+        chromaStep = cwidth;
+    } else if (framePicture) {
+        chromaOffset += static_cast<std::ptrdiff_t>(cwidth) * cy;
+        chromaStride = cwidth;
+        chromaStep = 8 * cwidth;
+    } else {
+        chromaOffset += static_cast<std::ptrdiff_t>(2 * cwidth) * cy;
+        chromaStride = 2 * cwidth;
+        chromaStep = 16 * cwidth;
+    }
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = std::countr_zero(coded);
+        std::uint8_t* rfp;
+        int stride;
+        if (comp < 4) {
+            rfp = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
+            stride = lumaStride;
+        } else {
+            rfp = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
+            stride = chromaStride;
+        }
+        reconstruct(s.base.block[comp], rfp, stride, addflag != 0);
+    }
 }
 
 }  // namespace mpeg
