@@ -38,6 +38,12 @@ public:
 
     std::uint32_t Window() const { return static_cast<std::uint32_t>(at_.buf >> 32); }
     std::uint32_t ShowBits(int n) const { return n <= 0 ? 0u : Window() >> (32 - n); }
+    // ShowBits for a constant 1 <= n <= 32, in one shift.
+    template <int N>
+    std::uint32_t Top() const {
+        static_assert(N >= 1 && N <= 32);
+        return static_cast<std::uint32_t>(at_.buf >> (64 - N));
+    }
     // n <= 32.
     void FlushBits(int n) {
         at_.buf <<= n;

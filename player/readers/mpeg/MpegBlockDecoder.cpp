@@ -45,6 +45,10 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
 [[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
 [[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
 [[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
 
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
@@ -169,10 +173,9 @@ template <bool Intra, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,
                                                const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
-    const std::uint32_t window = bits.Window();
-    const VlcEntry* e = &fast[window >> (32 - kDctFastBits)];
+    const VlcEntry* e = &fast[TopBits<kDctFastBits>(bits)];
     if (e->length == 0) [[unlikely]] {
-        e = &table.LookupByClassOutOfLine(window);
+        e = &table.LookupByClass(bits.Window());
         if (e->length == 0) {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
@@ -182,26 +185,33 @@ template <bool Intra, class Bits>
     SkipBits(bits, e->length);
     int magnitude = e->magnitude;
     int sign = e->sign;
-    if (e->first >= kEndOfBlock) [[unlikely]] {
-        if (e->first == kEndOfBlock) return false;
-        RefillBits(bits);
-        i += static_cast<int>(bits.GetBits(6));
-        const int val = static_cast<int>(bits.GetBits(12));
-        if ((val & 2047) == 0) {
-            if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
+    // The end of block and the escape have runs of 64 and 65 in the table, so one bound check
+    // catches them with the positions past the block.
+    const int run = e->first;
+    if (i + run >= 64) [[unlikely]] {
+        if (run == kEndOfBlock) return false;
+        if (run == kEscape) {
+            RefillBits(bits);
+            i += static_cast<int>(bits.GetBits(6));
+            const int val = static_cast<int>(bits.GetBits(12));
+            if ((val & 2047) == 0) {
+                if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
+                s.FaultFlag = 1;
+                return false;
+            }
+            const int level = (val ^ 2048) - 2048;  // 12-bit two's complement
+            sign = level >> 31;
+            magnitude = (level ^ sign) - sign;
+        } else {
+            i += run;
+        }
+        if (i >= 64) {
+            if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
             s.FaultFlag = 1;
             return false;
         }
-        const int level = (val ^ 2048) - 2048;  // 12-bit two's complement
-        sign = level >> 31;
-        magnitude = (level ^ sign) - sign;
     } else {
-        i += e->first;
-    }
-    if (i >= 64) [[unlikely]] {
-        if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
-        s.FaultFlag = 1;
-        return false;
+        i += run;
     }
     const int w = weights[i];
     const int value = Intra ? (magnitude * w) >> 4 : ((magnitude * 2 + 1) * w) >> 5;
