@@ -107,11 +107,10 @@ MPEG_AVX2 inline __m256i PackPair(__m256i a, __m256i b) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
 }
 
-}  // namespace
-
-MPEG_AVX2 bool TransformAvx2(__m128i v[8], __m128i rows[8]) {
-    __m256i q[4];
-    for (int r = 0; r < 4; ++r) q[r] = _mm256_set_m128i(v[r + 4], v[r]);  // rows r and r + 4
+// The whole transform of the coefficient rows (q[r]: rows r and r + 4) into result rows of
+// -256..255 in pairs (pairs[p]: rows 2p and 2p + 1); false when the row results leave 16 bits
+// (only extreme coefficients do that), which FastIdctScalar keeps in 32.
+MPEG_AVX2 inline bool Transform(__m256i q[4], __m256i pairs[4]) {
     __m256i out[8];
     Stage<2048, 128, 0, 0, 8>(GatherPairs(q), out);  // out[k]: result k of rows 0..7
     __m256i outside = _mm256_setzero_si256();
@@ -122,12 +121,78 @@ MPEG_AVX2 bool TransformAvx2(__m128i v[8], __m128i rows[8]) {
     Stage<256, 8192, 4, 3, 14>(GatherPairs(q), out);  // out[k]: row k of columns 0..7
     const __m256i lowest = _mm256_set1_epi16(-256);
     const __m256i highest = _mm256_set1_epi16(255);
-    for (int k = 0; k < 8; k += 2) {
-        const __m256i pair = _mm256_min_epi16(_mm256_max_epi16(PackPair(out[k], out[k + 1]), lowest), highest);
-        rows[k] = _mm256_castsi256_si128(pair);
-        rows[k + 1] = _mm256_extracti128_si256(pair, 1);
+    for (int p = 0; p < 4; ++p)
+        pairs[p] = _mm256_min_epi16(_mm256_max_epi16(PackPair(out[2 * p], out[2 * p + 1]), lowest), highest);
+    return true;
+}
+
+// A block holding only coefficients 0 and 63 (see idct_simd::FirstAndLastTable), in pairs of
+// rows; false when the last one is not -1, 0 or 1 or dc + 4 leaves the 16-bit sums' range.
+MPEG_AVX2 inline bool FirstAndLastTransform(int dc, int last, __m256i pairs[4]) {
+    if (dc < -4096 || dc > 4095 || last < -1 || last > 1) return false;
+    const __m256i base = _mm256_set1_epi16(static_cast<std::int16_t>(dc + 4));
+    const __m256i lowest = _mm256_set1_epi16(-256);
+    const __m256i highest = _mm256_set1_epi16(255);
+    const std::int16_t* offsets = &idct_simd::kFirstAndLast.offset[last + 1][0][0];
+    for (int p = 0; p < 4; ++p) {
+        const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 16 * p));
+        const __m256i value = _mm256_srai_epi16(_mm256_add_epi16(base, offset), 3);
+        pairs[p] = _mm256_min_epi16(_mm256_max_epi16(value, lowest), highest);
     }
     return true;
+}
+
+}  // namespace
+
+// IdctAddBlockScalar with AVX2: the dense blocks' transform above, a block of only its first
+// and last coefficients by the table, two rows per vector in and out.
+MPEG_AVX2 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    __m256i q[4];
+    for (int r = 0; r < 4; ++r)
+        q[r] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(block + 8 * (r + 4)),
+                                   reinterpret_cast<const __m128i*>(block + 8 * r));
+    // Every coefficient but the first (row 0, in q[0]'s low half) and the last (row 7, in q[3]'s
+    // high half) zero: a DC block, or one whose mismatch control set the last coefficient.
+    const __m256i notFirst = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i notLast = _mm256_setr_epi16(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0);
+    const __m256i inner = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(q[0], notFirst), q[1]),
+                                          _mm256_or_si256(q[2], _mm256_and_si256(q[3], notLast)));
+    __m256i pairs[4];
+    const bool done = (_mm256_testz_si256(inner, inner) && FirstAndLastTransform(block[0], block[63], pairs)) ||
+                      Transform(q, pairs);
+    if (!done) {
+        FastIdctScalar(block);
+        for (int p = 0; p < 4; ++p) pairs[p] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 16 * p));
+    }
+    // Results are -256..255, so the 16-bit sums cannot wrap.
+    const __m256i offset = _mm256_set1_epi16(128);
+    for (int p = 0; p < 4; ++p, dst += 2 * static_cast<std::ptrdiff_t>(stride)) {
+        std::uint8_t* second = dst + stride;
+        __m256i sum;
+        if (addToPrediction) {
+            const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+            const __m128i both = _mm_castpd_si128(
+                _mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(second)));
+            sum = _mm256_add_epi16(pairs[p], _mm256_cvtepu8_epi16(both));
+        } else {
+            sum = _mm256_add_epi16(pairs[p], offset);
+        }
+        const __m256i packed = _mm256_packus_epi16(sum, sum);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm256_extracti128_si256(packed, 1));
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    for (int p = 0; p < 4; ++p) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 16 * p), zero);
+}
+
+}  // namespace mpeg
+
+#else
+
+namespace mpeg {
+
+void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddBlockScalar(block, dst, stride, addToPrediction);
 }
 
 }  // namespace mpeg

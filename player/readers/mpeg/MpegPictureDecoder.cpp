@@ -36,7 +36,7 @@ enum class SliceEnd { NextSlice, EndOfPicture };
 
 // The macroblock readers take the stream reader or a cursor over it as Bits.
 template <class Bits>
-int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
     int value = 0;
     for (;;) {
         const VlcEntry& e = kMacroblockAddressIncrementVlc.Lookup(bits.Window());
@@ -55,7 +55,7 @@ int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
 }
 
 template <class Bits>
-int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
     const VlcView* table = nullptr;
     switch (s.hdr.picture_coding_type) {
         case I_TYPE: table = &kIMacroblockTypeVlc; break;
@@ -82,7 +82,7 @@ int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
 }
 
 template <class Bits>
-int Get_coded_block_pattern(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_coded_block_pattern(MpegDecoderState& s, Bits& bits) {
     const VlcEntry& e = kCodedBlockPatternVlc.Lookup(bits.Window());
     if (e.length == 0) {
         platform::reportDiagnostic("Invalid coded_block_pattern code\n");
@@ -102,7 +102,7 @@ struct MotionFormat {
 };
 
 template <class Bits>
-MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
+[[gnu::always_inline]] inline MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
     MotionFormat mf;
     sl.macroblock_type = Get_macroblock_type(s, bits);
@@ -146,10 +146,14 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
     const bool intra = (type & MACROBLOCK_INTRA) != 0;
     const bool mpeg2 = s.base.MPEG2_Flag != 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
-        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, bits, comp, dc_dct_pred);
-        else if (intra) Decode_MPEG1_Intra_Block(s, bits, comp, dc_dct_pred);
-        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, bits, comp);
-        else Decode_MPEG1_Non_Intra_Block(s, bits, comp);
+        // A copy goes to the block function, so that the macroblock's cursor, whose address
+        // is never taken, stays in registers.
+        MpegBitCursor inner(bits, MpegBitCursor::Nested{});
+        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, inner, comp, dc_dct_pred);
+        else if (intra) Decode_MPEG1_Intra_Block(s, inner, comp, dc_dct_pred);
+        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, inner, comp);
+        else Decode_MPEG1_Non_Intra_Block(s, inner, comp);
+        inner.ReturnTo(bits);
     } else {
         if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, comp, dc_dct_pred);
         else if (intra) Decode_MPEG1_Intra_Block(s, comp, dc_dct_pred);
@@ -160,7 +164,7 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
 
 // decode_macroblock: false after a fault (the rest of the slice is skipped).
 template <class Bits>
-bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
+[[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
     const MotionFormat mf = macroblock_modes(s, bits, sl);
     if (s.FaultFlag) return false;
@@ -206,7 +210,10 @@ bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
             unsigned coded = 0;
             for (int comp = 0; comp < block_count; ++comp)
                 if (coded_block_pattern & (1 << (block_count - 1 - comp))) coded |= 1u << comp;
-            if (!Decode_MPEG2_Blocks(s, bits, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred)) {
+            MpegBitCursor inner(bits, MpegBitCursor::Nested{});
+            const bool decoded = Decode_MPEG2_Blocks(s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
+            inner.ReturnTo(bits);
+            if (!decoded) {
                 std::memset(s.base.block, 0, sizeof(s.base.block));
                 return false;
             }
@@ -338,7 +345,7 @@ enum class MacroblockRead { Decoded, NextSlice, EndOfPicture };
 
 // The address increment when due, then the macroblock (or a skipped one) at mba.
 template <class Bits>
-MacroblockRead ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
+[[gnu::always_inline]] inline MacroblockRead ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
     if (mbaInc == 0) {
         if (bits.ShowBits(23) == 0 || s.FaultFlag) return MacroblockRead::NextSlice;
         mbaInc = Get_macroblock_address_increment(s, bits);
