@@ -2,6 +2,7 @@
 #include "MpegPictureDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -33,6 +34,21 @@ struct SliceState {
 };
 
 enum class SliceEnd { NextSlice, EndOfPicture };
+
+// Bit comp set for each block comp that coded_block_pattern (bit block_count - 1 - comp) codes:
+// the pattern's bits reversed, by table rather than a loop of unpredictable branches.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        for (int b = 0; b < 8; ++b)
+            if (v & (1 << b)) table[v] |= static_cast<std::uint8_t>(1 << (7 - b));
+    return table;
+}();
+
+unsigned CodedBlocks(unsigned pattern, int blockCount) {
+    if (blockCount <= 8) return kReversedBits[pattern & 255] >> (8 - blockCount);
+    return (unsigned{kReversedBits[pattern & 255]} << 4) | (kReversedBits[(pattern >> 8) & 15] >> 4);
+}
 
 // The macroblock readers take the stream reader or a cursor over it as Bits.
 template <class Bits>
@@ -207,9 +223,7 @@ template <class Bits>
     sl.codedBlocks = 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
         if (s.base.MPEG2_Flag) {
-            unsigned coded = 0;
-            for (int comp = 0; comp < block_count; ++comp)
-                if (coded_block_pattern & (1 << (block_count - 1 - comp))) coded |= 1u << comp;
+            const unsigned coded = CodedBlocks(static_cast<unsigned>(coded_block_pattern), block_count);
             MpegBitCursor inner(bits, MpegBitCursor::Nested{});
             const bool decoded = Decode_MPEG2_Blocks(s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
             inner.ReturnTo(bits);

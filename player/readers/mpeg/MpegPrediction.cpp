@@ -25,7 +25,7 @@ struct ComponentPrediction {
 
 // form_component_prediction. Vectors pointing outside the reference are clamped to its edge
 // (the reads stay in the frame store; conformant streams never point outside).
-ComponentPrediction PlanPrediction(const PredictRowsTable& pixels, int stride, int width, int rows, int w, int h,
+[[gnu::always_inline]] inline ComponentPrediction PlanPrediction(const PredictRowsTable& pixels, int stride, int width, int rows, int w, int h,
                                    int x, int y, int dx, int dy, bool average) {
     const int xint = dx >> 1;
     int xh = dx & 1;
