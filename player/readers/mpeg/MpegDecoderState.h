@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "MpegBitstream.h"
@@ -137,8 +139,29 @@ struct QuantiserWeights {
 };
 
 // One frame of three planes (luma, Cb, Cr) in one allocation.
+// An allocator that leaves bytes it makes uninitialised (resize does not clear the frame stores,
+// which InitSequence fills itself).
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct FrameBuffer {
-    std::vector<std::uint8_t> storage;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> storage;
     std::array<std::uint8_t*, 3> plane{};
     // The picture decoded into it: its coding type (of the first field) and the caller's tag.
     int codingType = 0;

@@ -31,6 +31,9 @@ struct SliceState {
     int motion_type = 0;
     int dct_type = 0;
     unsigned codedBlocks = 0;  // bit comp set: block comp holds coefficients to add
+    // The SIMD switch's routines, chosen once per slice.
+    const PredictRowsTable* pixels = nullptr;
+    IdctAddBlockRoutine reconstruct = nullptr;
 };
 
 enum class SliceEnd { NextSlice, EndOfPicture };
@@ -315,12 +318,12 @@ void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
     const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
     PrefetchAhead(s, sl, bx, by);
     if (!intra)
-        form_predictions(s, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
+        form_predictions(s, *sl.pixels, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
                          sl.dmvector);
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
     if (sl.codedBlocks == 0) return;
-    ReconstructBlocks(s, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, ChooseIdctAddBlock());
+    ReconstructBlocks(s, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, sl.reconstruct);
 }
 
 // start_of_slice: the slice header and the first address; false when the picture ends here.
@@ -352,6 +355,8 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
           mbaInc - 1;
     mbaInc = 1;
     sl = SliceState{};
+    sl.pixels = &ChoosePredictRows();
+    sl.reconstruct = ChooseIdctAddBlock();
     return true;
 }
 

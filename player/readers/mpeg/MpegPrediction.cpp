@@ -155,9 +155,10 @@ void Backward(const Prediction& p, int bx, int by, int motion_type, int PMV[2][2
 
 }  // namespace
 
-void form_predictions(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type, int PMV[2][2][2],
+void form_predictions(MpegDecoderState& st, const PredictRowsTable& pixels, int bx, int by, int macroblock_type,
+                      int motion_type, int PMV[2][2][2],
                       int motion_vertical_field_select[2][2], const int dmvector[2]) {
-    const Prediction p{st, ChoosePredictRows()};
+    const Prediction p{st, pixels};
     bool predicted = false;
     if ((macroblock_type & MACROBLOCK_MOTION_FORWARD) || st.hdr.picture_coding_type == P_TYPE) {
         if (st.hdr.picture_structure == FRAME_PICTURE)
