@@ -480,19 +480,26 @@ void ReconstructBlocks(MpegDecoderState& s, unsigned coded, int bx, int by, int 
         chromaStride = 2 * cwidth;
         chromaStep = 16 * cwidth;
     }
-    for (; coded != 0; coded &= coded - 1) {
-        const int comp = std::countr_zero(coded);
-        std::uint8_t* rfp;
-        int stride;
-        if (comp < 4) {
-            rfp = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
-            stride = lumaStride;
-        } else {
-            rfp = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
-            stride = chromaStride;
+    auto each = [&](auto routine) {
+        for (; coded != 0; coded &= coded - 1) {
+            const int comp = std::countr_zero(coded);
+            std::uint8_t* rfp;
+            int stride;
+            if (comp < 4) {
+                rfp = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
+                stride = lumaStride;
+            } else {
+                rfp = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
+                stride = chromaStride;
+            }
+            routine(s.base.block[comp], rfp, stride, addflag != 0);
         }
-        reconstruct(s.base.block[comp], rfp, stride, addflag != 0);
-    }
+    };
+    // The routine the switch runs on this machine called directly (a predictable call).
+    if (reconstruct == IdctAddBlockAvx2)
+        each(IdctAddBlockAvx2);
+    else
+        each(reconstruct);
 }
 
 }  // namespace mpeg

@@ -38,22 +38,24 @@ struct ComponentPrediction {
     return {static_cast<std::ptrdiff_t>(sy) * stride + sx, pixels.For(PredictionKind{xh != 0, yh != 0, average}, w)};
 }
 
-// form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field. Both chroma
-// planes share the geometry, so their prediction is planned once.
-void Predict(const Prediction& p, const FrameBuffer& src, int sfield, int dfield, int w, int h, int x, int y,
-             int dx, int dy, bool average) {
+// form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field (Frame: both -1,
+// the usual case, with the field arithmetic compiled out). Both chroma planes share the
+// geometry, so their prediction is planned once.
+template <bool Frame>
+[[gnu::always_inline]] inline void PredictPlanes(const Prediction& p, const FrameBuffer& src, int sfield, int dfield,
+                                                 int w, int h, int x, int y, int dx, int dy, bool average) {
     const auto& f = p.st.frames;
     const FrameBuffer& dst = *f.current;
     {
         const int pw = f.Coded_Picture_Width;
         const int ph = f.Coded_Picture_Height;
-        const int sstride = sfield < 0 ? pw : 2 * pw;
-        const int srows = sfield < 0 ? ph : ph / 2;
-        const int dstride = dfield < 0 ? pw : 2 * pw;
+        const int sstride = Frame || sfield < 0 ? pw : 2 * pw;
+        const int srows = Frame || sfield < 0 ? ph : ph / 2;
+        const int dstride = Frame || dfield < 0 ? pw : 2 * pw;
         const ComponentPrediction plan =
             PlanPrediction(p.pixels, sstride, pw, srows, w, h, x, y, dx, dy, average);
-        const std::uint8_t* sbase = src.plane[0] + (sfield < 0 ? 0 : sfield * pw);
-        std::uint8_t* dbase = dst.plane[0] + (dfield < 0 ? 0 : dfield * pw);
+        const std::uint8_t* sbase = src.plane[0] + (Frame || sfield < 0 ? 0 : sfield * pw);
+        std::uint8_t* dbase = dst.plane[0] + (Frame || dfield < 0 ? 0 : dfield * pw);
         plan.routine(sbase + plan.offset, sstride, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, h);
     }
     const int chroma_format = p.st.hdr.chroma_format;
@@ -69,14 +71,23 @@ void Predict(const Prediction& p, const FrameBuffer& src, int sfield, int dfield
     }
     const int pw = f.Chroma_Width;
     const int ph = f.Chroma_Height;
-    const int sstride = sfield < 0 ? pw : 2 * pw;
-    const int srows = sfield < 0 ? ph : ph / 2;
-    const int dstride = dfield < 0 ? pw : 2 * pw;
+    const int sstride = Frame || sfield < 0 ? pw : 2 * pw;
+    const int srows = Frame || sfield < 0 ? ph : ph / 2;
+    const int dstride = Frame || dfield < 0 ? pw : 2 * pw;
     const ComponentPrediction plan = PlanPrediction(p.pixels, sstride, pw, srows, w, h, x, y, dx, dy, average);
-    const std::ptrdiff_t sstart = (sfield < 0 ? 0 : sfield * pw) + plan.offset;
-    const std::ptrdiff_t dstart = (dfield < 0 ? 0 : dfield * pw) + static_cast<std::ptrdiff_t>(y) * dstride + x;
+    const std::ptrdiff_t sstart = (Frame || sfield < 0 ? 0 : sfield * pw) + plan.offset;
+    const std::ptrdiff_t dstart =
+        (Frame || dfield < 0 ? 0 : dfield * pw) + static_cast<std::ptrdiff_t>(y) * dstride + x;
     plan.routine(src.plane[1] + sstart, sstride, dst.plane[1] + dstart, dstride, h);
     plan.routine(src.plane[2] + sstart, sstride, dst.plane[2] + dstart, dstride, h);
+}
+
+void Predict(const Prediction& p, const FrameBuffer& src, int sfield, int dfield, int w, int h, int x, int y,
+             int dx, int dy, bool average) {
+    if (sfield < 0 && dfield < 0)
+        PredictPlanes<true>(p, src, sfield, dfield, w, h, x, y, dx, dy, average);
+    else
+        PredictPlanes<false>(p, src, sfield, dfield, w, h, x, y, dx, dy, average);
 }
 
 void FramePictureForward(const Prediction& p, int bx, int by, int macroblock_type, int motion_type,
