@@ -165,6 +165,10 @@ template <bool Intra>
     return s.weights.weight[scale][matrix];
 }
 
+// The longest coefficient code with its sign (the escape's 24 bits follow a refill): a symbol
+// needs no more bits than this in the window.
+constexpr int kLongestCoefficientCode = 17;
+
 // One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
 // (FaultFlag). The window holds at least kMinimumBits bits on entry; the symbol's own bits are
 // skipped without a refill (an escape refills for its 18 bits). Mpeg2Dequantise's arithmetic,
@@ -226,9 +230,9 @@ template <bool Intra, class Bits>
 
 // MPEG-2 AC (or all non-intra) coefficients; returns the sum of the stored coefficients for
 // mismatch control, or nothing useful after a fault. weights: WeightsFor the block's matrix.
-// Two symbols per refill: a symbol takes at most 17 bits (an escape refills itself), so after
-// a refill to 56 bits the second needs none; near the end of the read buffer, where a refill
-// gives only kMinimumBits, the count check refills in between.
+// Three symbols per refill: a symbol takes at most 17 bits (an escape refills itself), so after
+// a refill to 56 bits the next two need none unless both are long; near the end of the read
+// buffer, where a refill gives only kMinimumBits, the count checks refill in between.
 template <bool Intra, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                     const std::uint16_t* weights, const std::uint8_t* scan,
@@ -248,7 +252,10 @@ template <bool Intra, class Bits>
     }
     for (;;) {
         if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
-        if (BitsHeld(bits) < 32) [[unlikely]]
+        if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
+            RefillBits(bits);
+        if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
         if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
         RefillBits(bits);
