@@ -80,21 +80,15 @@ bool MpegDecoder::InitSequence() {
     f.block_count = kBlockCount[h.chroma_format];
     const std::size_t lumaSize = std::size_t(f.Coded_Picture_Width) * f.Coded_Picture_Height;
     const std::size_t chromaSize = std::size_t(f.Chroma_Width) * f.Chroma_Height;
-    // The three frames start at different offsets within a page (and so do the planes of one
-    // frame): with page-aligned stores the same sample of two frames, which a prediction with
-    // a small vector reads and writes together, would share the address bits the processor's
-    // load/store ordering checks first, and the copies stall.
-    std::size_t stagger = 0;
     for (auto& frame : f.buffers) {
         // Filled with black, so that a picture predicted from a missing reference shows no
         // leftovers.
         // Each byte written once (the allocator leaves them uninitialised).
         frame.storage.clear();
-        frame.storage.resize(stagger + lumaSize + 2 * chromaSize);
-        std::memset(frame.storage.data() + stagger, 16, lumaSize);
-        std::memset(frame.storage.data() + stagger + lumaSize, 128, 2 * chromaSize);
-        frame.plane[0] = frame.storage.data() + stagger;
-        stagger += kFrameStagger;
+        frame.storage.resize(lumaSize + 2 * chromaSize);
+        std::memset(frame.storage.data(), 16, lumaSize);
+        std::memset(frame.storage.data() + lumaSize, 128, 2 * chromaSize);
+        frame.plane[0] = frame.storage.data();
         frame.plane[1] = frame.plane[0] + lumaSize;
         frame.plane[2] = frame.plane[1] + chromaSize;
     }

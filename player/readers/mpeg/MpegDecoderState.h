@@ -178,9 +178,6 @@ struct SequenceGeometry {
     bool operator==(const SequenceGeometry&) const = default;
 };
 
-// Bytes between the offsets of the frame stores within a page (see InitSequence).
-inline constexpr std::size_t kFrameStagger = 1088;
-
 struct FrameStores {
     std::array<FrameBuffer, 3> buffers;
     FrameBuffer* backward = nullptr;  // backward_reference_frame

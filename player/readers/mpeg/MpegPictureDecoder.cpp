@@ -278,45 +278,10 @@ void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
     sl.macroblock_type &= ~MACROBLOCK_INTRA;
 }
 
-// Touches ahead of the decoding what a later macroblock of the row will read and write, as
-// libavcodec does: four rows of the luma (and two of each chroma plane) 64 samples to the
-// right, a quarter of the macroblock's rows per macroblock, of the destination and, displaced
-// by this macroblock's vectors, of the references it predicts from. Reading the references
-// is what stalls the prediction at large picture sizes; a prefetch changes no result.
-void Prefetch(const std::uint8_t* plane, int width, int height, int x, int y, int rows, int stride) {
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - rows);
-    const std::uint8_t* p = plane + static_cast<std::ptrdiff_t>(y) * width + x;
-    for (int r = 0; r < rows; ++r, p += static_cast<std::ptrdiff_t>(stride) * width) __builtin_prefetch(p);
-}
-
-void PrefetchFrame(const MpegDecoderState& s, const FrameBuffer& frame, int x, int y, int mbx) {
-    const auto& f = s.frames;
-    const int lumaRow = y + (mbx & 3) * 4;
-    Prefetch(frame.plane[0], f.Coded_Picture_Width, f.Coded_Picture_Height, x + 64, lumaRow, 4, 1);
-    const int cx = s.hdr.chroma_format == CHROMA444 ? x + 64 : (x >> 1) + 32;
-    const int cy = (s.hdr.chroma_format == CHROMA420 ? y >> 1 : y) + (mbx & 7);
-    Prefetch(frame.plane[1], f.Chroma_Width, f.Chroma_Height, cx, cy, 1, 1);
-    Prefetch(frame.plane[2], f.Chroma_Width, f.Chroma_Height, cx, cy, 1, 1);
-}
-
-void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
-    const int mbx = bx >> 4;
-    const int type = sl.macroblock_type;
-    PrefetchFrame(s, *s.frames.current, bx, by, mbx);
-    if (type & MACROBLOCK_INTRA) return;
-    const bool forward = (type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE;
-    if (forward)
-        PrefetchFrame(s, *s.frames.forward, bx + (sl.PMV[0][0][0] >> 1), by + (sl.PMV[0][0][1] >> 1), mbx);
-    if (type & MACROBLOCK_MOTION_BACKWARD)
-        PrefetchFrame(s, *s.frames.backward, bx + (sl.PMV[0][1][0] >> 1), by + (sl.PMV[0][1][1] >> 1), mbx);
-}
-
 void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
     const int bx = 16 * (mba % s.frames.mb_width);
     const int by = 16 * (mba / s.frames.mb_width);
     const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
-    PrefetchAhead(s, sl, bx, by);
     if (!intra)
         form_predictions(s, *sl.pixels, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
                          sl.dmvector);
