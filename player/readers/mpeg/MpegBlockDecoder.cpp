@@ -150,19 +150,29 @@ template <bool Intra>
     const std::array<int, 64>* matrices[4] = {&s.base.intra_quantizer_matrix, &s.base.non_intra_quantizer_matrix,
                                               &s.base.chroma_intra_quantizer_matrix,
                                               &s.base.chroma_non_intra_quantizer_matrix};
-    for (int m = 0; m < 4; ++m)
-        for (int i = 0; i < 64; ++i)
-            s.weights.weight[scale][m][i] = static_cast<std::uint16_t>(scale * (*matrices[m])[scan[i]]);
+    for (int m = 0; m < 4; ++m) {
+        int largest = 0;
+        for (int i = 0; i < 64; ++i) {
+            const int weight = scale * (*matrices[m])[scan[i]];
+            s.weights.weight[scale][m][i] = static_cast<std::uint16_t>(weight);
+            largest = std::max(largest, weight);
+        }
+        s.weights.small[scale][m] = largest <= QuantiserWeights::kSmallWeight;
+    }
     s.weights.made[scale >> 6] |= std::uint64_t{1} << (scale & 63);
 }
 
-[[gnu::always_inline]] inline const std::uint16_t* WeightsFor(MpegDecoderState& s, int matrix) {
-    // SetQuantiserScale gives 0..112 (Table 7-6); the clamp only keeps a corrupted state inside
-    // the table.
+// SetQuantiserScale gives 0..112 (Table 7-6); the clamp only keeps a corrupted state inside
+// the table.
+[[gnu::always_inline]] inline int WeightScale(MpegDecoderState& s) {
     const int scale = std::clamp(s.base.quantizer_scale, 0, QuantiserWeights::kScales - 1);
     if (((s.weights.made[scale >> 6] >> (scale & 63)) & 1) == 0) [[unlikely]]
         MakeWeights(s, scale);
-    return s.weights.weight[scale][matrix];
+    return scale;
+}
+
+[[gnu::always_inline]] inline const std::uint16_t* WeightsFor(MpegDecoderState& s, int matrix) {
+    return s.weights.weight[WeightScale(s)][matrix];
 }
 
 // The longest coefficient code with its sign (the escape's 24 bits follow a refill): a symbol
@@ -173,7 +183,7 @@ constexpr int kLongestCoefficientCode = 17;
 // (FaultFlag). The window holds at least kMinimumBits bits on entry; the symbol's own bits are
 // skipped without a refill (an escape refills for its 18 bits). Mpeg2Dequantise's arithmetic,
 // with the sign and magnitude from the table and a branch for the rare saturation.
-template <bool Intra, class Bits>
+template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,
                                                const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
@@ -203,12 +213,20 @@ template <bool Intra, class Bits>
                 s.FaultFlag = 1;
                 return false;
             }
+            if (i >= 64) {
+                if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
+                s.FaultFlag = 1;
+                return false;
+            }
+            // An escape's level may saturate whatever the weights.
             const int level = (val ^ 2048) - 2048;  // 12-bit two's complement
-            sign = level >> 31;
-            magnitude = (level ^ sign) - sign;
-        } else {
-            i += run;
+            const int stored = Mpeg2Dequantise<Intra>(level, weights[i]);
+            bp[scan[i]] = static_cast<std::int16_t>(stored);
+            sum += stored;
+            ++i;
+            return true;
         }
+        i += run;
         if (i >= 64) {
             if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
             s.FaultFlag = 1;
@@ -220,7 +238,8 @@ template <bool Intra, class Bits>
     const int w = weights[i];
     const int value = Intra ? (magnitude * w) >> 4 : ((magnitude * 2 + 1) * w) >> 5;
     int stored = (value ^ sign) - sign;
-    if (static_cast<unsigned>(stored + 2048) > 4095u) [[unlikely]]
+    // With small weights no table code's level reaches the bounds.
+    if (Saturable && static_cast<unsigned>(stored + 2048) > 4095u) [[unlikely]]
         stored = SaturateCoefficient(stored);
     bp[scan[i]] = static_cast<std::int16_t>(stored);
     sum += stored;
@@ -233,7 +252,7 @@ template <bool Intra, class Bits>
 // Three symbols per refill: a symbol takes at most 17 bits (an escape refills itself), so after
 // a refill to 56 bits the next two need none unless both are long; near the end of the read
 // buffer, where a refill gives only kMinimumBits, the count checks refill in between.
-template <bool Intra, class Bits>
+template <bool Intra, bool Saturable = true, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                     const std::uint16_t* weights, const std::uint8_t* scan,
                                                     const VlcEntry* fast, const VlcView& table) {
@@ -251,13 +270,13 @@ template <bool Intra, class Bits>
         }
     }
     for (;;) {
-        if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
         RefillBits(bits);
     }
     RefillBits(bits);
@@ -311,12 +330,14 @@ template <class Bits>
 
 // The coded blocks of one MPEG-2 macroblock in one register cursor: what Mpeg2Intra and
 // Mpeg2NonIntra do block by block, with the weights, scan and tables chosen once.
-template <bool Intra>
+// Saturable: the weights may saturate a table code's coefficient (else only escapes can).
+template <bool Intra, bool Saturable>
 [[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits, unsigned coded,
                                                int dc_dct_pred[3]) {
     const bool separateChroma = s.hdr.chroma_format != CHROMA420;
-    const std::uint16_t* lumaWeights = WeightsFor(s, Intra ? 0 : 1);
-    const std::uint16_t* chromaWeights = separateChroma ? WeightsFor(s, Intra ? 2 : 3) : lumaWeights;
+    const int scale = WeightScale(s);
+    const std::uint16_t* lumaWeights = s.weights.weight[scale][Intra ? 0 : 1];
+    const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
     const std::uint8_t* scan = ScanOf(s);
     const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
     const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
@@ -333,9 +354,9 @@ template <bool Intra>
             if (s.FaultFlag) return false;
             const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
             bp[0] = static_cast<std::int16_t>(dc);
-            sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, scan, fast, table);
+            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, table);
         } else {
-            sum = Mpeg2Coefficients<false>(s, bits, bp, weights, scan, fast, table);
+            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, table);
         }
         if (s.FaultFlag) return false;
         ApplyMismatchControl(bp, sum);
@@ -390,7 +411,11 @@ template <bool Intra>
 [[gnu::noinline]] bool Mpeg2BlocksInCursor(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded,
                                           int dc_dct_pred[3]) {
     MpegBitCursor bits(outer, MpegBitCursor::Nested{});
-    const bool decoded = Mpeg2Blocks<Intra>(s, bits, coded, dc_dct_pred);
+    const int scale = WeightScale(s);
+    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const bool small = s.weights.small[scale][Intra ? 0 : 1] && (!separateChroma || s.weights.small[scale][Intra ? 2 : 3]);
+    const bool decoded = small ? Mpeg2Blocks<Intra, false>(s, bits, coded, dc_dct_pred)
+                               : Mpeg2Blocks<Intra, true>(s, bits, coded, dc_dct_pred);
     bits.ReturnTo(outer);
     return decoded;
 }

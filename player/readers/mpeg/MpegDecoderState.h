@@ -134,6 +134,10 @@ struct QuantiserWeights {
     static constexpr int kScales = 128;  // quantiser_scale is at most 112
     // [quantiser_scale][matrix: intra, non-intra, chroma intra, chroma non-intra][scan position]
     std::uint16_t weight[kScales][4][64];
+    // [quantiser_scale][matrix]: no weight above kSmallWeight, so that no coefficient of a table
+    // code (level at most 40) can reach the saturation bounds.
+    bool small[kScales][4];
+    static constexpr int kSmallWeight = 809;  // (2 x 40 + 1) x 809 < 2048 x 32, 40 x 809 < 2048 x 16
     std::uint64_t made[2] = {};  // bit q: weight[q] holds the current matrices' weights
     void Forget() { made[0] = made[1] = 0; }
 };

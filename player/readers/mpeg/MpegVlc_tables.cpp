@@ -168,6 +168,14 @@ constexpr auto kDctOneTable = Build<kDctTableOneCodes, true>();
 static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
 static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fast.size() == 1 << kDctFastBits);
 
+template <class Table>
+constexpr bool LevelsAtMost(const Table& table, int largest) {
+    for (const VlcEntry& e : table.entries)
+        if (e.first < kEndOfBlock && e.magnitude > largest) return false;
+    return true;
+}
+static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(kDctOneTable, kLargestDctCodeLevel));
+
 }  // namespace
 
 const VlcEntry& VlcView::LookupByClassOutOfLine(std::uint32_t window) const noexcept { return LookupByClass(window); }
