@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -286,35 +288,43 @@ void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
 // sizes (measured at 1920x1080i: the prediction's share of the time 39-43 % without, 33-36 %
 // with). A prefetch changes no result. (Inline: a function holding only prefetches counts as
 // without effect for the compiler, which drops the calls to it.)
+// The addresses are formed in integers, unclamped: a prefetch never faults, and one past the
+// picture only costs its own slot.
 template <bool Write>
-[[gnu::always_inline]] inline void Prefetch(const std::uint8_t* plane, int width, int height, int x, int y, int rows) {
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - rows);
-    const std::uint8_t* p = plane + static_cast<std::ptrdiff_t>(y) * width + x;
-    for (int r = 0; r < rows; ++r, p += width) __builtin_prefetch(p, Write ? 1 : 0);
-}
-
-template <bool Write>
-[[gnu::always_inline]] inline void PrefetchFrame(const MpegDecoderState& s, const FrameBuffer& frame, int x, int y,
-                                                 int mbx) {
-    const auto& f = s.frames;
-    Prefetch<Write>(frame.plane[0], f.Coded_Picture_Width, f.Coded_Picture_Height, x + 64, y + (mbx & 3) * 4, 4);
-    const int cx = (s.hdr.chroma_format == CHROMA444 ? x : x >> 1) + 64;
-    const int cy = (s.hdr.chroma_format == CHROMA420 ? y >> 1 : y) + (mbx & 7);
-    Prefetch<Write>(frame.plane[1], f.Chroma_Width, f.Chroma_Height, cx, cy, 1);
-    Prefetch<Write>(frame.plane[2], f.Chroma_Width, f.Chroma_Height, cx, cy, 1);
+[[gnu::always_inline]] inline void PrefetchLines(const FrameBuffer& frame, std::ptrdiff_t luma, int width,
+                                                 std::ptrdiff_t chroma) {
+    const auto at = [](const std::uint8_t* plane, std::ptrdiff_t offset) {
+        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(plane) + static_cast<std::uintptr_t>(offset));
+    };
+    for (int r = 0; r < 4; ++r) __builtin_prefetch(at(frame.plane[0], luma + std::ptrdiff_t{r} * width), Write ? 1 : 0);
+    __builtin_prefetch(at(frame.plane[1], chroma), Write ? 1 : 0);
+    __builtin_prefetch(at(frame.plane[2], chroma), Write ? 1 : 0);
 }
 
 [[gnu::always_inline]] inline void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
+    const auto& f = s.frames;
     const int mbx = bx >> 4;
+    const int width = f.Coded_Picture_Width;
+    const int cwidth = f.Chroma_Width;
+    const bool chroma444 = s.hdr.chroma_format == CHROMA444;
+    const bool chroma420 = s.hdr.chroma_format == CHROMA420;
+    const std::ptrdiff_t luma = std::ptrdiff_t{by + (mbx & 3) * 4} * width + bx + 64;
+    const std::ptrdiff_t chroma =
+        std::ptrdiff_t{(chroma420 ? by >> 1 : by) + (mbx & 7)} * cwidth + (chroma444 ? bx : bx >> 1) + 64;
+    PrefetchLines<true>(*f.current, luma, width, chroma);
     const int type = sl.macroblock_type;
-    PrefetchFrame<true>(s, *s.frames.current, bx, by, mbx);
     if (type & MACROBLOCK_INTRA) return;
-    const bool forward = (type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE;
-    if (forward)
-        PrefetchFrame<false>(s, *s.frames.forward, bx + (sl.PMV[0][0][0] >> 1), by + (sl.PMV[0][0][1] >> 1), mbx);
-    if (type & MACROBLOCK_MOTION_BACKWARD)
-        PrefetchFrame<false>(s, *s.frames.backward, bx + (sl.PMV[0][1][0] >> 1), by + (sl.PMV[0][1][1] >> 1), mbx);
+    // The references displaced by the first vector of each direction (in half samples).
+    auto reference = [&](const FrameBuffer& frame, const int* mv) {
+        const int dx = mv[0] >> 1;
+        const int dy = mv[1] >> 1;
+        const int cdx = chroma444 ? dx : dx >> 1;
+        const int cdy = chroma420 ? dy >> 1 : dy;
+        PrefetchLines<false>(frame, luma + std::ptrdiff_t{dy} * width + dx, width,
+                             chroma + std::ptrdiff_t{cdy} * cwidth + cdx);
+    };
+    if ((type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
+    if (type & MACROBLOCK_MOTION_BACKWARD) reference(*f.backward, sl.PMV[0][1]);
 }
 
 void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
