@@ -180,9 +180,10 @@ template <bool Intra>
 constexpr int kLongestCoefficientCode = 17;
 
 // One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
-// (FaultFlag). The window holds at least kMinimumBits bits on entry; the symbol's own bits are
-// skipped without a refill (an escape refills for its 18 bits). Mpeg2Dequantise's arithmetic,
-// with the sign and magnitude from the table and a branch for the rare saturation.
+// (FaultFlag). The window holds at least kLongestCoefficientCode bits on entry; the symbol's own
+// bits are skipped without a refill (an escape refills for its 18 bits). Mpeg2Dequantise's
+// arithmetic, with the sign and magnitude from the table, and the saturation checked only where
+// it can happen (Saturable: the weights allow it for table codes; escapes always).
 template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,

@@ -52,15 +52,6 @@ struct VlcView {
         return LookupByClass(window);
     }
 
-    // Lookup with the class part out of line, for loops that need their registers for the bits.
-    const VlcEntry& LookupLean(std::uint32_t window) const {
-        const VlcEntry& e = fast[window >> (32 - fastBits)];
-        if (e.length != 0) [[likely]]
-            return e;
-        return LookupByClassOutOfLine(window);
-    }
-    [[gnu::noinline]] const VlcEntry& LookupByClassOutOfLine(std::uint32_t window) const noexcept;
-
     // The same lookup by leading-zero class alone (long codes and invalid patterns).
     constexpr const VlcEntry& LookupByClass(std::uint32_t window) const {
         int zeros = std::countl_zero(window);

@@ -178,7 +178,6 @@ static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(
 
 }  // namespace
 
-const VlcEntry& VlcView::LookupByClassOutOfLine(std::uint32_t window) const noexcept { return LookupByClass(window); }
 
 const VlcView kMacroblockAddressIncrementVlc = kMbaTable.View();
 const VlcView kIMacroblockTypeVlc = kIMbTable.View();
