@@ -146,7 +146,8 @@ MPEG_AVX2 inline bool FirstAndLastTransform(int dc, int last, __m256i pairs[4]) 
 
 // IdctAddBlockScalar with AVX2: the dense blocks' transform above, a block of only its first
 // and last coefficients by the table, two rows per vector in and out.
-MPEG_AVX2 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+MPEG_AVX2 [[gnu::always_inline]] static inline void IdctAddOne(std::int16_t* block, std::uint8_t* dst, int stride,
+                                                       bool addToPrediction) {
     __m256i q[4];
     for (int r = 0; r < 4; ++r)
         q[r] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(block + 8 * (r + 4)),
@@ -185,6 +186,18 @@ MPEG_AVX2 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stri
     for (int p = 0; p < 4; ++p) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 16 * p), zero);
 }
 
+MPEG_AVX2 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+    IdctAddOne(block, dst, stride, addToPrediction);
+}
+
+MPEG_AVX2 void IdctAddBlocksAvx2(std::int16_t (*blocks)[64], unsigned coded, std::uint8_t* const dst[12],
+                                 const int stride[12], bool addToPrediction) {
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = __builtin_ctz(coded);
+        IdctAddOne(blocks[comp], dst[comp], stride[comp], addToPrediction);
+    }
+}
+
 }  // namespace mpeg
 
 #else
@@ -193,6 +206,14 @@ namespace mpeg {
 
 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
     IdctAddBlockScalar(block, dst, stride, addToPrediction);
+}
+
+void IdctAddBlocksAvx2(std::int16_t (*blocks)[64], unsigned coded, std::uint8_t* const dst[12], const int stride[12],
+                       bool addToPrediction) {
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = __builtin_ctz(coded);
+        IdctAddBlockScalar(blocks[comp], dst[comp], stride[comp], addToPrediction);
+    }
 }
 
 }  // namespace mpeg

@@ -495,26 +495,27 @@ void ReconstructBlocks(MpegDecoderState& s, unsigned coded, int bx, int by, int 
         chromaStride = 2 * cwidth;
         chromaStep = 16 * cwidth;
     }
-    auto each = [&](auto routine) {
-        for (; coded != 0; coded &= coded - 1) {
-            const int comp = std::countr_zero(coded);
-            std::uint8_t* rfp;
-            int stride;
-            if (comp < 4) {
-                rfp = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
-                stride = lumaStride;
-            } else {
-                rfp = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
-                stride = chromaStride;
-            }
-            routine(s.base.block[comp], rfp, stride, addflag != 0);
+    std::uint8_t* dst[12];
+    int stride[12];
+    for (unsigned left = coded; left != 0; left &= left - 1) {
+        const int comp = std::countr_zero(left);
+        if (comp < 4) {
+            dst[comp] = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
+            stride[comp] = lumaStride;
+        } else {
+            dst[comp] = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
+            stride[comp] = chromaStride;
         }
-    };
-    // The routine the switch runs on this machine called directly (a predictable call).
-    if (reconstruct == IdctAddBlockAvx2)
-        each(IdctAddBlockAvx2);
-    else
-        each(reconstruct);
+    }
+    // The routine the switch runs on this machine in one call for the macroblock.
+    if (reconstruct == IdctAddBlockAvx2) {
+        IdctAddBlocksAvx2(s.base.block, coded, dst, stride, addflag != 0);
+        return;
+    }
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = std::countr_zero(coded);
+        reconstruct(s.base.block[comp], dst[comp], stride[comp], addflag != 0);
+    }
 }
 
 }  // namespace mpeg
