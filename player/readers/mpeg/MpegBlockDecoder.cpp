@@ -260,15 +260,14 @@ template <bool Intra, bool Saturable = true, class Bits>
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
-        // The first coefficient's own code for run 0 level 1: "1" and its sign, where later ones
-        // have "11" and "10" ends the block. Every other code is the same in both tables.
-        if (bits.Window() >> 31) {
-            const int level = (bits.Window() >> 30) & 1 ? -1 : 1;
-            bits.FlushBits(2);
-            sum = Mpeg2Dequantise<false>(level, weights[0]);
-            bp[0] = static_cast<std::int16_t>(sum);
-            i = 1;
-        }
+        // The first coefficient by B-14's table for it: its own code for run 0 level 1, "1" and
+        // its sign, where later ones have "11" and "10" ends the block; every other code is the
+        // same in both tables. (A table rather than a test of the first bit, which the branch
+        // predictor cannot learn.)
+        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstVlc, i, sum))
+            return sum;
+        if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
+            RefillBits(bits);
     }
     for (;;) {
         if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;

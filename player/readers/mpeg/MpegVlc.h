@@ -234,12 +234,13 @@ extern const VlcView kDcSizeChromaVlc;
 extern const VlcView kDctFirstVlc;
 extern const VlcView kDctNextVlc;
 extern const VlcView kDctIntraTableOneVlc;
-// The direct lookups of B-14 (later coefficients) and B-15 by the next kDctFastBits bits, for the
+// The direct lookups of B-14 (first and later coefficients) and B-15 by the next kDctFastBits bits, for the
 // coefficient loops (a constant shift, and no table pointer to keep in a register); length 0
 // sends the code to the VlcView's class lookup.
 inline constexpr int kDctFastBits = 10;
 // The largest level a code of B-14 or B-15 gives (larger ones come by escape).
 inline constexpr int kLargestDctCodeLevel = 40;
+extern const std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast;
 extern const std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast;
 extern const std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast;
 

@@ -166,7 +166,8 @@ constexpr auto kDctNextTable = Build<kDctNextCodes, true>();
 constexpr auto kDctOneTable = Build<kDctTableOneCodes, true>();
 
 static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
-static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fast.size() == 1 << kDctFastBits);
+static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fast.size() == 1 << kDctFastBits &&
+              kDctFirstTable.fast.size() == 1 << kDctFastBits);
 
 template <class Table>
 constexpr bool LevelsAtMost(const Table& table, int largest) {
@@ -174,7 +175,8 @@ constexpr bool LevelsAtMost(const Table& table, int largest) {
         if (e.first < kEndOfBlock && e.magnitude > largest) return false;
     return true;
 }
-static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(kDctOneTable, kLargestDctCodeLevel));
+static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(kDctOneTable, kLargestDctCodeLevel) &&
+              LevelsAtMost(kDctFirstTable, kLargestDctCodeLevel));
 
 }  // namespace
 
@@ -190,6 +192,7 @@ const VlcView kDcSizeChromaVlc = kDcChromaTable.View();
 const VlcView kDctFirstVlc = kDctFirstTable.View();
 const VlcView kDctNextVlc = kDctNextTable.View();
 const VlcView kDctIntraTableOneVlc = kDctOneTable.View();
+constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast = kDctFirstTable.fast;
 constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast = kDctNextTable.fast;
 constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast = kDctOneTable.fast;
 
