@@ -138,7 +138,7 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
 TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
     TitleStripLayout layout;
     const int right = width - kInset;  // the client's right edge (exclusive)
-    // The Part's time rectangle may run on to the recording icon's image.
+    // The classic time rectangle may run on to the recording icon's image.
     const int partTimeRoom = kRecordIconAt.x() - kTimeRect.left();
     if (kConnectedIconAt.x() + kStateIconWidth <= right && timeWidth <= partTimeRoom) {
         layout.name = kNameRect;

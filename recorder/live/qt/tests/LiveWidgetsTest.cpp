@@ -138,7 +138,7 @@ TEST(CChannelWnd, ShowsTheStretchedPictureAtEverySizeAndTheNewTime) {
         << "the new time";
 }
 
-// In the 16 view a window is about 200 pixels wide: the Part's icon places (286 and 318) lie
+// In the 16 view a window is about 200 pixels wide: the classic icon places (286 and 318) lie
 // outside it. The icons go to the right edge, the time whole before them.
 TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) {
     CChannelWnd window(0);
@@ -176,7 +176,7 @@ TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) 
     EXPECT_GT(lit(at.time.right() - 7, at.time.right() + 1), 5) << "the seconds' last digit";
     EXPECT_GT(lit(at.time.left(), at.time.left() + 8), 5) << "the year's first digit";
 
-    // Where they fit, the Part's places hold: the 4 and the 1 view.
+    // Where they fit, the classic places hold: the 4 and the 1 view.
     for (int width : {360, 420, 846}) {
         const TitleStripLayout part = CChannelWnd::LayoutTitleStrip(width, timeWidth);
         EXPECT_TRUE(part.partPositions) << width;
@@ -313,7 +313,7 @@ TEST(CMessageListCtrl, FollowsTheRowsAndSortsOnHeadingClicks) {
     EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
-// The panel gives the list about 205 pixels (190 beside its scroll bar): the Part's columns
+// The panel gives the list about 205 pixels (190 beside its scroll bar): the classic columns
 // (20, 54, 115, 192) would show "Came..." and "2026/12/17 17:..." and no message. Two lines a
 // row keep each part readable.
 TEST(CMessageListCtrl, ARowIsReadableInTheNarrowPanel) {
