@@ -234,7 +234,8 @@ DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
     const BandRecord& band = ctx.Layout.bands[size_t(b)];
     int32_t codingClass = 0;
     DecodeError error = ReadBandHeader(reader, codingClass, ctx.Quantisers[size_t(b)]);
-    if (error != DecodeError::None || codingClass == EmptyBandClass) {
+    ctx.ZeroBands[size_t(b)] = error != DecodeError::None || codingClass == EmptyBandClass;
+    if (ctx.ZeroBands[size_t(b)]) {
         ClearBand(band);
         if (error == DecodeError::None && !last) reader.SeekDelimiter();
         return error;
@@ -266,7 +267,10 @@ bool DecodeFrameBands(Dec611Context& ctx) {
         }
     }
     // The bands after the end of the data stay zero.
-    for (; i < BandOrder.size(); ++i) ClearBand(ctx.Layout.bands[size_t(BandOrder[i])]);
+    for (; i < BandOrder.size(); ++i) {
+        ClearBand(ctx.Layout.bands[size_t(BandOrder[i])]);
+        ctx.ZeroBands[size_t(BandOrder[i])] = true;
+    }
     return true;
 }
 

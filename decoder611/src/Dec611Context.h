@@ -58,6 +58,8 @@ struct Dec611Context {
     std::array<uint8_t, 200> StripeBitmap{};
     BandLayout Layout;
     std::array<int16_t, BandCount> Quantisers{};
+    // Bands of the last frame the stream left empty (or ended before): cleared, known zero.
+    std::array<bool, BandCount> ZeroBands{};
     HuffmanTables Huffman;
     BitReader Reader;
 };

@@ -38,10 +38,11 @@ void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
     }
 }
 
-// The synthesis of one line from its halves, already extended.
+// The synthesis of one line from its halves, already extended; highZero when hi holds only zeros.
 void synthesizeExtended(const int16_t* lo, const int16_t* hi, int32_t lowCount, int32_t highCount, int16_t* out,
-                        const SynthesisKernels& kernels) {
-    kernels.pairs(lo, hi, highCount, out);
+                        const SynthesisKernels& kernels, bool highZero = false) {
+    if (highZero) kernels.lowPairs(lo, highCount, out);
+    else kernels.pairs(lo, hi, highCount, out);
     if (lowCount > highCount) {
         const int32_t m = lowCount - 1;
         out[lowCount + highCount - 1] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
@@ -61,6 +62,8 @@ struct LineHalves {
     int16_t* hi;
     LineHalves(int16_t* slot, int32_t lowCount) : lo(slot + Margin), hi(slot + Margin + lowCount + 2 * Margin) {}
     static size_t values(int32_t lowCount, int32_t highCount) { return size_t(lowCount + highCount) + 4 * Margin; }
+    // For a zero high band: hi and its extension zero, so no row needs to fill or scale it.
+    void clearHigh(int32_t highCount) const { std::fill_n(hi - Margin, highCount + 2 * Margin, int16_t(0)); }
 };
 
 } // namespace
@@ -106,35 +109,51 @@ void DequantiseBand(const BandRecord& band, int16_t q) {
     }
 }
 
-// Synthesizes rows: for each r < rows, the low values of low row r times lowGain and the high
-// values of high row r times highGain make out row r. An out row may be a low or high row: both
-// are read into the line buffer first. Two lines take turns: row r + 1 is read into one while row
-// r is synthesized from the other, so the synthesis' unaligned loads find the stores that filled
-// its line retired instead of waiting on them.
-void horizontalRows(int32_t rows, Rows low, int16_t lowGain, Rows high, int16_t highGain, Rows out, int16_t* line,
-                    const SynthesisKernels& kernels) {
-    const size_t slot = LineHalves::values(low.count, high.count);
-    auto halves = [&](int32_t r) { return LineHalves(line + size_t(r & 1) * slot, low.count); };
+// Rows of one half of a synthesis, their gain, and whether they are known to be all zero (a band
+// the stream left empty): a zero half makes the synthesis a function of the other half alone.
+struct Half {
+    Rows rows;
+    int16_t gain = 1;
+    bool zero = false;
+};
+
+// Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
+// row r. An out row may be a low or high row: both are read into the line buffer first. Two lines
+// take turns: row r + 1 is read into one while row r is synthesized from the other, so the
+// synthesis' unaligned loads find the stores that filled its line retired instead of waiting on
+// them.
+void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, const SynthesisKernels& kernels) {
+    const int32_t lowCount = low.rows.count, highCount = high.rows.count;
+    if (low.zero && high.zero) {
+        for (int32_t r = 0; r < rows; ++r) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
+        return;
+    }
+    const size_t slot = LineHalves::values(lowCount, highCount);
+    auto halves = [&](int32_t r) { return LineHalves(line + size_t(r & 1) * slot, lowCount); };
+    if (high.zero)
+        for (int32_t r = 0; r < 2; ++r) halves(r).clearHigh(highCount);
     auto load = [&](int32_t r) {
         const LineHalves h = halves(r);
-        kernels.scale(low.row(r), low.count, lowGain, h.lo);
-        kernels.scale(high.row(r), high.count, highGain, h.hi);
-        extendLine(h.lo, h.hi, low.count + high.count);
+        kernels.scale(low.rows.row(r), lowCount, low.gain, h.lo);
+        if (!high.zero) kernels.scale(high.rows.row(r), highCount, high.gain, h.hi);
+        extendLine(h.lo, h.hi, lowCount + highCount);
     };
     if (rows > 0) load(0);
     for (int32_t r = 0; r < rows; ++r) {
         if (r + 1 < rows) load(r + 1);
         const LineHalves h = halves(r);
-        synthesizeExtended(h.lo, h.hi, low.count, high.count, out.row(r), kernels);
+        synthesizeExtended(h.lo, h.hi, lowCount, highCount, out.row(r), kernels, high.zero);
     }
 }
 
-// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on.
+// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on (all zero
+// when highZero).
 struct VerticalInput {
     Rows plane;
     int32_t lowRows = 0;
     int32_t highTop = 0;
     int32_t highRows = 0;
+    bool highZero = false;
 
     int32_t outputRows() const { return lowRows + highRows; }
 
@@ -146,8 +165,8 @@ struct VerticalInput {
             const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
             window[size_t(k + 4)] = plane.row(int32_t((i & 1) != 0 ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
-        if (e % 2 == 0) kernels.evenRow(window.data() + 4, width, out);
-        else kernels.oddRow(window.data() + 4, width, out);
+        if (e % 2 == 0) (highZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
+        else (highZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
     }
 };
 
@@ -156,50 +175,56 @@ struct VerticalInput {
 struct FinalLevel {
     VerticalInput vertical;
     int32_t width = 0;
-    Rows h0{};
-    int16_t h0Gain = 0;
+    Half h0{};
 
-    size_t lineValues() const { return LineHalves::values(width, h0.count); }
+    size_t lineValues() const { return LineHalves::values(width, h0.rows.count); }
+    // Before the first loadRow into slot.
+    void prepareSlot(int16_t* slot) const {
+        if (h0.zero) LineHalves(slot, width).clearHigh(h0.rows.count);
+    }
     // The halves of picture row e, extended, into slot (lineValues() values).
     void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
         const LineHalves h(slot, width);
         vertical.synthesizeRow(e, width, h.lo, kernels);
-        kernels.scale(h0.row(e), h0.count, h0Gain, h.hi);
-        extendLine(h.lo, h.hi, width + h0.count);
+        if (!h0.zero) kernels.scale(h0.rows.row(e), h0.rows.count, h0.gain, h.hi);
+        extendLine(h.lo, h.hi, width + h0.rows.count);
     }
     // Picture row e from the halves loadRow left in slot.
     void synthesizeRow(const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
         const LineHalves h(const_cast<int16_t*>(slot), width);
-        synthesizeExtended(h.lo, h.hi, width, h0.count, out, kernels);
+        synthesizeExtended(h.lo, h.hi, width, h0.rows.count, out, kernels, h0.zero);
     }
 };
 
 // Levels 4 to 2 and the horizontal syntheses of level 1. Each level's vertical synthesis leaves
 // its region in scratch, where the next horizontal synthesis reads it.
 FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
-                                  int16_t* scratch, const SynthesisKernels& kernels) {
-    auto gain = [&](int role) { return quantiserGain(q[size_t(bandNumber(plane, role))]); };
+                                  const std::array<bool, BandCount>& zero, int16_t* scratch,
+                                  const SynthesisKernels& kernels) {
+    auto half = [&](int role) {
+        const size_t b = size_t(bandNumber(plane, role));
+        return Half{bandRows(layout.bands[b]), quantiserGain(q[b]), zero[b]};
+    };
     const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
 
     const BandRecord& ll = bandOf(layout, plane, RoleLL);
     DequantiseBand(ll, q[size_t(bandNumber(plane, RoleLL))]);
-    Rows region = bandRows(ll);
+    Half region{bandRows(ll)};
     int32_t height = ll.height;
     for (int level = 4;; --level) {
-        const BandRecord& hl = bandOf(layout, plane, roleHL(level));
-        const BandRecord& lh = bandOf(layout, plane, roleLH(level));
-        const BandRecord& hh = bandOf(layout, plane, roleHH(level));
-        const int32_t width = region.count + hl.width;
+        const BandRecord& lhBand = bandOf(layout, plane, roleLH(level));
+        const Half hl = half(roleHL(level)), lh = half(roleLH(level)), hh = half(roleHH(level));
+        const int32_t width = region.rows.count + hl.rows.count;
         const Rows planeRows{layout.planes[size_t(plane)], stride, width};
-        horizontalRows(height, region, 1, bandRows(hl), gain(roleHL(level)), planeRows, line, kernels);
-        horizontalRows(lh.height, bandRows(lh), gain(roleLH(level)), bandRows(hh), gain(roleHH(level)),
-                       bandRows(lh), line, kernels);
-        const VerticalInput vertical{planeRows, height, lh.y, lh.height};
-        if (level == 1) return {vertical, width, bandRows(bandOf(layout, plane, RoleH0)), gain(RoleH0)};
-        region = {scratch, size_t(width), width};
-        for (int32_t e = 0; e < vertical.outputRows(); ++e) vertical.synthesizeRow(e, width, region.row(e), kernels);
-        height += lh.height;
+        horizontalRows(height, region, hl, planeRows, line, kernels);
+        horizontalRows(lhBand.height, lh, hh, lh.rows, line, kernels);
+        const VerticalInput vertical{planeRows, height, lhBand.y, lhBand.height, lh.zero && hh.zero};
+        if (level == 1) return {vertical, width, half(RoleH0)};
+        region = Half{{scratch, size_t(width), width}};
+        for (int32_t e = 0; e < vertical.outputRows(); ++e)
+            vertical.synthesizeRow(e, width, region.rows.row(e), kernels);
+        height += vertical.highRows;
     }
 }
 
@@ -211,12 +236,12 @@ size_t inverseWaveletScratchSize(const BandLayout& layout) {
 
 // The last level of the three planes runs row by row into packing, so the picture rows stay in
 // the cache and are never stored in the planes.
-void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch,
-                    uint8_t* picture) {
+void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers,
+                    const std::array<bool, BandCount>& zeroBands, int16_t* scratch, uint8_t* picture) {
     const SynthesisKernels kernels = ChooseSynthesisKernels();
     std::array<FinalLevel, 3> last;
     for (int plane = 0; plane < 3; ++plane)
-        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, scratch, kernels);
+        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, zeroBands, scratch, kernels);
     // Scratch is free again: it holds one picture row of each plane.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
     const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
@@ -224,6 +249,7 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     // synthesis does not wait on the stores that filled its line.
     std::array<int16_t*, 3> slots{layout.lineBuffer};
     for (size_t plane = 1; plane < 3; ++plane) slots[plane] = slots[plane - 1] + last[plane - 1].lineValues();
+    for (size_t plane = 0; plane < 3; ++plane) last[plane].prepareSlot(slots[plane]);
     for (int32_t e = 0; e < layout.pictureRows; ++e) {
         for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, slots[plane], kernels);
         for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(slots[plane], rows[plane], kernels);

@@ -16,8 +16,9 @@ inline int16_t quantiserGain(int16_t q) { return int16_t((int32_t(q) + 2) >> 2);
 size_t inverseWaveletScratchSize(const BandLayout& layout);
 
 // Rebuilds the picture from the bands and packs it: pictureRows rows of U Y V Y (1,440 bytes
-// each) into picture. The planes are used as work space.
-void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch,
-                    uint8_t* picture);
+// each) into picture. The planes are used as work space. A band marked in zeroBands holds only
+// zeros and is synthesized without being read.
+void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers,
+                    const std::array<bool, BandCount>& zeroBands, int16_t* scratch, uint8_t* picture);
 
 } // namespace zunder

@@ -6,10 +6,12 @@
 #include "HeaderWriter.h"
 #include "PictureEncoder.h"
 #include "TestPicture.h"
+#include "ZunderSimd.h"
 #include "platform/ByteReader.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -229,6 +231,56 @@ TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
         ASSERT_EQ(decode(words), 1);
         EXPECT_EQ(yuv, fresh);
     }
+}
+
+// Bands the stream leaves empty are synthesized without being read; the picture must be the one
+// the same bands give when coded as zeros, which the decoder reads like any other band.
+TEST_F(FrameDecoding, EmptyBandsGiveThePictureOfCodedZeros) {
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    const FrameBands source = quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
+    auto everyPlane = [](std::initializer_list<int> roles) {
+        std::vector<int> bands;
+        for (int plane = 0; plane < 3; ++plane)
+            for (int role : roles) bands.push_back(bandNumber(plane, role));
+        return bands;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> empty;
+    };
+    const Case cases[] = {
+        {"H0", everyPlane({RoleH0})},
+        {"level 1 LH and HH", everyPlane({roleLH(1), roleHH(1)})},
+        {"level 1 HH only", everyPlane({roleHH(1)})},
+        {"level 1 LH only", everyPlane({roleLH(1)})},
+        {"level 2 HL and level 3 LH, HH", everyPlane({roleHL(2), roleLH(3), roleHH(3)})},
+        {"every high band of level 1 and H0",
+         everyPlane({RoleH0, roleHL(1), roleLH(1), roleHH(1)})},
+        {"every high band of the chroma",
+         {bandNumber(1, RoleH0), bandNumber(1, roleHL(1)), bandNumber(1, roleLH(1)), bandNumber(1, roleHH(1)),
+          bandNumber(1, roleHL(2)), bandNumber(1, roleLH(2)), bandNumber(1, roleHH(2)), bandNumber(2, roleHL(4)),
+          bandNumber(2, roleLH(4)), bandNumber(2, roleHH(4))}},
+    };
+    for (bool scalar : {false, true}) {
+        ForceScalar(scalar);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scalar ? ", scalar" : ""));
+            FrameBands empty = source, coded = source;
+            for (int b : c.empty) {
+                empty[size_t(b)].codingClass = ClassEmpty;
+                std::fill(coded[size_t(b)].coefficients.begin(), coded[size_t(b)].coefficients.end(), int16_t(0));
+                coded[size_t(b)].codingClass = b % 2;
+            }
+            ASSERT_EQ(decode(frameWords(coded)), 1);
+            const std::vector<uint8_t> reference = yuv;
+            for (int b : c.empty) ASSERT_FALSE(decoderContext().ZeroBands[size_t(b)]) << b;
+            ASSERT_EQ(decode(frameWords(empty)), 1);
+            for (int b : c.empty) ASSERT_TRUE(decoderContext().ZeroBands[size_t(b)]) << b;
+            EXPECT_EQ(yuv, reference);
+            EXPECT_TRUE(events.empty());
+        }
+    }
+    ForceScalar(false);
 }
 
 // Band b holding one coefficient at (0, 0), coded in class 0.
