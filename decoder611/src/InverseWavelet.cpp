@@ -62,8 +62,6 @@ struct LineHalves {
     int16_t* hi;
     LineHalves(int16_t* slot, int32_t lowCount) : lo(slot + Margin), hi(slot + Margin + lowCount + 2 * Margin) {}
     static size_t values(int32_t lowCount, int32_t highCount) { return size_t(lowCount + highCount) + 4 * Margin; }
-    // For a zero high band: hi and its extension zero, so no row needs to fill or scale it.
-    void clearHigh(int32_t highCount) const { std::fill_n(hi - Margin, highCount + 2 * Margin, int16_t(0)); }
 };
 
 } // namespace
@@ -109,12 +107,30 @@ void DequantiseBand(const BandRecord& band, int16_t q) {
     }
 }
 
-// Rows of one half of a synthesis, their gain, and whether they are known to be all zero (a band
-// the stream left empty): a zero half makes the synthesis a function of the other half alone.
+// Rows of one half of a synthesis, their gain, and which of them may hold values (null: all may).
+// A zero row makes the synthesis a function of the other half's row alone.
 struct Half {
     Rows rows;
     int16_t gain = 1;
-    bool zero = false;
+    const bool* rowValues = nullptr;
+
+    bool zeroRow(int32_t r) const { return rowValues != nullptr && !rowValues[r]; }
+};
+
+// A line of zeros standing in for a zero row's half, with Margin values of room on each side and
+// as long as any half: extendLine only copies zeros within it.
+struct ZeroLine {
+    int16_t* values;
+    static size_t size(const BandLayout& layout) { return size_t(layout.pictureWidth[0]) + 2 * Margin; }
+    int16_t* half() const { return values + Margin; }
+};
+
+// One line's halves ready for synthesis, in the line buffer or the zero line.
+struct LoadedLine {
+    int16_t* lo = nullptr;
+    int16_t* hi = nullptr;
+    bool highZero = false;
+    bool empty = false;  // both halves zero: so is the output
 };
 
 // Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
@@ -122,48 +138,57 @@ struct Half {
 // take turns: row r + 1 is read into one while row r is synthesized from the other, so the
 // synthesis' unaligned loads find the stores that filled its line retired instead of waiting on
 // them.
-void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, const SynthesisKernels& kernels) {
+void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, ZeroLine zeros,
+                    const SynthesisKernels& kernels) {
     const int32_t lowCount = low.rows.count, highCount = high.rows.count;
-    if (low.zero && high.zero) {
-        for (int32_t r = 0; r < rows; ++r) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
-        return;
-    }
     const size_t slot = LineHalves::values(lowCount, highCount);
-    auto halves = [&](int32_t r) { return LineHalves(line + size_t(r & 1) * slot, lowCount); };
-    if (high.zero)
-        for (int32_t r = 0; r < 2; ++r) halves(r).clearHigh(highCount);
     auto load = [&](int32_t r) {
-        const LineHalves h = halves(r);
-        kernels.scale(low.rows.row(r), lowCount, low.gain, h.lo);
-        if (!high.zero) kernels.scale(high.rows.row(r), highCount, high.gain, h.hi);
-        extendLine(h.lo, h.hi, lowCount + highCount);
+        const LineHalves h(line + size_t(r & 1) * slot, lowCount);
+        LoadedLine l{h.lo, h.hi, high.zeroRow(r), low.zeroRow(r) && high.zeroRow(r)};
+        if (l.empty) return l;
+        if (low.zeroRow(r)) l.lo = zeros.half();
+        else kernels.scale(low.rows.row(r), lowCount, low.gain, l.lo);
+        if (l.highZero) l.hi = zeros.half();
+        else kernels.scale(high.rows.row(r), highCount, high.gain, l.hi);
+        extendLine(l.lo, l.hi, lowCount + highCount);
+        return l;
     };
-    if (rows > 0) load(0);
+    std::array<LoadedLine, 2> loaded;
+    if (rows > 0) loaded[0] = load(0);
     for (int32_t r = 0; r < rows; ++r) {
-        if (r + 1 < rows) load(r + 1);
-        const LineHalves h = halves(r);
-        synthesizeExtended(h.lo, h.hi, lowCount, highCount, out.row(r), kernels, high.zero);
+        if (r + 1 < rows) loaded[size_t((r + 1) & 1)] = load(r + 1);
+        const LoadedLine& l = loaded[size_t(r & 1)];
+        if (l.empty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
+        else synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
     }
 }
 
-// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on (all zero
-// when highZero).
+// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on. A high
+// row is zero where both band rows it was synthesized from are.
 struct VerticalInput {
     Rows plane;
     int32_t lowRows = 0;
     int32_t highTop = 0;
     int32_t highRows = 0;
-    bool highZero = false;
+    std::array<const bool*, 2> highValues{};
 
     int32_t outputRows() const { return lowRows + highRows; }
+    bool highRowZero(uint32_t i) const {
+        for (const bool* values : highValues)
+            if (values == nullptr || values[i]) return false;
+        return true;
+    }
 
     // Output row e, columns 0 to width - 1.
     void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
         std::array<const int16_t*, 9> window{};
+        bool highZero = true;
         for (int32_t k = -4; k <= 4; ++k) {
             // Never negative once mirrored, so halving is a shift.
             const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
-            window[size_t(k + 4)] = plane.row(int32_t((i & 1) != 0 ? uint32_t(highTop) + (i >> 1) : i >> 1));
+            const bool high = (i & 1) != 0;
+            if (high) highZero = highZero && highRowZero(i >> 1);
+            window[size_t(k + 4)] = plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
         if (e % 2 == 0) (highZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
         else (highZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
@@ -176,34 +201,33 @@ struct FinalLevel {
     VerticalInput vertical;
     int32_t width = 0;
     Half h0{};
+    ZeroLine zeros{};
 
     size_t lineValues() const { return LineHalves::values(width, h0.rows.count); }
-    // Before the first loadRow into slot.
-    void prepareSlot(int16_t* slot) const {
-        if (h0.zero) LineHalves(slot, width).clearHigh(h0.rows.count);
-    }
+    int16_t* highHalf(int32_t e, const LineHalves& h) const { return h0.zeroRow(e) ? zeros.half() : h.hi; }
     // The halves of picture row e, extended, into slot (lineValues() values).
     void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
         const LineHalves h(slot, width);
         vertical.synthesizeRow(e, width, h.lo, kernels);
-        if (!h0.zero) kernels.scale(h0.rows.row(e), h0.rows.count, h0.gain, h.hi);
-        extendLine(h.lo, h.hi, width + h0.rows.count);
+        if (!h0.zeroRow(e)) kernels.scale(h0.rows.row(e), h0.rows.count, h0.gain, h.hi);
+        extendLine(h.lo, highHalf(e, h), width + h0.rows.count);
     }
     // Picture row e from the halves loadRow left in slot.
-    void synthesizeRow(const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
+    void synthesizeRow(int32_t e, const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
         const LineHalves h(const_cast<int16_t*>(slot), width);
-        synthesizeExtended(h.lo, h.hi, width, h0.rows.count, out, kernels, h0.zero);
+        synthesizeExtended(h.lo, highHalf(e, h), width, h0.rows.count, out, kernels, h0.zeroRow(e));
     }
 };
 
 // Levels 4 to 2 and the horizontal syntheses of level 1. Each level's vertical synthesis leaves
 // its region in scratch, where the next horizontal synthesis reads it.
 FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
-                                  const std::array<bool, BandCount>& zero, int16_t* scratch,
+                                  const BandRowValues& rowValues, ZeroLine zeros, int16_t* scratch,
                                   const SynthesisKernels& kernels) {
     auto half = [&](int role) {
-        const size_t b = size_t(bandNumber(plane, role));
-        return Half{bandRows(layout.bands[b]), quantiserGain(q[b]), zero[b]};
+        const int b = bandNumber(plane, role);
+        const BandRecord& band = layout.bands[size_t(b)];
+        return Half{bandRows(band), quantiserGain(q[size_t(b)]), rowValues.rows(b, band.height)};
     };
     const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
@@ -217,10 +241,10 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
         const Half hl = half(roleHL(level)), lh = half(roleLH(level)), hh = half(roleHH(level));
         const int32_t width = region.rows.count + hl.rows.count;
         const Rows planeRows{layout.planes[size_t(plane)], stride, width};
-        horizontalRows(height, region, hl, planeRows, line, kernels);
-        horizontalRows(lhBand.height, lh, hh, lh.rows, line, kernels);
-        const VerticalInput vertical{planeRows, height, lhBand.y, lhBand.height, lh.zero && hh.zero};
-        if (level == 1) return {vertical, width, half(RoleH0)};
+        horizontalRows(height, region, hl, planeRows, line, zeros, kernels);
+        horizontalRows(lhBand.height, lh, hh, lh.rows, line, zeros, kernels);
+        const VerticalInput vertical{planeRows, height, lhBand.y, lhBand.height, {lh.rowValues, hh.rowValues}};
+        if (level == 1) return {vertical, width, half(RoleH0), zeros};
         region = Half{{scratch, size_t(width), width}};
         for (int32_t e = 0; e < vertical.outputRows(); ++e)
             vertical.synthesizeRow(e, width, region.rows.row(e), kernels);
@@ -231,17 +255,21 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
+    return ZeroLine::size(layout) +
+           std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
 }
 
 // The last level of the three planes runs row by row into packing, so the picture rows stay in
 // the cache and are never stored in the planes.
 void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers,
-                    const std::array<bool, BandCount>& zeroBands, int16_t* scratch, uint8_t* picture) {
+                    const BandRowValues& rowValues, int16_t* scratch, uint8_t* picture) {
     const SynthesisKernels kernels = ChooseSynthesisKernels();
+    const ZeroLine zeros{scratch};
+    std::fill_n(zeros.values, ZeroLine::size(layout), int16_t(0));
+    scratch += ZeroLine::size(layout);
     std::array<FinalLevel, 3> last;
     for (int plane = 0; plane < 3; ++plane)
-        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, zeroBands, scratch, kernels);
+        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, rowValues, zeros, scratch, kernels);
     // Scratch is free again: it holds one picture row of each plane.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
     const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
@@ -249,10 +277,9 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     // synthesis does not wait on the stores that filled its line.
     std::array<int16_t*, 3> slots{layout.lineBuffer};
     for (size_t plane = 1; plane < 3; ++plane) slots[plane] = slots[plane - 1] + last[plane - 1].lineValues();
-    for (size_t plane = 0; plane < 3; ++plane) last[plane].prepareSlot(slots[plane]);
     for (int32_t e = 0; e < layout.pictureRows; ++e) {
         for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, slots[plane], kernels);
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(slots[plane], rows[plane], kernels);
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(e, slots[plane], rows[plane], kernels);
         packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
     }
 }
