@@ -256,7 +256,9 @@ TEST(ChannelWindowModel, DestroyingTheWindowWhileItDecodesIsSafe) {
         std::promise<void> entered;
         if (decoding) window->SetDecodeHook([&] { entered.set_value(); });
         window->Push(frames.make(colourJpeg(320, 240)));
-        if (decoding) ASSERT_EQ(entered.get_future().wait_for(kGenerousWait), std::future_status::ready);
+        if (decoding) {
+            ASSERT_EQ(entered.get_future().wait_for(kGenerousWait), std::future_status::ready);
+        }
         window.reset();  // joins the decode thread before anything is freed
     }
 }
