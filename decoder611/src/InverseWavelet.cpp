@@ -17,30 +17,51 @@ namespace {
 constexpr int32_t Margin = 4;
 
 // Writes the symmetric extension around the halves of an n-sample line (lo holds its even
-// samples, hi its odd ones): s[-k] = s[k] and s[n - 1 + k] = s[n - 1 - k] for k = 1 to 4.
+// samples, hi its odd ones): s[-k] = s[k] and s[n - 1 + k] = s[n - 1 - k] for k = 1 to 4. With
+// s[2i] = lo[i] and s[2i + 1] = hi[i] the mirrored positions are fixed, so it is straight-line.
 void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
-    auto sample = [&](int32_t i) { return i % 2 == 0 ? lo[i / 2] : hi[i / 2]; };
-    auto set = [&](int32_t k, int16_t v) {
-        if (k % 2 == 0) lo[k >> 1] = v;  // >> floors: s[-2] is lo[-1], s[-3] is hi[-2]
-        else hi[k >> 1] = v;
-    };
-    for (int32_t k = 1; k <= 4; ++k) {
-        set(-k, sample(k));
-        set(n - 1 + k, sample(n - 1 - k));
+    hi[-1] = hi[0];
+    lo[-1] = lo[1];
+    hi[-2] = hi[1];
+    lo[-2] = lo[2];
+    const int32_t h = n / 2;  // odd samples
+    if (n % 2 == 0) {  // the line ends on an odd sample, hi[h - 1]
+        lo[h] = lo[h - 1];
+        hi[h] = hi[h - 2];
+        lo[h + 1] = lo[h - 2];
+        hi[h + 1] = hi[h - 3];
+    } else {  // it ends on an even one, lo[h]
+        hi[h] = hi[h - 1];
+        lo[h + 1] = lo[h - 1];
+        hi[h + 1] = hi[h - 2];
+        lo[h + 2] = lo[h - 2];
+    }
+}
+
+// The synthesis of one line from its halves, already extended.
+void synthesizeExtended(const int16_t* lo, const int16_t* hi, int32_t lowCount, int32_t highCount, int16_t* out,
+                        const SynthesisKernels& kernels) {
+    kernels.pairs(lo, hi, highCount, out);
+    if (lowCount > highCount) {
+        const int32_t m = lowCount - 1;
+        out[lowCount + highCount - 1] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
     }
 }
 
 // The synthesis of one line from its halves, which have Margin values of room on each side.
 void synthesizeHalves(int16_t* lo, int16_t* hi, int32_t lowCount, int32_t highCount, int16_t* out,
                       const SynthesisKernels& kernels) {
-    const int32_t n = lowCount + highCount;
-    extendLine(lo, hi, n);
-    kernels.pairs(lo, hi, highCount, out);
-    if (lowCount > highCount) {
-        const int32_t m = lowCount - 1;
-        out[n - 1] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
-    }
+    extendLine(lo, hi, lowCount + highCount);
+    synthesizeExtended(lo, hi, lowCount, highCount, out, kernels);
 }
+
+// A line's halves in the line buffer: lo, then hi, each with Margin values of room on both sides.
+struct LineHalves {
+    int16_t* lo;
+    int16_t* hi;
+    LineHalves(int16_t* slot, int32_t lowCount) : lo(slot + Margin), hi(slot + Margin + lowCount + 2 * Margin) {}
+    static size_t values(int32_t lowCount, int32_t highCount) { return size_t(lowCount + highCount) + 4 * Margin; }
+};
 
 } // namespace
 
@@ -87,15 +108,24 @@ void DequantiseBand(const BandRecord& band, int16_t q) {
 
 // Synthesizes rows: for each r < rows, the low values of low row r times lowGain and the high
 // values of high row r times highGain make out row r. An out row may be a low or high row: both
-// are read into the line buffer first.
+// are read into the line buffer first. Two lines take turns: row r + 1 is read into one while row
+// r is synthesized from the other, so the synthesis' unaligned loads find the stores that filled
+// its line retired instead of waiting on them.
 void horizontalRows(int32_t rows, Rows low, int16_t lowGain, Rows high, int16_t highGain, Rows out, int16_t* line,
                     const SynthesisKernels& kernels) {
-    int16_t* lo = line + Margin;
-    int16_t* hi = lo + low.count + 2 * Margin;
+    const size_t slot = LineHalves::values(low.count, high.count);
+    auto halves = [&](int32_t r) { return LineHalves(line + size_t(r & 1) * slot, low.count); };
+    auto load = [&](int32_t r) {
+        const LineHalves h = halves(r);
+        kernels.scale(low.row(r), low.count, lowGain, h.lo);
+        kernels.scale(high.row(r), high.count, highGain, h.hi);
+        extendLine(h.lo, h.hi, low.count + high.count);
+    };
+    if (rows > 0) load(0);
     for (int32_t r = 0; r < rows; ++r) {
-        kernels.scale(low.row(r), low.count, lowGain, lo);
-        kernels.scale(high.row(r), high.count, highGain, hi);
-        synthesizeHalves(lo, hi, low.count, high.count, out.row(r), kernels);
+        if (r + 1 < rows) load(r + 1);
+        const LineHalves h = halves(r);
+        synthesizeExtended(h.lo, h.hi, low.count, high.count, out.row(r), kernels);
     }
 }
 
@@ -112,8 +142,9 @@ struct VerticalInput {
     void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
         std::array<const int16_t*, 9> window{};
         for (int32_t k = -4; k <= 4; ++k) {
-            const int32_t i = mirrorIndex(e + k, outputRows());
-            window[size_t(k + 4)] = plane.row(i % 2 == 0 ? i / 2 : highTop + i / 2);
+            // Never negative once mirrored, so halving is a shift.
+            const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
+            window[size_t(k + 4)] = plane.row(int32_t((i & 1) != 0 ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
         if (e % 2 == 0) kernels.evenRow(window.data() + 4, width, out);
         else kernels.oddRow(window.data() + 4, width, out);
@@ -128,13 +159,18 @@ struct FinalLevel {
     Rows h0{};
     int16_t h0Gain = 0;
 
-    // Picture row e into out.
-    void synthesizeRow(int32_t e, int16_t* line, int16_t* out, const SynthesisKernels& kernels) const {
-        int16_t* lo = line + Margin;
-        int16_t* hi = lo + width + 2 * Margin;
-        vertical.synthesizeRow(e, width, lo, kernels);
-        kernels.scale(h0.row(e), h0.count, h0Gain, hi);
-        synthesizeHalves(lo, hi, width, h0.count, out, kernels);
+    size_t lineValues() const { return LineHalves::values(width, h0.count); }
+    // The halves of picture row e, extended, into slot (lineValues() values).
+    void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
+        const LineHalves h(slot, width);
+        vertical.synthesizeRow(e, width, h.lo, kernels);
+        kernels.scale(h0.row(e), h0.count, h0Gain, h.hi);
+        extendLine(h.lo, h.hi, width + h0.count);
+    }
+    // Picture row e from the halves loadRow left in slot.
+    void synthesizeRow(const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
+        const LineHalves h(const_cast<int16_t*>(slot), width);
+        synthesizeExtended(h.lo, h.hi, width, h0.count, out, kernels);
     }
 };
 
@@ -183,10 +219,14 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
         last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, scratch, kernels);
     // Scratch is free again: it holds one picture row of each plane.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
-    const auto packRow = UseSse2() ? PackRowSse2 : PackRowScalar;
+    const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
+    // Each plane's line has its own slot: the three are loaded before any is synthesized, so the
+    // synthesis does not wait on the stores that filled its line.
+    std::array<int16_t*, 3> slots{layout.lineBuffer};
+    for (size_t plane = 1; plane < 3; ++plane) slots[plane] = slots[plane - 1] + last[plane - 1].lineValues();
     for (int32_t e = 0; e < layout.pictureRows; ++e) {
-        for (size_t plane = 0; plane < 3; ++plane)
-            last[plane].synthesizeRow(e, layout.lineBuffer, rows[plane], kernels);
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, slots[plane], kernels);
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(slots[plane], rows[plane], kernels);
         packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
     }
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zunder {
@@ -45,8 +45,42 @@ void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t p
         pack8(y + 2 * at, u + at, v + at, out + 4 * at);
     }
 }
+
+namespace {
+
+#define ZUNDER_AVX2 __attribute__((target("avx2")))
+
+// Sixteen pairs. The packs work within each 128-bit lane: the luma qwords are put back in order,
+// so that each lane interleaves its own eight pairs, and the lanes' halves are stored in order.
+ZUNDER_AVX2 inline __m256i shifted16(const int16_t* p) {
+    return _mm256_srai_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), 6);
+}
+
+ZUNDER_AVX2 void pack16(const int16_t* y, const int16_t* u, const int16_t* v, uint8_t* out) {
+    const __m256i u8 = _mm256_packs_epi16(shifted16(u), shifted16(u));
+    const __m256i uv = _mm256_unpacklo_epi8(u8, _mm256_packs_epi16(shifted16(v), shifted16(v)));
+    const __m256i luma = _mm256_permute4x64_epi64(_mm256_packs_epi16(shifted16(y), shifted16(y + 16)), 0xD8);
+    const __m256i flip = _mm256_set1_epi8(int8_t(0x80));
+    const __m256i first = _mm256_xor_si256(_mm256_unpacklo_epi8(uv, luma), flip);
+    const __m256i second = _mm256_xor_si256(_mm256_unpackhi_epi8(uv, luma), flip);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+} // namespace
+
+ZUNDER_AVX2 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+    if (pairs < 16) return PackRowSse2(y, u, v, pairs, out);
+    for (int32_t i = 0; i < pairs; i += 16) {
+        const int32_t at = i + 16 <= pairs ? i : pairs - 16;
+        pack16(y + 2 * at, u + at, v + at, out + 4 * at);
+    }
+}
 #else
 void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+    PackRowScalar(y, u, v, pairs, out);
+}
+void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
     PackRowScalar(y, u, v, pairs, out);
 }
 #endif

@@ -175,11 +175,22 @@ ZUNDER_AVX2 void SynthesizeOddRowAvx2(const int16_t* const* s, int32_t width, in
     for (int32_t x = 0; x < width; x += 16) oddRow16(s, x + 16 <= width ? x : width - 16, out);
 }
 
+// The last step overlaps the one before it (dst does not overlap src); rows under 16 values take
+// eight at a time the same way.
 ZUNDER_AVX2 void ScaleValuesAvx2(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
-    const __m256i g = _mm256_set1_epi16(gain);
-    int32_t i = 0;
-    for (; i + 16 <= count; i += 16) store16(dst + i, _mm256_mullo_epi16(load16(src + i), g));
-    ScaleValuesScalar(src + i, count - i, gain, dst + i);
+    if (count >= 16) {
+        const __m256i g = _mm256_set1_epi16(gain);
+        for (int32_t i = 0; i < count; i += 16) {
+            const int32_t at = i + 16 <= count ? i : count - 16;
+            store16(dst + at, _mm256_mullo_epi16(load16(src + at), g));
+        }
+    } else if (count >= 8) {
+        const __m128i g = _mm_set1_epi16(gain);
+        store(dst, _mm_mullo_epi16(load(src), g));
+        store(dst + count - 8, _mm_mullo_epi16(load(src + count - 8), g));
+    } else {
+        ScaleValuesScalar(src, count, gain, dst);
+    }
 }
 
 SynthesisKernels ChooseSynthesisKernels() {

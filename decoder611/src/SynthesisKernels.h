@@ -22,7 +22,8 @@ void SynthesizeOddRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
 void SynthesizeEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
 void SynthesizeOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
 
-// Multiplies count values by gain into dst, wrapping to 16 bits (the high-band dequantisation).
+// Multiplies count values by gain into dst, wrapping to 16 bits (the high-band dequantisation);
+// dst does not overlap src.
 void ScaleValuesScalar(const int16_t* src, int32_t count, int16_t gain, int16_t* dst);
 void ScaleValuesAvx2(const int16_t* src, int32_t count, int16_t gain, int16_t* dst);
 

@@ -108,7 +108,7 @@ TEST(ZunderSimd, ScaledValuesMatchScalar) {
     // Gains of whole 16-bit range: the products wrap.
     for (int16_t gain : {int16_t(1), int16_t(3), int16_t(-8192), int16_t(8191), int16_t(-32768)}) {
         for (Fill fill : Fills) {
-            for (int32_t count : {0, 1, 15, 16, 17, 33, 180, 360}) {
+            for (int32_t count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 45, 180, 360}) {
                 const std::vector<int16_t> src = values(size_t(count), fill, rng);
                 std::vector<int16_t> scalar(size_t(count + 16), 7), simd(size_t(count + 16), 7);
                 ScaleValuesScalar(src.data(), count, gain, scalar.data());
@@ -122,7 +122,7 @@ TEST(ZunderSimd, ScaledValuesMatchScalar) {
 TEST(ZunderSimd, PackedRowsMatchScalar) {
     std::mt19937 rng(1440);
     for (Fill fill : Fills) {
-        for (int32_t pairs : {0, 1, 7, 8, 9, 15, 16, 17, 45, 360}) {
+        for (int32_t pairs : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 45, 180, 360}) {
             const std::vector<int16_t> y = values(size_t(2 * pairs), fill, rng);
             const std::vector<int16_t> u = values(size_t(pairs), fill, rng);
             const std::vector<int16_t> v = values(size_t(pairs), fill, rng);
@@ -130,7 +130,11 @@ TEST(ZunderSimd, PackedRowsMatchScalar) {
             std::fill_n(simd.begin(), 4 * pairs, uint8_t(1));
             PackRowScalar(y.data(), u.data(), v.data(), pairs, scalar.data());
             PackRowSse2(y.data(), u.data(), v.data(), pairs, simd.data());
-            ASSERT_EQ(simd, scalar) << "pairs " << pairs << " fill " << int(fill);
+            ASSERT_EQ(simd, scalar) << "sse2, pairs " << pairs << " fill " << int(fill);
+            if (!hasAvx2()) continue;
+            std::fill_n(simd.begin(), 4 * pairs, uint8_t(1));
+            PackRowAvx2(y.data(), u.data(), v.data(), pairs, simd.data());
+            ASSERT_EQ(simd, scalar) << "avx2, pairs " << pairs << " fill " << int(fill);
         }
     }
 }

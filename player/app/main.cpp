@@ -24,6 +24,7 @@
 #include "SaveRecordFileWindow.h"
 #include "QtOpenFileDialog.h"
 #include "QtSetupDialog.h"
+#include "VistrelIcon.h"
 
 namespace {
 // The command line after the program name, as one text.
@@ -93,6 +94,7 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    application.setWindowIcon(VistrelIcon());
     // Made absolute before the form changes the current directory.
     std::error_code error;
     const std::string commandLine = player::AbsoluteCommandLine(

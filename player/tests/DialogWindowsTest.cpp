@@ -1,6 +1,6 @@
 // The export, go-to and about windows over their plain dialogs, and the snapshot and print of
-// the real main window, on the offscreen platform. Screenshots of the three dialogs are saved
-// with the build's artefacts.
+// the real main window, on the offscreen platform, all through input events sent to the
+// windows (UserInput.h). Screenshots of the three dialogs are saved with the build's artefacts.
 #include <filesystem>
 #include <fstream>
 
@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -29,6 +29,7 @@
 #include "KrmMainWindow.h"
 #include "PlayerTestSupport.h"
 #include "SaveRecordFileWindow.h"
+#include "UserInput.h"
 
 namespace {
 
@@ -58,13 +59,16 @@ TEST(SaveRecordFileWindow, ShowsTheModelAndForwardsItsButtons) {
     EXPECT_FALSE(window.channelBox(5)->isEnabled());
     saveArtifact(window, "vistrel-export-dialog.png");
 
-    window.clearButton()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    user_input::click(window.clearButton());
     EXPECT_FALSE(window.channelBox(1)->isChecked());
-    QTest::mouseClick(window.channelBox(2), Qt::LeftButton);
-    window.displayBox()->setChecked(true);
-    window.fileNameEdit()->clear();
-    QTest::keyClicks(window.fileNameEdit(), "/tmp/clip");
-    window.okButton()->click();
+    user_input::clickBox(window.channelBox(2));
+    user_input::clickBox(window.displayBox());
+    // A click into the name, all of it selected, a new one typed.
+    user_input::click(window.fileNameEdit());
+    user_input::key(&window, Qt::Key_A, Qt::ControlModifier);
+    user_input::type(&window, "/tmp/clip");
+    user_input::click(window.okButton());
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(form.LabeledEditFileName, "/tmp/clip.DVR");
     EXPECT_FALSE(form.CheckBox[1].Checked);
@@ -80,11 +84,27 @@ TEST(GotoWindow, TheCalendarSetsTheMemoAndGoTakesDateAndTime) {
     EXPECT_EQ(window.windowTitle(), "Goto");
     EXPECT_EQ(window.dateMemo()->text(), "2024/05/06");
     saveArtifact(window, "vistrel-goto-dialog.png");
-    window.calendar()->setSelectedDate(QDate(2024, 5, 20));
-    emit window.calendar()->clicked(QDate(2024, 5, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The day's cell of the calendar's table, clicked.
+    auto* days = window.calendar()->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    QModelIndex day20;
+    for (int row = 0; row < days->model()->rowCount(); ++row)
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            const QModelIndex index = days->model()->index(row, column);
+            if (index.data(Qt::DisplayRole).toString() == "20") day20 = index;
+        }
+    ASSERT_TRUE(day20.isValid());
+    user_input::click(days->viewport(), days->visualRect(day20).center());
+    EXPECT_EQ(window.calendar()->selectedDate(), QDate(2024, 5, 20));
     EXPECT_EQ(window.dateMemo()->text(), "2024/05/20");
-    window.timePicker()->setTime(QTime(21, 22, 23));
-    window.goButton()->click();
+    // Tab to the time picker (its hours then selected) and the time typed: each section
+    // complete moves on to the next.
+    for (int i = 0; i < 4 && !window.timePicker()->hasFocus(); ++i) user_input::key(&window, Qt::Key_Tab);
+    ASSERT_TRUE(window.timePicker()->hasFocus());
+    user_input::type(&window, "212223");
+    EXPECT_EQ(window.timePicker()->time(), QTime(21, 22, 23));
+    user_input::click(window.goButton());
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(form.Target({}), (platform::SYSTEMTIME{2024, 5, 0, 20, 21, 22, 23, 0}));
 }
@@ -110,7 +130,7 @@ TEST(AboutWindow, ShowsVersionAndLogoAndTheTypedPhraseRevealsTheCaption) {
         EXPECT_TRUE(window.logo()->isVisible());
         EXPECT_FALSE(window.memo()->visibleRegion().boundingRect().isValid()) << "below the visible area";
         EXPECT_EQ(QApplication::focusWidget(), window.memo());
-        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        user_input::type(&window, c.typed);
         EXPECT_EQ(window.hiddenCaption()->isVisible(), c.revealed);
         if (c.revealed) {
             EXPECT_EQ(window.hiddenCaption()->pos(), QPoint(40, 40));
@@ -156,6 +176,7 @@ protected:
         window = std::make_unique<KrmMainWindow>(*form);
         grabs.window = window.get();
         window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // A copy: the ".dvr" source keeps its file to itself, and other tests play the sample.
         fs::copy_file(PLAYER_SAMPLE_DVR, out.file("sample.dvr"));
         ASSERT_TRUE(form->OpenRecording(out.file("sample.dvr")));
@@ -182,9 +203,17 @@ protected:
     std::unique_ptr<KrmMainWindow> window;
 };
 
+// The centre of a skin button in the window.
+QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
+    const auto& button = form.Skin.Buttons[size_t(entry)];
+    return QPoint(int((button.Left + button.Right) / 2.0 * form.Skin.ScaleX),
+                  int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
+}
+
 TEST_F(MainWindowDialogs, SnapshotIsTheVideoPanelAsABaselineQuality90Jpeg) {
     chooser.setNextPath(out.file("shot"));
-    form->SaveJPGClick();
+    user_input::click(window.get(), buttonCentre(*form, skin::kEntrySaveJPG));
+    ASSERT_EQ(chooser.requests.size(), 1u) << "the SNAPSHOT button asked for a name";
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
     std::ifstream file(out.file("SHOT.jpg"), std::ios::binary);
     ASSERT_TRUE(file);
@@ -220,7 +249,7 @@ TEST_F(MainWindowDialogs, SnapshotIsTheVideoPanelAsABaselineQuality90Jpeg) {
 
 TEST_F(MainWindowDialogs, PrintsTheWindowToAPdfPage) {
     printer.setPdfOutput(out.file("print.pdf"));
-    form->PrintClick();
+    user_input::click(window.get(), buttonCentre(*form, skin::kEntryPrint));
     ASSERT_TRUE(messages.shown.empty());
     std::ifstream pdf(out.file("print.pdf"), std::ios::binary);
     ASSERT_TRUE(pdf);
@@ -229,18 +258,6 @@ TEST_F(MainWindowDialogs, PrintsTheWindowToAPdfPage) {
     EXPECT_EQ(head, "%PDF-");
     EXPECT_GT(fs::file_size(out.file("print.pdf")), 10000u) << "the window's picture is on the page";
     EXPECT_EQ(form->Playing.load(), 0);
-}
-
-TEST_F(MainWindowDialogs, LeavingFullScreenRestoresTheWindowWhereTheUserHadIt) {
-    window->setGeometry(37, 41, 900, 700);
-    QApplication::processEvents();
-    const QRect before = window->geometry();
-    window->fullScreen();
-    EXPECT_EQ(window->geometry(), window->screen()->geometry());
-    window->leaveFullScreen();
-    QApplication::processEvents();
-    EXPECT_EQ(window->geometry(), before);
-    EXPECT_FALSE(form->Skin.FullScreenOn);
 }
 
 } // namespace

@@ -130,14 +130,14 @@ TEST(Display, NoDisplayStillMovesTheProgressBarAndCaptions) {
     EXPECT_EQ(h.form->ImageCanvas.Pixel(80, 60), kBlack);
 }
 
-TEST(Display, SplitButtonsResetTheSelectionOutsideTheGridAndClearTheSlots) {
+TEST(Display, SplitButtonsResetTheSelectionOutsideTheGridAndKeepTheSlots) {
     FormHarness h;
     openAndPause(h);
     h.form->SelectedCell = 10;
     fillSlot(*h.form, 2, {5, 5, 5});
     h.form->Division9Click();
     EXPECT_EQ(h.form->SelectedCell, 1);
-    EXPECT_EQ(h.form->ChannelFrameBuffers.Slot(2)[0], 0);
+    EXPECT_EQ(h.form->ChannelFrameBuffers.Slot(2)[0], 5);
     EXPECT_EQ(h.form->StepCount.load(), 17);
     EXPECT_EQ(h.form->PlayCommand.load(), kCommandStepForwardExport);
     EXPECT_EQ(h.form->CellWidth, 640 / 3);
@@ -147,6 +147,35 @@ TEST(Display, SplitButtonsResetTheSelectionOutsideTheGridAndClearTheSlots) {
     h.form->SelectedCell = 4;
     h.form->Division4Click();
     EXPECT_EQ(h.form->SelectedCell, 4);
+}
+
+// After Last frame the refill steps of a new split run past the end of the recording: the
+// cells show the last pictures of their channels, not black.
+TEST(Display, AfterLastFrameANewSplitShowsTheLastPictures) {
+    FormHarness h;
+    auto& source = openAndPause(h);
+    source.fallback.ok = false;  // the recording has ended
+    const Bgr colours[] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+    for (int channel = 0; channel < 4; ++channel) {
+        fillSlot(*h.form, channel, colours[channel]);
+        h.form->ChannelTable[size_t(channel)].Status[2] = 0;
+    }
+    h.form->ForwardEndClick();
+    h.cycles(10);
+    ASSERT_EQ(h.form->PlayCommand.load(), kCommandNone);
+    for (void (TKRMMainForm::*split)() : {&TKRMMainForm::Division4Click, &TKRMMainForm::Division16Click,
+                                          &TKRMMainForm::Division9Click, &TKRMMainForm::Division4Click}) {
+        (h.form.get()->*split)();
+        h.cycles(25);  // the refill steps, all past the end
+        EXPECT_EQ(h.form->PlayCommand.load(), kCommandNone);
+        h.form->FormPaint();
+        const int side = h.form->SplitSide.load();
+        for (int channel = 0; channel < 4; ++channel) {
+            const int x = (channel % side) * (640 / side) + 640 / side / 2;
+            const int y = (channel / side) * (480 / side) + 480 / side / 2;
+            EXPECT_EQ(h.form->ImageCanvas.Pixel(x, y), colours[channel]) << "split " << side << " channel " << channel;
+        }
+    }
 }
 
 TEST(Display, AssignModeMapsTheSelectedCellAndAdvances) {

@@ -1,12 +1,15 @@
 // The main window with the generated skin on the offscreen platform: it takes the skin's
 // size, and its pictures stopped and playing a 2 x 2 split are saved as artefacts of the
-// build (artifacts/ in the build folder).
+// build (artifacts/ in the build folder). Input comes as a user gives it: mouse and keys sent
+// to the window (UserInput.h), which Qt delivers to the widget under the point.
 #include <filesystem>
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPixmap>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,8 @@
 
 #include "KrmMainWindow.h"
 #include "PlayerTestSupport.h"
+#include "QtSetupDialog.h"
+#include "UserInput.h"
 
 namespace {
 
@@ -25,6 +30,15 @@ void save(const QImage& image, const char* name) {
     EXPECT_TRUE(image.save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) + "/" + name)) << name;
 }
 
+// The centre of a skin button in the window.
+QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
+    const auto& button = form.Skin.Buttons[size_t(entry)];
+    return QPoint(int((button.Left + button.Right) / 2.0 * form.Skin.ScaleX),
+                  int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
+}
+
+QPoint centreOf(const skin::ControlRect& r) { return QPoint(r.Left + r.Width / 2, r.Top + r.Height / 2); }
+
 // Share of the pixels of a rectangle that are not black.
 double litShare(const QImage& image, const QRect& rect) {
     int lit = 0, all = 0;
@@ -34,94 +48,183 @@ double litShare(const QImage& image, const QRect& rect) {
     return all ? double(lit) / all : 0;
 }
 
-TEST(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
+// The window over a form with the program's readers; the play thread is run by hand.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
+        // An own copy: other tests may hold the build's sample open meanwhile.
+        fs::copy_file(PLAYER_SAMPLE_DVR, program.file("sample.dvr"));
+        services.ExeFolder = program.str();
+        services.Factory = player::MakeRecordingReader();
+        services.Clock = &clock;
+        services.StartPlayThread = false;
+        services.Setup = &setup;
+        form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
+        player::KRMMainForm = form.get();
+        form->Screen = {1920, 1080, 2, 40, 1920, 1040};
+        form->FormCreate();
+        window = std::make_unique<KrmMainWindow>(*form);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        EXPECT_EQ(form->UiCallsUnderSourceLock.load(), 0);
+        window.reset();
+        form->FormClose();
+        form->FormDestroy();
+        player::KRMMainForm = nullptr;
+    }
+    void cycles(int count) {
+        for (int i = 0; i < count; ++i) form->Thread().RunCycle(std::stop_token());
+        QApplication::processEvents();
+    }
+    void click(int entry) { user_input::click(window.get(), buttonCentre(*form, entry)); }
+
     player_test::TempFolder program;
-    fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
     platform::QtEventLoop loop;
     player_test::FakePlayClock clock;
+    QtSetupDialog setup{nullptr};
     player::FormServices services;
-    services.ExeFolder = program.str();
-    services.Factory = player::MakeRecordingReader();
-    services.Clock = &clock;
-    services.StartPlayThread = false;
-    player::TKRMMainForm form(loop, std::move(services));
-    player::KRMMainForm = &form;
-    form.Screen = {1920, 1080, 2, 40, 1920, 1040};
-    form.FormCreate();
-    ASSERT_TRUE(form.SkinClientSize);
-    KrmMainWindow window(form);
-    window.show();
-    EXPECT_EQ(window.width(), form.SkinClientSize->Width);
-    EXPECT_EQ(window.height(), form.SkinClientSize->Height);
+    std::unique_ptr<player::TKRMMainForm> form;
+    std::unique_ptr<KrmMainWindow> window;
+};
+
+TEST_F(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
+    ASSERT_TRUE(form->SkinClientSize);
+    EXPECT_EQ(window->width(), form->SkinClientSize->Width);
+    EXPECT_EQ(window->height(), form->SkinClientSize->Height);
 
     QApplication::processEvents();
-    const QImage stopped = window.grab().toImage();
+    const QImage stopped = window->grab().toImage();
     save(stopped, "vistrel-stopped.png");
-    EXPECT_LT(litShare(stopped, window.videoRect().adjusted(8, 8, -8, -8)), 0.05);
+    EXPECT_LT(litShare(stopped, window->videoRect().adjusted(8, 8, -8, -8)), 0.05);
 
-    ASSERT_TRUE(form.OpenRecording(PLAYER_SAMPLE_DVR));
-    form.Division4Click();
-    for (int i = 0; i < 24; ++i) form.Thread().RunCycle(std::stop_token());
-    QApplication::processEvents();  // the posted captions and the bar
-    const QImage playing = window.grab().toImage();
+    ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
+    click(skin::kEntry4Division);
+    EXPECT_EQ(form->SplitSide.load(), 2);
+    cycles(24);  // the posted captions and the bar
+    const QImage playing = window->grab().toImage();
     save(playing, "vistrel-playing-4split.png");
-    EXPECT_GT(litShare(playing, window.videoRect().adjusted(8, 8, -8, -8)), 0.3);
-
-    form.FormClose();
-    form.FormDestroy();
-    player::KRMMainForm = nullptr;
+    EXPECT_GT(litShare(playing, window->videoRect().adjusted(8, 8, -8, -8)), 0.3);
 }
 
 // Qt turns the second of two quick presses into a double-click event: on a skin button it is
 // a second click; on the video it keeps its own meaning (the cell's channel alone).
-TEST(MainWindow, QuickClicksOnAButtonAreAllClicks) {
-    player_test::TempFolder program;
-    fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
-    // An own copy: other tests may hold the build's sample open meanwhile.
-    fs::copy_file(PLAYER_SAMPLE_DVR, program.file("sample.dvr"));
-    platform::QtEventLoop loop;
-    player_test::FakePlayClock clock;
-    player::FormServices services;
-    services.ExeFolder = program.str();
-    services.Factory = player::MakeRecordingReader();
-    services.Clock = &clock;
-    services.StartPlayThread = false;
-    player::TKRMMainForm form(loop, std::move(services));
-    player::KRMMainForm = &form;
-    form.Screen = {1920, 1080, 2, 40, 1920, 1040};
-    form.FormCreate();
-    KrmMainWindow window(form);
-    window.show();
+TEST_F(MainWindow, QuickClicksOnAButtonAreAllClicks) {
+    ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
+    const QPoint onPlus = buttonCentre(*form, skin::kEntrySpeedAdd);
+    user_input::doubleClick(window.get(), onPlus);
+    user_input::doubleClick(window.get(), onPlus);
+    EXPECT_EQ(form->StaticTextSpeed.Caption, "32X");  // four steps from 1X
+
+    cycles(24);  // channels report video
+    const QRect video = window->videoRect();
+    user_input::doubleClick(window.get(), QPoint(video.left() + video.width() / 8, video.top() + video.height() / 8));
+    EXPECT_EQ(form->SplitSide.load(), 1);
+    EXPECT_EQ(form->SingleChannel.load(), 1);
+}
+
+TEST_F(MainWindow, KeysClickTheirButtons) {
+    ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
+    ASSERT_EQ(form->Playing.load(), 1);
+    user_input::key(window.get(), Qt::Key_Space);
+    EXPECT_EQ(form->Playing.load(), 0);
+    user_input::key(window.get(), Qt::Key_F3);
+    EXPECT_EQ(form->SplitSide.load(), 3);
+    cycles(24);  // the split's refill: the channels report their pictures
+    ASSERT_EQ(form->ChannelTable[0].Status[2], 0) << "channel 1 has a picture";
+    user_input::key(window.get(), Qt::Key_1);
+    EXPECT_EQ(form->SplitSide.load(), 1);
+    EXPECT_EQ(form->SingleChannel.load(), 1);
+    user_input::key(window.get(), Qt::Key_Space);
+    EXPECT_EQ(form->Playing.load(), 1);
+    user_input::key(window.get(), Qt::Key_Plus);
+    EXPECT_EQ(form->StaticTextSpeed.Caption, "4X");
+    user_input::key(window.get(), Qt::Key_S);
+    EXPECT_EQ(form->Playing.load(), 0);
+}
+
+// A click on a cell selects it; the mouse resting on a cell shows its channel's title.
+TEST_F(MainWindow, AClickOnTheVideoSelectsTheCell) {
+    ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
+    click(skin::kEntry4Division);
+    const QRect video = window->videoRect();
+    user_input::click(window.get(), QPoint(video.left() + video.width() * 3 / 4, video.top() + video.height() * 3 / 4));
+    EXPECT_EQ(form->SelectedCell, 4);
+    EXPECT_EQ(form->ChannelTable[3].Selected, 1);
+}
+
+// The mouse resting on a skin button shows the button's hint.
+TEST_F(MainWindow, TheMouseOverAButtonShowsItsHint) {
+    user_input::move(window.get(), buttonCentre(*form, skin::kEntryPlay));
+    EXPECT_EQ(window->toolTip(), "Play / pause");
+    user_input::move(window.get(), buttonCentre(*form, skin::kEntryForwardEnd));
+    EXPECT_EQ(window->toolTip(), "Last frame");
+}
+
+// The type caption's double click runs the setup dialog; its choice shows at once.
+TEST_F(MainWindow, DoubleClickingTheTypeCaptionRunsTheSetup) {
+    ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
+    const QPoint onType = centreOf(form->ControlsLayout.StaticTextType);
+    ASSERT_NE(dynamic_cast<QLabel*>(window->childAt(onType)), nullptr) << "the caption lies under the point";
+    user_input::UserScript script;
+    script.then("the setup dialog", [] { return QApplication::activeModalWidget() != nullptr; }, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+            if (radio->text() == "PAL") user_input::clickBox(radio);
+        user_input::key(dialog, Qt::Key_Escape);  // the dialog has only its close box
+    });
+    script.start();
+    user_input::doubleClick(window.get(), onType);
+    EXPECT_TRUE(script.done()) << "waiting for " << script.waitingFor();
+    EXPECT_EQ(form->VideoFormat, 2);
+    EXPECT_EQ(form->StaticTextType.Caption, "PAL");
+    EXPECT_EQ(form->ActiveImageData->VideoFormat, 2);
     QApplication::processEvents();
-    ASSERT_TRUE(form.OpenRecording(program.file("sample.dvr")));
+    EXPECT_EQ(dynamic_cast<QLabel*>(window->childAt(onType))->text(), "PAL");
+}
 
-    auto send = [&](QEvent::Type type, QPointF at) {
-        QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &event);
+// The skin outside the buttons drags the window.
+TEST_F(MainWindow, ADragOnTheSkinMovesTheWindow) {
+    const QPoint from(4, 4);
+    user_input::press(window.get(), from);
+    ASSERT_EQ(form->Skin.WindowDrag, 1) << "no button at the corner";
+    const QPoint before = window->pos();
+    user_input::move(window.get(), from + QPoint(30, 20));
+    // The window moved under the mouse: it is released where it was pressed in the window.
+    user_input::release(window.get(), from);
+    QApplication::processEvents();
+    EXPECT_EQ(window->pos(), before + QPoint(30, 20));
+    EXPECT_EQ(form->Skin.WindowDrag, 0);
+}
+
+// The right button on the video: "Switch to Fullscreen", then "Switch to Menu" back to where
+// the window was.
+TEST_F(MainWindow, TheVideosMenuSwitchesToFullScreenAndBack) {
+    window->setGeometry(37, 41, 900, 700);
+    QApplication::processEvents();
+    const QRect before = window->geometry();
+    auto chooseFromMenu = [&](const QString& item) {
+        user_input::UserScript script;
+        script.then("the menu", [] { return dynamic_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                    [item] {
+                        auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+                        for (QAction* action : menu->actions())
+                            if (action->text() == item) user_input::click(menu, menu->actionGeometry(action).center());
+                    });
+        script.start();
+        const QRect video = window->videoRect();
+        user_input::click(window.get(), video.center(), Qt::RightButton);
+        EXPECT_TRUE(user_input::waitFor([&] { return script.done(); }, std::chrono::seconds(10))) << item.toStdString();
+        QApplication::processEvents();
     };
-    auto twoQuickClicks = [&](QPointF at) {
-        send(QEvent::MouseButtonPress, at);
-        send(QEvent::MouseButtonRelease, at);
-        send(QEvent::MouseButtonDblClick, at);
-        send(QEvent::MouseButtonRelease, at);
-    };
-    const auto& plus = form.Skin.Buttons[skin::kEntrySpeedAdd];
-    const QPointF onPlus((plus.Left + plus.Right) / 2.0 * form.Skin.ScaleX,
-                         (plus.Top + plus.Bottom) / 2.0 * form.Skin.ScaleY);
-    twoQuickClicks(onPlus);
-    twoQuickClicks(onPlus);
-    EXPECT_EQ(form.StaticTextSpeed.Caption, "32X");  // four steps from 1X
-
-    for (int i = 0; i < 24; ++i) form.Thread().RunCycle(std::stop_token());  // channels report video
-    const QRect video = window.videoRect();
-    twoQuickClicks(QPointF(video.left() + video.width() / 8.0, video.top() + video.height() / 8.0));
-    EXPECT_EQ(form.SplitSide.load(), 1);
-    EXPECT_EQ(form.SingleChannel.load(), 1);
-
-    form.FormClose();
-    form.FormDestroy();
-    player::KRMMainForm = nullptr;
+    chooseFromMenu("Switch to Fullscreen");
+    EXPECT_TRUE(form->Skin.FullScreenOn);
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    chooseFromMenu("Switch to Menu");
+    EXPECT_FALSE(form->Skin.FullScreenOn);
+    EXPECT_EQ(window->geometry(), before);
 }
 
 } // namespace

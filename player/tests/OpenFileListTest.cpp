@@ -1,5 +1,6 @@
 // The open-file list: listing, probing, searching and closing, and how LoadFileClick runs it.
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -226,9 +227,14 @@ public:
 TEST(LoadFile, CancelAfterAProbeReopensTheRecordingWhereItWas) {
     for (const bool playing : {true, false}) {
         FormHarness h(/*threaded=*/true);
+        // The probe's source takes the memory of the one it replaced, as it does in a build
+        // without ASan: the form must still see that the recording was replaced.
+        h.sameAddressSources = true;
         ScriptedOpenFileList dialog(h);
         h.openFileList.target = &dialog;
         h.open("a.dvr");
+        ASSERT_EQ(static_cast<const void*>(h.form->ActiveImageData.get()),
+                  player_test::SameAddressFakeSource::Address());
         if (!playing) h.form->PlayClick();
         h.form->ActiveImageData->FilePos = 123456;
         h.folder.touch("b.DVR");
@@ -245,6 +251,8 @@ TEST(LoadFile, CancelAfterAProbeReopensTheRecordingWhereItWas) {
         ASSERT_EQ(h.source().positionSeeks.size(), 1u);
         EXPECT_GE(h.source().positionSeeks[0], 123456u);
         EXPECT_TRUE(h.form->Thread().Running());
+        EXPECT_EQ(static_cast<const void*>(h.form->ActiveImageData.get()),
+                  player_test::SameAddressFakeSource::Address());
     }
 }
 
@@ -274,6 +282,34 @@ TEST(LoadFile, OpenTakesTheChoiceAndThePlayList) {
     EXPECT_EQ(h.form->PlayList, (std::vector<std::string>{h.folder.file("a.dvr"), h.folder.file("b.dvr")}));
 }
 
+TEST(LoadFile, ARecordingOf4GiBOrMoreChosenInTheDialogIsRefusedAndWhatPlayedComesBack) {
+    FormHarness h;
+    ScriptedOpenFileList dialog(h);
+    h.openFileList.target = &dialog;
+    h.open("a.dvr");
+    h.form->ActiveImageData->FilePos = 70000;
+    {
+        std::ofstream create(h.folder.file("big.dvr"));
+    }
+    std::filesystem::resize_file(h.folder.file("big.dvr"), (uintmax_t(1) << 32) + 512);
+    h.folder.touch("b.dvr");
+    // Browsing probed another file; the large one probes as nothing.
+    dialog.probes = {h.folder.file("b.dvr"), h.folder.file("big.dvr")};
+    dialog.answer = {true, h.folder.str() + "/", {"a.dvr", "b.dvr", "big.dvr"}, h.folder.file("big.dvr")};
+    h.form->LoadFileClick();
+    EXPECT_EQ(dialog.probeResults, (std::vector<bool>{true, false}));
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].text.find(h.folder.file("big.dvr") + "\nis larger than 4 GB and cannot be played"),
+              0u)
+        << h.messages.shown[0].text;
+    EXPECT_EQ(h.source().FileName, h.folder.file("a.dvr"));
+    ASSERT_EQ(h.source().positionSeeks.size(), 1u);
+    EXPECT_EQ(h.source().positionSeeks[0], 70000u);
+    EXPECT_EQ(h.form->FileOpen.load(), 1);
+    EXPECT_EQ(h.form->Playing.load(), 1);
+    EXPECT_TRUE(h.form->PlayList.empty()) << "the play list of the refused choice is not taken";
+}
+
 TEST(LoadFile, ProbeSetsTheFileAndFormat) {
     FormHarness h;
     h.folder.touch("x.Dvr");
@@ -282,9 +318,9 @@ TEST(LoadFile, ProbeSetsTheFileAndFormat) {
     EXPECT_EQ(h.form->OpenFileType, player::kKindDvr);
     EXPECT_EQ(h.source().FileName, h.folder.file("x.Dvr"));
     EXPECT_EQ(h.source().VideoFormat, 2);
-    const CVImageData* before = h.form->ActiveImageData.get();
+    const uint64_t before = h.form->ActiveImageData.Generation();
     EXPECT_FALSE(h.form->ProbeRecordingFile(h.folder.file("x.mpg"), 0));
-    EXPECT_EQ(h.form->ActiveImageData.get(), before);
+    EXPECT_EQ(h.form->ActiveImageData.Generation(), before);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "OpenFileWindow.h"
 #include "PlayerTestSupport.h"
+#include "UserInput.h"
 
 namespace {
 
@@ -42,9 +43,10 @@ TEST(OpenFileWindow, BrowseAndSearchShowInTheGrid) {
     form.FormCreate();
     OpenFileWindow window(nullptr, form);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "Open File List");
-    window.browseButton()->click();
-    window.searchButton()->click();
+    user_input::click(window.browseButton());
+    user_input::click(window.searchButton());
     QTableWidget* grid = window.grid();
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->item(0, 0)->text(), "A.DVR");
@@ -58,6 +60,33 @@ TEST(OpenFileWindow, BrowseAndSearchShowInTheGrid) {
                                              "/vistrel-open-file-list.png"));
     window.close();
     EXPECT_EQ(form.FormClose(), 2);  // closed without Open
+}
+
+// A click on a row shows its file; a double click opens it and closes the window.
+TEST(OpenFileWindow, ARowsClickShowsItAndItsDoubleClickOpensIt) {
+    player_test::TempFolder folder;
+    for (const char* name : {"A.DVR", "b.dvr", "c.mpg"}) folder.touch(name);
+    platform::ScriptedFileChooser chooser;
+    chooser.setNextPath(folder.file("A.DVR"));
+    NamedProber prober;
+    player::TFormOpenFile form(chooser, prober, 0);
+    form.FormCreate();
+    OpenFileWindow window(nullptr, form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    user_input::click(window.browseButton());
+    QTableWidget* grid = window.grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    const QPoint secondRow = grid->visualItemRect(grid->item(1, 0)).center();
+    user_input::click(grid->viewport(), secondRow);
+    EXPECT_EQ(form.FileName, "b.dvr");
+    EXPECT_EQ(form.StaticTextFileName, folder.file("b.dvr"));
+    const QPoint thirdRow = grid->visualItemRect(grid->item(2, 0)).center();
+    user_input::doubleClick(grid->viewport(), thirdRow);
+    EXPECT_FALSE(window.isVisible());
+    const player::OpenFileChoice choice = form.Result();
+    EXPECT_TRUE(choice.Accepted);
+    EXPECT_EQ(choice.FileName, folder.file("c.mpg"));
 }
 
 } // namespace

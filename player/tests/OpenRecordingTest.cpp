@@ -5,6 +5,7 @@
 #include <readers/VIMAGE_MPEG2.h>
 #include <readers/VIMAGE_ZR611.h>
 
+#include <fstream>
 #include <set>
 #include <sys/stat.h>
 
@@ -228,6 +229,50 @@ TEST(LoadFile, CancelKeepsTheOpenRecordingPlayingOrPaused) {
     }
 }
 
+// A sparse file of the size given (no blocks are written).
+void makeSparse(const std::string& path, uintmax_t bytes) {
+    { std::ofstream create(path, std::ios::binary); }
+    std::filesystem::resize_file(path, bytes);
+}
+
+constexpr uintmax_t kFourGiB = uintmax_t(1) << 32;
+
+TEST(OpenRecording, ARecordingOf4GiBOrMoreIsRefusedWithTheReason) {
+    FormHarness h;
+    auto& playing = h.open("a.dvr");
+    makeSparse(h.folder.file("big.dvr"), kFourGiB + 4096);
+    makeSparse(h.folder.file("edge.dvr"), kFourGiB);
+    for (const char* name : {"big.dvr", "edge.dvr"}) {
+        h.messages.shown.clear();
+        EXPECT_FALSE(h.form->OpenRecording(h.folder.file(name)));
+        ASSERT_EQ(h.messages.shown.size(), 1u) << name;
+        EXPECT_EQ(h.messages.shown[0].caption, "Warning");
+        EXPECT_EQ(h.messages.shown[0].text,
+                  h.folder.file(name) + "\nis larger than 4 GB and cannot be played: the player reads "
+                                        "recordings of up to 4,294,967,295 bytes.");
+        // What played goes on playing.
+        EXPECT_EQ(&h.source(), &playing);
+        EXPECT_EQ(h.form->FileOpen.load(), 1);
+        EXPECT_EQ(h.form->Playing.load(), 1);
+    }
+    // One byte less is a size the recordings can address.
+    makeSparse(h.folder.file("largest.dvr"), kFourGiB - 1);
+    h.messages.shown.clear();
+    EXPECT_TRUE(h.form->OpenRecording(h.folder.file("largest.dvr")));
+    EXPECT_TRUE(h.messages.shown.empty());
+}
+
+TEST(FormShow, ARecordingOf4GiBOrMoreOnTheCommandLineIsRefusedWithTheReason) {
+    FormHarness h;
+    makeSparse(h.folder.file("big.dvr"), kFourGiB * 2);
+    h.form->CommandLine = "\"" + h.folder.file("big.dvr") + "\"";
+    h.form->FormShow();
+    EXPECT_EQ(h.form->FileOpen.load(), 0);
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].text.find(h.folder.file("big.dvr") + "\nis larger than 4 GB"), 0u)
+        << h.messages.shown[0].text;
+}
+
 TEST(ShowFileInfo, TypeCaptionAndMemoLines) {
     FormHarness h;
     auto& source = h.open("a.dvr");
@@ -243,6 +288,49 @@ TEST(ShowFileInfo, TypeCaptionAndMemoLines) {
               (std::vector<std::string>{"=====File Name:=====", h.folder.file("a.dvr"),
                                         "=====Start Time:=====", "2024/05/06", "07:08:09",
                                         "=====End Time:=====", "2024/05/06", "08:00:00"}));
+}
+
+// A control update may repaint at once (Qt does when a progress bar's range drops below its
+// value), and the paint takes the frame-source lock: no update, message box or dialog runs
+// while the UI thread holds it.
+TEST(FrameSourceLock, ControlUpdatesMessagesAndDialogsRunWithTheLockFree) {
+    FormHarness h;
+    std::vector<std::string> heldDuring;
+    auto check = [&](const char* what) {
+        if (h.form->FrameSourceMutex.HeldByThisThread()) heldDuring.push_back(what);
+    };
+    h.form->ControlsChanged = [&] { check("a control update"); };
+    h.form->PaintRequested = [&] {
+        check("a paint");
+        h.form->FormPaint();
+    };
+    h.open("a.dvr");
+    h.form->ShowFileInfo();
+    h.setup.onRun = [&] { check("the setup dialog"); };
+    h.setup.format = 2;
+    h.setup.protocol = 1;
+    h.form->StaticTextTypeDblClick();
+    EXPECT_EQ(h.form->StaticTextType.Caption, "PAL");
+    EXPECT_EQ(h.form->VideoFormat, 2);
+    EXPECT_EQ(h.source().VideoFormat, 2);
+    EXPECT_EQ(h.source().VideoProtocol, 1);
+    h.configure = [](player_test::FakeFrameSource& s) { s.infoResult = false; };
+    h.open("b.dvr");  // its failure message (counted below if shown under the lock)
+    EXPECT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_TRUE(heldDuring.empty()) << heldDuring.front();
+    EXPECT_EQ(h.form->UiCallsUnderSourceLock.load(), 0);
+}
+
+// Whatever forgets the rule is counted, and a paint under the lock does not wait on it for good.
+TEST(FrameSourceLock, APaintUnderTheLockIsCountedAndSkipped) {
+    FormHarness h;
+    h.open("a.dvr");
+    {
+        std::lock_guard sourceLock(h.form->FrameSourceMutex);
+        h.form->FormPaint();
+    }
+    EXPECT_EQ(h.form->UiCallsUnderSourceLock.load(), 1);
+    h.form->UiCallsUnderSourceLock = 0;  // the harness expects none
 }
 
 } // namespace

@@ -1,8 +1,33 @@
 #include "PlayerTestSupport.h"
 
+#include <cstddef>
 #include <fstream>
 
+#include <gtest/gtest.h>
+#include <new>
+
 namespace player_test {
+
+namespace {
+alignas(std::max_align_t) unsigned char sameAddressSlot[sizeof(SameAddressFakeSource)];
+bool sameAddressSlotUsed = false;
+} // namespace
+
+void* SameAddressFakeSource::operator new(size_t size) {
+    if (size > sizeof(sameAddressSlot) || sameAddressSlotUsed)
+        return ::operator new(size);
+    sameAddressSlotUsed = true;
+    return sameAddressSlot;
+}
+
+void SameAddressFakeSource::operator delete(void* memory) noexcept {
+    if (memory == sameAddressSlot)
+        sameAddressSlotUsed = false;
+    else
+        ::operator delete(memory);
+}
+
+const void* SameAddressFakeSource::Address() { return sameAddressSlot; }
 
 void TempFolder::touch(const std::string& name, size_t bytes) const {
     std::ofstream out(file(name), std::ios::binary);
@@ -30,7 +55,9 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
             active.emplace<CVImageData>();
             return;
         }
-        auto& made = active.emplace<FakeFrameSource>();
+        FakeFrameSource& made = sameAddressSources
+                                    ? static_cast<FakeFrameSource&>(active.emplace<SameAddressFakeSource>())
+                                    : active.emplace<FakeFrameSource>();
         if (configure) configure(made);
     };
     form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
@@ -45,6 +72,8 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
 }
 
 FormHarness::~FormHarness() {
+    // No control update, message box, dialog or paint ran under the frame-source lock.
+    EXPECT_EQ(form->UiCallsUnderSourceLock.load(), 0);
     form->FormClose();
     form->FormDestroy();
     form.reset();

@@ -86,8 +86,11 @@ public:
     }
     bool WriteRecordFrame() override {
         exported.push_back(Channel);
-        return true;
+        return recordError.empty();
     }
+    // Set: the export's writes fail with this text (as a full disk makes them).
+    std::string recordError;
+    std::string RecordFileError() const override { return recordError; }
     bool SeekFirstFrame() override { ++firstFrameSeeks; FilePos = 0; return true; }
     bool SeekPosition(uint32_t offset) override { positionSeeks.push_back(offset); return true; }
     bool OpenInputFile() override { FileSize = fileSize; return openResult; }
@@ -111,6 +114,15 @@ public:
         seekTargets.push_back(*target);
         return seekResult;
     }
+};
+
+// A fake source that always takes the same memory (one at a time): what a build without ASan
+// does when a source is destroyed and the next one made, so that tests see it in every build.
+class SameAddressFakeSource final : public FakeFrameSource {
+public:
+    static void* operator new(size_t size);
+    static void operator delete(void* memory) noexcept;
+    static const void* Address();
 };
 
 // The export, go-to and about dialogs answered by a test's script (cancel without one).
@@ -182,7 +194,9 @@ class ScriptedSetup final : public player::SetupDialog {
 public:
     int format = -1, protocol = -1;  // -1 keeps what the dialog was given
     int shownFormat = -1, shownProtocol = -1;
+    std::function<void()> onRun;
     void Run(int& videoFormat, int& videoProtocol) override {
+        if (onRun) onRun();
         shownFormat = videoFormat;
         shownProtocol = videoProtocol;
         if (format >= 0) videoFormat = format;
@@ -233,6 +247,8 @@ public:
     FakeGrabber grabber;
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
+    // Every fake source the factory makes takes the same memory.
+    bool sameAddressSources = false;
     int paints = 0;
     std::vector<int64_t> paintTimes;  // the clock at each paint
     std::unique_ptr<player::TKRMMainForm> form;

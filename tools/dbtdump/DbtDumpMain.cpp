@@ -44,15 +44,29 @@ void printFrame(uint32_t number, const CHUNK_ENTRY& entry) {
                 s.wSecond, s.wMilliseconds);
 }
 
+void printRing(CRingFile& file) {
+    std::printf("ring: start %" PRIu64 "  size limit %" PRIu64 "  file size %" PRIu64 "\n",
+                file.GetStart(), file.GetSizeLimit(), file.GetSize());
+}
+
+// A sound recording without frames (created, closed before the first): its one chunk at Start.
+int dumpEmpty(const char* path) {
+    CRingFile ring;
+    if (!ring.OpenReadOnly(path)) return 1;
+    printRing(ring);
+    std::printf("chain: 1 chunks, 0 frames\n  chunk 0 at %" PRIu64 "  count 0\n", ring.GetStart());
+    return 0;
+}
+
 int dump(const char* path) {
     CDbtFile file;
     if (!file.OpenForRead(path)) {
+        if (file.GetOpenError() == DbtOpenError::NoFrames && dumpEmpty(path) == 0) return 0;
         std::fprintf(stderr, "dbtdump: %s: cannot be opened as a recording\n", path);
         return 1;
     }
     const uint32_t count = file.Count();
-    std::printf("ring: start %" PRIu64 "  size limit %" PRIu64 "  file size %" PRIu64 "\n",
-                file.GetStart(), file.GetSizeLimit(), file.GetSize());
+    printRing(file);
     const auto& chunks = file.GetChunkIndex();
     std::printf("chain: %zu chunks, %u frames\n", chunks.size(), count);
     for (size_t i = 0; i < chunks.size(); ++i) {

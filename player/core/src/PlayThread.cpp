@@ -96,6 +96,7 @@ PlayThread::Cycle PlayThread::runStep() {
         report.time = source.CurrentTime;
         report.speed = source.Speed.load();
         report.frameRate = source.FrameRate;
+        report.streamMilliseconds = source.StreamMilliseconds;
         report.otherChannels = uint16_t(source.StepChannelMask & ~(1u << (source.Channel & 15)));
     }
     return cycle;
@@ -171,8 +172,11 @@ void PlayThread::appendExport(CVImageData& source) {
     const int channel = source.Channel;
     if (!state_.ChannelInSplit(channel) || channel + 1 >= int(state_.ExportChannels.size()))
         return;
-    if (state_.ExportChannels[size_t(channel) + 1].load())
-        source.WriteRecordFrame();
+    if (state_.ExportChannels[size_t(channel) + 1].load() && !source.WriteRecordFrame() &&
+        !source.RecordFileError().empty()) {
+        host_.ExportFailed();
+        return;
+    }
     host_.ExportAppended();
 }
 
@@ -185,6 +189,11 @@ void PlayThread::reportFrame(const Cycle& cycle, std::stop_token stop) {
         const int64_t due = pacer_.DueAt(tenthsOfMicroseconds / 10'000'000,
                                          int(tenthsOfMicroseconds / 10'000 % 1000), report.speed,
                                          report.frameRate, clock_.NowMilliseconds());
+        clock_.SleepUntil(due, stop);
+    } else if (cycle.paced && report.streamMilliseconds >= 0) {
+        // Pictures without a time stamp: paced by the stream's own picture rate.
+        const int64_t due = pacer_.DueAt(report.streamMilliseconds / 1000, int(report.streamMilliseconds % 1000),
+                                         report.speed, report.frameRate, clock_.NowMilliseconds());
         clock_.SleepUntil(due, stop);
     }
     {

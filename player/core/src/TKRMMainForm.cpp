@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <platform/Diagnostics.h>
 #include <platform/FileTime.h>
 
 #include "player/PlayerConfig.h"
@@ -84,22 +85,27 @@ void TKRMMainForm::styleTypeCaption(int format) {
 }
 
 void TKRMMainForm::StaticTextTypeDblClick() {
-    if (services_.Setup == nullptr)
+    if (services_.Setup == nullptr || !sourceLockFree("the setup dialog"))
         return;
     int format = VideoFormat;
     int protocol = VideoProtocol;
     services_.Setup->Run(format, protocol);
-    std::lock_guard sourceLock(FrameSourceMutex);
-    if (format != VideoFormat) {
-        VideoFormat = format;
-        ActiveImageData->VideoFormat = format;
+    const bool formatChanged = format != VideoFormat;
+    const bool protocolChanged = protocol != VideoProtocol;
+    {
+        // Only the source's fields under the lock; the caption is updated after it.
+        std::lock_guard sourceLock(FrameSourceMutex);
+        if (formatChanged)
+            ActiveImageData->VideoFormat = format;
+        if (protocolChanged)
+            ActiveImageData->VideoProtocol = protocol;
+    }
+    VideoFormat = format;
+    VideoProtocol = protocol;
+    if (formatChanged)
         styleTypeCaption(format);
-    }
-    if (protocol != VideoProtocol) {
-        VideoProtocol = protocol;
-        ActiveImageData->VideoProtocol = protocol;
+    if (protocolChanged)
         StaticTextType.BevelInner = Bevel::Raised;
-    }
     controlsChanged();
 }
 
@@ -160,6 +166,11 @@ platform::LRESULT TKRMMainForm::OnMessage(std::uint32_t msg, platform::WPARAM, p
         StaticTextTime.Caption = TimeText;
         break;
     }
+    case WM_EXPORT_FAILED:
+        // HaltPlayback ends the export and says why it failed.
+        if (Exporting.load())
+            HaltPlayback();
+        break;
     case WM_EXPORT_APPENDED:
         Shape1.Width = ProgressBarTime.Position * ProgressBarTime.Width / std::max(ProgressBarTime.Max, 1) +
                        ProgressBarTime.Left + 3 - Shape1.Left;
@@ -182,6 +193,7 @@ bool TKRMMainForm::RequestRepaint(std::stop_token stop) {
 void TKRMMainForm::PlaybackStopped() { handle().PostMessage(WM_PLAYBACK_STOPPED); }
 void TKRMMainForm::FrameTimeChanged() { handle().PostMessage(WM_FRAME_TIME); }
 void TKRMMainForm::ExportAppended() { handle().PostMessage(WM_EXPORT_APPENDED); }
+void TKRMMainForm::ExportFailed() { handle().PostMessage(WM_EXPORT_FAILED); }
 
 void TKRMMainForm::drawButtonNormal(int button) {
     Skin.DrawButtonNormal(button);
@@ -199,10 +211,20 @@ void TKRMMainForm::setLatch(int button, bool pressed) {
 void TKRMMainForm::sleepUi(int milliseconds) { loop().sleep(std::uint32_t(milliseconds)); }
 
 void TKRMMainForm::controlsChanged() {
-    if (ControlsChanged) ControlsChanged();
+    if (sourceLockFree("a control update") && ControlsChanged) ControlsChanged();
+}
+
+bool TKRMMainForm::sourceLockFree(const char* what) {
+    if (!FrameSourceMutex.HeldByThisThread())
+        return true;
+    ++UiCallsUnderSourceLock;
+    platform::reportDiagnostic(std::string("player: ") + what + " while the frame-source lock is held");
+    return false;
 }
 
 int TKRMMainForm::showMessage(const std::string& caption, const std::string& text, std::uint32_t style) {
+    if (!sourceLockFree("a message box"))
+        return platform::defaultButton(style);
     if (services_.MessageBox == nullptr)
         return platform::defaultButton(style);
     return services_.MessageBox->show({caption, text, style});

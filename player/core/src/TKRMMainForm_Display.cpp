@@ -26,6 +26,9 @@ void TKRMMainForm::SetImageBoxSize(int width, int height) {
 }
 
 void TKRMMainForm::FormPaint() {
+    // A paint inside an update made under the frame-source lock would wait on it for good.
+    if (!sourceLockFree("a paint"))
+        return;
     const int width = PaintBoxImage.Width;
     const int height = PaintBoxImage.Height;
     const int side = std::max(SplitSide.load(), 1);
@@ -119,7 +122,8 @@ void TKRMMainForm::divisionClick(int side) {
     CellHeight = PaintBoxImage.Height / side;
     if (SelectedCell > side * side)
         SelectedCell = 1;
-    clearFrameBuffers();
+    // The slots keep their pictures: the refill steps replace those they reach, and where they
+    // reach none (after Last frame they run past the end) the cells show the last pictures.
 }
 
 void TKRMMainForm::ChannelClick(int channel) {

@@ -25,6 +25,12 @@ const char* whyNotAFile(const std::string& path) {
     return S_ISDIR(info.st_mode) ? texts::kIsAFolder : texts::kIsNotAFile;
 }
 
+// Positions in the recordings' formats are 32-bit: from 4 GiB on a file cannot be played.
+bool isTooLarge(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) > 0xFFFFFFFFu;
+}
+
 bool containsIgnoringCase(const std::string& text, std::string_view part) {
     for (size_t at = 0; at + part.size() <= text.size(); ++at)
         if (platform::equalsIgnoringCase(std::string_view(text).substr(at, part.size()), part))
@@ -79,7 +85,17 @@ void TKRMMainForm::showStartTime() {
     controlsChanged();
 }
 
+bool TKRMMainForm::refuseTooLarge(const std::string& path) {
+    if (!isTooLarge(path))
+        return false;
+    showMessage(texts::kWarning, path + texts::kTooLarge, platform::MB_OK);
+    return true;
+}
+
 bool TKRMMainForm::OpenRecording(const std::string& path) {
+    // Refused before anything changes: what plays goes on playing.
+    if (refuseTooLarge(path))
+        return false;
     CloseThd();
     clearFrameBuffers();
     // The previous file's time never stays on screen, whether or not this one opens.
@@ -94,13 +110,16 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     CreateThd();
     FileOpen = 1;
     bool informed = false;
+    bool startFound = false, endFound = false;
     {
         std::lock_guard sourceLock(FrameSourceMutex);
         informed = ActiveImageData->ReadFileInfo();
+        startFound = ActiveImageData->StartTimeFound != 0;
+        endFound = ActiveImageData->EndTimeFound != 0;
     }
     showStartTime();
     if (!informed) {
-        reportOpenFailure();
+        reportOpenFailure(startFound, endFound);
         return false;
     }
     {
@@ -118,11 +137,11 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     return true;
 }
 
-void TKRMMainForm::reportOpenFailure() {
+void TKRMMainForm::reportOpenFailure(bool startFound, bool endFound) {
     const char* text = texts::kFileHeaderError;
-    if (!ActiveImageData->StartTimeFound)
+    if (!startFound)
         text = texts::kStartTimeFault;
-    else if (!ActiveImageData->EndTimeFound)
+    else if (!endFound)
         text = texts::kEndTimeFault;
     showMessage(texts::kWarning, text, platform::MB_OK);
 }
@@ -134,19 +153,21 @@ void TKRMMainForm::LoadFileClick() {
     const uint8_t wasOpen = FileOpen.exchange(0);
     // The dialog's probes replace the frame source: the play thread must not hold it meanwhile.
     CloseThd();
-    const CVImageData* before = ActiveImageData.get();
+    // Counted, not compared by address: a probe's new source may take the old one's memory.
+    const uint64_t generationBefore = ActiveImageData.Generation();
     const std::string previousPath = ActiveImageData->FileName;
     const uint32_t previousPosition = ActiveImageData->FilePos;
     const OpenFileChoice choice =
         services_.OpenFileList ? services_.OpenFileList->Run(VideoFormat) : OpenFileChoice{};
-    if (choice.Accepted) {
+    // A recording too large to play is refused as the dialog closes: then as after a cancel.
+    if (choice.Accepted && !refuseTooLarge(choice.FileName)) {
         PlayList.clear();
         for (const std::string& name : choice.Names)
             PlayList.push_back(choice.Folder + name);
         OpenRecording(choice.FileName);
         return;
     }
-    if (ActiveImageData.get() != before) {
+    if (ActiveImageData.Generation() != generationBefore) {
         // A probe took the frame source: the recording that was open comes back where it was.
         if (wasOpen)
             reopenAt(previousPath, previousPosition, wasPlaying);
@@ -193,7 +214,7 @@ void TKRMMainForm::freshFrameSource() {
 }
 
 std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& path, int videoFormat) {
-    if (!containsIgnoringCase(path, ".DVR"))
+    if (!containsIgnoringCase(path, ".DVR") || isTooLarge(path))
         return std::nullopt;
     std::lock_guard sourceLock(FrameSourceMutex);
     OpenFileType = kKindDvr;
@@ -250,10 +271,19 @@ void TKRMMainForm::askForNeighbour(Neighbour which) {
 }
 
 void TKRMMainForm::ShowFileInfo() {
-    std::lock_guard sourceLock(FrameSourceMutex);
-    StaticTextType.Caption = ActiveImageData->IsPal ? texts::kPal : texts::kNtsc;
+    // Read under the lock, shown after it: the control update may repaint at once, and the
+    // paint takes the lock (a smaller recording's progress range below the bar's value does).
+    bool pal = false;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        pal = ActiveImageData->IsPal != 0;
+        if (MemoInfo.Visible)
+            lines = FileInfoLines(*ActiveImageData.get());
+    }
+    StaticTextType.Caption = pal ? texts::kPal : texts::kNtsc;
     if (MemoInfo.Visible)
-        MemoInfo.Lines = FileInfoLines(*ActiveImageData.get());
+        MemoInfo.Lines = std::move(lines);
     controlsChanged();
 }
 

@@ -57,6 +57,7 @@ struct MpegHeaderValues {
     int frame = 0;
     int closed_gop = 0;
     int broken_link = 0;
+    int group_count = 0;  // group headers read so far (not a syntax element)
     // picture_header()
     int temporal_reference = 0;
     int picture_coding_type = 0;

@@ -32,8 +32,8 @@ void sequence_extension(MpegDecoderState& s) {
     h.low_delay = static_cast<int>(bits.GetBits(1));
     h.frame_rate_extension_n = static_cast<int>(bits.GetBits(2));
     h.frame_rate_extension_d = static_cast<int>(bits.GetBits(5));
-    h.frame_rate = kFrameRateTable[h.frame_rate_code] *
-                   ((h.frame_rate_extension_n + 1) / (h.frame_rate_extension_d + 1));
+    h.frame_rate = kFrameRateTable[h.frame_rate_code] * (h.frame_rate_extension_n + 1) /
+                   (h.frame_rate_extension_d + 1);
     if ((h.profile_and_level_indication >> 7) & 1) {
         // Escape: only the 4:2:2 profile at main level is known.
         if ((h.profile_and_level_indication & 15) == 5) {
@@ -46,9 +46,11 @@ void sequence_extension(MpegDecoderState& s) {
     }
     h.horizontal_size = (horizontal_size_extension << 12) | (h.horizontal_size & 0x0FFF);
     h.vertical_size = (vertical_size_extension << 12) | (h.vertical_size & 0x0FFF);
-    h.bit_rate_value += bit_rate_extension << 18;
+    // The extensions are the high bits of the sequence header's values: set, whatever number
+    // of sequence extensions repeat them.
+    h.bit_rate_value = (bit_rate_extension << 18) | (h.bit_rate_value & 0x3FFFF);
     h.bit_rate = 400ull * static_cast<std::uint64_t>(h.bit_rate_value);
-    h.vbv_buffer_size += vbv_buffer_size_extension << 10;
+    h.vbv_buffer_size = (vbv_buffer_size_extension << 10) | (h.vbv_buffer_size & 0x3FF);
     if (s.host != nullptr)
         s.host->SetBitRate(static_cast<std::uint32_t>(
             std::min<std::uint64_t>(h.bit_rate, std::numeric_limits<std::uint32_t>::max())));
@@ -224,6 +226,8 @@ void sequence_header(MpegDecoderState& s) {
     }
     h.aspect_ratio_information = static_cast<int>(bits.GetBits(4));
     h.frame_rate_code = static_cast<int>(bits.GetBits(4));
+    // MPEG-1 states its rate here; a sequence extension (MPEG-2) scales it.
+    h.frame_rate = kFrameRateTable[h.frame_rate_code];
     h.bit_rate_value = static_cast<int>(bits.GetBits(18));
     bits.GetBit();  // marker
     h.vbv_buffer_size = static_cast<int>(bits.GetBits(10));
@@ -261,6 +265,7 @@ void group_of_pictures_header(MpegDecoderState& s) {
     h.frame = static_cast<int>(bits.GetBits(6));
     h.closed_gop = static_cast<int>(bits.GetBits(1));
     h.broken_link = static_cast<int>(bits.GetBits(1));
+    ++h.group_count;
     extension_and_user_data(s);
 }
 

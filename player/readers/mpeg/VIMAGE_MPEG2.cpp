@@ -179,7 +179,12 @@ bool VIMAGE_MPEG2::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_MPEG2::CloseRecordFile() { export_->close(); }
+void VIMAGE_MPEG2::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_MPEG2::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_MPEG2::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !source_->isOpen()) return false;
@@ -198,8 +203,92 @@ bool VIMAGE_MPEG2::WriteRecordFrame() {
 bool VIMAGE_MPEG2::ReadNextHeader(bool, int) {
     PictureStart = Low32(readPosition_);
     decoder_->GetHeader();
+    if (!decoder_->SequenceEnd()) NotePictureHeader();
     // At the true end of the file there is no picture: stepping stops there.
     return !decoder_->EndOfStream();
+}
+
+// ---- the stream clock ----
+
+namespace {
+// A group's time code in pictures from 00:00:00:00 at the stream's nominal rate; drop-frame
+// codes (29.97 and 59.94 pictures a second) skip 2 or 4 numbers a minute but every tenth.
+int64_t TimeCodePictures(const mpeg::MpegHeaderValues& h) {
+    const int64_t nominal = std::llround(h.frame_rate);
+    if (nominal <= 0) return -1;
+    const int64_t minutes = int64_t(h.hour) * 60 + h.minute;
+    int64_t pictures = (minutes * 60 + h.sec) * nominal + h.frame;
+    if (h.drop_flag && (nominal == 30 || nominal == 60)) pictures -= nominal / 15 * (minutes - minutes / 10);
+    return pictures;
+}
+}  // namespace
+
+void VIMAGE_MPEG2::NotePictureHeader() {
+    const auto& h = decoder_->State().hdr;
+    if (h.group_count != groupCount_) {
+        // A new group: its time code numbers its pictures. One that does not come after the
+        // group read just before it (a stream whose codes stay 00:00:00:00) ends their use.
+        const int64_t frames = TimeCodePictures(h);
+        if (previousGroupFrames_ >= 0 && h.group_count == groupCount_ + 1 && frames <= previousGroupFrames_)
+            timeCodesAdvance_ = false;
+        previousGroupFrames_ = frames;
+        groupCount_ = h.group_count;
+        groupFrames_ = frames;
+    }
+    pictureNumber_ = groupFrames_ >= 0 ? groupFrames_ + h.temporal_reference : -1;
+}
+
+void VIMAGE_MPEG2::ForgetStreamClock() {
+    // After a jump the group is not known until its header is read.
+    groupFrames_ = -1;
+    previousGroupFrames_ = -1;
+    pictureNumber_ = -1;
+    decodedNumbers_.clear();
+}
+
+// By value: the anchor given is often anchor_, which JumpTo clears.
+void VIMAGE_MPEG2::JumpToAnchor(mpeg::MpegAnchor anchor) {
+    JumpTo(anchor.landing);
+    // An elementary stream's anchor is the I picture's start code, after its group header:
+    // that header's time code is read here (the decoder does not see it).
+    constexpr int64_t kLookBack = 64;
+    if (anchor.picture <= 0 || !source_->isOpen()) return;
+    const int64_t from = std::max<int64_t>(0, anchor.picture - kLookBack);
+    uint8_t bytes[kLookBack];
+    const size_t got = source_->readAt(from, bytes, size_t(anchor.picture - from));
+    for (int64_t at = int64_t(got) - 8; at >= 0; --at) {
+        if (bytes[at] != 0 || bytes[at + 1] != 0 || bytes[at + 2] != 1 || bytes[at + 3] != 0xB8) continue;
+        const uint32_t bits = uint32_t(bytes[at + 4]) << 24 | uint32_t(bytes[at + 5]) << 16 |
+                              uint32_t(bytes[at + 6]) << 8 | bytes[at + 7];
+        mpeg::MpegHeaderValues code = decoder_->State().hdr;
+        code.drop_flag = int(bits >> 31);
+        code.hour = int(bits >> 26 & 31);
+        code.minute = int(bits >> 20 & 63);
+        code.sec = int(bits >> 13 & 63);
+        code.frame = int(bits >> 7 & 63);
+        groupFrames_ = TimeCodePictures(code);
+        groupCount_ = decoder_->State().hdr.group_count;
+        return;
+    }
+}
+
+// Called for every picture shown; step: +1 or -1 for a single step, 0 otherwise.
+void VIMAGE_MPEG2::NoteStreamTime(int step) {
+    const double rate = decoder_->State().hdr.frame_rate;
+    if (rate <= 0) {
+        StreamMilliseconds = -1;
+        return;
+    }
+    int64_t number = -1;
+    if (timeCodesAdvance_) {
+        const int64_t tag = decoder_->ShownTag();
+        for (const TaggedNumber& decoded : decodedNumbers_)
+            if (decoded.tag == tag) number = decoded.number;
+    } else if (step != 0) {
+        // Without usable time codes single steps are counted; larger ones are not known.
+        number = steppedPictures_ += step;
+    }
+    StreamMilliseconds = number >= 0 ? std::llround(double(number) * 1000.0 / rate) : -1;
 }
 
 bool VIMAGE_MPEG2::ReadLastHeader() { return true; }
@@ -229,10 +318,12 @@ bool VIMAGE_MPEG2::ParseImageVbi(const uint8_t* picture, int) {
 void VIMAGE_MPEG2::MoveTo(int64_t position) {
     readPosition_ = std::clamp<int64_t>(position, 0, fileSize_);
     StreamResync = 1;
+    ForgetStreamClock();
 }
 
 void VIMAGE_MPEG2::JumpTo(int64_t position) {
     readPosition_ = std::clamp<int64_t>(position, 0, fileSize_);
+    ForgetStreamClock();
     // Decoding starts exactly here, not at the old buffer offset a StreamResync keeps.
     StreamResync = 0;
     decoder_->InitBitBuffer();
@@ -247,6 +338,7 @@ bool VIMAGE_MPEG2::IsIntra() const {
 }
 
 void VIMAGE_MPEG2::NoteShown() {
+    NoteStreamTime(0);
     const int type = decoder_->ShownCodingType();
     if (type != mpeg::I_TYPE && type != mpeg::D_TYPE) {
         ++shownSinceAnchor_;
@@ -266,7 +358,11 @@ mpeg::MpegAnchorScanner VIMAGE_MPEG2::Scanner() {
 
 bool VIMAGE_MPEG2::DecodeCurrent() {
     // The tag is the picture's data: the I picture a shown frame came from is found before it.
-    decoder_->SetPictureTag(readPosition_ - decoder_->UnconsumedBytes());
+    const int64_t tag = readPosition_ - decoder_->UnconsumedBytes();
+    decoder_->SetPictureTag(tag);
+    // The shown picture is this one or a reference decoded before it.
+    if (decodedNumbers_.size() >= 8) decodedNumbers_.erase(decodedNumbers_.begin());
+    decodedNumbers_.push_back({tag, pictureNumber_});
     if (!decoder_->DecodePicture(BitstreamFrame, SequenceFrame, 0)) return false;
     if (!decoder_->SecondField()) {
         ++BitstreamFrame;
@@ -315,7 +411,7 @@ bool VIMAGE_MPEG2::ShowNextIntra() {
 }
 
 bool VIMAGE_MPEG2::DecodeShownFromAnchor(const mpeg::MpegAnchor& anchor, int skipped) {
-    JumpTo(anchor.landing);
+    JumpToAnchor(anchor);
     auto& state = decoder_->State();
     const bool store = state.storeToSlot;
     state.storeToSlot = false;
@@ -326,7 +422,7 @@ bool VIMAGE_MPEG2::DecodeShownFromAnchor(const mpeg::MpegAnchor& anchor, int ski
 }
 
 int VIMAGE_MPEG2::ShownBeforeNextIntra(const mpeg::MpegAnchor& anchor) {
-    JumpTo(anchor.landing);
+    JumpToAnchor(anchor);
     auto& state = decoder_->State();
     const bool store = state.storeToSlot;
     state.storeToSlot = false;
@@ -355,7 +451,7 @@ bool VIMAGE_MPEG2::StepBackToIntra() {
     if (!anchor_.Found()) return false;
     const mpeg::MpegAnchor target = shownSinceAnchor_ > 0 ? anchor_ : Scanner().LastBefore(anchor_.picture);
     if (!target.Found()) return false;
-    JumpTo(target.landing);
+    JumpToAnchor(target);
     return ShowNextIntra();
 }
 
@@ -365,7 +461,7 @@ bool VIMAGE_MPEG2::LandBefore(int64_t position) {
     if (target.Found() && anchor_.Found() && target.picture >= anchor_.picture)
         target = Scanner().LastBefore(anchor_.picture);
     if (!target.Found()) return false;
-    JumpTo(target.landing);
+    JumpToAnchor(target);
     FilePos = Low32(target.landing);
     return true;
 }
@@ -373,8 +469,11 @@ bool VIMAGE_MPEG2::LandBefore(int64_t position) {
 bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
     StepChannelMask = 0;
     if (!sequenceStarted_ || count == 0) return false;
-    if (count == 1) return DecodeUntilShown();
-    if (count == -1) return StepBackward();
+    if (count == 1 || count == -1) {
+        const bool shown = count == 1 ? DecodeUntilShown() : StepBackward();
+        if (shown && !timeCodesAdvance_) NoteStreamTime(count);
+        return shown;
+    }
     if (count < 0) return StepBackToIntra();
     // Fast forward passes over count - 1 pictures undecoded: their successors lack their
     // references, so the next I picture is shown.
@@ -464,7 +563,14 @@ bool VIMAGE_MPEG2::ReadFileInfo() {
     if (sequenceStarted_) decoder_->FreeSequence();
     sequenceStarted_ = false;
     if (!OpenAtStart()) return false;
-    if (!VbiTimeValid) return true;
+    if (!VbiTimeValid) {
+        // Pictures without time stamps: Last frame steps forward to the end from before the
+        // last I picture (SeekPosition resynchronises up to a read buffer further on).
+        constexpr int64_t kBeforeLastIntra = 4096;
+        const mpeg::MpegAnchor last = Scanner().LastBefore(fileSize_);
+        LastFramePos = last.Found() ? Low32(std::max<int64_t>(0, last.landing - kBeforeLastIntra)) : 0;
+        return true;
+    }
     StartTime = CurrentTime;
 
     int64_t p;

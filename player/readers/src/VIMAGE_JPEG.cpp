@@ -91,7 +91,12 @@ bool VIMAGE_JPEG::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_JPEG::CloseRecordFile() { export_->close(); }
+void VIMAGE_JPEG::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_JPEG::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_JPEG::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;
@@ -164,8 +169,10 @@ bool VIMAGE_JPEG::readRecordAt(int64_t at, JpegFrameHeader& header) {
     if (source_->readAt(at + 2, rawHeader_.data(), FrameHeaderLength) < FrameHeaderLength) return false;
     header = parseHeader(rawHeader_.data(), FrameHeaderLength);
     const int64_t copyAt = at + 2 + FrameHeaderLength + int64_t(header.DataLength);
+    // Reading headers only (the start time), a record cut by the end of the file counts.
+    if (copyAt + 4 > int64_t(FileSize)) return headersOnly_;
     uint8_t copy[4];
-    if (copyAt + 4 > int64_t(FileSize) || source_->readAt(copyAt, copy, 4) < 4) return false;
+    if (source_->readAt(copyAt, copy, 4) < 4) return false;
     return platform::loadU32Le(copy) == header.DataLength;
 }
 
@@ -270,21 +277,34 @@ bool VIMAGE_JPEG::readAndDecodeFrame() {
     if (got < FrameLength + 4) return false;
 
     const size_t prefix = std::min(SharedJpegHeader.size(), kSharedPrefix);
-    std::vector<uint8_t> jpeg(SharedJpegHeader.begin(), SharedJpegHeader.begin() + prefix);
-    jpeg.insert(jpeg.end(), payload, payload + FrameLength);
+    jpeg_.assign(SharedJpegHeader.begin(), SharedJpegHeader.begin() + long(prefix));
+    jpeg_.insert(jpeg_.end(), payload, payload + FrameLength);
     platform::JpegReader reader;
-    const auto picture = reader.decode(jpeg);
-    if (!picture) return false;
+    const auto size = reader.readSize(jpeg_);
+    if (!size) return false;
+    const size_t stride = size_t(size->width) * 3;
+    uint8_t* picture = pictureBuffer(stride * size_t(size->height));
+    if (!reader.decodeInto(jpeg_, {picture, stride * size_t(size->height)}, stride, platform::RowOrder::TopDown))
+        return false;
     if (FrameBuffers) {
-        const auto size = FrameBuffers->WriteTopDown(Channel, picture->pixels.data(), uint32_t(picture->width),
-                                                     uint32_t(picture->height), picture->stride());
-        FrameWidth = size.width;
-        FrameHeight = size.height;
+        const auto kept = FrameBuffers->WriteTopDown(Channel, picture, uint32_t(size->width), uint32_t(size->height), stride);
+        FrameWidth = kept.width;
+        FrameHeight = kept.height;
     } else {
-        FrameWidth = std::min<uint32_t>(uint32_t(picture->width), ChannelFrameBuffers::MaxWidth);
-        FrameHeight = std::min<uint32_t>(uint32_t(picture->height), ChannelFrameBuffers::MaxHeight);
+        FrameWidth = std::min<uint32_t>(uint32_t(size->width), ChannelFrameBuffers::MaxWidth);
+        FrameHeight = std::min<uint32_t>(uint32_t(size->height), ChannelFrameBuffers::MaxHeight);
     }
     return true;
+}
+
+// Kept from frame to frame while the size is the same, and never cleared: the decoder writes
+// every byte of a picture it decodes whole, and a failed one is not shown.
+uint8_t* VIMAGE_JPEG::pictureBuffer(size_t bytes) {
+    if (bytes != pictureBytes_) {
+        picture_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        pictureBytes_ = bytes;
+    }
+    return picture_.get();
 }
 
 bool VIMAGE_JPEG::StepFrame(int count, uint8_t*, int, int) {
@@ -327,10 +347,17 @@ bool VIMAGE_JPEG::findEndTime() {
 bool VIMAGE_JPEG::ReadFileInfo() {
     if (!readFileHeader()) return false;
     FilePos = DataStart;
+    // The start time is the first plausible one of the record headers, whether or not the
+    // record is whole: a recording whose first frame is cut still tells when it starts.
+    headersOnly_ = true;
     for (;;) {
-        if (!ReadNextHeader(true, 0)) return false;
+        if (!ReadNextHeader(true, 0)) {
+            headersOnly_ = false;
+            return false;
+        }
         if (IsPlausibleTime(CurrentTime)) break;
     }
+    headersOnly_ = false;
     StartTime = CurrentTime;
     StartTimeFound = 1;
     EndTimeFound = 0;

@@ -98,7 +98,12 @@ bool VIMAGE_ZR611::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_ZR611::CloseRecordFile() { export_->close(); }
+void VIMAGE_ZR611::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_ZR611::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_ZR611::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;
@@ -191,7 +196,9 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
         if (at < 0 || at + kHeader > int64_t(FileSize)) return false;
         const HeaderCheck check = checkHeader(at);
         if (check == HeaderCheck::Unreadable) return false;
-        if (check != HeaderCheck::Frame) {
+        // Reading headers only (the start time), a frame whose data is cut still counts.
+        const bool usable = check == HeaderCheck::Frame || (check == HeaderCheck::Unusable && headersOnly_);
+        if (!usable) {
             // An empty frame is passed by 511 bytes forwards, as specified.
             const int64_t step = check == HeaderCheck::Empty ? 511 : 1;
             if (!searchOn(at, forward ? at + step : at - 1, direction)) return false;
@@ -309,11 +316,17 @@ bool VIMAGE_ZR611::StepFrame(int count, uint8_t* rgbBuffer, int channel, int) {
 
 bool VIMAGE_ZR611::ReadFileInfo() {
     const uint32_t remembered = FilePos;
+    // The start time is the first plausible one of the headers, whether or not the frame's
+    // data is whole: a recording whose first frame is damaged still tells when it starts.
+    headersOnly_ = true;
     for (;;) {
-        if (!ReadNextHeader(true, 0)) return false;
-        if (!ApplyVideoFormat()) return false;
+        if (!ReadNextHeader(true, 0) || !ApplyVideoFormat()) {
+            headersOnly_ = false;
+            return false;
+        }
         if (IsPlausibleTime(CurrentTime)) break;
     }
+    headersOnly_ = false;
     StartTime = CurrentTime;
     StartTimeFound = 1;
     EndTimeFound = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <platform/JpegReader.h>
 #include <platform/LocalTime.h>
 #include <platform/MemoryFileSystem.h>
@@ -108,6 +111,23 @@ TEST(DatReader, LayoutsReadAndStepAlike) {
         }
         EXPECT_FALSE(dat.reader->StepFrame(1, nullptr, 0, 0));
     }
+}
+
+// The ".dat" twin of the ".dvr" whose only frame is cut: the start time from its header, no
+// end time, as the ".dvr" reader gives.
+TEST(DatReader, RegressionACutFirstFrameStillTellsWhenTheRecordingStarts) {
+    ScopedTimeZone zone("UTC0");
+    std::vector<DatFrame> one = frames(1);
+    one[0].time = 1714885505;  // 2024-05-05 05:05:05 UTC
+    auto bytes = fixtures::WriteDat({}, one);
+    ASSERT_TRUE(bytes);
+    const size_t record = fixtures::DatRecord({}, one[0]).size();
+    bytes->resize(bytes->size() - record / 2);
+    DatFixture dat(*bytes);
+    EXPECT_FALSE(dat.open());
+    EXPECT_EQ(dat.reader->StartTimeFound, 1);
+    EXPECT_EQ(dat.reader->StartTime, (platform::SYSTEMTIME{2024, 5, 0, 5, 5, 5, 5, 0}));
+    EXPECT_EQ(dat.reader->EndTimeFound, 0);
 }
 
 TEST(DatReader, ChannelByteAndStatusFlags) {
@@ -298,6 +318,41 @@ TEST(DatReader, ExportOfAllFramesIsTheRecordingAgain) {
     ASSERT_TRUE(again.open());
     ASSERT_TRUE(again.reader->StepFrame(1, nullptr, 0, 0));
     EXPECT_EQ(again.reader->Title, "Cam 0");
+}
+
+// An export is written aside: the old file keeps its bytes until the export is complete; a
+// full disk abandons it at once (no temporary file left, the old file as it was) and says so.
+TEST(DatReader, ExportReplacesAnOldFileOnlyWhenComplete) {
+    ScopedTimeZone zone("UTC0");
+    const auto bytes = *fixtures::WriteDat({}, frames(3));
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const bool diskFull : {false, true}) {
+        DatFixture dat(bytes);
+        dat.fs.setContents("out.dat", old);
+        ASSERT_TRUE(dat.open());
+        if (diskFull) {
+            platform::MemoryFileFaults faults;
+            faults.capacity = bytes.size() + old.size() + 100;  // the recording, the old export, a little
+            dat.fs.setFaults(faults);
+        }
+        dat.reader->RecordFileName = "out.dat";
+        ASSERT_TRUE(dat.reader->OpenRecordFile());
+        bool failed = false;
+        for (int i = 0; i < 3 && !failed; ++i) {
+            ASSERT_TRUE(dat.reader->StepFrame(1, nullptr, 0, 0));
+            failed = !dat.reader->WriteRecordFrame();
+            EXPECT_EQ(dat.fs.contents("out.dat"), old) << "not before it is complete";
+        }
+        EXPECT_EQ(failed, diskFull);
+        EXPECT_EQ(dat.reader->RecordFileError().empty(), !diskFull) << dat.reader->RecordFileError();
+        dat.reader->CloseRecordFile();
+        EXPECT_EQ(dat.fs.contents("out.dat"), diskFull ? old : bytes);
+        EXPECT_EQ(dat.fs.paths(), (std::vector<std::string>{"out.dat", "rec.dat"})) << "no temporary left";
+        if (diskFull) {
+            EXPECT_EQ(dat.reader->RecordFileError(),
+                      std::string("out.dat: ") + std::strerror(ENOSPC) + "\nThe file was left as it was.");
+        }
+    }
 }
 
 TEST(DatReader, ExportOntoTheOpenRecordingIsRefused) {

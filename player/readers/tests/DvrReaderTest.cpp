@@ -108,6 +108,46 @@ TEST(DvrReader, ShortFileHasNoEndTime) {
     EXPECT_EQ(dvr.reader->FileSize, 999u);
     EXPECT_FALSE(dvr.reader->ReadLastHeader());
     EXPECT_FALSE(dvr.reader->ReadFileInfo());
+    EXPECT_EQ(dvr.reader->StartTimeFound, 1);
+    EXPECT_EQ(dvr.reader->EndTimeFound, 0);
+}
+
+// A recording copied from a recorder whose first frame is cut: 912 bytes, one frame whose
+// header says 3,072 bytes of data, 400 of them present.
+std::vector<uint8_t> cutFirstFrame() {
+    DvrFrame frame;
+    frame.data.assign(3072, 0x11);
+    frame.year = 24, frame.month = 5, frame.day = 5, frame.hour = 5, frame.minute = 5, frame.second = 5;
+    auto bytes = fixtures::WriteDvr({frame});
+    bytes.resize(912);
+    return bytes;
+}
+
+TEST(DvrReader, RegressionACutFirstFrameStillTellsWhenTheRecordingStarts) {
+    DvrFixture dvr(cutFirstFrame());
+    ASSERT_TRUE(dvr.open());
+    EXPECT_EQ(dvr.reader->FileSize, 912u);
+    // The start time comes from the header; there is no end time (so the file does not open).
+    EXPECT_FALSE(dvr.reader->ReadFileInfo());
+    EXPECT_EQ(dvr.reader->StartTimeFound, 1);
+    EXPECT_EQ(dvr.reader->StartTime, (platform::SYSTEMTIME{2024, 5, 0, 5, 5, 5, 5, 0}));
+    EXPECT_EQ(dvr.reader->EndTimeFound, 0);
+    EXPECT_EQ(dvr.reader->FilePos, 0u);
+    // Its picture is not whole: nothing is shown.
+    EXPECT_FALSE(dvr.reader->StepFrame(1, nullptr, 0, 0));
+}
+
+TEST(DvrReader, TheStartTimeIsTheFirstPlausibleHeadersEvenWhenItsDataIsCut) {
+    // A cut frame (its data runs into the next header), then whole ones.
+    std::vector<DvrFrame> frames = run(4);
+    frames[0].blockCount = uint16_t(40);
+    frames[0].second = 7;
+    frames[0].minute = 1;
+    DvrFixture dvr(fixtures::WriteDvr(frames));
+    ASSERT_TRUE(dvr.open());
+    ASSERT_TRUE(dvr.reader->ReadFileInfo());
+    EXPECT_EQ(dvr.reader->StartTime, at(1, 7));
+    EXPECT_EQ(dvr.reader->EndTime, at(0, 3));
 }
 
 TEST(DvrReader, VideoFormatOverridesTheHeaders) {

@@ -4,7 +4,7 @@
 #include "recorder/PellumTexts.h"
 #include "recorder/RecordingPath.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 namespace recorder {
@@ -28,20 +28,41 @@ std::array<char, kAviTextSampleSize> aviTextSample(const std::string& stampText)
 }
 
 CAviRenderer::CAviRenderer(platform::FileSystem& fileSystem, PathMapper mapPath)
-    : MapPath(mapPath ? std::move(mapPath) : PathMapper(aviOutputPath)),
+    : Files(&fileSystem), MapPath(mapPath ? std::move(mapPath) : PathMapper(aviOutputPath)),
       Writer(fileSystem) {}
 
 CAviRenderer::~CAviRenderer() { CloseAvi(); }
 
-bool CAviRenderer::CreateAvi(int width, int height) {
+bool CAviRenderer::CreateAvi(int width, int height, std::string* failure) {
+    std::string reason = texts::kErrorCreatingAvi;
     const std::optional<std::string> path = MapPath(FileName);
-    if (!path) return false;
     const std::vector<platform::FileIdentity> refused =
         Dialog ? Dialog->GetRefusedFiles() : std::vector<platform::FileIdentity>();
-    if (!Writer.Open(*path, width, height, refused)) return false;
+    const bool created = path && MayReplace(*path, refused, reason) && Writer.Open(*path, width, height, refused);
+    if (!created) {
+        if (failure) *failure = reason;
+        return false;
+    }
     Open = true;
     Width = width;
     Height = height;
+    return true;
+}
+
+// Decided by the file the path reaches (device and inode, through links), before anything is
+// opened: a save by rename would replace a link's target unseen.
+bool CAviRenderer::MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused,
+                              std::string& failure) {
+    const std::optional<platform::FileIdentity> existing = Files->identityOf(path);
+    if (!existing) return true;
+    if (std::find(refused.begin(), refused.end(), *existing) != refused.end()) {
+        failure = texts::outputIsRecording(path);
+        return false;
+    }
+    if (Dialog && !Dialog->ConfirmReplace(path)) {
+        failure.clear();
+        return false;
+    }
     return true;
 }
 
@@ -83,8 +104,9 @@ CAviRenderer::Step CAviRenderer::RenderFrame(int i) {
             Finish(texts::kErrorWritingAvi);
             return Step::Stop;
         }
-        if (!CreateAvi(picture.width, picture.height)) {
-            Finish(texts::kErrorCreatingAvi);
+        std::string failure;
+        if (!CreateAvi(picture.width, picture.height, &failure)) {
+            Finish(failure);
             return Step::Stop;
         }
     }
@@ -117,22 +139,22 @@ void CAviRenderer::Render() {
         if (Cancelled) break;
         if (i == end) break; // i + 1 would overflow at INT_MAX
     }
-    Finish(CloseAvi() ? nullptr : texts::kErrorWritingAvi);
+    Finish(CloseAvi() ? "" : texts::kErrorWritingAvi);
 }
 
-void CAviRenderer::Finish(const char* message) {
+void CAviRenderer::Finish(const std::string& message) {
     CloseAvi();
     Dialog->EnableDialog(true);
     Rendering = false;
-    if (message) {
-        Dialog->ShowMessage(message);
+    if (!message.empty()) {
+        // Which part failed and why follows the message (an old file of its name was kept).
+        const std::string reason = Writer.HasFailed() ? Writer.GetErrorText() : std::string();
+        Dialog->ShowMessage(reason.empty() ? message : message + "\n\n" + reason);
         return;
     }
     const uint32_t leftOut = Tally.unreadable + Tally.undecodable;
     if (leftOut == 0) return;
-    char text[160];
-    std::snprintf(text, sizeof text, texts::kFramesLeftOut, leftOut);
-    Dialog->ShowMessage(text);
+    Dialog->ShowMessage(texts::framesLeftOut(leftOut));
 }
 
 } // namespace recorder

@@ -304,6 +304,14 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
     const bool newestRewrittenInPlace = relocation.NewPosition(newest) == newest &&
                                         relocation.IsMoved(newestOffset, kept - newestOffset);
     const bool wrapped = Physical(walk.Selves[first]) + kept > oldLimit;
+    if (!wrapped && newestRewrittenInPlace && detour) {
+        // Unwrapped across a smaller limit with no room at 24: no place below the new limit
+        // holds a new copy of the kept part. It is parked past the old limit first, then moved
+        // to 24 from there; every changed header is a new copy.
+        const uint64_t parked = oldLimit + kept;
+        const RingRelocation park(oldLimit, parked, walk.Selves[first], kept, oldLimit);
+        return Relocate(walk, first, first, park, parked) && ChangeLimit(walk, newLimit, false);
+    }
     if ((steady == walk.Selves.size() || (wrapped && newestRewrittenInPlace)) && detour) {
         // Nothing would hold the recording while its stretch moves onto itself, or the newest
         // chunk's header would be rewritten in place (a torn rewrite gives up its frames): the
@@ -368,6 +376,7 @@ bool CDbtFile::MoveBytes(uint64_t from, uint64_t to, uint64_t length) {
     // Upwards from the top, downwards from the bottom, so no byte is overwritten unread.
     const bool upwards = to > from;
     for (uint64_t moved = 0; moved < length;) {
+        if (CancelMove && *CancelMove) return false;
         const auto count = static_cast<uint32_t>(std::min<uint64_t>(buffer.size(), length - moved));
         const uint64_t at = upwards ? length - moved - count : moved;
         if (!CopyBlock(from + at, to + at, buffer.data(), count)) return false;

@@ -33,6 +33,17 @@ RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t ke
     PlanMoves();
 }
 
+RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize,
+                               uint64_t newStart)
+    : OldLimit(oldLimit),
+      NewLimit(newLimit),
+      OldArea(oldLimit - kRingHeaderSize),
+      PhysicalStart(keptStart == oldLimit ? kRingHeaderSize : keptStart),
+      KeptSize(keptSize),
+      NewStart(newStart) {
+    PlanMoves();
+}
+
 uint64_t RingRelocation::OffsetOf(uint64_t stored) const {
     if (stored < kRingHeaderSize || stored > OldLimit) return std::numeric_limits<uint64_t>::max();
     const uint64_t physical = stored == OldLimit ? kRingHeaderSize : stored;

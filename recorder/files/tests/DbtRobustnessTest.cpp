@@ -1,6 +1,7 @@
 // Random recordings, crash images, damaged images: what is stored stays readable, and
 // damaged bytes never crash, hang or wipe a recording.
 #include "recorder/CDbtFile.h"
+#include "recorder/RecordingLimitChange.h"
 #include "DbtFixtures.h"
 #include "FileBackends.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -266,9 +268,6 @@ TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
 
 // A kill at any byte of a limit change leaves a recording that holds the newest frame and
 // serves every frame it lists with its own bytes; the change is made again at the next open.
-// (Not covered: an unwrapped chain whose newest chunk crosses a smaller limit with no room at
-// 24 has that chunk's header rewritten in place; a torn rewrite gives up the frames after the
-// tear, as a torn periodic rewrite does.)
 TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWrongBytes) {
     struct Case {
         const char* name;
@@ -280,6 +279,9 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
     const Case cases[] = {
         {"unwrapped, across a smaller limit", 1 << 20, 700, 100, 100000},
         {"unwrapped, wholly past a smaller limit", 1 << 20, 700, 100, 50000},
+        // The newest chunk's header stays below the limit, its frames cross it, and the two
+        // chunks kept do not fit below the older one: they are parked past the old limit.
+        {"unwrapped, the newest chunk across a smaller limit, no room at 24", 1 << 20, 1300, 100, 180000},
         {"wrapped, the stretch up to the old limit moves past it", 130000, 1500, 50, 260000},
         // What continued at 24 would move past the old limit under the newest chunk's header.
         {"wrapped, larger by more than what continued at 24", 130000, 1500, 50, 135000},
@@ -315,9 +317,7 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
             file.CloseWrite();
         }
         const uint64_t changeBytes = disk.bytesWritten() - before;
-        for (int kill = 0; kill < 40; ++kill) {
-            const uint64_t tear = kill < 30 ? changeBytes * uint64_t(kill) / 30 : random() % changeBytes;
-            SCOPED_TRACE(tear);
+        auto killAt = [&](uint64_t tear) {
             disk.setContents(path, image);
             platform::MemoryFileFaults faults;
             faults.tearAfterBytes = tear;
@@ -328,6 +328,22 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
             }
             disk.recover();
             disk.setFaults({});
+            return *disk.contents(path);
+        };
+        auto ringBytes = [](const std::vector<uint8_t>& bytes) {
+            return std::vector<uint8_t>(bytes.begin(), bytes.begin() + 24);
+        };
+        for (int kill = 0; kill < 40; ++kill) {
+            const uint64_t tear = kill < 30 ? changeBytes * uint64_t(kill) / 30 : random() % changeBytes;
+            SCOPED_TRACE(tear);
+            const std::vector<uint8_t> torn = killAt(tear);
+            if (tear >= 24 && ringBytes(torn) != ringBytes(killAt(tear - 23)) &&
+                ringBytes(torn) != ringBytes(killAt(tear + 23))) {
+                // A ring header torn inside its 24 bytes (one sector on a real disk): not a
+                // state a kill leaves.
+                continue;
+            }
+            disk.setContents(path, torn);
             expectReadableRun(disk, path, model, true);
             CDbtFile again(disk);
             ASSERT_TRUE(again.OpenForAppend(path, c.newLimit));
@@ -520,3 +536,41 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
 }
 
 } // namespace
+
+// A cancelled limit change stops between two moved blocks and leaves the recording as a kill
+// would: readable under the old limit, and the next open makes the change.
+TEST(RecordingLimitChange, CancelledMoveLeavesTheRecordingReadableAndIsMadeAgainLater) {
+    platform::MemoryFileSystem disk;
+    FrameMaker frames;
+    Model model;
+    {
+        CDbtFile file(disk);
+        ASSERT_TRUE(file.CreateNew("/r.dbt", 130000));
+        for (uint32_t n = 0; n < 1500; ++n) {
+            ASSERT_TRUE(file.WriteFrame(*frames.make(n, 50)));
+            model.lengths.push_back(50);
+        }
+        file.CloseWrite();
+    }
+    const std::atomic<bool> cancelled{true};
+    CDbtFile file(disk);
+    file.SetCancel(&cancelled);
+    EXPECT_FALSE(file.OpenForAppend("/r.dbt", 260000));
+    EXPECT_EQ(ringHeaderOf(*disk.contents("/r.dbt")).SizeLimit, 130000u);
+    expectReadableRun(disk, "/r.dbt", model, true);
+
+    std::atomic<int> done{0};
+    EXPECT_TRUE(RecordingLimitChange::IsNeeded(disk, "/r.dbt", 260000));
+    EXPECT_FALSE(RecordingLimitChange::IsNeeded(disk, "/r.dbt", 130000));
+    EXPECT_FALSE(RecordingLimitChange::IsNeeded(disk, "/none.dbt", 260000));
+    {
+        RecordingLimitChange change(disk, "/r.dbt", 260000, [&] { ++done; });
+        for (int wait = 0; !change.IsDone() && wait < 60000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(change.IsDone());
+        EXPECT_EQ(change.GetFailure(), "");
+    }
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(ringHeaderOf(*disk.contents("/r.dbt")).SizeLimit, 260000u);
+    expectReadableRun(disk, "/r.dbt", model, true);
+}

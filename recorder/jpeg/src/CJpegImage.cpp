@@ -60,18 +60,24 @@ void CJpegImage::ConvertColorLine(unsigned char* dst, const unsigned char* src, 
     }
 }
 
+// The buffer is kept while the size stays the same and is not cleared: the decoder writes every
+// pixel of a picture it decodes whole, and a picture that fails has the rows it did not reach
+// cleared (ClearRowsAfter). Only the row padding, which nothing writes, is zeroed once.
 bool CJpegImage::EnsureBuffer(int width, int height) {
     if (Pixels != nullptr && width == Header.biWidth && height == Header.biHeight) return true;
     std::free(Pixels);
     Pixels = nullptr;
-    const size_t size = StrideOf(width) * static_cast<size_t>(height);
-    // A new buffer starts zeroed, so no row ever shows memory the decoder did not write.
-    Pixels = static_cast<unsigned char*>(std::calloc(size, 1));
+    const size_t stride = StrideOf(width);
+    const size_t size = stride * static_cast<size_t>(height);
+    Pixels = static_cast<unsigned char*>(std::malloc(size));
     if (Pixels == nullptr) {
         Header.biWidth = 0;
         Header.biHeight = 0;
         return false;
     }
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    if (rowBytes < stride)
+        for (size_t r = 0; r < static_cast<size_t>(height); ++r) std::memset(Pixels + r * stride + rowBytes, 0, stride - rowBytes);
     Header.biWidth = width;
     Header.biHeight = height;
     Header.biBitCount = 24;
@@ -79,23 +85,32 @@ bool CJpegImage::EnsureBuffer(int width, int height) {
     return true;
 }
 
-bool CJpegImage::Decode(const unsigned char* data, uint32_t length) {
+// Picture rows from `rows` on (the bottom rows of the DIB) become black, so a picture that failed
+// part-way shows no memory the decoder did not write.
+void CJpegImage::ClearRowsAfter(int rows) {
+    const int height = Header.biHeight;
+    if (rows < height) std::memset(Pixels, 0, StrideOf(Header.biWidth) * static_cast<size_t>(height - rows));
+}
+
+bool CJpegImage::Decode(const unsigned char* data, uint32_t length, int largestSide) {
     CMemInputStream stream(data, length);
     CJpegDecoder decoder(&stream, true);
     if (decoder.GetError() != 0 || decoder.Begin() != 0) return false;
     const int width = decoder.GetWidth();
     const int height = decoder.GetHeight();
     const int components = decoder.GetComponents();
-    if (!EnsureBuffer(width, height)) return false;
     if (components != 1 && components != 3) return false;
+    if (largestSide > 0 && (width > largestSide || height > largestSide)) return false;
+    if (!EnsureBuffer(width, height)) return false;
     const size_t stride = StrideOf(width);
-    if (JpegSimd().UseSsse3()) {
+    if (CJpegDecoder::RowsAvailable()) {
         // Whole MCU rows straight into the DIB, bottom-up.
         int rows = 0;
         int lines = 0;
         const auto pitch = -static_cast<ptrdiff_t>(stride);
-        while (rows < height && (lines = decoder.DecodeRowsBgr(Pixels + stride * static_cast<size_t>(height - 1 - rows), pitch)) > 0)
+        while (rows < height && (lines = decoder.DecodeRows(Pixels + stride * static_cast<size_t>(height - 1 - rows), pitch)) > 0)
             rows += lines;
+        ClearRowsAfter(rows);
         return rows == height;
     }
     unsigned char* line = nullptr;
@@ -111,5 +126,6 @@ bool CJpegImage::Decode(const unsigned char* data, uint32_t length) {
         ++rows;
     }
     // A picture that failed part-way is reported as failed, not shown half old, half new.
+    ClearRowsAfter(rows);
     return rows == height;
 }

@@ -105,7 +105,15 @@ template <typename Ops> struct ColourKernels {
         int m = 0;
         for (; m + Ops::Lanes <= job.mcus; m += Ops::Lanes) {
             const unsigned char* mcu = job.samples + mcuIn * m;
-            const Offsets o = ChromaOffsets(Ops::Load8(mcu + job.cb, mcuIn), Ops::Load8(mcu + job.cr, mcuIn));
+            Offsets o = ChromaOffsets(Ops::Load8(mcu + job.cb, mcuIn), Ops::Load8(mcu + job.cr, mcuIn));
+            if constexpr (Bgr) {
+                // R, G, B is B, G, R with the red and blue offsets exchanged.
+                if (job.redFirst) {
+                    const V red = o.r;
+                    o.r = o.b;
+                    o.b = red;
+                }
+            }
             if constexpr (LumaPerLine == 1) {
                 for (int i = 0; i < Lines; ++i)
                     Store<Bgr>(Pixels(Ops::Load8(mcu + job.luma[i], mcuIn), o.r, o.g, o.b), job.out[i] + mcuOut * m, mcuOut);

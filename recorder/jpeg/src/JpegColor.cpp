@@ -143,7 +143,7 @@ void CJpegDecoder::ConvertColourSimd(int y) {
     }
 }
 
-void CJpegDecoder::WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines) {
+void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int lines, bool redFirst) {
     const int wholeMcus = Width / McuWidth;
     const auto writeRows = JpegSimd().UseAvx2() ? BgrRowsAvx2 : BgrRowsSsse3;
     for (int y = 0; y < lines;) {
@@ -154,6 +154,7 @@ void CJpegDecoder::WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines
         job.mcus = wholeMcus;
         job.out[0] = rows[0];
         job.out[1] = rows[1];
+        job.redFirst = redFirst;
         writeRows(job);
         // The last MCU hangs over the picture's right edge: it goes through a scratch copy.
         const int x = McuWidth * wholeMcus;

@@ -97,6 +97,7 @@ struct ColourRowJob {
     int lines;       // 1 or 2
     bool grey;
     unsigned char* out[2];
+    bool redFirst = false; // packed 3-byte pixels as R, G, B instead of B, G, R
 };
 // The job for line y (and y + 1 when the two share chroma) of a layout (CJpegDecoder::ScanType);
 // samples, mcus and out are left for the caller.

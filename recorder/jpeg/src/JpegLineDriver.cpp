@@ -181,7 +181,9 @@ int CJpegDecoder::DecodeLine(unsigned char** line, int* length) {
     return 0;
 }
 
-int CJpegDecoder::DecodeRowsBgr(unsigned char* first, ptrdiff_t pitch) {
+bool CJpegDecoder::RowsAvailable() { return JpegSimd().UseSsse3(); }
+
+int CJpegDecoder::DecodeRows(unsigned char* first, ptrdiff_t pitch, bool redFirst) {
     if (ErrorCode != 0 || !Ready) return -1;
     if (LinesLeft == 0) return 0;
     try {
@@ -190,7 +192,7 @@ int CJpegDecoder::DecodeRowsBgr(unsigned char* first, ptrdiff_t pitch) {
         return -227;
     }
     const int lines = std::min(McuHeight, LinesLeft);
-    WriteBgrRows(first, pitch, lines);
+    WritePackedRows(first, pitch, lines, redFirst);
     LinesLeft -= lines;
     McuLinesLeft = 0;
     return lines;

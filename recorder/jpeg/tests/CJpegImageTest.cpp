@@ -4,6 +4,7 @@
 #include "JpegStreams.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
+#include "recorder/jpeg/CMemInputStream.h"
 
 using namespace jpegtest;
 
@@ -65,6 +66,20 @@ TEST(CJpegImage, SameSizeReusesTheBufferAndBadDataKeepsThePicture) {
     EXPECT_EQ(image.GetBitmapInfo()->biSize, 0u);
 }
 
+TEST(CJpegImage, PictureOverTheLargestSideIsRefusedAndKeepsThePicture) {
+    const Bytes small = EncodeJpeg(Size(16, 8, 3));
+    const Bytes wide = EncodeJpeg(Size(40, 8, 3));
+    const Bytes tall = EncodeJpeg(Size(8, 40, 3));
+    CJpegImage image;
+    ASSERT_TRUE(image.Decode(small.data(), static_cast<uint32_t>(small.size()), 32));
+    const std::vector<unsigned char> kept(image.GetPixels(), image.GetPixels() + image.GetBitmapInfo()->biSizeImage);
+    EXPECT_FALSE(image.Decode(wide.data(), static_cast<uint32_t>(wide.size()), 32));
+    EXPECT_FALSE(image.Decode(tall.data(), static_cast<uint32_t>(tall.size()), 32));
+    EXPECT_EQ(image.GetBitmapInfo()->biWidth, 16);
+    EXPECT_EQ(std::vector<unsigned char>(image.GetPixels(), image.GetPixels() + kept.size()), kept);
+    EXPECT_TRUE(image.Decode(wide.data(), static_cast<uint32_t>(wide.size()), 40));
+}
+
 TEST(CJpegImage, PictureFailingPartWayIsReportedAndShowsNoStaleMemory) {
     EncodeOptions o = Size(64, 32, 3);
     o.restartInterval = 1;
@@ -103,6 +118,42 @@ TEST(CJpegImage, DirectRowsMatchTheLinePath) {
         ASSERT_EQ(simd.GetBitmapInfo()->biSizeImage, size);
         EXPECT_EQ(std::vector<unsigned char>(simd.GetPixels(), simd.GetPixels() + size),
                   std::vector<unsigned char>(scalar.GetPixels(), scalar.GetPixels() + size))
+            << c.width << "x" << c.height << " " << c.components << " " << c.h << "x" << c.v << " " << c.progressive;
+    }
+}
+
+// Rows in R, G, B order are the B, G, R rows with red and blue exchanged, for every sampling,
+// grey, progressive and off the MCU grid (the last MCU goes through the edge copy).
+TEST(CJpegImage, RedFirstRowsAreTheBgrRowsSwapped) {
+    if (!CJpegDecoder::RowsAvailable()) GTEST_SKIP() << "no SSSE3";
+    struct Case {
+        int width, height, components, h, v;
+        bool progressive;
+    };
+    const Case cases[] = {{17, 11, 3, 2, 2, false}, {33, 15, 3, 2, 1, false}, {9, 21, 3, 1, 2, false},
+                          {23, 5, 3, 1, 1, false},  {45, 35, 3, 2, 2, true},  {13, 9, 1, 1, 1, false},
+                          {100, 31, 3, 2, 2, false}};
+    for (const Case& c : cases) {
+        EncodeOptions o = Layout(c.width, c.height, c.components, c.h, c.v);
+        o.progressive = c.progressive;
+        const Bytes jpeg = EncodeJpeg(o);
+        const auto decode = [&](bool redFirst) {
+            CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+            CJpegDecoder decoder(&stream, true);
+            EXPECT_EQ(decoder.Begin(), 0);
+            const ptrdiff_t pitch = 3 * c.width;
+            std::vector<unsigned char> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(c.height) + 16 * pitch);
+            int rows = 0;
+            int lines = 0;
+            while ((lines = decoder.DecodeRows(pixels.data() + pitch * rows, pitch, redFirst)) > 0) rows += lines;
+            EXPECT_EQ(lines, 0);
+            EXPECT_EQ(rows, c.height);
+            pixels.resize(static_cast<size_t>(pitch) * static_cast<size_t>(c.height));
+            return pixels;
+        };
+        std::vector<unsigned char> swapped = decode(false);
+        for (size_t i = 0; i < swapped.size(); i += 3) std::swap(swapped[i], swapped[i + 2]);
+        EXPECT_EQ(decode(true), swapped)
             << c.width << "x" << c.height << " " << c.components << " " << c.h << "x" << c.v << " " << c.progressive;
     }
 }

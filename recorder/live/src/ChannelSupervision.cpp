@@ -6,6 +6,7 @@
 #include "platform/TimeText.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace recorder {
 
@@ -28,9 +29,11 @@ bool ChannelSupervision::StartChannel(uint32_t channel) {
     if (!window.Setup(fieldText(record.Name), rate ? rate->DisplayInterval : 0)) return false;
     if (fieldText(record.Host).empty()) return true;
     if (!controller.Start(&record, &window, handle())) {
-        AddLogMessage(&record, texts::kChannelStartFailed);
+        LogStartFailure(channel);
         return false;
     }
+    LoggedStartFailure[channel].clear();
+    ShowRelocating(channel);
     // A connect that fails at once leaves the channel silent until the watchdog.
     (void)controller.OpenSource();
     if (flags & CHANNEL_FLAG_RECORDING) controller.SetRecording(true);
@@ -38,10 +41,38 @@ bool ChannelSupervision::StartChannel(uint32_t channel) {
     return true;
 }
 
+void ChannelSupervision::LogStartFailure(uint32_t channel) {
+    // Once per cause: the watchdog retries every 30 seconds.
+    const std::string& failure = ChannelControllers[channel]->GetStartFailure();
+    if (failure == LoggedStartFailure[channel]) return;
+    LoggedStartFailure[channel] = failure;
+    AddLogMessage(&Table[channel], failure);
+}
+
+void ChannelSupervision::ShowRelocating(uint32_t channel) {
+    if (ChannelControllers[channel]->IsWaitingForRelocation()) ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RELOCATING, 0);
+    else ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RELOCATING);
+}
+
+void ChannelSupervision::OnRelocated(uint32_t channel) {
+    if (!ChannelControllers[channel]->FinishRelocation()) {
+        // Left to the watchdog, as a start that failed.
+        LogStartFailure(channel);
+        StopChannel(channel);
+    }
+    ShowRelocating(channel);
+}
+
 void ChannelSupervision::LogChannelStart(uint32_t channel) {
-    // A Max size too small for two full chunks records with a larger limit: say which.
+    // A Max size too small for two full chunks records with a larger limit: say which, once
+    // for each form of the channel's record (every reconnect starts the channel again).
+    const CHANNEL_INFO& record = Table[channel];
     const uint64_t limit = ChannelControllers[channel]->GetRecordingLimit();
-    if (limit != uint64_t(Table[channel].MaxSizeMB) << 20) AddLogMessage(&Table[channel], texts::maxSizeRaised(limit));
+    if (limit == uint64_t(record.MaxSizeMB) << 20) return;
+    std::optional<CHANNEL_INFO>& logged = RaiseLoggedFor[channel];
+    if (logged && std::memcmp(&*logged, &record, sizeof record) == 0) return;
+    logged = record;
+    AddLogMessage(&record, texts::maxSizeRaised(limit));
 }
 
 void ChannelSupervision::StopChannel(uint32_t channel) {
@@ -66,6 +97,11 @@ void ChannelSupervision::StopAllChannels() {
 
 void ChannelSupervision::StopChannelsForModal() {
     StopAllChannels();
+    // The dialog may open the recordings: no worker may hold one.
+    for (uint32_t channel = 0; channel < kChannelCount; ++channel) {
+        ChannelControllers[channel]->CancelRelocation();
+        ShowRelocating(channel);
+    }
     StoppedForModal = true;
 }
 
@@ -144,6 +180,10 @@ void ChannelSupervision::RunWatchdog() {
 
 platform::LRESULT ChannelSupervision::OnMessage(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (msg == WM_NET_EVENT) return OnNetEvent(wParam, lParam);
+    if (msg == WM_RECORD_RELOCATED) {
+        const int channel = Table.channelOf(reinterpret_cast<const CHANNEL_INFO*>(lParam));
+        if (channel >= 0) OnRelocated(uint32_t(channel));
+    }
     if (msg == WM_RECORD_WRITE_FAILED) {
         const auto* record = reinterpret_cast<const CHANNEL_INFO*>(lParam);
         if (Table.channelOf(record) >= 0) AddLogMessage(record, texts::kRecordingWriteFailed);

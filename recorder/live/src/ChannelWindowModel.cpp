@@ -2,9 +2,7 @@
 
 #include "recorder/LiveMessages.h"
 #include "recorder/RecorderMessages.h"
-#include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
-#include "recorder/jpeg/CMemInputStream.h"
 #include "platform/ThreadMessageQueue.h"
 #include "platform/ThreadPriority.h"
 #include "platform/TimeText.h"
@@ -60,13 +58,6 @@ int64_t millisecondsOf(const platform::SYSTEMTIME& t) {
 }
 
 std::atomic<platform::ThreadPriority> decodeThreadPriority{platform::ThreadPriority::Idle};
-
-bool pictureFitsWindow(const uint8_t* data, uint32_t length) {
-    CMemInputStream stream(data, length);
-    CJpegDecoder decoder(&stream, true);
-    if (decoder.GetError() != 0 || decoder.Begin() != 0) return false;
-    return decoder.GetWidth() <= kLargestShownPicture && decoder.GetHeight() <= kLargestShownPicture;
-}
 
 } // namespace
 
@@ -172,7 +163,7 @@ void ChannelWindowModel::DecodeAndDraw(uint32_t length) {
     // While Busy the copy buffer and the picture are this thread's: no lock needed for them.
     const uint8_t* data = State->CopyBuffer.data();
     bool drawn = false;
-    if (Showing.load() && pictureFitsWindow(data, length) && State->Image.Decode(data, length)) {
+    if (Showing.load() && State->Image.Decode(data, length, kLargestShownPicture)) {
         const BITMAPINFOHEADER* header = State->Image.GetBitmapInfo();
         const int width = header->biWidth;
         const int height = header->biHeight;

@@ -66,9 +66,12 @@ TEST(CChannelController, StartFailuresLeaveItStopped) {
     struct Case {
         const char* what;
         std::function<void(CHANNEL_INFO&)> spoil;
+        const char* failure;
     } cases[] = {
-        {"camera row outside its table", [](CHANNEL_INFO& r) { r.Camera = 99; }},
-        {"no recording path", [](CHANNEL_INFO& r) { setFieldText(r.FilePath, ""); }},
+        {"camera row outside its table", [](CHANNEL_INFO& r) { r.Camera = 99; },
+         "Channel start failed: the camera settings are not valid."},
+        {"no recording path", [](CHANNEL_INFO& r) { setFieldText(r.FilePath, ""); },
+         "Channel start failed: \"\" cannot be written."},
     };
     for (const Case& c : cases) {
         ControllerRig rig;
@@ -79,6 +82,7 @@ TEST(CChannelController, StartFailuresLeaveItStopped) {
         EXPECT_EQ(rig.controller.GetWriter(), nullptr) << c.what;
         EXPECT_FALSE(rig.controller.OpenSource()) << c.what;
         EXPECT_EQ(rig.controller.TakeFrameCount(), 0u) << c.what;
+        EXPECT_EQ(rig.controller.GetStartFailure(), c.failure) << c.what;
     }
 }
 

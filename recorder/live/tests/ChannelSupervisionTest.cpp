@@ -1,5 +1,6 @@
 #include "recorder/CDbtReader.h"
 #include "recorder/CDbtWriter.h"
+#include "recorder/CFramePool.h"
 #include "recorder/CNetSource.h"
 #include "recorder/LiveMessages.h"
 #include "recorder/RecorderMessages.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -17,13 +20,15 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-uint32_t recordedCount(const std::string& path) {
+uint32_t recordedCount(platform::FileSystem& fileSystem, const std::string& path) {
     CHANNEL_INFO record{};
     setFieldText(record.FilePath, path);
-    CDbtReader reader;
+    CDbtReader reader(fileSystem);
     if (!reader.Open(&record)) return 0;
     return reader.Count();
 }
+
+uint32_t recordedCount(const std::string& path) { return recordedCount(platform::FileSystem::posix(), path); }
 
 } // namespace
 
@@ -119,21 +124,57 @@ TEST(ChannelSupervision, BadPathOnChannelThreeLeavesTheOthersRunningAndTheWatchd
     for (uint32_t i = 0; i < kChannelCount; ++i) rig.configure(i);
     // A folder that cannot exist: its parent is a file.
     std::ofstream(rig.folder.file("plain")) << "x";
-    setFieldText(rig.table[3].FilePath, rig.folder.file("plain/chl04.dbt"));
+    const std::string path = rig.folder.file("plain/chl04.dbt");
+    setFieldText(rig.table[3].FilePath, path);
     rig.supervision->StartAllChannels();
     for (uint32_t i = 0; i < kChannelCount; ++i) EXPECT_EQ(rig.controllers[i]->IsStarted(), i != 3) << i;
-    EXPECT_EQ(rig.texts(), (Rows{"04 Channel start failed. t=0"}));
+    const std::string failed = "04 Channel start failed: " + path + ": Not a directory. t=0";
+    EXPECT_EQ(rig.texts(), (Rows{failed}));
     for (uint32_t i = 0; i < kChannelCount; ++i)
         if (i != 3) rig.sockets[i].events->OnConnect(0);
     rig.loop.runPending();
     for (uint32_t i = 0; i < kChannelCount; ++i)
         if (i != 3) rig.feed(i, {fakeJpeg(100)});
     rig.loop.advanceBy(30000);
-    // Only channel 3 is restarted by the watchdog, and it fails again.
+    // Only channel 3 is restarted by the watchdog; it fails again for the same cause, which is
+    // not logged again.
     Rows rows = rig.texts();
-    ASSERT_EQ(rows.size(), 1u + 15u + 2u);
+    ASSERT_EQ(rows.size(), 1u + 15u + 1u);
     EXPECT_EQ(rows[16], "04 Unknown Error. t=30000");
-    EXPECT_EQ(rows[17], "04 Channel start failed. t=30000");
+    EXPECT_FALSE(rig.controllers[3]->IsStarted());
+}
+
+TEST(ChannelSupervision, StartFailureIsLoggedOncePerCauseWithItsReason) {
+    platform::MemoryFileSystem disk;
+    LiveRig rig(disk);
+    rig.configure(0);
+    setFieldText(rig.table[0].FilePath, "/m/chl1.dbt");
+    // Not a recording: a foreign file is never wiped, so the channel cannot start.
+    disk.setContents("/m/chl1.dbt", std::vector<uint8_t>(30000, 'x'));
+    rig.supervision->StartAllChannels();
+    rig.loop.advanceBy(90000);
+    Rows expected = {"01 Channel start failed: /m/chl1.dbt cannot be written. t=0", "01 Unknown Error. t=30000",
+                     "01 Unknown Error. t=60000", "01 Unknown Error. t=90000"};
+    EXPECT_EQ(rig.texts(), expected);
+    // Another cause is logged; after a start that worked the same cause is news again.
+    const uint32_t camera = rig.table[0].Camera;
+    rig.table[0].Camera = 99;
+    rig.loop.advanceBy(30000);
+    expected.push_back("01 Unknown Error. t=120000");
+    expected.push_back("01 Channel start failed: the camera settings are not valid. t=120000");
+    EXPECT_EQ(rig.texts(), expected);
+    rig.table[0].Camera = camera;
+    disk.remove("/m/chl1.dbt");
+    rig.loop.advanceBy(30000);
+    ASSERT_TRUE(rig.controllers[0]->IsStarted());
+    rig.sockets[0].events->OnClose(0);
+    rig.loop.runPending();
+    disk.setContents("/m/chl1.dbt", std::vector<uint8_t>(30000, 'x'));
+    rig.loop.advanceBy(5000);
+    expected.push_back("01 Unknown Error. t=150000");
+    expected.push_back("01 Network close. t=150000");
+    expected.push_back("01 Channel start failed: /m/chl1.dbt cannot be written. t=155000");
+    EXPECT_EQ(rig.texts(), expected);
 }
 
 TEST(ChannelSupervision, StaleEventDuringAModalDialogIsLoggedAndArmsNothing) {
@@ -260,7 +301,7 @@ TEST(ChannelSupervision, MaxSizeTooSmallForTwoChunksIsLoggedWithTheLimitInUse) {
         {234, {"01 Max size raised to 235 MB. t=0"}},
         {CDbtWriter::kSmallestMaxSizeMB, {}},
         {1024, {}},
-        {0, {"01 Channel start failed. t=0"}},  // Max size 0 does not record
+        {0, {}},  // Max size 0 records nothing and says nothing
     };
     for (const Case& c : cases) {
         platform::MemoryFileSystem disk;
@@ -270,5 +311,110 @@ TEST(ChannelSupervision, MaxSizeTooSmallForTwoChunksIsLoggedWithTheLimitInUse) {
         rig.table[0].MaxSizeMB = c.maxSizeMB;
         rig.supervision->StartAllChannels();
         EXPECT_EQ(rig.texts(), c.rows) << c.maxSizeMB;
+        EXPECT_TRUE(rig.controllers[0]->IsStarted()) << c.maxSizeMB;
     }
+}
+
+TEST(ChannelSupervision, RaisedMaxSizeIsLoggedOncePerFormOfTheRecordNotAtEveryReconnect) {
+    platform::MemoryFileSystem disk;
+    LiveRig rig(disk);
+    rig.configure(0);
+    setFieldText(rig.table[0].FilePath, "/m/chl1.dbt");
+    rig.table[0].MaxSizeMB = 10;
+    rig.supervision->StartAllChannels();
+    // A refused camera: the channel restarts every 5 seconds.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        rig.sockets[0].events->OnConnect(111);
+        rig.loop.runPending();
+        rig.loop.advanceBy(5000);
+    }
+    Rows expected = {"01 Max size raised to 235 MB. t=0", "01 Network error. t=0", "01 Network error. t=5000",
+                     "01 Network error. t=10000", "01 Network error. t=15000"};
+    EXPECT_EQ(rig.texts(), expected);
+    // The record changed (the setting dialog's OK), so the next start says it again.
+    setFieldText(rig.table[0].Name, "Gate");
+    {
+        ChannelSupervision::ModalPause pause(*rig.supervision);
+    }
+    rig.loop.runPending();
+    ASSERT_EQ(rig.rows().size(), expected.size() + 1);
+    EXPECT_EQ(rig.rows().back(), (LogRow{"01", "Gate", "t=20000", "Max size raised to 235 MB."}));
+}
+
+TEST(ChannelSupervision, MaxSizeZeroShowsTheLivePictureAndLeavesTheFileUntouched) {
+    platform::MemoryFileSystem disk;
+    LiveRig rig(disk);
+    rig.configure(0);
+    setFieldText(rig.table[0].FilePath, "/m/chl1.dbt");
+    rig.supervision->SetChannelRecording(0, true);
+    rig.supervision->StartAllChannels();
+    rig.sockets[0].events->OnConnect(0);
+    rig.feed(0, {fakeJpeg(400, 'a'), fakeJpeg(400, 'b')});
+    rig.supervision->StopAllChannels();
+    ASSERT_EQ(recordedCount(disk, "/m/chl1.dbt"), 2u);
+    const std::vector<uint8_t> before = *disk.contents("/m/chl1.dbt");
+
+    rig.table[0].MaxSizeMB = 0;
+    rig.supervision->StartAllChannels();
+    ASSERT_TRUE(rig.controllers[0]->IsStarted());
+    EXPECT_EQ(rig.controllers[0]->GetWriter(), nullptr);
+    EXPECT_TRUE(rig.controllers[0]->GetRecording());
+    rig.sockets[0].events->OnConnect(0);
+    rig.feed(0, {fakeJpeg(400, 'c'), fakeJpeg(400, 'd'), fakeJpeg(400, 'e')});
+    rig.loop.runPending();
+    EXPECT_EQ(rig.controllers[0]->TakeFrameCount(), 3u) << "every picture passed the window";
+    EXPECT_EQ(rig.windows[0]->GetFlags() & CHANNEL_FLAG_CONNECTED, CHANNEL_FLAG_CONNECTED);
+    rig.loop.advanceBy(60000);
+    rig.supervision->StopAllChannels();
+    EXPECT_EQ(*disk.contents("/m/chl1.dbt"), before);
+    EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0", "01 Network connect. t=0", "01 Unknown Error. t=30000",
+                                 "01 Unknown Error. t=60000"}));
+}
+
+// A changed Max size moves the stored frames on a worker: the start returns at once with the
+// window saying "relocating" and pictures shown but not recorded; when the worker is done the
+// channel records into the recording under its new limit, every old frame kept.
+TEST(ChannelSupervision, LimitChangeRunsOnAWorkerWhileTheWindowSaysRelocating) {
+    LiveRig rig;
+    const std::string path = rig.folder.file("chl1.dbt");
+    {
+        CDbtFile file;
+        ASSERT_TRUE(file.CreateNew(path, 1 << 20));
+        CFramePool pool;
+        ASSERT_TRUE(pool.Allocate(kFrameDataSize, 1));
+        CFramePtr frame = pool.Get();
+        const std::string picture = fakeJpeg(1000);
+        std::copy(picture.begin(), picture.end(), frame->GetData());
+        frame->SetLength(uint32_t(picture.size()));
+        const platform::SYSTEMTIME stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+        frame->SetStamp(&stamp);
+        for (int n = 0; n < 700; ++n) ASSERT_TRUE(file.WriteFrame(*frame));
+        file.CloseWrite();
+    }
+    rig.configure(0);
+    rig.table[0].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
+    rig.supervision->SetChannelRecording(0, true);
+    rig.supervision->StartAllChannels();
+    CChannelController& controller = *rig.controllers[0];
+    ASSERT_TRUE(controller.IsStarted());
+    EXPECT_TRUE(controller.IsWaitingForRelocation());
+    EXPECT_EQ(controller.GetWriter(), nullptr);
+    EXPECT_TRUE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
+    rig.sockets[0].events->OnConnect(0);
+    rig.feed(0, {fakeJpeg(400, 'a')});
+    EXPECT_EQ(controller.TakeFrameCount(), 1u) << "shown while the frames move";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller.IsWaitingForRelocation() && std::chrono::steady_clock::now() < deadline) {
+        rig.loop.runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(controller.IsWaitingForRelocation());
+    ASSERT_NE(controller.GetWriter(), nullptr);
+    EXPECT_EQ(controller.GetRecordingLimit(), uint64_t(CDbtWriter::kSmallestMaxSizeMB) << 20);
+    EXPECT_FALSE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
+    rig.feed(0, {fakeJpeg(400, 'b'), fakeJpeg(400, 'c')}, false);
+    rig.supervision->StopAllChannels();
+    EXPECT_EQ(recordedCount(path), 702u);
+    EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0"}));
 }

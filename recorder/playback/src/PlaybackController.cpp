@@ -1,6 +1,7 @@
 #include "recorder/playback/PlaybackController.h"
 
 #include "recorder/PellumTexts.h"
+#include "recorder/RecordingPath.h"
 
 #include <climits>
 #include <cstdio>
@@ -170,6 +171,8 @@ void PlaybackController::OnOutputFile() {
     request.overwritePrompt = true;
     if (const std::optional<platform::FileDialogResult> chosen = Services.files.choose(request)) {
         OutputPath = chosen->path;
+        // The file dialog asked already.
+        ConfirmedOutput = chosen->path;
         Notify();
     }
 }
@@ -213,10 +216,25 @@ void PlaybackController::ServeEvents() {
     if (ServeInput) ServeInput();
 }
 
+// The recording being played and every channel's recording, as the files they reach (links
+// followed), so no typed name, link or second name of one is replaced by a part.
 std::vector<platform::FileIdentity> PlaybackController::GetRefusedFiles() {
     std::vector<platform::FileIdentity> refused;
     if (const std::optional<platform::FileIdentity> played = Player.GetFileIdentity()) refused.push_back(*played);
+    for (const CHANNEL_INFO& channel : Channels) {
+        const std::optional<std::string> path = recordingPath(fieldText(channel.FilePath));
+        if (!path) continue;
+        if (const std::optional<platform::FileIdentity> file = Services.fileSystem.identityOf(*path))
+            refused.push_back(*file);
+    }
     return refused;
+}
+
+bool PlaybackController::ConfirmReplace(const std::string& path) {
+    if (path == ConfirmedOutput) return true;
+    const platform::MessageBoxRequest question{texts::kPlaybackCaption, texts::replaceFileQuestion(path),
+                                               platform::MB_YESNO | platform::MB_ICONWARNING};
+    return Services.messages.show(question) == platform::IDYES;
 }
 
 } // namespace recorder

@@ -5,9 +5,12 @@
 #include "platform/FakeEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
+#include "recorder/PellumTexts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QSlider>
 
@@ -15,6 +18,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -117,4 +121,48 @@ TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
     buttonNamed(*rig.dialog, "Render Now")->click();
     EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
+}
+
+// "Render Now" with a typed output that is another channel's recording (by its name, a
+// symbolic link or a hard link to it): refused, the recording untouched. Another existing
+// file is replaced only after the question is answered Yes.
+TEST(CPlaybackDlg, RenderNowNeverReplacesARecordingAndAsksBeforeReplacingAFile) {
+    DialogRig rig;
+    std::filesystem::create_directories(rig.dir.file("rec"));
+    setFieldText(rig.channels[5].FilePath, rig.dir.file("rec/victim.dbt"));
+    ASSERT_TRUE(writeRecording(rig.dir.file("rec/victim.dbt"), {rig.pictures[0]}));
+    const std::vector<uint8_t> victim = readBytes(rig.dir.file("rec/victim.dbt"));
+    std::filesystem::create_symlink("rec/victim.dbt", rig.dir.file("link.avi"));
+    std::filesystem::create_hard_link(rig.dir.file("rec/victim.dbt"), rig.dir.file("second.avi"));
+    { std::ofstream(rig.dir.file("old.avi")) << "old"; }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(rig.dir.file(""));
+    QLineEdit* edit = rig.dialog->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    auto renderTo = [&](const QString& typed) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(buttonNamed(*rig.dialog, "Render Now"), Qt::LeftButton);
+    };
+    for (const char* typed : {"rec/victim.dbt", "link.avi", "second.avi"}) {
+        rig.messages.shown.clear();
+        renderTo(typed);
+        ASSERT_EQ(rig.messages.shown.size(), 1u) << typed;
+        EXPECT_EQ(rig.messages.shown[0].text, texts::outputIsRecording(typed));
+        EXPECT_EQ(readBytes(rig.dir.file("rec/victim.dbt")), victim) << typed;
+        EXPECT_TRUE(std::filesystem::is_symlink(rig.dir.file("link.avi")));
+    }
+    rig.messages.shown.clear();
+    rig.messages.setNextAnswer(platform::IDNO);
+    renderTo("old.avi");
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, "old.avi already exists.\nDo you want to replace it?");
+    EXPECT_EQ(rig.messages.shown[0].style & platform::MB_TYPEMASK, platform::MB_YESNO);
+    EXPECT_EQ(readBytes(rig.dir.file("old.avi")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    rig.messages.setNextAnswer(platform::IDYES);
+    renderTo("old.avi");
+    EXPECT_GT(readBytes(rig.dir.file("old.avi")).size(), 1000u);
+    EXPECT_TRUE(buttonNamed(*rig.dialog, "Render Now")->isEnabled());
+    std::filesystem::current_path(before);
 }

@@ -197,6 +197,27 @@ TEST(PlaybackController, OutputFileOffersTheChannelNameAndSelectionFollowsThePos
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("never.avi")));
 }
 
+TEST(PlaybackController, ExistingOutputIsAskedForOnceWhetherChosenOrTyped) {
+    Rig rig(Rig::pictures(3));
+    rig.controller.OnInitDialog();
+    const std::string out = rig.dir.file("out.avi");
+    writeBytes(out, {1, 2, 3});
+    // Chosen with "Output File...": its dialog asked, the render does not ask again.
+    rig.files.setNextPath(out);
+    rig.controller.OnOutputFile();
+    rig.controller.OnRenderNow();
+    EXPECT_TRUE(rig.messages.shown.empty());
+    EXPECT_GT(readBytes(out).size(), 3u);
+    // Typed: the render asks, and No leaves the file as it is.
+    const std::vector<uint8_t> rendered = readBytes(out);
+    rig.controller.SetOutputText(out);
+    rig.messages.setNextAnswer(platform::IDNO);
+    rig.controller.OnRenderNow();
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, texts::replaceFileQuestion(out));
+    EXPECT_EQ(readBytes(out), rendered);
+}
+
 TEST(PlaybackController, RenderWritesTheSelectionIntoOnePartPerPictureSize) {
     std::vector<std::vector<uint8_t>> pictures;
     for (int n = 0; n < 10; ++n) pictures.push_back(n < 5 ? testJpeg(64, 48, unsigned(n + 1)) : testJpeg(48, 32, unsigned(n + 1)));
@@ -234,7 +255,7 @@ TEST(PlaybackController, RenderNeverOverwritesTheRecordingBeingPlayed) {
     rig.controller.OnRenderNow();
     EXPECT_EQ(readBytes(rig.recording()), before);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
-    EXPECT_EQ(rig.messages.shown[0].text, texts::kErrorCreatingAvi);
+    EXPECT_EQ(rig.messages.shown[0].text, texts::outputIsRecording(rig.recording()));
     EXPECT_TRUE(rig.controller.IsInputEnabled());
 }
 

@@ -42,4 +42,9 @@ head -c 93844 "$dir/c.dbt" > "$dir/cut.dbt"
 expect "$dir/cut.dbt" "chain: 3 chunks, 1300 frames"
 "$dump" "$dir/cut.dbt" --extract 1202 "$dir/f" || fail "stored frame not extracted"
 if "$dump" "$dir/cut.dbt" --extract 1203 "$dir/f" 2>/dev/null; then fail "frame past the end extracted"; fi
+# A recording created and closed before its first frame: header and its one empty chunk.
+"$dump" --make "$dir/z.dbt" 0 10 100000
+expect "$dir/z.dbt" "ring: start 24  size limit 100000  file size 19264"
+expect "$dir/z.dbt" "chain: 1 chunks, 0 frames"
+expect "$dir/z.dbt" "  chunk 0 at 24  count 0"
 echo "dbtdump chains as expected"

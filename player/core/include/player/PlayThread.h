@@ -62,6 +62,7 @@ private:
         int32_t speed = 0;
         uint32_t frameRate = 0;
         uint16_t otherChannels = 0;  // further channels the step drew (the fields of one frame)
+        int64_t streamMilliseconds = -1;  // the stream's own clock, for frames without a time
     };
 
     // What one cycle did.

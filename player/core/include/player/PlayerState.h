@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <readers/ActiveImageData.h>
@@ -28,6 +29,33 @@ enum PlayCommandWord : int32_t {
     kCommandStepForward = 14,
     kCommandLastFrame = 15,        // after seeking near the end: steps forward to the last frame
     kCommandStepForwardExport = 35,
+};
+
+// The frame-source lock: a mutex that knows whether the calling thread holds it. The UI thread
+// never updates a control, shows a message box or runs a dialog while holding it, because a
+// repaint (which Qt may do at once inside a control update) takes it again: read what is
+// needed under the lock, release it, then update.
+class FrameSourceLock {
+public:
+    void lock() {
+        mutex_.lock();
+        owner_.store(std::this_thread::get_id());
+    }
+    bool try_lock() {
+        if (!mutex_.try_lock())
+            return false;
+        owner_.store(std::this_thread::get_id());
+        return true;
+    }
+    void unlock() {
+        owner_.store(std::thread::id());
+        mutex_.unlock();
+    }
+    bool HeldByThisThread() const { return owner_.load() == std::this_thread::get_id(); }
+
+private:
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
 };
 
 struct PlayerState {
@@ -58,7 +86,7 @@ struct PlayerState {
 
     // Guarded by FrameSourceMutex: the play thread holds it around a step, an export append
     // and the status copy; the UI thread to seek, open, replace or close the source.
-    std::mutex FrameSourceMutex;
+    FrameSourceLock FrameSourceMutex;
     ::ActiveImageData ActiveImageData;
     int OpenFileType = kKindNone;
     std::vector<uint8_t> DecodeBuffer;  // empty = none

@@ -4,6 +4,7 @@
 // (KrmMainWindow) forwards its events here and shows the controls and the picture it holds.
 // Handlers run on the UI thread (the loop's thread); the play thread reaches the form only
 // through PlayerState and the posted requests of PlayThreadHost.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@ inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_PLAYBACK_STOPPED = platform::WM_USER + 10;
 inline constexpr std::uint32_t WM_FRAME_TIME = platform::WM_USER + 11;
 inline constexpr std::uint32_t WM_EXPORT_APPENDED = platform::WM_USER + 12;
+inline constexpr std::uint32_t WM_EXPORT_FAILED = platform::WM_USER + 13;
 
 // What the form is given by the program (or a test).
 struct FormServices {
@@ -156,6 +158,11 @@ public:
 
     PlayThread& Thread() { return playThread_; }
 
+    // Control updates, message boxes, dialogs and paints the UI thread began while it held the
+    // frame-source lock (each is a fault: a repaint inside them would wait on that lock for
+    // good); tests expect 0. FormPaint draws nothing then.
+    std::atomic<int> UiCallsUnderSourceLock{0};
+
     // State of the UI thread.
     PictureHeader FrameHeader{2880, 2304};
     uint8_t SnapshotCaption = 0;
@@ -211,6 +218,7 @@ private:
     void PlaybackStopped() override;
     void FrameTimeChanged() override;
     void ExportAppended() override;
+    void ExportFailed() override;
 
     // skin::SkinHost
     void ButtonClick(int entry) override;
@@ -227,8 +235,10 @@ private:
     void divisionClick(int side);
     void clearFrameBuffers();
     void askForNeighbour(Neighbour which);
-    void reportOpenFailure();
+    void reportOpenFailure(bool startFound, bool endFound);
     bool replaceFrameSource(const std::string& path);
+    // Shows why a recording of 4 GiB or more is not opened; false for any other path.
+    bool refuseTooLarge(const std::string& path);
     void reopenAt(const std::string& path, uint32_t position, bool playing);
     void showStartTime();
     void freshFrameSource();
@@ -238,10 +248,13 @@ private:
     void setLatch(int button, bool pressed);
     void sleepUi(int milliseconds);
     void controlsChanged();
+    // False (and counted in UiCallsUnderSourceLock) when this thread holds the frame-source lock.
+    bool sourceLockFree(const char* what);
     int showMessage(const std::string& caption, const std::string& text, std::uint32_t style);
     void presetExportChannels(TFormSaveRecordFile& dialog) const;
     std::vector<std::string> recordingInUse() const;
     bool writeSnapshot(const std::string& path, const std::vector<std::uint8_t>& jpeg);
+    void endExport();
 
     FormServices services_;
     std::unique_ptr<PlayClock> ownClock_;

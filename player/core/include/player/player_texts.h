@@ -32,6 +32,9 @@ inline constexpr const char* kEndTimeFault = "Get End time fault!!";
 inline constexpr const char* kFileHeaderError = "file header error!!";
 // A command line naming something that is not a file: the path, then why it was not opened.
 inline constexpr const char* kIsAFolder = "\nis a folder, not a recording file.";
+// Positions in the recordings' formats are 32-bit.
+inline constexpr const char* kTooLarge =
+    "\nis larger than 4 GB and cannot be played: the player reads recordings of up to 4,294,967,295 bytes.";
 inline constexpr const char* kIsNotAFile = "\nis not a regular file (a pipe or a device), so it was not opened.";
 
 inline constexpr const char* kConfirm = "Confirm";
@@ -67,6 +70,9 @@ inline constexpr const char* kError = "Error";
 inline constexpr const char* kNoOpenFile = "No open file!!";
 inline constexpr const char* kFileInUse = "File have been use!!";
 inline constexpr const char* kCannotCreateFile = "Can not create file!!";
+// The export dialog's question before it replaces a file, as the save dialogs ask it.
+inline constexpr const char* kConfirmSaveAs = "Confirm Save As";
+inline constexpr const char* kAlreadyExists = " already exists.\nDo you want to replace it?";
 inline constexpr const char* kFindFail = "Find Fail!!";
 inline constexpr const char* kTargetNotInFile = "Target time not in this file!!";
 inline constexpr const char* kNoDefaultPrinter = "No Default Printer!";

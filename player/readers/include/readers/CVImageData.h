@@ -33,6 +33,7 @@ public:
     virtual bool SeekPosition(uint32_t offset);
     virtual bool OpenInputFile();
     virtual void CloseInputFile();
+    // An export is written aside and takes its name when CloseRecordFile completes it.
     virtual bool OpenRecordFile();
     virtual void CloseRecordFile();
     virtual bool WriteRecordFrame();
@@ -43,6 +44,10 @@ public:
     // rowOrder 2 = rows stored bottom-up, anything else top-down.
     virtual bool ParseImageVbi(const uint8_t* picture, int rowOrder);
     virtual ~CVImageData();
+    // After the fixed slots. The export's failure for the user ("<file>: <reason>" and whether
+    // an old file was kept), empty while none: OpenRecordFile could not start it, an append
+    // failed (the export was abandoned there) or CloseRecordFile could not complete it.
+    virtual std::string RecordFileError() const;
 
     uint8_t Channel = 0;
     uint8_t StatusFlags[4] = {0, 0, 0, 0};
@@ -74,6 +79,9 @@ public:
     // The channels whose slots the last step wrote (bit n: channel n), where a source can show
     // several in one step (two cameras in the two fields of a frame); 0 from the others.
     uint16_t StepChannelMask = 0;
+    // Where a source's pictures carry no time stamp (a plain ".mpg"): the last frame's time in
+    // milliseconds from the stream's start, by the stream's own picture rate; -1 when unknown.
+    int64_t StreamMilliseconds = -1;
     platform::SYSTEMTIME CurrentTime{};
     platform::SYSTEMTIME StartTime{};
     platform::SYSTEMTIME EndTime{};

@@ -44,6 +44,7 @@ public:
     // Appends the record of the frame the last step decoded, exactly as read; the export
     // starts with the recording's own file header, so it is a ".dat" file again.
     bool WriteRecordFrame() override;
+    std::string RecordFileError() const override;
     bool ReservedCheck() override;
     bool ParseHeaderVbi(const uint8_t* bits) override;
     bool ParseImageVbi(const uint8_t* picture, int rowOrder) override;
@@ -67,13 +68,18 @@ private:
     // Start of the nearest valid record that ends at or before end; -1 when there is none.
     int64_t wholeRecordBefore(int64_t end);
     bool readAndDecodeFrame();
+    uint8_t* pictureBuffer(size_t bytes);
     void setPosition(int64_t position);
 
     std::unique_ptr<RecordingFile> source_;
     std::unique_ptr<RecordingFile> export_;
     std::vector<uint8_t> rawHeader_;     // the current record's header bytes as stored
     std::vector<uint8_t> frameRecord_;   // the record of the frame last decoded, as read
+    std::vector<uint8_t> jpeg_;          // its picture: the shared header, then its data
+    std::unique_ptr<uint8_t[]> picture_; // the decoded picture, B, G, R, top row first
+    size_t pictureBytes_ = 0;
     int64_t recordStart_ = -1;           // "@D" of the frame last read; -1 after a jump
     bool frameValid_ = false;
     bool exportHeaderWritten_ = false;
+    bool headersOnly_ = false;  // ReadFileInfo's start search: a record cut by the file's end counts
 };

@@ -35,6 +35,7 @@ public:
     bool OpenRecordFile() override;
     void CloseRecordFile() override;
     bool WriteRecordFrame() override;
+    std::string RecordFileError() const override;
     bool ReservedCheck() override;
     bool ParseHeaderVbi(const uint8_t* bits) override;
     bool ParseImageVbi(const uint8_t* picture, int rowOrder) override;
@@ -78,4 +79,5 @@ private:
     int64_t currentHeader_ = -1;  // header of the frame last read; -1 after a jump
     int64_t prevDistance_ = -1;   // that header's PrevDistance, signed
     bool frameValid_ = false;     // the last step read and decoded a whole frame
+    bool headersOnly_ = false;    // ReadFileInfo's start search: a header with cut data counts
 };

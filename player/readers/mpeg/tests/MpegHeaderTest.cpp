@@ -83,6 +83,90 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{{0, 480, 20000, true}, 0, 240, 8000000, false},
                       HeaderCase{{4000, 4000, 20000, true}, 720, 575, 8000000, false}));
 
+// A sequence header, then the same sequence extension `repeats` times, then a picture.
+std::vector<std::uint8_t> RepeatedExtensions(int bitRateValue, int bitRateExtension, int vbvExtension, int repeats) {
+    mpeg_test::BitWriter w;
+    w.StartCode(0x1B3);
+    w.Put(720, 12);
+    w.Put(576, 12);
+    w.Put(2, 4);
+    w.Put(3, 4);  // 25 pictures a second
+    w.Put(bitRateValue, 18);
+    w.Put(1, 1);
+    w.Put(112, 10);
+    w.Put(0, 3);
+    for (int i = 0; i < repeats; ++i) {
+        w.StartCode(0x1B5);
+        w.Put(1, 4);
+        w.Put(0x48, 8);
+        w.Put(0, 1);
+        w.Put(1, 2);
+        w.Put(0, 2);
+        w.Put(0, 2);
+        w.Put(bitRateExtension, 12);
+        w.Put(1, 1);
+        w.Put(vbvExtension, 8);
+        w.Put(0, 1);
+        w.Put(0, 2);
+        w.Put(0, 5);
+    }
+    w.StartCode(0x100);
+    w.Put(0, 10);
+    w.Put(1, 3);
+    w.Put(0xFFFF, 16);
+    w.Put(0, 1);
+    return w.bytes;
+}
+
+// The extension holds the high bits of the values the sequence header gave: a stream that
+// repeats it (any number of times) states the same rate, and no sum overflows.
+TEST(SequenceHeader, RepeatedSequenceExtensionsSetTheHighBitsOnce) {
+    for (const int repeats : {1, 2, 9, 40}) {
+        const auto bytes = RepeatedExtensions(20000, 0xFFF, 0xFF, repeats);
+        mpeg_test::FakeHost host;
+        mpeg::MpegMemoryInput input(bytes);
+        mpeg::MpegDecoder decoder(&host);
+        decoder.SetInput(&input);
+        decoder.InitBitBuffer();
+        EXPECT_EQ(decoder.GetHeader(), 1);
+        const auto& h = decoder.State().hdr;
+        EXPECT_EQ(h.bit_rate_value, (0xFFF << 18) | 20000) << repeats;
+        EXPECT_EQ(h.bit_rate, 400ull * ((0xFFFull << 18) | 20000)) << repeats;
+        EXPECT_EQ(h.vbv_buffer_size, (0xFF << 10) | 112) << repeats;
+        // Above what BitRate can hold: its largest value.
+        EXPECT_EQ(host.bitRate, 0xFFFFFFFFu) << repeats;
+        EXPECT_DOUBLE_EQ(h.frame_rate, 25.0);
+    }
+}
+
+// The fuzz target's input (fuzz/corpus/mpeg_decoder/d8320cb5...): a picture header followed by
+// two sequence extensions, read again and again by the picture loop. UBSan stopped it on the
+// sum "1908932608 + 268435456"; now every reading gives the extension's own value.
+TEST(SequenceHeader, TheFuzzInputOfRepeatedExtensionsKeepsOneRate) {
+    const std::vector<std::uint8_t> bytes{0x00, 0x00, 0x01, 0x00, 0x00, 0x0f, 0xff, 0xf8, 0x00,
+                                          0x00, 0x01, 0xb5, 0x1a, 0x80, 0xf8, 0x73, 0x8f, 0xcf,
+                                          0x00, 0x00, 0x01, 0xb5, 0x1a, 0xff, 0x08};
+    mpeg_test::FakeHost host;
+    mpeg::MpegMemoryInput input(bytes);
+    mpeg::MpegDecoder decoder(&host);
+    decoder.SetInput(&input);
+    decoder.InitBitBuffer();
+    std::vector<int> values;
+    for (int i = 0; i < 200; ++i) {
+        decoder.GetHeader();
+        values.push_back(decoder.State().hdr.bit_rate_value);
+        if (decoder.EndOfStream()) break;
+        input.Seek(0);
+        decoder.InitBitBuffer();
+    }
+    ASSERT_GE(values.size(), 2u);
+    for (const int value : values) {
+        EXPECT_GE(value, 0);
+        EXPECT_EQ(value & 0x3FFFF, 0);  // no sequence header: only the extension's high bits
+        EXPECT_EQ(value, values.front());
+    }
+}
+
 TEST(SequenceHeader, NoSequenceHeaderMeansNoSequence) {
     mpeg_test::FakeHost host;
     const std::vector<std::uint8_t> bytes{0, 0, 1, 0, 0, 0x0F, 0xFF, 0xF8};

@@ -1,5 +1,6 @@
 #pragma once
 // The recorder's own texts, exactly as the program shows them.
+#include <string>
 
 namespace recorder::texts {
 
@@ -10,8 +11,19 @@ inline constexpr const char* kSocketsFailed = "Windows sockets ?????";
 // failures it did not report.
 inline constexpr const char* kErrorCreatingAvi = "Error Creating AVI";
 inline constexpr const char* kErrorWritingAvi = "Error Writing AVI";
-// printf form: the number of frames left out.
-inline constexpr const char* kFramesLeftOut = "%u frames could not be read or decoded and were left out.";
+// The number of frames left out.
+inline std::string framesLeftOut(unsigned count) {
+    return count == 1 ? "1 frame could not be read or decoded and was left out."
+                      : std::to_string(count) + " frames could not be read or decoded and were left out.";
+}
+// A part's file is a recording or a file the recorder has open.
+inline std::string outputIsRecording(const std::string& path) {
+    return path + " is a recording or a file in use and is not replaced.";
+}
+// An existing file a part would replace.
+inline std::string replaceFileQuestion(const std::string& path) {
+    return path + " already exists.\nDo you want to replace it?";
+}
 // The "Playback" dialog (dialog 130). printf forms where they take values.
 inline constexpr const char* kPlaybackCaption = "Playback";
 inline constexpr const char* kChannelEntry = "(%02d)%s";

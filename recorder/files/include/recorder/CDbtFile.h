@@ -13,6 +13,7 @@
 #include "recorder/CHUNK_HEADER.h"
 #include "recorder/CRingFile.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,8 @@ public:
     bool Prev();
 
     DbtOpenError GetOpenError() const { return OpenError; }
+    // While set, a limit change stops between two moved blocks (the open fails) once it is true.
+    void SetCancel(const std::atomic<bool>* cancel) { CancelMove = cancel; }
     const std::vector<uint64_t>& GetChunkIndex() const { return ChunkIndex; }
     // Chunks of the last opened chain whose Prev does not name the chunk before them; the
     // chain is followed by Next all the same.
@@ -135,6 +138,7 @@ private:
     uint32_t FramesSinceRewrite = 0;
     std::chrono::steady_clock::time_point LastRewrite{};
     DbtOpenError OpenError = DbtOpenError::None;
+    const std::atomic<bool>* CancelMove = nullptr;
 };
 
 } // namespace recorder

@@ -5,6 +5,8 @@
 #include "recorder/CFrameStage.h"
 #include "recorder/CHANNEL_INFO.h"
 
+#include <string>
+
 namespace recorder {
 
 class CDbtWriter : public CFrameStage, public CDbtFile {
@@ -32,8 +34,13 @@ public:
     // Appends to the recording at the record's FilePath under LimitForMaxSize(MaxSizeMB), or
     // creates it when it is missing or holds no frame. A new limit moves the stored frames
     // (all of them when they fit, the newest otherwise). Max size 0, a locked, unreadable or
-    // damaged file: false, and the file is left as it is.
+    // damaged file: false, and the file is left as it is (the channel controller opens no
+    // writer for Max size 0).
     bool Open(CHANNEL_INFO* record);
+    // Why the last Open failed: "<file> cannot be written" or "<file>: <system error text>".
+    const std::string& GetOpenFailure() const { return OpenFailure; }
+    // That text for a file and the errno of the failure (0 or EBUSY, our lock: cannot be written).
+    static std::string FailureText(const std::string& path, int error);
     // The size limit the open recording runs with (see LimitForMaxSize); 0 while closed.
     uint64_t GetLimitInUse() const { return IsOpen() ? GetSizeLimit() : 0; }
     // Whether the recording is open; the stage's own flag is CFrameStage::GetIsOpen.
@@ -50,6 +57,7 @@ public:
 private:
     platform::FileSystem* FileSystem;
     uint32_t FailedWrites = 0;
+    std::string OpenFailure;
 };
 
 } // namespace recorder

@@ -27,6 +27,9 @@ public:
     // keptStart: the stored position of the oldest kept chunk, in [24, oldLimit]; keptSize:
     // the bytes from there to the append position, at most newLimit - 24.
     RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize);
+    // The kept part laid out unwrapped from newStart, which the caller chose (newStart +
+    // keptSize at most newLimit).
+    RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize, uint64_t newStart);
 
     // Where a position stored under the old limit lies under the new one, in the form a write
     // leaves it (a position exactly at the new limit stays the limit); 0 for a position that is

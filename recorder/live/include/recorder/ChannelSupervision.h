@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace recorder {
@@ -32,8 +33,9 @@ public:
     ~ChannelSupervision() override;
 
     // (Re)starts channel i: the window is set up anew (name, display interval); a channel with
-    // an empty host stays idle (true). False when its chain could not be built (logged). A
-    // recording limit raised above Max size is logged.
+    // an empty host stays idle (true). False when its chain could not be built (logged once
+    // per cause). A recording limit raised above Max size is logged once per form of the
+    // channel's record.
     bool StartChannel(uint32_t channel);
     void StopChannel(uint32_t channel);
     // The watchdog, then every channel; a channel that fails is logged and left to the
@@ -83,6 +85,10 @@ private:
     void ArmReconnect(uint32_t channel);
     void RunWatchdog();
     void LogChannelStart(uint32_t channel);
+    void LogStartFailure(uint32_t channel);
+    // The window says "relocating" while the channel's recording gets its new limit.
+    void ShowRelocating(uint32_t channel);
+    void OnRelocated(uint32_t channel);
 
     ChannelTable& Table;
     Windows ChannelWindows;
@@ -90,6 +96,8 @@ private:
     MessageListModel& Log;
     std::function<std::string()> TimeText;
     bool StoppedForModal = false;
+    std::array<std::string, kChannelCount> LoggedStartFailure;
+    std::array<std::optional<CHANNEL_INFO>, kChannelCount> RaiseLoggedFor;
 };
 
 } // namespace recorder

@@ -8,10 +8,15 @@ namespace recorder {
 inline constexpr uint32_t CHANNEL_FLAG_SELECTED = 1;   // current channel: red border
 inline constexpr uint32_t CHANNEL_FLAG_CONNECTED = 2;  // connection up: connected icon
 inline constexpr uint32_t CHANNEL_FLAG_RECORDING = 4;  // recording on: recording icon
+// Ours: the recording's stored frames are moving to a new size limit: "relocating".
+inline constexpr uint32_t CHANNEL_FLAG_RELOCATING = 8;
 
 // Ours: posted by a controller to its dialog once per start when a frame could not be stored
 // (lParam the channel's record).
 inline constexpr uint32_t WM_RECORD_WRITE_FAILED = 0x0400 + 102;
+// Ours: posted by a controller's limit-change worker to its dialog when it has ended (lParam
+// the channel's record).
+inline constexpr uint32_t WM_RECORD_RELOCATED = 0x0400 + 103;
 
 // The supervision's timers: the watchdog, and one reconnect timer per channel whose id is the
 // channel number 0-15.

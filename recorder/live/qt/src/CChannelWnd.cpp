@@ -1,6 +1,7 @@
 #include "recorder/qt/CChannelWnd.h"
 
 #include "recorder/LiveMessages.h"
+#include "recorder/LiveTexts.h"
 #include "recorder/qt/CChannelInfoDlg.h"
 #include "recorder/qt/ChannelStateIcons.h"
 #include "platform/DrawPicture.h"
@@ -61,6 +62,10 @@ void CChannelWnd::paintEvent(QPaintEvent*) {
         Model.GetPicture().Paint([&](const platform::PictureView& view) {
             platform::drawPicture(painter, pictureRect, view);
         });
+    if ((Model.GetTitle().flags & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
+        painter.setPen(Qt::white);
+        painter.drawText(pictureRect, Qt::AlignCenter, texts::kRelocating);
+    }
     DrawTitleBar(painter, Model.GetTitle());
 }
 

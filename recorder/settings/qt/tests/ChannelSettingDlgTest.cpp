@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace recorder {
 namespace {
 
@@ -252,7 +254,21 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
 
     files.setNextPath(dir.file("missing/folder.rsf"));
     dialog.SaveButton()->click();
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid File", "Unable To Save!"}));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], "Invalid File");
+    // The dialog's own words, then which file and why.
+    EXPECT_TRUE(messages()[1].starts_with("Unable To Save!\n\n" + dir.file("missing/folder.rsf") + ": "))
+        << messages()[1];
+
+    // A write-protected file is refused and left as it was.
+    ::chmod(out.c_str(), 0444);
+    page->HostEdit()->setText("protected");
+    files.setNextPath(out);
+    dialog.SaveButton()->click();
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_NE(messages()[2].find(out + ": permission denied"), std::string::npos) << messages()[2];
+    EXPECT_NE(messages()[2].find("left as it was"), std::string::npos) << messages()[2];
+    EXPECT_EQ(readBytes(out), imageOf(expected));
 }
 
 TEST_F(ChannelSettingDlgTest, PasteFillsPagesFromTheSelectedTabAndShowsTheLast) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <platform/FileSystem.h>
 
@@ -47,6 +48,7 @@ public:
     bool OpenRecordFile() override;
     void CloseRecordFile() override;
     bool WriteRecordFrame() override;
+    std::string RecordFileError() const override;
     bool ReservedCheck() override;
     bool ParseHeaderVbi(const uint8_t* bits) override;
     // picture: a luma plane of FrameWidth x FrameHeight bytes, top-down.
@@ -108,6 +110,13 @@ private:
     bool DecodeShownFromAnchor(const mpeg::MpegAnchor& anchor, int skipped);
     int ShownBeforeNextIntra(const mpeg::MpegAnchor& anchor);
     mpeg::MpegAnchorScanner Scanner();
+    // The stream's own clock: each picture's number in display order from its group's time
+    // code and temporal reference, reported as StreamMilliseconds when it is shown.
+    void NotePictureHeader();
+    void NoteStreamTime(int step);
+    void ForgetStreamClock();
+    // JumpTo the anchor's landing, knowing its group's time code.
+    void JumpToAnchor(mpeg::MpegAnchor anchor);
 
     std::unique_ptr<Host> host_;
     std::unique_ptr<Input> input_;
@@ -121,4 +130,19 @@ private:
     // The I picture of the picture shown last, and how many pictures were shown since it.
     mpeg::MpegAnchor anchor_;
     int shownSinceAnchor_ = 0;
+    // The stream clock: the group being read (its header count and time code in pictures,
+    // -1 unknown), whether the time codes advance from group to group, the number of the
+    // picture whose header was read last, the numbers of the pictures decoded last by their
+    // tags, and the count of single steps where the time codes do not serve.
+    int groupCount_ = 0;
+    int64_t groupFrames_ = -1;
+    int64_t previousGroupFrames_ = -1;  // the group header read before, while reading on
+    bool timeCodesAdvance_ = true;
+    int64_t pictureNumber_ = -1;
+    struct TaggedNumber {
+        int64_t tag;
+        int64_t number;
+    };
+    std::vector<TaggedNumber> decodedNumbers_;
+    int64_t steppedPictures_ = 1'000'000'000;  // counted both ways from a number far from 0
 };

@@ -35,8 +35,10 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // Lets the window repaint and take Escape or a close between two frames.
     virtual void ServeEvents() {}
-    // Files a part must never overwrite: the recording being played.
+    // Files a part must never replace: the recordings and any file the recorder has open.
     virtual std::vector<platform::FileIdentity> GetRefusedFiles() { return {}; }
+    // Whether an existing file may be replaced by a part.
+    virtual bool ConfirmReplace(const std::string& /*path*/) { return true; }
 };
 
 } // namespace recorder

@@ -7,8 +7,9 @@
 //
 // Beyond the recorder's first form: a frame that cannot be read or decoded is left out and
 // counted (never written twice, never a part of its own); a disk failure ends the render with
-// valid files and a message; the output may not be the recording being played; Cancel (Escape
-// or closing the dialog) ends the render after the current frame.
+// valid files and a message; a part never replaces a recording or a file the recorder has open
+// (refused with a message) and replaces another existing file only when the dialog confirms
+// it; Cancel (Escape or closing the dialog) ends the render after the current frame.
 #include "recorder/avi/AviWriter.h"
 #include "recorder/avi/CAviRenderHost.h"
 
@@ -38,7 +39,9 @@ public:
     void Cancel() { Cancelled = true; }
     bool IsRendering() const { return Rendering; }
 
-    bool CreateAvi(int width, int height);
+    // Creates the part FileName names; false with the message to show (empty when the user
+    // chose not to replace an existing file).
+    bool CreateAvi(int width, int height, std::string* failure = nullptr);
     bool WriteFrame(std::span<const uint8_t> data, int width, int height, const std::string& stampText);
     // False when the part it closed could not be finished whole on disk.
     bool NextPart();
@@ -60,8 +63,10 @@ public:
 private:
     enum class Step { Next, Stop };
     Step RenderFrame(int i);
-    void Finish(const char* message);
+    void Finish(const std::string& message);
+    bool MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused, std::string& failure);
 
+    platform::FileSystem* Files;
     PathMapper MapPath;
     AviWriter Writer;
     std::string FileName;

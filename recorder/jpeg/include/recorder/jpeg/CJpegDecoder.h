@@ -27,6 +27,12 @@ public:
     int GetComponents() const { return ComponentCount; }
     int GetBytesPerPixel() const { return BytesPerPixel; }
     int DecodeLine(unsigned char** line, int* length);
+    // The next MCU row's lines as packed 3-byte pixels, B, G, R or (redFirst) R, G, B, grey
+    // repeated, line i at first + i * pitch: the lines DecodeLine would give, repacked. Only
+    // where RowsAvailable() (SSSE3, not forced scalar). Returns how many lines (0 after the
+    // last), or DecodeLine's failure results.
+    int DecodeRows(unsigned char* first, ptrdiff_t pitch, bool redFirst = false);
+    static bool RowsAvailable();
 
     // The two inverse transforms, public for the transform tests. IdctMmx dequantises with
     // a pre-scaled natural-order table; IdctInt takes dequantised coefficients and uses the
@@ -44,7 +50,6 @@ public:
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
     friend struct JpegFastReader; // the row decoder's entropy reader
-    friend class CJpegImage; // takes whole MCU rows as B, G, R through DecodeRowsBgr
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
@@ -127,11 +132,7 @@ private:
     void ConvertH2V2(int y);
     void ConvertColourSimd(int y);
     void StorePixel(unsigned char* out, int luma, int cb, int cr) const;
-    // The next MCU row's lines as B, G, R (grey repeated), line i at first + i * pitch, with
-    // SSSE3; the lines DecodeLine would give, repacked. Returns how many lines (0 after the
-    // last), or DecodeLine's failure results.
-    int DecodeRowsBgr(unsigned char* first, ptrdiff_t pitch);
-    void WriteBgrRows(unsigned char* first, ptrdiff_t pitch, int lines);
+    void WritePackedRows(unsigned char* first, ptrdiff_t pitch, int lines, bool redFirst);
 
     int32_t Width = 0;
     int32_t Height = 0;

@@ -13,8 +13,9 @@ public:
     CJpegImage& operator=(const CJpegImage&) = delete;
 
     bool InitHeader();
-    // True when a whole picture was decoded into the buffer.
-    bool Decode(const unsigned char* data, uint32_t length);
+    // True when a whole picture was decoded into the buffer. A picture wider or taller than
+    // largestSide (when above 0) is refused before anything is allocated or written.
+    bool Decode(const unsigned char* data, uint32_t length, int largestSide = 0);
     const BITMAPINFOHEADER* GetBitmapInfo() const { return &Header; }
     const unsigned char* GetPixels() const { return Pixels; }
     void Reset();
@@ -24,6 +25,7 @@ public:
 
 private:
     bool EnsureBuffer(int width, int height);
+    void ClearRowsAfter(int rows);
 
     BITMAPINFOHEADER Header{};
     unsigned char* Pixels = nullptr;

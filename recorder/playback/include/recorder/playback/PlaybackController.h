@@ -66,7 +66,10 @@ public:
     void OnHScroll(int position);
     void OnTimer();
     // The user edited the output-file box.
-    void SetOutputText(std::string text) { OutputPath = std::move(text); }
+    void SetOutputText(std::string text) {
+        OutputPath = std::move(text);
+        ConfirmedOutput.clear();
+    }
     // Escape or the close box: ends a render after its frame. True when a render was running
     // (the dialog then stays open until it ended).
     bool CancelRender();
@@ -99,6 +102,7 @@ public:
     void ShowMessage(const std::string& text) override;
     void ServeEvents() override;
     std::vector<platform::FileIdentity> GetRefusedFiles() override;
+    bool ConfirmReplace(const std::string& path) override;
 
 private:
     bool OpenPlayback(CHANNEL_INFO* record);
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<platform::LoopTimer> Timer;
     PlaybackSlider Slider;
     std::string OutputPath;
+    std::string ConfirmedOutput; // chosen with "Output File...", whose dialog asked before replacing
     int Speed = 1;
     int SpeedEntry = 0;
     int ChannelIndex = 0;
