@@ -9,6 +9,7 @@
 // repaint request may be called on either thread.
 #include "recorder/CFrameStage.h"
 #include "recorder/PictureBuffer.h"
+#include "platform/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdint>
@@ -101,6 +102,9 @@ public:
     uint64_t GetSkippedCount() const { return SkippedCount.load(); }
     // Test hook, run on the decode thread before each decode (lets a test hold it busy).
     void SetDecodeHook(std::function<void()> hook);
+    // Test hook: the priority of decode threads started from now on (Idle unless set). Tests
+    // that wait for pictures use Normal, so busy processes cannot starve the thread.
+    static void SetDecodeThreadPriority(platform::ThreadPriority priority);
 
 private:
     struct Impl;

@@ -25,10 +25,9 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+#include <testsupport/WaitUntil.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 using namespace recorder;
 using namespace recorder::qt;
@@ -41,12 +40,10 @@ void saveShot(QWidget& widget, const char* name) {
 }
 
 bool serveUntil(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); std::chrono::steady_clock::now() < end;) {
+    return testsupport::waitUntil([&] {
         QApplication::processEvents();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+        return done();
+    });
 }
 
 CFramePtr frameOf(CFramePool& pool, const jpegtest::Bytes& jpeg, const platform::SYSTEMTIME* stamp) {
