@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -89,7 +90,16 @@ TEST(OpenWhilePlaying, ASmallerRecordingOpensThroughTheDialogWhileALargerOnePlay
                     user_input::type(dialog, QString::fromStdString(recordings.file("small.dvr")));
                     user_input::key(dialog, Qt::Key_Return);
                 });
-    script.then("the open-file list again", [] { return user_input::modalOnTop<OpenFileWindow>() != nullptr; },
+    // A user clicks Open once the list shows the chosen file: the file dialog's loop may still be
+    // winding down while the list is already on top again.
+    const auto showsSmallFile = [] {
+        OpenFileWindow* dialog = user_input::modalOnTop<OpenFileWindow>();
+        if (dialog == nullptr) return false;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().endsWith("small.dvr")) return true;
+        return false;
+    };
+    script.then("the open-file list showing small.dvr", showsSmallFile,
                 [] {
                     OpenFileWindow* dialog = user_input::modalOnTop<OpenFileWindow>();
                     for (QPushButton* button : dialog->findChildren<QPushButton*>())
