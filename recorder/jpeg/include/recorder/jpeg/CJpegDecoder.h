@@ -46,6 +46,9 @@ public:
     static constexpr int MaxBlockSlots = 100;
     static constexpr int MaxRowBlocks = 6144;
     static constexpr int MaxMcuBlocks = 10;
+    // Larger frames and longer progressive pictures are refused.
+    static constexpr int MaxDimension = 8192;
+    static constexpr int MaxProgressiveScans = 1000;
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
