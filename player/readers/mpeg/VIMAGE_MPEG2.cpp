@@ -507,7 +507,6 @@ bool VIMAGE_MPEG2::OpenAtStart() {
     // The first 30 pictures are passed over; the first picture shown is the first one after
     // them decoded from valid references.
     JumpTo(0);
-    decoder_->InitDecoder();
     decoder_->SkipHeaders(kSkippedPictures);
     if (!ReadNextHeader(false, 0)) {
         // Fewer pictures than are skipped: start with the first one instead.
