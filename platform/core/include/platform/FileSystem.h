@@ -22,6 +22,11 @@ public:
                                            int& error) = 0;
     // The identity of the file at path, when there is one.
     virtual std::optional<FileIdentity> identityOf(const std::string& path) = 0;
+    // Whether both paths name one existing file, whatever links or spellings lead to it.
+    bool sameFile(const std::string& a, const std::string& b) {
+        const std::optional<FileIdentity> first = identityOf(a);
+        return first && first == identityOf(b);
+    }
 
     // The process's real file system.
     static FileSystem& posix();
