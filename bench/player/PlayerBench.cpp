@@ -59,6 +59,7 @@ public:
     void PlaybackStopped() override {}
     void FrameTimeChanged() override {}
     void ExportAppended() override {}
+    void ExportFailed() override {}
 };
 
 class SecondsSource final : public CVImageData {

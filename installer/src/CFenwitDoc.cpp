@@ -1,53 +1,12 @@
 #include "installer/CFenwitDoc.h"
 
 #include "installer/FwpArchive.h"
+#include "platform/ReadWholeFile.h"
 #include "platform/ReplaceFileSafely.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 
 namespace installer {
-
-namespace {
-
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = systemError("cannot open " + path);
-        return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok) error = systemError("cannot read " + path);
-    if (ok && uint64_t(info.st_size) > CFenwitDoc::kLargestFile) {
-        error = path + " is too large to be a device list";
-        ok = false;
-    }
-    if (ok) {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = systemError("cannot read " + path);
-                ok = false;
-            } else {
-                done += size_t(n);
-            }
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
 
 bool CFenwitDoc::OnNewDocument() {
     DeleteContents();
@@ -70,7 +29,11 @@ bool CFenwitDoc::LoadBytes(std::span<const uint8_t> bytes, std::string& error) {
 bool CFenwitDoc::OnOpenDocument(const std::string& path, std::string& error, bool* reset) {
     if (reset) *reset = false;
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error)) return false;
+    // Through the platform's open: a FIFO, folder or device is refused at once.
+    if (const int failure = platform::ReadWholeFile(path, kLargestFile, bytes, &error)) {
+        error = failure == EFBIG ? path + " is too large to be a device list" : "cannot open " + error;
+        return false;
+    }
     if (reset) *reset = true;
     return LoadBytes(bytes, error);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <testsupport/TempDir.h>
@@ -149,6 +152,48 @@ TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     EXPECT_FALSE(doc.OnSaveDocument(dir.file("missing/list.fwp"), error));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadFile(path), before);
+}
+
+// A named pipe (or a folder) is refused at once with the file named; nothing waits for a writer.
+TEST(CFenwitDoc, APipeIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.fwp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    CFenwitDoc doc;
+    doc.AddOrReplace(ExampleDevice(), false);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(doc.OnOpenDocument(pipe, error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(error, "cannot open " + pipe + ": not a regular file (a pipe, a socket or a device)");
+    EXPECT_EQ(doc.GetCount(), 1u);
+    EXPECT_FALSE(doc.OnOpenDocument(dir.path(), error));
+    EXPECT_EQ(error, "cannot open " + dir.path() + ": a folder, not a file");
+}
+
+// Saved by the platform's policy: a write-protected list is refused (for root too) and kept;
+// a list with a second hard link keeps it.
+TEST(CFenwitDoc, WriteProtectedListsAreRefusedAndHardLinksKept) {
+    TempDir dir;
+    const std::string path = dir.file("list.fwp");
+    CFenwitDoc doc;
+    std::string error;
+    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
+    const auto before = ReadFile(path);
+    doc.AddOrReplace(ExampleDevice(), false);
+    doc.SetModifiedFlag();
+    fs::permissions(path, fs::perms(0444));
+    EXPECT_FALSE(doc.OnSaveDocument(path, error));
+    EXPECT_EQ(error, path + ": permission denied\nThe file was left as it was.");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0444));
+
+    fs::permissions(path, fs::perms(0644));
+    fs::create_hard_link(path, dir.file("second.fwp"));
+    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    EXPECT_EQ(ReadFile(dir.file("second.fwp")).size(), 91u);
 }
 
 TEST(CFenwitDoc, NewDocumentIsEmptyAndUnmodified) {

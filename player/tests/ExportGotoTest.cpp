@@ -107,6 +107,28 @@ TEST(Record, StartsAnExportAtOneXAndStoppingKeepsPlaying) {
     EXPECT_FALSE(h.skin.latches[skin::kEntryRecord]);
 }
 
+// A write that fails stops the export at once and says which file and why; the export's file
+// is closed (its source abandoned it), the Record button is up again.
+TEST(Record, AnExportThatFailsStopsAndSaysSoAtOnce) {
+    FormHarness h;
+    auto& source = h.open();
+    h.exportDialog.script = exportTo(h.folder.file("out"), true);
+    h.form->Record();
+    ASSERT_EQ(h.form->Exporting.load(), 1);
+    h.cycles(2);
+    EXPECT_TRUE(h.messages.shown.empty());
+    const std::string reason = h.folder.file("out.DVR") + ": No space left on device\nThe file was left as it was.";
+    source.recordError = reason;
+    h.cycles(1);
+    EXPECT_EQ(h.form->Exporting.load(), 0);
+    EXPECT_EQ(h.form->Playing.load(), 0);
+    EXPECT_EQ(source.closeRecord, 1);
+    EXPECT_FALSE(h.skin.latches[skin::kEntryRecord]);
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].caption, "Error");
+    EXPECT_EQ(h.messages.shown[0].text, "Can not create file!!\n\n" + reason);
+}
+
 TEST(Record, RefusedOrEmptyTargetsStartNothing) {
     struct Case {
         const char* what;
@@ -205,6 +227,31 @@ TEST(ExportTarget, ThePlayingRecordingAndItsIndexAreRefused) {
     // Nothing was truncated.
     EXPECT_EQ(std::filesystem::file_size(folder.file("rec.mpg")), 16u);
     EXPECT_EQ(std::filesystem::file_size(folder.file("rec.gix")), 16u);
+}
+
+// OK on the name of a file that exists asks, as the save dialogs do; No keeps the dialog open.
+TEST(ExportTarget, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    player_test::TempFolder folder;
+    folder.touch("old.DVR");
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        platform::ScriptedMessageBox messages;
+        ExportSource source;
+        source.TypeText = "DVR";
+        TFormSaveRecordFile dialog(source, {nullptr, &messages, nullptr});
+        dialog.FormCreate();
+        messages.setNextAnswer(answer);
+        dialog.LabeledEditFileName = folder.file("old");
+        EXPECT_EQ(dialog.BitBtnOKClick(), answer == platform::IDYES);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].caption, "Confirm Save As");
+        EXPECT_EQ(messages.shown[0].text, folder.file("old.DVR") + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(messages.shown[0].style & platform::MB_TYPEMASK, platform::MB_YESNO);
+        messages.shown.clear();
+        dialog.LabeledEditFileName = folder.file("new");
+        EXPECT_TRUE(dialog.BitBtnOKClick());
+        EXPECT_TRUE(messages.shown.empty()) << "a new name asks nothing";
+    }
+    EXPECT_EQ(std::filesystem::file_size(folder.file("old.DVR")), 16u);
 }
 
 TEST(ExportTarget, ExtensionFollowsTheRecordingsKind) {
@@ -384,6 +431,31 @@ TEST(Snapshot, NeverOverwritesThePlayingRecording) {
     ASSERT_EQ(h.messages.shown.size(), 1u);
     EXPECT_EQ(h.messages.shown[0].text, "File have been use!!");
     EXPECT_EQ(std::filesystem::file_size(h.folder.file("cam.dvr")), 16u);
+}
+
+// Saved by the save policy: a write-protected picture is refused and kept, the message naming
+// it; a picture with a second hard link is written in place, so both names show the new one.
+TEST(Snapshot, WriteProtectedPicturesAreKeptAndHardLinksStay) {
+    FormHarness h;
+    h.open();
+    const std::string shot = h.folder.file("SHOT.jpg");
+    h.folder.touch("SHOT.jpg");
+    std::filesystem::permissions(shot, std::filesystem::perms(0444));
+    h.chooser.setNextPath(h.folder.file("shot"));  // saved as SHOT.jpg
+    h.form->SaveJPGClick();
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].text,
+              "Can not create file!!\n\n" + shot + ": permission denied\nThe file was left as it was.");
+    EXPECT_EQ(std::filesystem::file_size(shot), 16u);
+
+    std::filesystem::permissions(shot, std::filesystem::perms(0644));
+    std::filesystem::create_hard_link(shot, h.folder.file("copy.jpg"));
+    h.chooser.setNextPath(h.folder.file("shot"));
+    h.form->SaveJPGClick();
+    EXPECT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(std::filesystem::hard_link_count(shot), 2u);
+    EXPECT_GT(std::filesystem::file_size(h.folder.file("copy.jpg")), 16u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.folder.str()), {}), 3) << "no temporary left";
 }
 
 TEST(Snapshot, CancelledSavesNothing) {

@@ -86,8 +86,11 @@ public:
     }
     bool WriteRecordFrame() override {
         exported.push_back(Channel);
-        return true;
+        return recordError.empty();
     }
+    // Set: the export's writes fail with this text (as a full disk makes them).
+    std::string recordError;
+    std::string RecordFileError() const override { return recordError; }
     bool SeekFirstFrame() override { ++firstFrameSeeks; FilePos = 0; return true; }
     bool SeekPosition(uint32_t offset) override { positionSeeks.push_back(offset); return true; }
     bool OpenInputFile() override { FileSize = fileSize; return openResult; }

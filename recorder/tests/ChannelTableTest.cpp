@@ -147,16 +147,27 @@ TEST(ChannelTableFile, SaveIsPrivateAtomicAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 2u);
 }
 
+// A write-protected table (mode 444, for root too) is refused and kept, the message naming it.
 TEST(ChannelTableFile, FailedSaveKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     std::string path = dir.file("recinfo.bin");
     std::vector<uint8_t> old = imageOf(editedTable());
     writeBytes(path, old);
-    ::chmod(dir.path().c_str(), 0500);
-    EXPECT_FALSE(saveChannelTableFile(ChannelTable(), path));
-    ::chmod(dir.path().c_str(), 0700);
+    ::chmod(path.c_str(), 0444);
+    std::string error;
+    EXPECT_FALSE(saveChannelTableFile(ChannelTable(), path, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(readBytes(path), old);
+}
+
+// A FIFO named recinfo.bin is refused at once, never waited on.
+TEST(ChannelTableFile, AFifoIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string path = dir.file("recinfo.bin");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ChannelTable table = editedTable();
+    EXPECT_EQ(loadChannelTableFile(table, path), TableLoadResult::WrongSize);
+    EXPECT_EQ(imageOf(table), imageOf(editedTable()));
 }
 
 TEST(ChannelTableFile, SaveIntoMissingFolderFails) {

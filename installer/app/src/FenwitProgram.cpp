@@ -66,8 +66,10 @@ FenwitProgram::FenwitProgram(platform::EventLoop& loop, FenwitServices services)
 FenwitProgram::~FenwitProgram() { frame_.reset(); }
 
 bool FenwitProgram::InitInstance(const std::vector<std::string>& args) {
-    if (!app_->InitInstance(args)) return false;
+    // The window first: a file on the command line that cannot be opened (a pipe, a folder, a
+    // missing file) is reported over it, and the program goes on with a new document.
     frame_->show();
+    (void)app_->InitInstance(args);
     return true;
 }
 

@@ -25,6 +25,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 
 using testsupport::TempDir;
@@ -291,4 +294,27 @@ TEST_F(FenwitProgramTest, TwelveDevicesAreReadableWithoutResizingAColumn) {
         QApplication::processEvents();
         ExpectNothingElided(list, std::to_string(pointSize) + " pt");
     }
+}
+
+// `fenwit pipe.fwp`: the window and the message naming the pipe come at once (no open waits
+// for a writer), and the program runs on with a new document.
+TEST_F(FenwitProgramTest, APipeOnTheCommandLineIsReportedOverTheWindow) {
+    const std::string pipe = dir.file("pipe.fwp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    platform::ScriptedMessageBox messages;
+    platform::ScriptedFileChooser files;
+    platform::FakeUrlOpener urls;
+    MemoryRecentFileStore recent;
+    ScriptedViewDialogs dialogs;
+    FakeNetwork net;
+    FakeExchangeRunner exchanges{net};
+    FenwitProgram program(loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, &exchanges, &dialogs});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(program.InitInstance({pipe}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(program.GetMainFrame().isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Failed to open document.\n\ncannot open " + pipe + ": not a regular file (a pipe, a socket or a device)");
+    EXPECT_EQ(program.GetApp().GetDocument().GetCount(), 0u);
 }

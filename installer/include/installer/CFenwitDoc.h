@@ -25,12 +25,14 @@ public:
     // empty document and error says why.
     bool LoadBytes(std::span<const uint8_t> bytes, std::string& error);
 
-    // A file that cannot be read leaves the document as it was; one that does not hold a device
-    // list leaves a new, empty document. Either way false with a reason; reset (when given)
-    // tells whether the document was started afresh.
+    // A file that cannot be read (a FIFO, folder or device is refused at once, without waiting)
+    // leaves the document as it was; one that does not hold a device list leaves a new, empty
+    // document. Either way false with a reason; reset (when given) tells whether the document
+    // was started afresh.
     bool OnOpenDocument(const std::string& path, std::string& error, bool* reset = nullptr);
-    // Writes a temporary file beside path and renames it over path, so a failed save keeps the
-    // old file and the modified flag. Clears the flag on success.
+    // Saves by the platform's save policy (ReplaceFileSafely): a write-protected file is refused,
+    // hard links, owner and group are kept, and a failed save keeps the old file and the
+    // modified flag. Clears the flag on success.
     bool OnSaveDocument(const std::string& path, std::string& error);
 
     // Adds a copy of prop under its MAC text. An entry with other values is replaced only with

@@ -18,6 +18,7 @@ struct MemoryFileSystem::State {
     std::map<std::string, std::shared_ptr<Node>> files;
     MemoryFileFaults faults;
     uint64_t nextInode = 1;
+    uint64_t nextTemporary = 1;
     uint64_t written = 0;
     bool crashed = false;
 
@@ -143,6 +144,54 @@ bool takeLock(MemoryFileSystem::Node& node, FileShare share) {
     return false;
 }
 
+// A streamed save in memory: the temporary file is an entry of its own beside the target
+// ("<path>.~N"), and the commit puts its node in the target's place, as a rename does. Both
+// count against the capacity meanwhile.
+class MemoryPendingSave final : public PendingSave {
+public:
+    using State = MemoryFileSystem::State;
+    using Node = MemoryFileSystem::Node;
+
+    MemoryPendingSave(std::shared_ptr<State> state, std::string path, std::string temporaryPath,
+                      std::shared_ptr<Node> node, std::optional<FileIdentity> target)
+        : state_(state), path_(std::move(path)), temporaryPath_(std::move(temporaryPath)),
+          file_(std::make_unique<MemoryOpenFile>(state, std::move(node),
+                                                 FileOpenOptions{FileAccess::ReadWrite, FileCreation::CreateNew,
+                                                                 FileShare::All, 0600})),
+          target_(target) {}
+    ~MemoryPendingSave() override {
+        file_.reset();
+        if (temporaryPath_.empty()) return;
+        std::lock_guard lock(state_->mutex);
+        state_->files.erase(temporaryPath_);
+    }
+
+    OpenFile& file() override { return *file_; }
+    std::optional<FileIdentity> targetIdentity() const override { return target_; }
+
+    int commit() override {
+        if (temporaryPath_.empty()) return EBADF;
+        file_.reset();
+        std::lock_guard lock(state_->mutex);
+        const auto found = state_->files.find(temporaryPath_);
+        int result = EIO;
+        if (!state_->crashed && found != state_->files.end()) {
+            state_->files[path_] = found->second;
+            result = 0;
+        }
+        state_->files.erase(temporaryPath_);
+        temporaryPath_.clear();
+        return result;
+    }
+
+private:
+    std::shared_ptr<State> state_;
+    std::string path_;
+    std::string temporaryPath_;
+    std::unique_ptr<MemoryOpenFile> file_;
+    std::optional<FileIdentity> target_;
+};
+
 } // namespace
 
 MemoryFileSystem::MemoryFileSystem() : state_(std::make_shared<State>()) {}
@@ -187,6 +236,38 @@ std::optional<FileIdentity> MemoryFileSystem::identityOf(const std::string& path
     const auto found = state_->files.find(path);
     if (found == state_->files.end()) return std::nullopt;
     return FileIdentity{kMemoryDevice, found->second->inode};
+}
+
+std::unique_ptr<PendingSave> MemoryFileSystem::beginSave(const std::string& path, unsigned, int& error) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->crashed) {
+        error = EIO;
+        return nullptr;
+    }
+    std::optional<FileIdentity> target;
+    if (const auto found = state_->files.find(path); found != state_->files.end()) {
+        if (found->second->exclusiveLock) {
+            error = EBUSY;
+            return nullptr;
+        }
+        target = FileIdentity{kMemoryDevice, found->second->inode};
+    }
+    std::string temporaryPath;
+    do {
+        temporaryPath = path + ".~" + std::to_string(state_->nextTemporary++);
+    } while (state_->files.count(temporaryPath) != 0);
+    auto node = std::make_shared<Node>();
+    node->inode = state_->nextInode++;
+    state_->files.emplace(temporaryPath, node);
+    error = 0;
+    return std::make_unique<MemoryPendingSave>(state_, path, std::move(temporaryPath), std::move(node), target);
+}
+
+std::vector<std::string> MemoryFileSystem::paths() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::string> names;
+    for (const auto& [path, node] : state_->files) names.push_back(path);
+    return names;
 }
 
 void MemoryFileSystem::setFaults(const MemoryFileFaults& faults) {

@@ -2,8 +2,11 @@
 // pread/pwrite so no file pointer is shared.
 #include "platform/FileSystem.h"
 
+#include "SavePolicy.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,10 +52,85 @@ public:
         return retryOnInterrupt([&] { return ::ftruncate(fd_, off_t(size)); }) == 0 ? 0 : errno;
     }
     FileIdentity identity() const override { return identity_; }
+    int fd() const { return fd_; }
 
 private:
     int fd_;
     FileIdentity identity_;
+};
+
+// Where the temporary file of an in-place save goes when the target's folder cannot be
+// written: it is copied into the target, so any file system will do.
+std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+std::string baseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Someone holds the file with the exclusive share lock (a recording being written).
+bool heldExclusively(const std::string& path) {
+    const int fd = retryOnInterrupt(
+        [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) return false;
+    const bool held = retryOnInterrupt([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+class PosixPendingSave final : public PendingSave {
+public:
+    PosixPendingSave(savepolicy::Plan plan, std::unique_ptr<PosixOpenFile> temporary, std::string temporaryPath,
+                     int targetFd)
+        : plan_(std::move(plan)), temporary_(std::move(temporary)), temporaryPath_(std::move(temporaryPath)),
+          targetFd_(targetFd) {}
+    ~PosixPendingSave() override { finish(); }
+
+    OpenFile& file() override { return *temporary_; }
+    std::optional<FileIdentity> targetIdentity() const override {
+        if (!plan_.exists) return std::nullopt;
+        return identityOfStat(plan_.info);
+    }
+    bool damaged() const override { return damaged_; }
+
+    int commit() override {
+        if (!temporary_) return EBADF;
+        const int fd = temporary_->fd();
+        int result = 0;
+        if (plan_.inPlace) {
+            struct stat info {};
+            result = ::fstat(fd, &info) == 0 ? 0 : errno;
+            if (result == 0)
+                result = savepolicy::writeInPlace(
+                    targetFd_, uint64_t(info.st_size),
+                    [this](uint64_t position, void* buffer, size_t count) {
+                        return temporary_->readAt(position, buffer, count);
+                    },
+                    damaged_);
+        } else {
+            result = savepolicy::finishTemporary(fd, plan_, std::nullopt);  // a new file: as created
+            if (result == 0) result = savepolicy::renameOver(temporaryPath_, plan_);
+            if (result == 0) temporaryPath_.clear();  // it is the target now
+        }
+        finish();
+        return result;
+    }
+
+private:
+    // Closes both files and removes the temporary one, if it is still there.
+    void finish() {
+        temporary_.reset();
+        if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+        temporaryPath_.clear();
+        if (targetFd_ >= 0) ::close(targetFd_);
+        targetFd_ = -1;
+    }
+
+    savepolicy::Plan plan_;
+    std::unique_ptr<PosixOpenFile> temporary_;
+    std::string temporaryPath_;
+    int targetFd_;
+    bool damaged_ = false;
 };
 
 int openFlags(const FileOpenOptions& options) {
@@ -103,6 +181,38 @@ public:
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) return std::nullopt;
         return identityOfStat(info);
+    }
+
+    std::unique_ptr<PendingSave> beginSave(const std::string& path, unsigned createMode, int& error) override {
+        savepolicy::Plan plan;
+        error = savepolicy::makePlan(path, plan, nullptr);
+        if (error != 0) return nullptr;
+        int targetFd = -1;
+        if (plan.inPlace) {
+            targetFd = savepolicy::openInPlaceTarget(plan);  // held, locked, until the commit
+            if (targetFd < 0) {
+                error = -targetFd;
+                return nullptr;
+            }
+        } else if (plan.exists && heldExclusively(plan.target)) {
+            error = EBUSY;
+            return nullptr;
+        }
+        const std::string folder =
+            plan.inPlace && !plan.folderWritable ? temporaryFolder() : savepolicy::folderOf(plan.target);
+        std::string temporaryPath;
+        const int fd = savepolicy::createTemporary(folder, baseNameOf(plan.target), mode_t(createMode & 07777),
+                                                   temporaryPath);
+        if (fd < 0) {
+            error = -fd;
+            if (targetFd >= 0) ::close(targetFd);
+            return nullptr;
+        }
+        struct stat info {};
+        ::fstat(fd, &info);
+        return std::make_unique<PosixPendingSave>(std::move(plan),
+                                                  std::make_unique<PosixOpenFile>(fd, identityOfStat(info)),
+                                                  std::move(temporaryPath), targetFd);
     }
 
 private:

@@ -160,13 +160,17 @@ TEST(IniFileDamage, BinaryHugeAndOddFilesAreRefusedAndLeftAlone) {
     EXPECT_EQ(dir.read("binary.ini"), binary);
 }
 
-TEST(IniFileDamage, UnwritableFolderFailsCleanly) {
+// A writable file in a folder that is not is written in place; a new one cannot be made there.
+TEST(IniFileDamage, UnwritableFolder) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     TempDir dir;
     dir.write("ro/config.ini", "[Config]\r\nVideoFormat=2\r\n");
     ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0500), 0);
     IniFile ini(dir.file("ro/config.ini"));
-    EXPECT_FALSE(ini.WriteInteger("Config", "VideoFormat", 1));
+    EXPECT_TRUE(ini.WriteInteger("Config", "VideoFormat", 1));
+    IniFile other(dir.file("ro/other.ini"));
+    EXPECT_FALSE(other.WriteInteger("Config", "VideoFormat", 1));
     ::chmod(dir.file("ro").c_str(), 0700);
-    EXPECT_EQ(dir.read("ro/config.ini"), "[Config]\r\nVideoFormat=2\r\n");
+    EXPECT_EQ(dir.read("ro/config.ini"), "[Config]\r\nVideoFormat=1\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ro/other.ini")));
 }

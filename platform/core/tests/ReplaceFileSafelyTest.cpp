@@ -1,5 +1,6 @@
 // Saving through a temporary file and a rename: links are followed to the file they name and
 // stay links, permission bits are kept, and what is not a regular file is refused untouched.
+// The rest of the policy (in place, owners, full disks, readers) is FilePolicyTest's table.
 #include "platform/ReplaceFileSafely.h"
 
 #include <testsupport/TempDir.h>
@@ -135,16 +136,18 @@ TEST(ReplaceFileSafely, LinksPermissionsAndWhatIsNotAFile) {
     }
 }
 
-TEST(ReplaceFileSafely, AFolderThatCannotBeWrittenFailsAndKeepsTheOldFile) {
+// A new file needs the folder; an existing writable one is written in place (FilePolicyTest).
+TEST(ReplaceFileSafely, ANewFileInAFolderThatCannotBeWrittenFails) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     TempDir dir;
-    dir.write("locked/list.fwp", "old");
+    dir.write("locked/other", "old");
     ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0500), 0);
     std::string error;
     EXPECT_FALSE(platform::ReplaceFileSafely(dir.file("locked/list.fwp"), std::string_view("new"), platform::kNewFileMode,
                                              &error));
     EXPECT_NE(error.find("locked/list.fwp"), std::string::npos) << error;
-    EXPECT_EQ(dir.read("locked/list.fwp"), "old");
+    EXPECT_FALSE(fs::exists(dir.file("locked/list.fwp")));
+    ::chmod(dir.file("locked").c_str(), 0700);  // so the folder can go
 }
 
 TEST(ReplaceFileSafely, BinaryBytesArriveExactly) {

@@ -172,8 +172,11 @@ void PlayThread::appendExport(CVImageData& source) {
     const int channel = source.Channel;
     if (!state_.ChannelInSplit(channel) || channel + 1 >= int(state_.ExportChannels.size()))
         return;
-    if (state_.ExportChannels[size_t(channel) + 1].load())
-        source.WriteRecordFrame();
+    if (state_.ExportChannels[size_t(channel) + 1].load() && !source.WriteRecordFrame() &&
+        !source.RecordFileError().empty()) {
+        host_.ExportFailed();
+        return;
+    }
     host_.ExportAppended();
 }
 

@@ -127,7 +127,16 @@ bool TFormSaveRecordFile::BitBtnOKClick() {
         return false;
     }
     LabeledEditFileNameChange();
-    return true;
+    return confirmReplace(LabeledEditFileName);
+}
+
+bool TFormSaveRecordFile::confirmReplace(const std::string& name) const {
+    platform::FileSystem& files = services_.Files ? *services_.Files : platform::FileSystem::posix();
+    if (!files.identityOf(name) || services_.MessageBox == nullptr)
+        return true;
+    const std::string question = name + texts::kAlreadyExists;
+    return services_.MessageBox->show({texts::kConfirmSaveAs, question, platform::MB_YESNO | platform::MB_ICONWARNING}) ==
+           platform::IDYES;
 }
 
 void TFormSaveRecordFile::SpeedButtonAllChClick() {

@@ -166,6 +166,11 @@ platform::LRESULT TKRMMainForm::OnMessage(std::uint32_t msg, platform::WPARAM, p
         StaticTextTime.Caption = TimeText;
         break;
     }
+    case WM_EXPORT_FAILED:
+        // HaltPlayback ends the export and says why it failed.
+        if (Exporting.load())
+            HaltPlayback();
+        break;
     case WM_EXPORT_APPENDED:
         Shape1.Width = ProgressBarTime.Position * ProgressBarTime.Width / std::max(ProgressBarTime.Max, 1) +
                        ProgressBarTime.Left + 3 - Shape1.Left;
@@ -188,6 +193,7 @@ bool TKRMMainForm::RequestRepaint(std::stop_token stop) {
 void TKRMMainForm::PlaybackStopped() { handle().PostMessage(WM_PLAYBACK_STOPPED); }
 void TKRMMainForm::FrameTimeChanged() { handle().PostMessage(WM_FRAME_TIME); }
 void TKRMMainForm::ExportAppended() { handle().PostMessage(WM_EXPORT_APPENDED); }
+void TKRMMainForm::ExportFailed() { handle().PostMessage(WM_EXPORT_FAILED); }
 
 void TKRMMainForm::drawButtonNormal(int button) {
     Skin.DrawButtonNormal(button);

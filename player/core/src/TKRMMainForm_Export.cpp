@@ -34,6 +34,10 @@ struct DibPicture {
         view = {bits.data(), bits.size(), image.width, image.height, stride};
     }
 };
+// The program's own message, then the file and why (empty: the message alone).
+std::string withReason(const char* message, const std::string& reason) {
+    return reason.empty() ? std::string(message) : std::string(message) + "\n\n" + reason;
+}
 } // namespace
 
 std::vector<std::string> TKRMMainForm::recordingInUse() const {
@@ -63,7 +67,8 @@ void TKRMMainForm::Record() {
             } else {
                 // Appending to a file that is not there would fail frame after frame unseen.
                 DisplayOn = 1;
-                showMessage(texts::kError, texts::kCannotCreateFile, platform::MB_OK);
+                showMessage(texts::kError, withReason(texts::kCannotCreateFile, ActiveImageData->RecordFileError()),
+                            platform::MB_OK);
             }
         } else {
             DisplayOn = 1;
@@ -73,15 +78,29 @@ void TKRMMainForm::Record() {
             PlayClick();
         }
     } else {
-        {
-            std::lock_guard sourceLock(FrameSourceMutex);
-            ActiveImageData->CloseRecordFile();
-        }
         Exporting = 0;
+        endExport();
         DisplayOn = 1;
     }
     setLatch(skin::kEntryRecord, Exporting.load() != 0);
     controlsChanged();
+}
+
+// The export's file takes its name now; when it cannot (or writing it failed on the way), the
+// user is told which file and why, and that an old file there was left as it was.
+void TKRMMainForm::endExport() {
+    std::string error;
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        ActiveImageData->CloseRecordFile();
+        error = ActiveImageData->RecordFileError();
+    }
+    if (error.empty())
+        return;
+    // The buttons show the export ended before the message holds the window.
+    setLatch(skin::kEntryRecord, false);
+    controlsChanged();
+    showMessage(texts::kError, withReason(texts::kCannotCreateFile, error), platform::MB_OK);
 }
 
 void TKRMMainForm::presetExportChannels(TFormSaveRecordFile& dialog) const {
@@ -190,15 +209,19 @@ bool TKRMMainForm::writeSnapshot(const std::string& path, const std::vector<uint
                 if (const auto identity = platform::FileSystem::posix().identityOf(used))
                     refused.push_back(*identity);
     }
+    // Written aside and renamed over the old picture only when whole (the save policy).
     platform::File file;
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::Write;
-    options.creation = platform::FileCreation::CreateAlways;
     uint32_t written = 0;
-    if (file.open(path, options, refused) && file.write(jpeg.data(), uint32_t(jpeg.size()), &written))
+    if (file.beginSave(path, 0666, refused) && file.write(jpeg.data(), uint32_t(jpeg.size()), &written) &&
+        file.commitSave())
         return true;
-    showMessage(texts::kError, file.lastError() == EBUSY ? texts::kFileInUse : texts::kCannotCreateFile,
-                platform::MB_OK);
+    const bool inUse = file.lastError() == EBUSY;
+    const std::string reason = file.lastErrorText();
+    file.close();  // its temporary file is gone before the user is told
+    if (inUse)
+        showMessage(texts::kError, texts::kFileInUse, platform::MB_OK);
+    else
+        showMessage(texts::kError, withReason(texts::kCannotCreateFile, reason), platform::MB_OK);
     return false;
 }
 

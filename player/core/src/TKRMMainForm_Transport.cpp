@@ -34,8 +34,7 @@ void TKRMMainForm::HaltPlayback() {
         drawButtonNormal(skin::kEntryRecord);
         Exporting = 0;
         DisplayOn = 1;
-        std::lock_guard sourceLock(FrameSourceMutex);
-        ActiveImageData->CloseRecordFile();
+        endExport();
     }
     StaticTextSpeed.Caption = texts::kOneX;
     controlsChanged();

@@ -172,7 +172,12 @@ bool VIMAGE_MPEG2::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_MPEG2::CloseRecordFile() { export_->close(); }
+void VIMAGE_MPEG2::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_MPEG2::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_MPEG2::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !source_->isOpen()) return false;

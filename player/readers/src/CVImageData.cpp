@@ -20,3 +20,4 @@ bool CVImageData::WriteRecordFrame() { return false; }
 bool CVImageData::ReservedCheck() { return false; }
 bool CVImageData::ParseHeaderVbi(const uint8_t*) { return false; }
 bool CVImageData::ParseImageVbi(const uint8_t*, int) { return false; }
+std::string CVImageData::RecordFileError() const { return {}; }

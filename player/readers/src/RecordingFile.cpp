@@ -19,18 +19,27 @@ bool RecordingFile::openForReading(const std::string& path, Sharing sharing) {
 
 bool RecordingFile::createForWriting(const std::string& path, const RecordingFile* source) {
     close();
+    writeError_.clear();
     if (path.empty()) return false;
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::Write;
-    options.creation = platform::FileCreation::CreateAlways;
     std::optional<platform::FileIdentity> sourceIdentity;
     if (source && source->isOpen()) sourceIdentity = source->file_.identity();
     const std::span<const platform::FileIdentity> refused =
         sourceIdentity ? std::span<const platform::FileIdentity>(&*sourceIdentity, 1)
                        : std::span<const platform::FileIdentity>();
-    if (!file_.open(path, options, refused)) return false;
+    if (!file_.beginSave(path, 0666, refused)) {
+        writeError_ = file_.lastErrorText();
+        return false;
+    }
     size_ = 0;
     return true;
+}
+
+bool RecordingFile::finishWriting() {
+    if (!file_.isSaving()) return writeError_.empty();
+    if (file_.commitSave()) return true;
+    writeError_ = file_.lastErrorText();
+    size_ = 0;
+    return false;
 }
 
 void RecordingFile::close() {
@@ -61,5 +70,11 @@ bool RecordingFile::append(const void* buffer, size_t count) {
         if (!ok) break;
     }
     size_ += int64_t(done);
-    return done == count;
+    if (done == count) return true;
+    if (file_.isSaving()) {
+        // The export stops here: its temporary file goes, any old file stays.
+        writeError_ = file_.lastErrorText();
+        close();
+    }
+    return false;
 }

@@ -91,7 +91,12 @@ bool VIMAGE_JPEG::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_JPEG::CloseRecordFile() { export_->close(); }
+void VIMAGE_JPEG::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_JPEG::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_JPEG::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;

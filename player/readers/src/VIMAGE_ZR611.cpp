@@ -98,7 +98,12 @@ bool VIMAGE_ZR611::OpenRecordFile() {
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
-void VIMAGE_ZR611::CloseRecordFile() { export_->close(); }
+void VIMAGE_ZR611::CloseRecordFile() {
+    export_->finishWriting();
+    export_->close();
+}
+
+std::string VIMAGE_ZR611::RecordFileError() const { return export_->writeError(); }
 
 bool VIMAGE_ZR611::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;

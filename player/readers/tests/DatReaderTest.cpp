@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <platform/JpegReader.h>
 #include <platform/LocalTime.h>
 #include <platform/MemoryFileSystem.h>
@@ -315,6 +318,41 @@ TEST(DatReader, ExportOfAllFramesIsTheRecordingAgain) {
     ASSERT_TRUE(again.open());
     ASSERT_TRUE(again.reader->StepFrame(1, nullptr, 0, 0));
     EXPECT_EQ(again.reader->Title, "Cam 0");
+}
+
+// An export is written aside: the old file keeps its bytes until the export is complete; a
+// full disk abandons it at once (no temporary file left, the old file as it was) and says so.
+TEST(DatReader, ExportReplacesAnOldFileOnlyWhenComplete) {
+    ScopedTimeZone zone("UTC0");
+    const auto bytes = *fixtures::WriteDat({}, frames(3));
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const bool diskFull : {false, true}) {
+        DatFixture dat(bytes);
+        dat.fs.setContents("out.dat", old);
+        ASSERT_TRUE(dat.open());
+        if (diskFull) {
+            platform::MemoryFileFaults faults;
+            faults.capacity = bytes.size() + old.size() + 100;  // the recording, the old export, a little
+            dat.fs.setFaults(faults);
+        }
+        dat.reader->RecordFileName = "out.dat";
+        ASSERT_TRUE(dat.reader->OpenRecordFile());
+        bool failed = false;
+        for (int i = 0; i < 3 && !failed; ++i) {
+            ASSERT_TRUE(dat.reader->StepFrame(1, nullptr, 0, 0));
+            failed = !dat.reader->WriteRecordFrame();
+            EXPECT_EQ(dat.fs.contents("out.dat"), old) << "not before it is complete";
+        }
+        EXPECT_EQ(failed, diskFull);
+        EXPECT_EQ(dat.reader->RecordFileError().empty(), !diskFull) << dat.reader->RecordFileError();
+        dat.reader->CloseRecordFile();
+        EXPECT_EQ(dat.fs.contents("out.dat"), diskFull ? old : bytes);
+        EXPECT_EQ(dat.fs.paths(), (std::vector<std::string>{"out.dat", "rec.dat"})) << "no temporary left";
+        if (diskFull) {
+            EXPECT_EQ(dat.reader->RecordFileError(),
+                      std::string("out.dat: ") + std::strerror(ENOSPC) + "\nThe file was left as it was.");
+        }
+    }
 }
 
 TEST(DatReader, ExportOntoTheOpenRecordingIsRefused) {

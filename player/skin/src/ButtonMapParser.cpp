@@ -1,12 +1,12 @@
 #include "skin/ButtonMapParser.h"
 
+#include <platform/File.h>
 #include <platform/Paths.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
-#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -177,11 +177,14 @@ ButtonMapResult ParseButtonMap(std::string_view text, ButtonTable& buttons) {
 ButtonMapResult LoadButtonMap(const std::string& exeFolder, ButtonTable& buttons) {
     const std::optional<std::string> path = platform::findCaseInsensitive(exeFolder, "Icon\\button.map");
     if (!path) return {};
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return {};
+    // Through File: a FIFO or device in its place is refused at once, never waited on.
+    platform::File file;
+    if (!file.open(*path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting, platform::FileShare::Read}))
+        return {};
     std::string text(kMaxMapBytes, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
+    uint32_t done = 0;
+    if (!file.read(text.data(), uint32_t(text.size()), &done)) return {};
+    text.resize(done);
     return ParseButtonMap(text, buttons);
 }
 

@@ -18,7 +18,11 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace recorder::app {
 namespace {
@@ -54,7 +58,6 @@ CPellumDlg::CPellumDlg(platform::EventLoop& loop, ChannelTable& table, PellumSer
     const platform::DialogUnits units = platform::dialogUnitsForFont(font());
     const DialogTemplate layout(units);
     resize(layout.toPixels(0, 0, kMainDialogWidthDlu, kMainDialogHeightDlu).size());
-    setMinimumSize(layout.toPixels(0, 0, kPanelWidthDlu + kSmallestPictureDlu, kPanelTopDlu + kPanelHeightDlu).size());
 
     VideoArea = new QWidget(this);
     VideoArea->hide();
@@ -62,6 +65,9 @@ CPellumDlg::CPellumDlg(platform::EventLoop& loop, ChannelTable& table, PellumSer
     Messages.SetHeadings(texts::kMessageListHeadings);
     CreatePanel(units);
     LoadPagerIcons();
+    // Never shorter than the panel with "Exit" at its bottom.
+    setMinimumSize(layout.toPixels(0, 0, kPanelWidthDlu + kSmallestPictureDlu, 0).width(),
+                   Panel->geometry().bottom() + 1);
 
     Logic.OnInitDialog();
     for (qt::CChannelWnd* window : Windows) window->CreateInfoPopup(this);
@@ -161,12 +167,67 @@ void CPellumDlg::PostHover(int channel) {
     QMetaObject::invokeMethod(this, [this, channel] { Logic.OnHoverChannel(channel); }, Qt::QueuedConnection);
 }
 
+// The cells of a view divide the picture area with a remainder of up to three pixels at its
+// right and bottom: the area is black under the windows, so the remainder is too.
+void CPellumDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(VideoArea->geometry(), Qt::black);
+}
+
 void CPellumDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const SizeType type = isMinimized() ? SizeType::Minimized
                           : isMaximized() ? SizeType::Maximized
                                           : SizeType::Restored;
     Logic.OnSize(type, event->size().width(), event->size().height());
+    KeepMinimumSize(event->size());
+}
+
+// A window manager keeps the window at its minimum size; without one (or with one that ignores
+// the hint) the window can be made smaller, and the panel would lose its bottom with "Exit".
+// The window then asks for its minimum once for each such size: a window manager that insists
+// on the size gets no endless exchange.
+void CPellumDlg::KeepMinimumSize(const QSize& size) {
+    const QSize least = minimumSize();
+    if (size.width() >= least.width() && size.height() >= least.height()) {
+        RefusedSize = QSize();
+        return;
+    }
+    if (isMinimized() || size == RefusedSize) return;
+    RefusedSize = size;
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized()) resize(this->size().expandedTo(minimumSize()));
+    });
+}
+
+void CPellumDlg::EndForStopSignal() {
+    Ending = true;
+    if (!EndTimer) {
+        EndTimer = new QTimer(this);
+        // A dialog that opens while another is ending (a message at the end of a render) or
+        // refuses to end at once (a render ends after its frame) is taken on the next tick.
+        EndTimer->setInterval(50);
+        connect(EndTimer, &QTimer::timeout, this, [this] { EndNextDialog(); });
+        EndTimer->start();
+    }
+    EndNextDialog();
+}
+
+// The topmost first: a menu, then the modal dialogs over this one from the top, then this one.
+// Each ends as its Cancel would; its caller's code then runs on as after a cancel.
+void CPellumDlg::EndNextDialog() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
+        return;
+    }
+    if (isVisible()) reject();
 }
 
 void CPellumDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -228,7 +289,10 @@ void CPellumDlg::ShowInfoPopup(int channel, bool show) {
 
 void CPellumDlg::StartAllChannels() { Supervision->StartAllChannels(); }
 void CPellumDlg::StopChannelsForModal() { Supervision->StopChannelsForModal(); }
-void CPellumDlg::RestartChannelsAfterModal() { Supervision->RestartChannelsAfterModal(); }
+// After a dialog ended by a stop signal the program ends: the channels stay stopped.
+void CPellumDlg::RestartChannelsAfterModal() {
+    if (!Ending) Supervision->RestartChannelsAfterModal();
+}
 void CPellumDlg::SetRecording(int channel, bool on) { Supervision->SetChannelRecording(uint32_t(channel), on); }
 bool CPellumDlg::IsRecording(int channel) const { return Supervision->IsChannelRecording(uint32_t(channel)); }
 

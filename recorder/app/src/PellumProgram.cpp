@@ -39,7 +39,7 @@ void PellumProgram::ShowMessageBox(std::string_view text) {
 void PellumProgram::RunMainDialog() {
     CPellumDlg dialog(Loop, Table, Services);
     StopSignals stopSignals;
-    auto watch = stopSignals.watch(Loop, [&dialog](int) { dialog.reject(); });
+    auto watch = stopSignals.watch(Loop, [&dialog](int) { dialog.EndForStopSignal(); });
     dialog.show();
     if (onDialogShown) {
         QTimer::singleShot(0, &dialog, [this, &dialog] { onDialogShown(dialog); });

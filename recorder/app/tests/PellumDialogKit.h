@@ -17,7 +17,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ struct PellumDialogKit {
     std::vector<std::string> dialogsRun;
     std::vector<bool> channelsStartedDuringDialog;
     std::unique_ptr<app::CPellumDlg> dialog;
+    // Runs as "Setting ..." when set (after the bookkeeping above).
+    std::function<void(QWidget* parent)> settingDialog;
 
     // Channel i records into the temporary folder and pulls from host:port.
     void configure(int channel, const std::string& host, int port) {
@@ -54,7 +58,10 @@ struct PellumDialogKit {
                     channelsStartedDuringDialog.push_back(dialog->GetController(i).IsStarted());
             };
         };
-        s.dialogs.setting = modal("setting");
+        s.dialogs.setting = [this, setting = modal("setting")](QWidget* parent, int channel) {
+            setting(parent, channel);
+            if (settingDialog) settingDialog(parent);
+        };
         s.dialogs.playback = modal("playback");
         return s;
     }
@@ -68,9 +75,9 @@ struct PellumDialogKit {
 
     app::CControlPanelDlg& panel() { return dialog->GetPanel(); }
     QAbstractButton* button(int id) { return panel().GetButton(id); }
-    // A click and the queued command it posts.
+    // A click of the mouse and the queued command it posts.
     void click(int id) {
-        button(id)->click();
+        QTest::mouseClick(button(id), Qt::LeftButton);
         settle();
     }
     static void settle() {

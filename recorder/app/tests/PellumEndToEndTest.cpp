@@ -81,19 +81,19 @@ TEST(PellumProgramTest, FourFakeCamerasAreShownAndRecordedPictureByPicture) {
                 return (w.model().GetFlags() & CHANNEL_FLAG_CONNECTED) && w.model().GetDecodedCount() > 2;
             });
         }, 20000));
-        dialog.GetPanel().GetButton(IDC_START_ALL)->click();
+        QTest::mouseClick(dialog.GetPanel().GetButton(IDC_START_ALL), Qt::LeftButton);
         PellumDialogKit::waitFor([] { return false; }, kRecordSeconds * 1000);
         saveScreenshot(dialog, "pellum-16-view.png");
         QTest::mouseClick(&dialog.GetWindow(2), Qt::LeftButton, {}, QPoint(30, 40));
-        dialog.GetPanel().GetButton(IDC_VIEW_SINGLE)->click();
+        QTest::mouseClick(dialog.GetPanel().GetButton(IDC_VIEW_SINGLE), Qt::LeftButton);
         PellumDialogKit::settle();
         const uint64_t decoded = dialog.GetWindow(2).model().GetDecodedCount();
         PellumDialogKit::waitFor([&] { return dialog.GetWindow(2).model().GetDecodedCount() > decoded + 1; }, 5000);
         PellumDialogKit::settle();
         saveScreenshot(dialog, "pellum-single-view.png");
-        dialog.GetPanel().GetButton(IDC_STOP_ALL)->click();
+        QTest::mouseClick(dialog.GetPanel().GetButton(IDC_STOP_ALL), Qt::LeftButton);
         PellumDialogKit::settle();
-        dialog.GetPanel().GetButton(IDC_EXIT)->click();
+        QTest::mouseClick(dialog.GetPanel().GetButton(IDC_EXIT), Qt::LeftButton);
     };
     EXPECT_EQ(program.Run(), 0);
 

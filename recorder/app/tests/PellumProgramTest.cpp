@@ -7,6 +7,7 @@
 #include "platform/QtEventLoop.h"
 
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,9 +32,10 @@ TEST(PellumProgramTest, EveryWayOutSavesTheChannelTable) {
         std::function<void(app::CPellumDlg&)> leave;
     };
     const Case cases[] = {
-        {"Exit", [](app::CPellumDlg& d) { d.GetPanel().GetButton(IDC_EXIT)->click(); }},
+        {"Exit", [](app::CPellumDlg& d) { QTest::mouseClick(d.GetPanel().GetButton(IDC_EXIT), Qt::LeftButton); }},
         {"Escape", [](app::CPellumDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"close box", [](app::CPellumDlg& d) { d.close(); }},
+        // As the window manager's close box: a close request through the window system.
+        {"close box", [](app::CPellumDlg& d) { d.windowHandle()->close(); }},
         {"SIGTERM", [](app::CPellumDlg&) { std::raise(SIGTERM); }},
         {"SIGINT", [](app::CPellumDlg&) { std::raise(SIGINT); }},
     };

@@ -11,7 +11,14 @@
 
 #include "FakeCamera.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -72,7 +79,7 @@ TEST_F(PellumWindowsTest, PanelHoldsItsSeventeenControls) {
 
 TEST_F(PellumWindowsTest, PanelCommandsReachTheDialogOnlyAfterTheClickReturned) {
     kit.open(loop);
-    kit.button(IDC_RECORD)->click();
+    QTest::mouseClick(kit.button(IDC_RECORD), Qt::LeftButton);
     EXPECT_EQ(kit.flags(0) & CHANNEL_FLAG_RECORDING, 0u);
     EXPECT_EQ(kit.button(IDC_RECORD)->text(), "Start");
     kit.settle();
@@ -148,36 +155,156 @@ TEST_F(PellumWindowsTest, ResizingKeepsThePanelAtTheRightAndThePicturesOffIt) {
     EXPECT_EQ(dialog.GetWindow(15).geometry(), QRect(3 * cellWidth, 3 * (900 / 4), cellWidth, 900 / 4));
 }
 
+// The mouse as the window system moves it (QTest::mouseMove places the cursor; the platform
+// sends the move to the window under it, and on to its parents while it is not taken).
 TEST_F(PellumWindowsTest, PopupsShowOnHoverOnlyWhileEnabled) {
     app::CPellumDlg& dialog = kit.open(loop);
     auto popupShown = [&](int channel) { return dialog.GetWindow(channel).GetInfoPopup()->isVisible(); };
-    dialog.GetWindow(3).onHover(3);
-    kit.settle();
+    auto moveOver = [&](QWidget* widget, QPoint at) {
+        QTest::mouseMove(widget, at);
+        kit.settle();
+    };
+    moveOver(&dialog.GetWindow(3), QPoint(30, 40));
     EXPECT_FALSE(popupShown(3));
 
-    kit.panel().PopupCheck->setChecked(true);
-    dialog.GetWindow(3).onHover(3);
-    kit.settle();
+    QTest::mouseClick(kit.panel().PopupCheck, Qt::LeftButton);
+    ASSERT_TRUE(kit.panel().PopupCheck->isChecked());
+    moveOver(&dialog.GetWindow(3), QPoint(32, 41));  // a move that stays put is no move
     EXPECT_TRUE(popupShown(3));
-    dialog.GetWindow(5).onHover(5);
-    kit.settle();
+    // It stays while the mouse moves on over the window.
+    moveOver(&dialog.GetWindow(3), QPoint(36, 44));
+    moveOver(&dialog.GetWindow(3), QPoint(50, 60));
+    EXPECT_TRUE(popupShown(3));
+    moveOver(&dialog.GetWindow(5), QPoint(30, 40));
     EXPECT_FALSE(popupShown(3));
     EXPECT_TRUE(popupShown(5));
 
     // Unchecked: the shown pop-up stays, hovering elsewhere shows nothing new.
-    kit.panel().PopupCheck->setChecked(false);
-    dialog.GetWindow(8).onHover(8);
-    QTest::mouseMove(&kit.panel(), QPoint(5, 5));
-    kit.settle();
+    QTest::mouseClick(kit.panel().PopupCheck, Qt::LeftButton);
+    ASSERT_FALSE(kit.panel().PopupCheck->isChecked());
+    moveOver(&dialog.GetWindow(8), QPoint(30, 40));
+    moveOver(&kit.panel(), QPoint(5, 5));
     EXPECT_TRUE(popupShown(5));
     EXPECT_FALSE(popupShown(8));
 
     // Checked again: the mouse over the panel hides it.
-    kit.panel().PopupCheck->setChecked(true);
-    kit.panel().onMouseMove();
-    kit.settle();
+    QTest::mouseClick(kit.panel().PopupCheck, Qt::LeftButton);
+    moveOver(&kit.panel(), QPoint(8, 8));
     for (int i = 0; i < kWindowCount; ++i) EXPECT_FALSE(popupShown(i)) << i;
     EXPECT_EQ(dialog.GetLogic().LastHover(), -1);
+}
+
+// Only the dialog selects: a right click gives a window the keyboard focus (Qt's click focus)
+// but neither makes it the current channel nor draws its red border.
+TEST_F(PellumWindowsTest, OnlyALeftClickSelectsAChannel) {
+    app::CPellumDlg& dialog = kit.open(loop);
+    ASSERT_EQ(kit.flags(0) & CHANNEL_FLAG_SELECTED, CHANNEL_FLAG_SELECTED);
+    for (int i = 1; i < kWindowCount; ++i) EXPECT_EQ(kit.flags(i) & CHANNEL_FLAG_SELECTED, 0u) << i;
+    QTest::mouseClick(&dialog.GetWindow(1), Qt::RightButton, {}, QPoint(30, 40));
+    QTest::mouseClick(&dialog.GetWindow(2), Qt::MiddleButton, {}, QPoint(30, 40));
+    kit.settle();
+    EXPECT_EQ(dialog.GetLogic().CurrentChannel(), 0);
+    EXPECT_EQ(kit.flags(0) & CHANNEL_FLAG_SELECTED, CHANNEL_FLAG_SELECTED);
+    EXPECT_EQ(kit.flags(1) & CHANNEL_FLAG_SELECTED, 0u);
+    EXPECT_EQ(kit.flags(2) & CHANNEL_FLAG_SELECTED, 0u);
+    QTest::mouseClick(&dialog.GetWindow(1), Qt::LeftButton, {}, QPoint(30, 40));
+    EXPECT_EQ(dialog.GetLogic().CurrentChannel(), 1);
+    EXPECT_EQ(kit.flags(0) & CHANNEL_FLAG_SELECTED, 0u);
+    EXPECT_EQ(kit.flags(1) & CHANNEL_FLAG_SELECTED, CHANNEL_FLAG_SELECTED);
+}
+
+// The cells divide the picture area with a remainder at its right and bottom: black, as under
+// the windows, not a light line.
+TEST_F(PellumWindowsTest, TheRemainderBesideTheCellsIsBlack) {
+    app::CPellumDlg& dialog = kit.open(loop);
+    dialog.resize(1003, 767);
+    kit.settle();
+    const int cellWidth = kit.panel().x() / 4;
+    const int cellHeight = dialog.height() / 4;
+    ASSERT_GT(dialog.height(), 4 * cellHeight);
+    ASSERT_GT(kit.panel().x(), 4 * cellWidth);
+    const QImage shot = dialog.grab().toImage();
+    for (int y = 4 * cellHeight; y < dialog.height(); ++y)
+        for (int x : {5, 200, 4 * cellWidth - 5}) EXPECT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+    for (int x = 4 * cellWidth; x < kit.panel().x(); ++x) EXPECT_EQ(shot.pixel(x, 100), qRgb(0, 0, 0)) << x;
+}
+
+// Notes a resize of the watched widget to less than `height`.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget* widget, int height) : Height(height) { widget->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size().height() < Height) seen = true;
+        return false;
+    }
+
+private:
+    int Height;
+};
+
+// A window system without a window manager lets the window be made shorter than its minimum:
+// the window asks for its minimum again, so the panel with "Exit" stays whole.
+TEST_F(PellumWindowsTest, AShorterWindowGetsBackTheHeightOfThePanel) {
+    app::CPellumDlg& dialog = kit.open(loop);
+    QWidget* exit = kit.button(IDC_EXIT);
+    const int exitBottom = exit->mapTo(&dialog, QPoint(0, exit->height())).y();
+    EXPECT_GE(dialog.minimumHeight(), kit.panel().geometry().bottom() + 1);
+    ResizeWatch shortened(&dialog, dialog.minimumHeight());
+    dialog.windowHandle()->resize(dialog.width(), 300);  // as the window system resizes it
+    ASSERT_TRUE(PellumDialogKit::waitFor([&] { return shortened.seen; }, 5000)) << "the window was made shorter";
+    ASSERT_TRUE(PellumDialogKit::waitFor([&] { return dialog.height() >= dialog.minimumHeight(); }, 5000))
+        << dialog.height();
+    EXPECT_GE(dialog.height(), exitBottom);
+    EXPECT_GE(dialog.height(), kit.panel().geometry().bottom() + 1);
+}
+
+TEST_F(PellumWindowsTest, AHeadingClickInThePanelSortsTheMessages) {
+    app::CPellumDlg& dialog = kit.open(loop);
+    setFieldText(kit.table[15].Name, "Camera 16");
+    setFieldText(kit.table[0].Name, "Camera 1");
+    dialog.GetSupervision().AddLogMessage(&kit.table[15], "Max size raised to 235 MB.");
+    dialog.GetSupervision().AddLogMessage(&kit.table[0], texts::kNetworkConnect);
+    kit.settle();
+    qt::CMessageListCtrl* list = kit.panel().MessageList;
+    // Readable in the panel: the whole name, time of day and message.
+    const qt::CMessageListCtrl::ShownRow first = list->GetShownRow(0);
+    EXPECT_EQ(first.id, "16");
+    EXPECT_EQ(first.name, "Camera 16");
+    EXPECT_EQ(first.time.size(), 8) << first.time.toStdString();
+    EXPECT_EQ(first.message, "Max size raised to 235 MB.");
+
+    QHeaderView* heading = list->header();
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, QPoint(heading->sectionViewportPosition(0) + 4, 6));
+    kit.settle();
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "01");
+    EXPECT_EQ(dialog.GetMessages().GetSortColumn(), 0);
+    QDir().mkpath(PELLUM_ARTIFACT_DIR);
+    dialog.grab().save(QString(PELLUM_ARTIFACT_DIR) + "/pellum-message-list-sorted.png");
+}
+
+// SIGTERM's handler with a modal dialog open over the main dialog: the dialog ends as Cancel,
+// the channels are not started again, the main dialog closes.
+TEST_F(PellumWindowsTest, AStopSignalEndsTheOpenDialogThenTheMainDialog) {
+    test::FakeCamera camera({test::FakeCamera::silent()});
+    kit.configure(1, "127.0.0.1", camera.port());
+    int innerResult = -1;
+    kit.settingDialog = [&](QWidget* parent) {
+        QDialog inner(parent);
+        inner.setWindowTitle("Channel Setting");
+        QTimer::singleShot(0, &inner, [&] { kit.dialog->EndForStopSignal(); });
+        innerResult = inner.exec();
+    };
+    app::CPellumDlg& dialog = kit.open(loop);
+    ASSERT_TRUE(dialog.GetController(1).IsStarted());
+    kit.click(IDC_SETTING);
+    ASSERT_TRUE(PellumDialogKit::waitFor([&] { return !dialog.isVisible(); }, 5000));
+    EXPECT_EQ(innerResult, QDialog::Rejected);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.IsEnding());
+    EXPECT_FALSE(dialog.GetController(1).IsStarted()) << "not started again for the few moments left";
 }
 
 TEST_F(PellumWindowsTest, RecordTogglesTheSelectedChannel) {
@@ -279,7 +406,20 @@ TEST_F(PellumWindowsTest, TheLogoAndTheSystemMenuItemOpenTheAboutBox) {
     QTest::mouseClick(kit.panel().Logo, Qt::LeftButton, {}, QPoint(5, 5));
     kit.settle();
     EXPECT_EQ(kit.dialogsRun, (std::vector<std::string>{"about"}));
-    dialog.OnSysCommand(IDM_ABOUTBOX | 0x3);
+    // A right click through the window system opens the menu; its item is chosen by keys.
+    QStringList items;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) items << action->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint onWindow = dialog.GetWindow(5).mapTo(&dialog, QPoint(30, 40));
+    QTest::mouseClick(dialog.windowHandle(), Qt::RightButton, {}, onWindow);
+    kit.settle();
+    EXPECT_EQ(items, QStringList{"About Pellum(&A)..."});
+    EXPECT_EQ(kit.dialogsRun, (std::vector<std::string>{"about", "about"}));
     dialog.OnSysCommand(0xF020);  // SC_MINIMIZE: not ours
     EXPECT_EQ(kit.dialogsRun, (std::vector<std::string>{"about", "about"}));
 
@@ -290,7 +430,7 @@ TEST_F(PellumWindowsTest, TheLogoAndTheSystemMenuItemOpenTheAboutBox) {
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), "Close");
     about.show();
-    buttons[0]->click();
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 

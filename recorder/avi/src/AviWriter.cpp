@@ -83,26 +83,28 @@ bool AviWriter::Open(const std::string& path, int width, int height,
     HasIndex = false;
     Failed = false;
     Error = 0;
-    platform::FileOpenOptions options;
-    options.access = platform::FileAccess::ReadWrite;
-    options.creation = platform::FileCreation::CreateAlways;
-    options.share = platform::FileShare::Read;
-    if (!File.open(path, options, refused)) {
+    ErrorText.clear();
+    // Written aside; the part takes its name only when Close completed it (the save policy).
+    if (!File.beginSave(path, 0666, refused)) {
         Failed = true;
         Error = File.lastError();
+        ErrorText = File.lastErrorText();
         return false;
     }
     BufferStart = kFirstChunkAt;
     MoviEnd = kFirstChunkAt;
     if (!WriteHeaders()) {
-        File.close();
+        File.close();  // nothing of it is left
         return false;
     }
     return true;
 }
 
 bool AviWriter::Fail(int error) {
-    if (!Failed) Error = error;
+    if (!Failed) {
+        Error = error;
+        ErrorText = File.lastErrorText();
+    }
     Failed = true;
     return false;
 }
@@ -135,38 +137,11 @@ bool AviWriter::WriteFrame(std::span<const uint8_t> jpeg,
 bool AviWriter::Flush() {
     if (Buffer.empty()) return true;
     uint32_t done = 0;
-    const bool ok = File.seek(BufferStart) &&
-                    File.write(Buffer.data(), uint32_t(Buffer.size()), &done);
-    if (!ok) {
-        const int error = File.lastError() ? File.lastError() : EIO;
-        KeepWholePairsUpTo(BufferStart + done);
-        return Fail(error);
-    }
+    if (!File.seek(BufferStart) || !File.write(Buffer.data(), uint32_t(Buffer.size()), &done))
+        return Fail(File.lastError() ? File.lastError() : EIO);
     BufferStart += Buffer.size();
     Buffer.clear();
     return true;
-}
-
-// After a failed write: forget every pair that did not reach the disk whole, and cut the file
-// there, so the headers written on Close describe exactly what it holds.
-void AviWriter::KeepWholePairsUpTo(uint64_t durableEnd) {
-    size_t pairs = Index.size() / 2;
-    while (pairs > 0) {
-        const IndexEntry& text = Index[pairs * 2 - 1];
-        if (kMoviFourccAt + text.offset + 8 + padded(text.size) <= durableEnd) break;
-        --pairs;
-    }
-    for (size_t i = pairs * 2; i < Index.size(); i += 2) VideoBytes -= Index[i].size;
-    Index.resize(pairs * 2);
-    FrameCount = uint32_t(pairs);
-    MoviEnd = pairs ? kMoviFourccAt + Index.back().offset + 8 + padded(Index.back().size)
-                    : kFirstChunkAt;
-    LargestVideo = 0;
-    for (size_t i = 0; i < Index.size(); i += 2)
-        if (Index[i].size > LargestVideo) LargestVideo = Index[i].size;
-    Buffer.clear();
-    BufferStart = MoviEnd;
-    if (File.seek(MoviEnd)) File.setEndOfFile();
 }
 
 bool AviWriter::WriteIndex() {
@@ -176,10 +151,7 @@ bool AviWriter::WriteIndex() {
     out.u32(fourcc("idx1")).u32(uint32_t(Index.size() * sizeof(IndexEntry)));
     for (const IndexEntry& entry : Index) out.u32(entry.ckid).u32(entry.flags).u32(entry.offset).u32(entry.size);
     uint32_t done = 0;
-    if (File.seek(MoviEnd) && File.write(bytes.data(), uint32_t(bytes.size()), &done)) return true;
-    // No room for the index: the file ends with the pictures and says it has none.
-    if (File.seek(MoviEnd)) File.setEndOfFile();
-    return false;
+    return File.seek(MoviEnd) && File.write(bytes.data(), uint32_t(bytes.size()), &done);
 }
 
 std::vector<uint8_t> AviWriter::BuildHeaders() const {
@@ -219,10 +191,12 @@ bool AviWriter::WriteHeaders() {
 
 bool AviWriter::Close() {
     if (!File.isOpen()) return !Failed;
-    Flush();
-    HasIndex = WriteIndex();
-    if (!HasIndex) Fail(File.lastError() ? File.lastError() : EIO);
-    WriteHeaders();
+    HasIndex = !Failed && Flush() && WriteIndex();
+    if (!Failed && !HasIndex) Fail(File.lastError() ? File.lastError() : EIO);
+    if (!Failed) WriteHeaders();
+    // Complete, the part takes its name; after any failure it is removed, and a file that
+    // was there before stays as it was.
+    if (!Failed && !File.commitSave()) Fail(File.lastError() ? File.lastError() : EIO);
     File.close();
     return !Failed;
 }

@@ -147,7 +147,9 @@ void CAviRenderer::Finish(const std::string& message) {
     Dialog->EnableDialog(true);
     Rendering = false;
     if (!message.empty()) {
-        Dialog->ShowMessage(message);
+        // Which part failed and why follows the message (an old file of its name was kept).
+        const std::string reason = Writer.HasFailed() ? Writer.GetErrorText() : std::string();
+        Dialog->ShowMessage(reason.empty() ? message : message + "\n\n" + reason);
         return;
     }
     const uint32_t leftOut = Tally.unreadable + Tally.undecodable;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -84,9 +85,11 @@ TEST(AviWriter, RefusesTheFileBeingPlayed) {
     EXPECT_TRUE(writer.Open(dir.file("out.avi"), 8, 8, std::span(&played, 1)));
 }
 
-// Disk full at every point of a render: the file is always a sound AVI holding exactly the
-// pictures that reached the disk whole, and the failure is reported.
-TEST(AviWriter, DiskFullLeavesAValidFileOfWholePairs) {
+// Disk full at every point of a part: the part is abandoned - no file of that name is left (or
+// the one that was there stays as it was), no temporary file either - and the failure is
+// reported, naming the file. A part that completes takes its name whole.
+TEST(AviWriter, DiskFullLeavesNoPartAndAnyOldFileAsItWas) {
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
     struct Row {
         size_t pictureSize;
         uint64_t capacity;
@@ -95,39 +98,47 @@ TEST(AviWriter, DiskFullLeavesAValidFileOfWholePairs) {
         {300001, 1600000}, {300001, 2300000},
         {10, 700}, // every pair fits, the index does not
     };
-    for (const auto& [pictureSize, capacity] : rows) {
-        const std::vector<uint8_t> picture = fakePicture(pictureSize, 9);
-        platform::MemoryFileSystem disk;
-        platform::MemoryFileFaults faults;
-        faults.capacity = capacity;
-        disk.setFaults(faults);
-        AviWriter writer(disk);
-        if (!writer.Open("out.avi", 64, 48)) {
-            EXPECT_LT(capacity, 312u);
-            continue;
-        }
-        int accepted = 0;
-        for (int i = 0; i < 8 && writer.WriteFrame(picture, stampText(i)); ++i) ++accepted;
-        EXPECT_FALSE(writer.Close()) << capacity;
-        EXPECT_TRUE(writer.HasFailed());
-        const AviFile avi = readAvi(*disk.contents("out.avi"));
-        ASSERT_EQ(avi.error, "") << capacity;
-        EXPECT_EQ(avi.totalFrames, writer.GetFrameCount()) << capacity;
-        EXPECT_EQ(avi.streamInfo[0].length, avi.totalFrames);
-        EXPECT_EQ(avi.movi.size(), 2 * size_t(avi.totalFrames)) << capacity;
-        EXPECT_LE(int(avi.totalFrames), accepted + 1);
-        EXPECT_EQ(avi.hasIndex, (avi.flags & 0x10u) != 0) << capacity;
-        if (avi.hasIndex) {
-            EXPECT_EQ(avi.index.size(), avi.movi.size());
-        }
-        for (const AviSample& sample : avi.movi) {
-            if (sample.ckid == "00dc") {
-                EXPECT_EQ(sample.bytes, picture);
+    for (const bool existed : {false, true}) {
+        for (const auto& [pictureSize, capacity] : rows) {
+            const std::vector<uint8_t> picture = fakePicture(pictureSize, 9);
+            platform::MemoryFileSystem disk;
+            if (existed) disk.setContents("out.avi", old);
+            platform::MemoryFileFaults faults;
+            faults.capacity = capacity + (existed ? old.size() : 0);
+            disk.setFaults(faults);
+            AviWriter writer(disk);
+            if (writer.Open("out.avi", 64, 48)) {
+                for (int i = 0; i < 8 && writer.WriteFrame(picture, stampText(i)); ++i) {
+                }
+                EXPECT_FALSE(writer.Close()) << capacity;
+            } else {
+                EXPECT_LT(capacity, 312u);
+            }
+            EXPECT_TRUE(writer.HasFailed());
+            EXPECT_EQ(writer.GetError(), ENOSPC) << capacity;
+            EXPECT_NE(writer.GetErrorText().find("out.avi: "), std::string::npos) << writer.GetErrorText();
+            if (existed) {
+                EXPECT_EQ(disk.contents("out.avi"), old) << capacity;
+                EXPECT_NE(writer.GetErrorText().find("left as it was"), std::string::npos) << writer.GetErrorText();
+                EXPECT_EQ(disk.paths(), std::vector<std::string>{"out.avi"}) << capacity;
+            } else {
+                EXPECT_EQ(disk.paths(), std::vector<std::string>{}) << capacity;
             }
         }
-        if (pictureSize == 10) {
-            EXPECT_FALSE(avi.hasIndex);
-            EXPECT_EQ(avi.totalFrames, 8u);
-        }
     }
+}
+
+// Until Close completes it, a part does not replace the file of its name.
+TEST(AviWriter, APartTakesItsNameOnlyWhenComplete) {
+    platform::MemoryFileSystem disk;
+    disk.setContents("out.avi", {'o', 'l', 'd'});
+    AviWriter writer(disk);
+    ASSERT_TRUE(writer.Open("out.avi", 64, 48));
+    ASSERT_TRUE(writer.WriteFrame(fakePicture(2000000, 1), stampText(0)));
+    EXPECT_EQ(disk.contents("out.avi"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    ASSERT_TRUE(writer.Close());
+    const AviFile avi = readAvi(*disk.contents("out.avi"));
+    ASSERT_EQ(avi.error, "");
+    EXPECT_EQ(avi.totalFrames, 1u);
+    EXPECT_EQ(disk.paths(), std::vector<std::string>{"out.avi"});
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 using namespace recorder;
 using namespace recorder::test;
@@ -180,7 +182,8 @@ TEST(CAviRenderer, PartThatCannotBeCreatedEndsTheRenderWithTheMessage) {
         r.dialog.outputPath = path;
         r.renderer.Render();
         EXPECT_EQ(r.dialog.shown, (std::vector<int>{0})) << path;
-        EXPECT_EQ(r.dialog.messages, (std::vector<std::string>{texts::kErrorCreatingAvi})) << path;
+        ASSERT_EQ(r.dialog.messages.size(), 1u) << path;
+        EXPECT_TRUE(r.dialog.messages[0].starts_with(texts::kErrorCreatingAvi)) << path;
         EXPECT_EQ(r.dialog.enables, (std::vector<bool>{false, true})) << path;
         EXPECT_FALSE(r.renderer.IsRendering());
     }
@@ -235,21 +238,36 @@ TEST(CAviRenderer, ExistingFileIsReplacedOnlyWhenTheDialogConfirms) {
     }
 }
 
+// The part the disk could not hold is removed (an old file of its name kept as it was): only
+// whole parts remain, and the message names the part.
 TEST(CAviRenderer, DiskFullEndsTheRenderWithValidPartsAndSaysSo) {
-    Render r;
-    r.frames(10);
-    r.renderer.SetPartLimit(2500);
-    platform::MemoryFileFaults faults;
-    faults.capacity = 5000; // the first part and a little of the second
-    r.disk.setFaults(faults);
-    r.renderer.Render();
-    EXPECT_EQ(r.framesIn("out.avi"), (std::vector<int>{0, 1, 2}));
-    const AviFile second = r.file("out-01.avi");
-    EXPECT_EQ(second.error, "");
-    EXPECT_LT(second.totalFrames, 3u);
-    EXPECT_EQ(r.dialog.messages, (std::vector<std::string>{texts::kErrorWritingAvi}));
-    EXPECT_EQ(r.dialog.enables, (std::vector<bool>{false, true}));
-    EXPECT_FALSE(r.disk.exists("out-02.avi"));
+    for (const bool existed : {false, true}) {
+        Render r;
+        r.frames(10);
+        r.renderer.SetPartLimit(2500);
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        if (existed) r.disk.setContents("out-01.avi", old);
+        platform::MemoryFileFaults faults;
+        faults.capacity = 5000; // the first part and a little of the second
+        r.disk.setFaults(faults);
+        r.renderer.Render();
+        EXPECT_EQ(r.framesIn("out.avi"), (std::vector<int>{0, 1, 2}));
+        if (existed) {
+            EXPECT_EQ(r.disk.contents("out-01.avi"), old);
+        } else {
+            EXPECT_FALSE(r.disk.exists("out-01.avi"));
+        }
+        ASSERT_EQ(r.dialog.messages.size(), 1u);
+        EXPECT_TRUE(r.dialog.messages[0].starts_with(std::string(texts::kErrorWritingAvi) + "\n\nout-01.avi: " +
+                                                     std::strerror(ENOSPC)))
+            << r.dialog.messages[0];
+        EXPECT_EQ(r.dialog.messages[0].ends_with("left as it was."), existed) << r.dialog.messages[0];
+        EXPECT_EQ(r.dialog.enables, (std::vector<bool>{false, true}));
+        EXPECT_FALSE(r.disk.exists("out-02.avi"));
+        const std::vector<std::string> files =
+            existed ? std::vector<std::string>{"out-01.avi", "out.avi"} : std::vector<std::string>{"out.avi"};
+        EXPECT_EQ(r.disk.paths(), files) << "no temporary file left";
+    }
 }
 
 TEST(CAviRenderer, CancelEndsAfterTheCurrentFrameWithAValidFile) {

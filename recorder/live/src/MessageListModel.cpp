@@ -1,13 +1,13 @@
 #include "recorder/MessageListModel.h"
 
+#include "platform/ReplaceFileSafely.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace recorder {
 namespace {
@@ -38,16 +38,6 @@ void appendCsvField(std::string& line, const std::string& field) {
         line += c;
     }
     line += '"';
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += size_t(put);
-    }
-    return true;
 }
 
 } // namespace
@@ -154,15 +144,8 @@ std::string MessageListModel::CsvText() const {
     return text;
 }
 
-bool MessageListModel::WriteCsv(const std::string& path) const {
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool written = writeAll(fd, CsvText()) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+bool MessageListModel::WriteCsv(const std::string& path, std::string* error) const {
+    return platform::ReplaceFileSafely(path, CsvText(), platform::kNewFileMode, error);
 }
 
 } // namespace recorder

@@ -14,8 +14,10 @@ bool SaveLog(const MessageListModel& rows, platform::FileChooser& chooser,
     request.overwritePrompt = true;
     std::optional<platform::FileDialogResult> chosen = chooser.choose(request);
     if (!chosen) return false;
-    if (rows.WriteCsv(chosen->path)) return true;
-    messageBoxes.show({"", texts::fileCannotBeWritten(chosen->path), platform::MB_OK | platform::MB_ICONWARNING});
+    std::string error;
+    if (rows.WriteCsv(chosen->path, &error)) return true;
+    messageBoxes.show({"", texts::fileCannotBeWritten(chosen->path) + "\n\n" + error,
+                       platform::MB_OK | platform::MB_ICONWARNING});
     return false;
 }
 

@@ -134,9 +134,44 @@ TEST(MessageListModel, SaveLogWritesThroughATemporaryFileAndReportsFailure) {
 
     chooser.setNextPath(folder.file("missing/message.csv"));
     EXPECT_FALSE(SaveLog(list, chooser, boxes));
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.starts_with(folder.file("missing/message.csv") + " cannot be written.\n\n"))
+        << boxes.shown[0].text;
 
     chooser.setNextCancel();
     EXPECT_FALSE(SaveLog(list, chooser, boxes));
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// "message.csv" is saved as every other file is (platform ReplaceFileSafely): a link at the
+// target stays a link and its file gets the rows, a new file gets mode 0644, a second hard
+// link sees the new rows, a write-protected file is refused and kept.
+TEST(MessageListModel, SaveLogKeepsLinksModesAndWriteProtection) {
+    TempDir folder;
+    MessageListModel list = listWith({{"03", "Gate", "2004/01/02 03:04:05", "Network close."}});
+    const std::string rows = "03,Gate,2004/01/02 03:04:05,Network close.\n";
+    platform::ScriptedFileChooser chooser;
+    platform::ScriptedMessageBox boxes;
+
+    chooser.setNextPath(folder.file("new.csv"));
+    ASSERT_TRUE(SaveLog(list, chooser, boxes));
+    EXPECT_EQ(std::filesystem::status(folder.file("new.csv")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+
+    std::ofstream(folder.file("logs.csv")) << "old\n";
+    std::filesystem::create_symlink("logs.csv", folder.file("message.csv"));
+    std::filesystem::create_hard_link(folder.file("logs.csv"), folder.file("second.csv"));
+    chooser.setNextPath(folder.file("message.csv"));
+    ASSERT_TRUE(SaveLog(list, chooser, boxes));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("message.csv")));
+    EXPECT_EQ(readFile(folder.file("logs.csv")), rows);
+    EXPECT_EQ(readFile(folder.file("second.csv")), rows);
+
+    std::ofstream(folder.file("kept.csv")) << "kept\n";
+    std::filesystem::permissions(folder.file("kept.csv"), std::filesystem::perms(0444));
+    chooser.setNextPath(folder.file("kept.csv"));
+    EXPECT_FALSE(SaveLog(list, chooser, boxes));
+    EXPECT_EQ(readFile(folder.file("kept.csv")), "kept\n");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("kept.csv: permission denied"), std::string::npos) << boxes.shown[0].text;
 }

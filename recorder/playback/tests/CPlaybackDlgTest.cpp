@@ -13,6 +13,12 @@
 #include <QTest>
 #include <QPushButton>
 #include <QSlider>
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,48 @@ QPushButton* buttonNamed(QWidget& dialog, const QString& text) {
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
+}
+
+// A click of the mouse on the button.
+void press(QWidget& dialog, const QString& text) {
+    QPushButton* button = buttonNamed(dialog, text);
+    ASSERT_NE(button, nullptr) << text.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What QSlider::initStyleOption fills in, for a slider at `position`.
+QStyleOptionSlider sliderOption(const QSlider& slider, int position) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = slider.orientation();
+    option.maximum = slider.maximum();
+    option.minimum = slider.minimum();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    option.upsideDown = slider.invertedAppearance();
+    option.direction = slider.layoutDirection();
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    if (slider.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    return option;
+}
+
+// Drags the slider's handle with the mouse to where the handle of `position` would be.
+void dragSlider(QSlider& slider, int position) {
+    auto handleAt = [&](int at) {
+        const QStyleOptionSlider option = sliderOption(slider, at);
+        return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
+    };
+    const QPoint from = handleAt(slider.sliderPosition());
+    const QPoint to = handleAt(position);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&slider, (from + to) / 2);
+    QTest::mouseMove(&slider, to);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, to);
 }
 
 struct DialogRig {
@@ -71,18 +119,23 @@ TEST(CPlaybackDlg, ShowsTheRecordedPictureAndTheControlsFollowTheModel) {
     EXPECT_TRUE(buttonNamed(*rig.dialog, "Render Now")->isEnabled());
     EXPECT_EQ(rig.dialog->windowTitle(), "Playback");
 
-    buttonNamed(*rig.dialog, "Next")->click();
-    buttonNamed(*rig.dialog, "Next")->click();
+    press(*rig.dialog, "Next");
+    press(*rig.dialog, "Next");
     EXPECT_EQ(slider->value(), 2);
-    buttonNamed(*rig.dialog, "SelStart")->click();
-    slider->setValue(4); // as a drag does
+    press(*rig.dialog, "SelStart");
+    dragSlider(*slider, 4);
+    EXPECT_EQ(slider->value(), 4);
     EXPECT_EQ(rig.dialog->GetController().GetSlider().pos, 4);
-    buttonNamed(*rig.dialog, "SelEnd")->click();
+    press(*rig.dialog, "SelEnd");
     EXPECT_EQ(rig.dialog->GetController().GetSelection(), std::make_pair(2, 4));
-    buttonNamed(*rig.dialog, "Play")->click();
+    // The arrow keys move it as well.
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(rig.dialog->GetController().GetSlider().pos, 3);
+    press(*rig.dialog, "Play");
+    rig.loop.advanceBy(33);
     rig.loop.advanceBy(33);
     EXPECT_EQ(slider->value(), 5);
-    buttonNamed(*rig.dialog, "Pause")->click();
+    press(*rig.dialog, "Pause");
 
     const QImage shot = rig.dialog->grab().toImage();
     std::filesystem::create_directories(PELLUM_ARTIFACT_DIR);
@@ -99,26 +152,97 @@ TEST(CPlaybackDlg, ShowsTheRecordedPictureAndTheControlsFollowTheModel) {
 TEST(CPlaybackDlg, OtherFileCancelledDisablesPlayback) {
     DialogRig rig;
     rig.files.setNextCancel();
-    rig.dialog->GetController().OnSelchangeChannel(PlaybackController::kOtherFileEntry);
+    // "Other File ..." is the list's last entry: chosen with the keyboard.
+    QComboBox* channels = rig.dialog->findChildren<QComboBox*>().at(0);
+    ASSERT_EQ(channels->count(), PlaybackController::kOtherFileEntry + 1);
+    QTest::keyClick(channels, Qt::Key_End);
     QApplication::processEvents();
+    EXPECT_EQ(rig.dialog->GetController().GetChannelEntry(), PlaybackController::kOtherFileEntry);
+    EXPECT_EQ(rig.files.requests.size(), 1u);
     for (const char* name : {"Stop", "Play", "Pause", "Prev", "Next", "Render Now"})
         EXPECT_FALSE(buttonNamed(*rig.dialog, name)->isEnabled()) << name;
     EXPECT_FALSE(rig.dialog->findChild<QSlider*>()->isEnabled());
     EXPECT_TRUE(buttonNamed(*rig.dialog, "Close")->isEnabled());
 }
 
-TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
+namespace {
+
+// Notes whether the dialog was on screen when a message came.
+class WatchingBox final : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest& request) override {
+        texts.push_back(request.text);
+        dialogShown.push_back(dialog && dialog->isVisible());
+        if (dialog) channelEntries.push_back(dialog->findChildren<QComboBox*>().at(0)->count());
+        if (dialog) QTimer::singleShot(0, dialog, [this] { dialog->reject(); });
+        return platform::IDOK;
+    }
+    void beep(std::uint32_t) override {}
+    QDialog* dialog = nullptr;
+    std::vector<std::string> texts;
+    std::vector<bool> dialogShown;
+    std::vector<int> channelEntries;
+};
+
+} // namespace
+
+TEST(CPlaybackDlg, AnEmptyRecordingIsToldOverTheShownDialog) {
+    TempDir dir;
+    std::array<CHANNEL_INFO, kChannelCount> channels{};
+    setFieldText(channels[0].FilePath, dir.file("empty.dbt"));
+    {
+        CDbtFile empty;
+        ASSERT_TRUE(empty.CreateNew(dir.file("empty.dbt"), 64u << 20));
+        empty.CloseWrite();
+    }
+    platform::FakeEventLoop loop;
+    platform::ScriptedFileChooser files;
+    WatchingBox box;
+    CPlaybackDlg dialog(nullptr, channels, loop, &files, &box);
+    box.dialog = &dialog;
+    dialog.SetChannel(0);
+    dialog.exec();
+    EXPECT_EQ(box.texts, std::vector<std::string>{texts::kNoFramesRecorded});
+    EXPECT_EQ(box.dialogShown, std::vector<bool>{true}) << "the dialog first, the message over it";
+    EXPECT_EQ(box.channelEntries, std::vector<int>{PlaybackController::kOtherFileEntry + 1}) << "its lists filled";
+}
+
+TEST(CPlaybackDlg, TheSpeedLabelIsWhole) {
     DialogRig rig;
+    QLabel* label = nullptr;
+    for (QLabel* candidate : rig.dialog->findChildren<QLabel*>())
+        if (candidate->text() == "Playback Speed :") label = candidate;
+    ASSERT_NE(label, nullptr);
+    QComboBox* speeds = rig.dialog->findChildren<QComboBox*>().at(1);
+    ASSERT_EQ(speeds->itemText(0), "1 X");
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_GE(label->height(), label->fontMetrics().height());
+    EXPECT_LT(label->geometry().right(), speeds->geometry().left());
+    EXPECT_GT(label->geometry().left(), buttonNamed(*rig.dialog, "Next")->geometry().right());
+    EXPECT_LE(speeds->geometry().right(), rig.dialog->width());
+    EXPECT_LE(speeds->geometry().right(), buttonNamed(*rig.dialog, "Close")->geometry().right());
+}
+
+// The key and the close box while the render runs: the events arrive between its frames.
+TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
+    DialogRig rig(60);
     rig.dialog->GetController().SetOutputText(rig.dir.file("out.avi"));
-    QCoreApplication::postEvent(rig.dialog.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    buttonNamed(*rig.dialog, "Render Now")->click();
+    QTimer::singleShot(0, rig.dialog.get(), [&] {
+        ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : rig.dialog.get(), Qt::Key_Escape);
+    });
+    press(*rig.dialog, "Render Now");
     EXPECT_TRUE(rig.dialog->isVisible()) << "Escape ended the render, not the dialog";
     EXPECT_TRUE(buttonNamed(*rig.dialog, "Play")->isEnabled());
     const auto written = readBytes(rig.dir.file("out.avi"));
     EXPECT_FALSE(written.empty());
 
-    QCoreApplication::postEvent(rig.dialog.get(), new QCloseEvent());
-    buttonNamed(*rig.dialog, "Render Now")->click();
+    QTimer::singleShot(0, rig.dialog.get(), [&] {
+        ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
+        rig.dialog->windowHandle()->close();  // as the window manager's close box
+    });
+    press(*rig.dialog, "Render Now");
     EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
 }

@@ -3,6 +3,7 @@
 #include "PlaybackFixtures.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -49,10 +50,20 @@ TEST(CPreviewWnd, DrawsTitleBarPictureAndFocusBorder) {
         for (int y = 2; y < 18 && !whiteText; ++y) whiteText = near(shot.pixel(x, y), 255, 255, 255);
     EXPECT_TRUE(whiteText) << "name and time in white";
 
-    preview.SetFocusState(true);
+    // The focus arrives as a focus event, as when the window system activates the window.
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    preview.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(preview.hasFocus());
     shot = preview.grab().toImage();
     EXPECT_TRUE(near(shot.pixel(0, 120), 255, 0, 0));
     EXPECT_TRUE(near(shot.pixel(319, 120), 255, 0, 0));
+    preview.clearFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(near(preview.grab().toImage().pixel(0, 120), 0, 0, 0)) << "the focus gone, the border black";
+    preview.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
 
     preview.Close();
     shot = preview.grab().toImage();

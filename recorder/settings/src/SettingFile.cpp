@@ -53,8 +53,8 @@ SettingLoadResult loadSettingFile(ChannelTable& table, const std::string& path) 
     return SettingLoadResult::Invalid;
 }
 
-bool saveSettingFile(const ChannelTable& table, const std::string& path) {
-    return saveChannelTableFile(table, path);
+bool saveSettingFile(const ChannelTable& table, const std::string& path, std::string* error) {
+    return saveChannelTableFile(table, path, error);
 }
 
 } // namespace recorder

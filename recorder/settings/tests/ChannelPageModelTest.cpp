@@ -152,7 +152,22 @@ TEST_F(ChannelPageModelTest, RefusedInputLeavesTheWholeRecordAsItWas) {
 
 TEST_F(ChannelPageModelTest, TheRefusalNamesTheBox) {
     controls().password = std::string(260, 'p');
-    EXPECT_EQ(page.StoreControls()->message, "\"Password\" is longer than 259 characters.");
+    EXPECT_EQ(page.StoreControls()->message,
+              "\"Password\" is longer than 259 bytes (a letter outside ASCII counts 2 to 4).");
+    // The check counts what the record holds, bytes, as the message says: 130 two-byte letters
+    // are 260 bytes and refused, 129 of them fit.
+    std::string letters;
+    for (int i = 0; i < 130; ++i) {  // e with acute accent
+        letters.push_back('\xC3');
+        letters.push_back('\xA9');
+    }
+    controls().name = letters;
+    controls().password = "kiwi";
+    EXPECT_EQ(page.StoreControls()->message,
+              "\"NET Name\" is longer than 259 bytes (a letter outside ASCII counts 2 to 4).");
+    letters.resize(258);
+    controls().name = letters;
+    EXPECT_FALSE(page.StoreControls());
     controls().password = "kiwi";
     controls().maxSize = "-5";
     EXPECT_EQ(page.StoreControls()->message, "\"Max size\" must be a number from 0 to 4194304 MB.");

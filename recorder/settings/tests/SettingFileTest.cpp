@@ -138,12 +138,11 @@ TEST(SettingFile, AFailedSaveKeepsTheOldFile) {
     const std::string path = dir.file("old.rsf");
     const ChannelTable old("kiwi");
     ASSERT_TRUE(saveSettingFile(old, path));
-    ::chmod(dir.path().c_str(), 0500);  // the temporary file cannot be made
-    if (::geteuid() != 0) {  // root writes anywhere
-        EXPECT_FALSE(saveSettingFile(editedTable(), path));
-        EXPECT_EQ(readBytes(path), imageOf(old));
-    }
-    ::chmod(dir.path().c_str(), 0700);
+    ::chmod(path.c_str(), 0444);  // write-protected: refused, for root too
+    std::string error;
+    EXPECT_FALSE(saveSettingFile(editedTable(), path, &error));
+    EXPECT_NE(error.find(path + ": permission denied"), std::string::npos) << error;
+    EXPECT_EQ(readBytes(path), imageOf(old));
 }
 
 } // namespace

@@ -213,7 +213,7 @@ TEST(SkinFiles, AboutLogoIsA24BitBitmap) {
 TEST(SkinFiles, UnwritableFolderIsReported) {
     std::string error;
     EXPECT_FALSE(writeSkin("/nonexistent-skin-folder/icon", error));
-    EXPECT_NE(error.find("cannot"), std::string::npos);
+    EXPECT_NE(error.find("/nonexistent-skin-folder/icon"), std::string::npos) << error;
 }
 
 } // namespace

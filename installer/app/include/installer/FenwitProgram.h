@@ -28,8 +28,8 @@ public:
     FenwitProgram(platform::EventLoop& loop, FenwitServices services = {});
     ~FenwitProgram();
 
-    // A new document or the file named on the command line, then the window is shown. False
-    // when the command line's file cannot be opened: the program then ends.
+    // Shows the window, then opens the file named on the command line; one that cannot be
+    // opened is reported over the window and leaves a new document. True: the program runs.
     bool InitInstance(const std::vector<std::string>& args);
 
     CMainFrame& GetMainFrame() { return *frame_; }

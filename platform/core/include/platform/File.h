@@ -1,6 +1,12 @@
 #pragma once
 // Stand-in for a Win32 file handle: 64-bit positions, ReadFile/WriteFile byte counts, the
 // share mode as a lock, "create always" that locks before it empties the file, SetEndOfFile.
+// Every open refuses what is not a regular file without blocking (O_NONBLOCK, then fstat).
+//
+// Files a program saves by streaming their contents (exports, snapshots, AVI parts) are not
+// opened "create always": beginSave writes them to a temporary file that commitSave puts in
+// the target's place by the save policy of ReplaceFileSafely.h; close() before the commit (or a
+// failed commit) removes it and leaves any old file as it was.
 #include "platform/FileIdentity.h"
 #include "platform/FileOpenOptions.h"
 #include "platform/FileSystem.h"
@@ -28,9 +34,18 @@ public:
     // e.g. a recording open for reading that an export must not overwrite.
     bool open(const std::string& path, const FileOpenOptions& options,
               std::span<const FileIdentity> refused);
-    // Safe to call twice.
+    // Starts a streamed save of path (FileSystem::beginSave): reads, writes and seeks then work
+    // on the temporary file. A new file gets createMode less the umask (as open gives it: 0666
+    // for the files "create always" made); refuses (EBUSY) a target that is one of refused.
+    bool beginSave(const std::string& path, unsigned createMode = 0666,
+                   std::span<const FileIdentity> refused = {});
+    // Makes what was written the file at path and closes. False (lastError set) when that
+    // failed; the temporary file is gone either way.
+    bool commitSave();
+    bool isSaving() const { return save_ != nullptr; }
+    // Safe to call twice. A save not yet committed is abandoned.
     void close();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return io_ != nullptr; }
 
     // From the start of the file; beyond the end is allowed, 2^63 and above is refused.
     bool seek(uint64_t position);
@@ -48,12 +63,20 @@ public:
     std::optional<FileIdentity> identity() const;
     // errno value of the last failure (GetLastError); 0 after a success.
     int lastError() const { return lastError_; }
+    // The last failure for the user: "<path>: <reason>", and after a failed save of a file
+    // that exists, that it was left as it was.
+    std::string lastErrorText() const;
 
 private:
     bool fail(int error);
 
     FileSystem* fileSystem_;
+    std::string path_;
     std::unique_ptr<OpenFile> file_;
+    std::unique_ptr<PendingSave> save_;
+    OpenFile* io_ = nullptr;  // file_ or the save's temporary file
+    bool lastWasSave_ = false;
+    bool damaged_ = false;
     uint64_t position_ = 0;
     int lastError_ = 0;
 };

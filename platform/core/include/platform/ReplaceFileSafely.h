@@ -1,15 +1,24 @@
 #pragma once
-// Saving a whole file so that a crash or a full disk never leaves half of it: the new contents
-// go to a temporary file beside the file being replaced, are flushed, and are renamed over it.
-//
-// Use this for every save that replaces a file as a whole (device lists, settings files, the
-// channel table, exports of the message list ...):
-//   - A symbolic link (or a chain of them) is followed: the file it finally names is replaced
-//     and the link stays a link. A dangling link creates the file it names.
-//   - A file that exists keeps its permission bits; a new one gets newFileMode (0600 for files
-//     holding passwords, 0644 otherwise), not lowered by the umask.
-//   - A target that exists and is not a regular file (a folder, a FIFO, a device) is refused
-//     and left alone, as is a path whose links loop.
+// Saving a whole file held in memory, by the one save policy every program uses (streamed files
+// - exports, snapshots, AVI parts - take the same policy through File::beginSave):
+//   - A symbolic link (or a chain of them) is followed: the file it finally names is written
+//     and the links stay links. A dangling link creates the file it names.
+//   - A target that is not a regular file (a folder, a FIFO, a device), a loop of links, and a
+//     file the user may not write (no write permission; for root, no write bit at all, e.g.
+//     mode 444) are refused and left alone, with a message that names the file.
+//   - An existing file with more than one hard link, whose owner or group a new file could not
+//     be given (the user is not root and not its owner, or not in its group), or in a folder
+//     the user cannot write, is written in place: its old bytes are kept in memory, room for
+//     the new size is reserved, the new bytes written, the file cut to size and flushed; on a
+//     failure the old bytes are put back. The file keeps its links, owner, mode and ACLs. The
+//     exclusive share lock is taken meanwhile (a File reader holding it: refused, EBUSY).
+//   - Otherwise the new contents go to a temporary file beside the target, which is flushed,
+//     given the old file's mode and (where permitted) owner and group, and renamed over it;
+//     then the folder is flushed. A reader that has the file open keeps the old bytes whole.
+//   - A new file gets newFileMode (0600 for files holding passwords, 0644 otherwise), not
+//     lowered by the umask.
+//   - A failure at any step (a full disk too) leaves the old file as it was and no temporary
+//     file behind, and says so in error.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,15 +30,11 @@ namespace platform {
 inline constexpr mode_t kNewFileMode = 0644;
 inline constexpr mode_t kPrivateFileMode = 0600;
 
-// True when path now holds exactly bytes. On failure the old file is untouched, no temporary
-// file is left, and error (when given) says why.
+// True when path now holds exactly bytes. On failure error (when given) names the file, says
+// why and whether the old file was left as it was.
 bool ReplaceFileSafely(const std::string& path, std::span<const uint8_t> bytes, mode_t newFileMode = kNewFileMode,
                        std::string* error = nullptr);
 bool ReplaceFileSafely(const std::string& path, std::string_view text, mode_t newFileMode = kNewFileMode,
                        std::string* error = nullptr);
-
-// The file a save to path writes: path itself, or the end of the chain of links it starts;
-// empty (and error set) when that is not a regular file or the links loop.
-std::string ResolveSaveTarget(const std::string& path, std::string* error = nullptr);
 
 } // namespace platform

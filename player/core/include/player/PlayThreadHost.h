@@ -16,6 +16,8 @@ public:
     virtual void FrameTimeChanged() = 0;
     // A frame was appended to the export: the red bar follows the progress bar.
     virtual void ExportAppended() = 0;
+    // Writing the export failed (it was abandoned): stop it and tell the user now.
+    virtual void ExportFailed() = 0;
 
 protected:
     ~PlayThreadHost() = default;

@@ -5,7 +5,8 @@
 //
 // An export target is refused when it is the recording being played or its index (the same
 // file by device and inode, so links and other spellings are caught too), after the
-// extension was added: an export opens its file truncated.
+// extension was added; an existing file is replaced only when the user says so, as the save
+// dialogs ask.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -58,7 +59,8 @@ public:
     void SpeedButtonClearChClick();
     void LabeledEditFileNameChange();
     // OK: completes the extension and checks the target. False when the target was refused
-    // (the name is emptied and the dialog stays open).
+    // (the name is emptied and the dialog stays open) or is a file the user chose not to
+    // replace (the dialog stays open).
     bool BitBtnOKClick();
 
     // True when path is the recording or its index (through links too).
@@ -82,6 +84,7 @@ public:
 
 private:
     bool refuseInUse(std::string& name);
+    bool confirmReplace(const std::string& name) const;
 
     ExportSource source_;
     Services services_;

@@ -42,6 +42,7 @@ inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_PLAYBACK_STOPPED = platform::WM_USER + 10;
 inline constexpr std::uint32_t WM_FRAME_TIME = platform::WM_USER + 11;
 inline constexpr std::uint32_t WM_EXPORT_APPENDED = platform::WM_USER + 12;
+inline constexpr std::uint32_t WM_EXPORT_FAILED = platform::WM_USER + 13;
 
 // What the form is given by the program (or a test).
 struct FormServices {
@@ -217,6 +218,7 @@ private:
     void PlaybackStopped() override;
     void FrameTimeChanged() override;
     void ExportAppended() override;
+    void ExportFailed() override;
 
     // skin::SkinHost
     void ButtonClick(int entry) override;
@@ -252,6 +254,7 @@ private:
     void presetExportChannels(TFormSaveRecordFile& dialog) const;
     std::vector<std::string> recordingInUse() const;
     bool writeSnapshot(const std::string& path, const std::vector<std::uint8_t>& jpeg);
+    void endExport();
 
     FormServices services_;
     std::unique_ptr<PlayClock> ownClock_;

@@ -33,6 +33,7 @@ public:
     virtual bool SeekPosition(uint32_t offset);
     virtual bool OpenInputFile();
     virtual void CloseInputFile();
+    // An export is written aside and takes its name when CloseRecordFile completes it.
     virtual bool OpenRecordFile();
     virtual void CloseRecordFile();
     virtual bool WriteRecordFrame();
@@ -43,6 +44,10 @@ public:
     // rowOrder 2 = rows stored bottom-up, anything else top-down.
     virtual bool ParseImageVbi(const uint8_t* picture, int rowOrder);
     virtual ~CVImageData();
+    // After the fixed slots. The export's failure for the user ("<file>: <reason>" and whether
+    // an old file was kept), empty while none: OpenRecordFile could not start it, an append
+    // failed (the export was abandoned there) or CloseRecordFile could not complete it.
+    virtual std::string RecordFileError() const;
 
     uint8_t Channel = 0;
     uint8_t StatusFlags[4] = {0, 0, 0, 0};

@@ -44,6 +44,7 @@ public:
     // Appends the record of the frame the last step decoded, exactly as read; the export
     // starts with the recording's own file header, so it is a ".dat" file again.
     bool WriteRecordFrame() override;
+    std::string RecordFileError() const override;
     bool ReservedCheck() override;
     bool ParseHeaderVbi(const uint8_t* bits) override;
     bool ParseImageVbi(const uint8_t* picture, int rowOrder) override;

@@ -35,6 +35,7 @@ public:
     bool OpenRecordFile() override;
     void CloseRecordFile() override;
     bool WriteRecordFrame() override;
+    std::string RecordFileError() const override;
     bool ReservedCheck() override;
     bool ParseHeaderVbi(const uint8_t* bits) override;
     bool ParseImageVbi(const uint8_t* picture, int rowOrder) override;

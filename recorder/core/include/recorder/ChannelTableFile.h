@@ -16,12 +16,14 @@ enum class TableLoadResult { Loaded, Missing, WrongSize, ReadError };
 bool loadChannelTableImage(ChannelTable& table, std::span<const uint8_t> image);
 
 // Fills the table from the file only when it has exactly the table's size and reads whole;
-// otherwise the table keeps what it holds.
+// otherwise the table keeps what it holds. A folder, FIFO or device is WrongSize, found without
+// waiting (the platform's ReadWholeFile).
 TableLoadResult loadChannelTableFile(ChannelTable& table, const std::string& path);
 
-// Writes the table's memory image unchanged. The file holds passwords: it is written with mode
-// 0600 to a temporary file beside it, flushed and renamed over the old one, so a failure at any
-// step keeps the previous settings. False when anything failed.
-bool saveChannelTableFile(const ChannelTable& table, const std::string& path);
+// Writes the table's memory image unchanged, by the save policy of platform ReplaceFileSafely:
+// a new file gets mode 0600 (it holds passwords); an existing one keeps its mode, owner, links;
+// a failure at any step keeps the previous settings. False (error, when given, naming the file
+// and why) when anything failed.
+bool saveChannelTableFile(const ChannelTable& table, const std::string& path, std::string* error = nullptr);
 
 } // namespace recorder

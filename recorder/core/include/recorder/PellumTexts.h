@@ -36,6 +36,6 @@ inline constexpr const char* kDbtFilter = "DBT Files (*.dbt)|*.dbt|All Files (*.
 inline constexpr const char* kAviFilter = "AVI Files (*.avi)|*.avi|All Files (*.*)|*.*||";
 // Ours: the dialog's refusals the recorder did not report.
 inline constexpr const char* kNoFramesRecorded = "This recording holds no frames.";
-inline constexpr const char* kPathTooLong = "The file path is too long (at most 259 characters).";
+inline constexpr const char* kPathTooLong = "The file path is too long (at most 259 bytes).";
 
 } // namespace recorder::texts

@@ -66,9 +66,10 @@ public:
     // The export: one line per row in the list's order, fields joined by "," and ended by a
     // line feed; a field holding a comma, a quote or a line break is quoted.
     std::string CsvText() const;
-    // Writes CsvText through a temporary file beside `path` and a rename; false (nothing
-    // changed at `path`) when it cannot be written.
-    bool WriteCsv(const std::string& path) const;
+    // Writes CsvText by the save policy every file takes (platform ReplaceFileSafely: a link
+    // stays a link, mode, owner and hard links are kept, a new file gets 0644); false (nothing
+    // changed at `path`, error says why) when it cannot be written.
+    bool WriteCsv(const std::string& path, std::string* error = nullptr) const;
 
     void SetObserver(Observer* observer) { Watcher = observer; }
 

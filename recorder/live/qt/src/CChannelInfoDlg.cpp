@@ -12,6 +12,9 @@
 namespace recorder::qt {
 namespace {
 
+// A line edit's frame and text margins around its text.
+constexpr int kEditTextRoom = 16;
+
 QLineEdit* readOnlyEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
@@ -33,6 +36,9 @@ CChannelInfoDlg::CChannelInfoDlg(ChannelWindowModel& owner, QWidget* parent)
     ChannelEdit = readOnlyEdit(this);
     NameEdit = readOnlyEdit(this);
     TimeEdit = readOnlyEdit(this);
+    // The whole "yyyy/mm/dd hh:mm:ss" in sight, not scrolled to its end.
+    TimeEdit->setMinimumWidth(TimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) +
+                              kEditTextRoom);
     RecordingIcon = new QLabel(this);
     ConnectedIcon = new QLabel(this);
     for (QLabel* icon : {RecordingIcon, ConnectedIcon}) icon->setFixedSize(kStateIconWidth, kStateIconHeight);

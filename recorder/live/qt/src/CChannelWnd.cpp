@@ -6,7 +6,10 @@
 #include "recorder/qt/ChannelStateIcons.h"
 #include "platform/DrawPicture.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +24,14 @@ const QRect kNameRect(QPoint(2, 2), QPoint(101, 17));   // (2, 2)-(102, 18)
 const QRect kTimeRect(QPoint(102, 2), QPoint(236, 17)); // (102, 2)-(237, 18)
 const QPoint kRecordIconAt(286, 2);
 const QPoint kConnectedIconAt(318, 2);
+// The columns of its 32 that each state image draws: the diskette 8 to 23, the connectors
+// 2 to 30.
+constexpr int kRecordDrawnLeft = 8, kRecordDrawnRight = 24;
+constexpr int kConnectedDrawnLeft = 2, kConnectedDrawnRight = 31;
+// In the narrow form: the drawn parts of the icons 2 pixels apart and 2 from the border, the
+// time 4 pixels before them and the name 4 before the time.
+constexpr int kIconGap = 2;
+constexpr int kTextGap = 4;
 
 ScreenRect toScreenRect(const QRect& rect) {
     return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
@@ -73,14 +84,18 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     painter.fillRect(QRect(0, 0, width(), kTitleHeight), Qt::black);
     const QRect client = rect().adjusted(kInset, kInset, -kInset, -kInset);
     painter.setPen(Qt::white);
-    painter.drawText(kNameRect.intersected(client), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromLocal8Bit(title.name.c_str()));
-    if (title.hasStamp)
-        painter.drawText(kTimeRect.intersected(client), Qt::AlignLeft | Qt::AlignTop,
-                         QString::fromStdString(title.timeText));
-    if (title.flags & CHANNEL_FLAG_RECORDING) painter.drawPixmap(kRecordIconAt, g_ChannelStateIcons(kStateIconRecording));
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString time = title.hasStamp ? QString::fromStdString(title.timeText) : QString();
+    const TitleStripLayout at = LayoutTitleStrip(width(), time.isEmpty() ? 0 : metrics.horizontalAdvance(time));
+    QString name = QString::fromLocal8Bit(title.name.c_str());
+    if (!at.partPositions) name = metrics.elidedText(name, Qt::ElideRight, std::max(0, at.name.width()));
+    painter.drawText(at.name.intersected(client), Qt::AlignLeft | Qt::AlignTop, name);
+    if (!time.isEmpty())
+        painter.drawText(at.time.intersected(client), (at.partPositions ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
+                         time);
+    if (title.flags & CHANNEL_FLAG_RECORDING) painter.drawPixmap(at.recordIcon, g_ChannelStateIcons(kStateIconRecording));
     if (title.flags & CHANNEL_FLAG_CONNECTED)
-        painter.drawPixmap(kConnectedIconAt, g_ChannelStateIcons(kStateIconConnected));
+        painter.drawPixmap(at.connectedIcon, g_ChannelStateIcons(kStateIconConnected));
     // Border: 2 pixels along the client edge, red for the current channel.
     QPen pen((title.flags & CHANNEL_FLAG_SELECTED) ? QColor(255, 0, 0) : QColor(0, 0, 0));
     pen.setWidth(2);
@@ -90,30 +105,50 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     painter.drawPolygon(QPolygon({QPoint(1, 1), QPoint(1, bottom - 1), QPoint(right - 1, bottom - 1), QPoint(right - 1, 1)}));
 }
 
+TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
+    TitleStripLayout layout;
+    const int right = width - kInset;  // the client's right edge (exclusive)
+    // The Part's time rectangle may run on to the recording icon's image.
+    const int partTimeRoom = kRecordIconAt.x() - kTimeRect.left();
+    if (kConnectedIconAt.x() + kStateIconWidth <= right && timeWidth <= partTimeRoom) {
+        layout.name = kNameRect;
+        layout.time = kTimeRect;
+        if (timeWidth > kTimeRect.width()) layout.time.setWidth(partTimeRoom);
+        layout.recordIcon = kRecordIconAt;
+        layout.connectedIcon = kConnectedIconAt;
+        return layout;
+    }
+    layout.partPositions = false;
+    const int connectedX = right - kIconGap - kConnectedDrawnRight;
+    const int recordX = connectedX + kConnectedDrawnLeft - kIconGap - kRecordDrawnRight;
+    const int recordLeft = recordX + kRecordDrawnLeft;  // where the icons' drawn parts begin
+    layout.connectedIcon = QPoint(connectedX, kTimeRect.top());
+    layout.recordIcon = QPoint(recordX, kTimeRect.top());
+    const int timeRight = recordLeft - kTextGap;
+    const int timeLeft = std::max(kNameRect.left(), timeRight - timeWidth);
+    layout.time = QRect(QPoint(timeLeft, kTimeRect.top()), QPoint(timeRight - 1, kTimeRect.bottom()));
+    const int nameRight = (timeWidth > 0 ? timeLeft : recordLeft) - kTextGap;
+    layout.name = QRect(QPoint(kNameRect.left(), kNameRect.top()), QPoint(nameRight - 1, kNameRect.bottom()));
+    return layout;
+}
+
+// The window takes its mouse events: passed on (QWidget's handlers ignore them), Qt would
+// deliver them to the dialog behind as events over its background.
 void CChannelWnd::mousePressEvent(QMouseEvent* event) {
-    QWidget::mousePressEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton && onClicked) onClicked(Model.GetChannelIndex());
 }
 
 void CChannelWnd::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && onDoubleClicked) onDoubleClicked(Model.GetChannelIndex());
-    QWidget::mouseDoubleClickEvent(event);
+    QWidget::mouseDoubleClickEvent(event);  // a press as well, through mousePressEvent
 }
 
+// A move over the background posts hover -1, which hides the pop-up this move shows: the move
+// must not reach the dialog.
 void CChannelWnd::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
     if (onHover) onHover(Model.GetChannelIndex());
-    QWidget::mouseMoveEvent(event);
-}
-
-void CChannelWnd::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    Model.SetFlags(CHANNEL_FLAG_SELECTED, 0);
-}
-
-void CChannelWnd::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    // The current channel keeps its red border; the dialog clears it when another is chosen.
-    Model.SetFlags(0, 0);
 }
 
 void CChannelWnd::showEvent(QShowEvent* event) {

@@ -13,7 +13,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QImage>
@@ -89,13 +92,86 @@ TEST(CChannelWnd, PaintsTitleIconsBorderAndTheDecodedPicture) {
     EXPECT_FALSE(isBlack(shot.pixel(180, 160)));
 }
 
+// In the 16 view a window is about 200 pixels wide: the Part's icon places (286 and 318) lie
+// outside it. The icons go to the right edge, the time whole before them.
+TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) {
+    CChannelWnd window(0);
+    window.resize(211, 190);
+    window.model().Setup("Camera 1", 0);
+    window.model().SetFlags(CHANNEL_FLAG_RECORDING | CHANNEL_FLAG_CONNECTED, 0);
+    window.show();
+    CFramePool pool;
+    ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
+    jpegtest::EncodeOptions options = jpegtest::Layout(352, 288, 3);
+    options.camera = true;
+    const platform::SYSTEMTIME stamp{2026, 12, 4, 17, 17, 11, 59, 0};
+    window.model().Push(frameOf(pool, jpegtest::EncodeJpeg(options), &stamp));
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 1; }));
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    saveShot(window, "channel_window_narrow.png");
+
+    const int timeWidth = QFontMetrics(window.font()).horizontalAdvance("2026/12/17 17:11:59");
+    const TitleStripLayout at = CChannelWnd::LayoutTitleStrip(window.width(), timeWidth);
+    EXPECT_FALSE(at.partPositions);
+    EXPECT_GE(at.time.width(), timeWidth) << "the time is whole";
+    EXPECT_GE(at.time.left(), 2);
+    EXPECT_LT(at.time.right(), at.recordIcon.x() + 8) << "before the recording icon's drawing";
+    EXPECT_LT(at.recordIcon.x() + 24, at.connectedIcon.x() + 2 + 1) << "the icons do not overlap";
+    EXPECT_LE(at.connectedIcon.x() + 31, window.width() - 2) << "inside the window";
+    auto lit = [&](int left, int right) {
+        int count = 0;
+        for (int x = left; x < right; ++x)
+            for (int y = 3; y < 18; ++y) count += !isBlack(shot.pixel(x, y));
+        return count;
+    };
+    EXPECT_GT(lit(at.recordIcon.x() + 8, at.recordIcon.x() + 24), 20) << "recording icon";
+    EXPECT_GT(lit(at.connectedIcon.x() + 2, at.connectedIcon.x() + 31), 20) << "connection icon";
+    EXPECT_GT(lit(at.time.right() - 7, at.time.right() + 1), 5) << "the seconds' last digit";
+    EXPECT_GT(lit(at.time.left(), at.time.left() + 8), 5) << "the year's first digit";
+
+    // Where they fit, the Part's places hold: the 4 and the 1 view.
+    for (int width : {360, 420, 846}) {
+        const TitleStripLayout part = CChannelWnd::LayoutTitleStrip(width, timeWidth);
+        EXPECT_TRUE(part.partPositions) << width;
+        EXPECT_EQ(part.recordIcon, QPoint(286, 2)) << width;
+        EXPECT_EQ(part.connectedIcon, QPoint(318, 2)) << width;
+        EXPECT_EQ(part.name, QRect(QPoint(2, 2), QPoint(101, 17))) << width;
+        EXPECT_EQ(part.time.left(), 102) << width;
+        EXPECT_GE(part.time.width(), timeWidth) << width;
+        EXPECT_GE(part.time.width(), 135) << width;
+    }
+}
+
+namespace {
+
+// The dialog behind the channel windows: counts the mouse moves that reach it.
+class MoveCounter : public QWidget {
+public:
+    MoveCounter() { setMouseTracking(true); }
+    int moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        ++moves;
+        QWidget::mouseMoveEvent(event);
+    }
+};
+
+} // namespace
+
 TEST(CChannelWnd, HiddenWindowDoesNotDecodeAndReportsMouseToTheDialog) {
-    QWidget dialog;
+    MoveCounter dialog;
+    dialog.resize(400, 300);
     auto* window = new CChannelWnd(5, &dialog);
-    window->resize(200, 160);
+    window->setGeometry(20, 20, 200, 160);
     uint32_t clicked = 99, hovered = 99;
+    int hovers = 0;
     window->onClicked = [&](uint32_t channel) { clicked = channel; };
-    window->onHover = [&](uint32_t channel) { hovered = channel; };
+    window->onHover = [&](uint32_t channel) {
+        hovered = channel;
+        ++hovers;
+    };
     dialog.show();
     window->hide();
     QApplication::processEvents();
@@ -104,12 +180,17 @@ TEST(CChannelWnd, HiddenWindowDoesNotDecodeAndReportsMouseToTheDialog) {
     QApplication::processEvents();
     EXPECT_TRUE(window->model().IsShowing());
 
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(window, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(60, 60), QPointF(60, 60), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(window, &move);
-    EXPECT_EQ(clicked, 5u);
+    // The mouse as the window system moves it: over the background, then over the window.
+    QTest::mouseMove(&dialog, QPoint(300, 250));
+    const int backgroundMoves = dialog.moves;
+    EXPECT_GT(backgroundMoves, 0);
+    QTest::mouseMove(window, QPoint(60, 60));
+    QTest::mouseMove(window, QPoint(70, 65));
     EXPECT_EQ(hovered, 5u);
+    EXPECT_EQ(hovers, 2);
+    EXPECT_EQ(dialog.moves, backgroundMoves) << "the window takes its moves; the dialog would hide the pop-up";
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(clicked, 5u);
 }
 
 TEST(CChannelInfoDlg, FillShowsNumberNameTimeAndIcons) {
@@ -133,27 +214,95 @@ TEST(CChannelInfoDlg, FillShowsNumberNameTimeAndIcons) {
     EXPECT_FALSE(popup->isVisible());
 }
 
+namespace {
+
+// Clicks a heading as the mouse does, on the header's viewport: a first-row section, or the
+// second row (the message column).
+void clickHeading(CMessageListCtrl& list, int column) {
+    CSortArrowHeader* heading = list.sortHeader();
+    QPoint at;
+    if (column == heading->GetSecondRowSection()) {
+        at = heading->GetSecondRowRect().center();
+    } else {
+        at = QPoint(heading->sectionViewportPosition(column) + heading->sectionSize(column) / 2,
+                    heading->GetSecondRowRect().top() / 2);
+    }
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
 TEST(CMessageListCtrl, FollowsTheRowsAndSortsOnHeadingClicks) {
     MessageListModel rows;
     rows.SetHeadings(texts::kMessageListHeadings);
     CMessageListCtrl list(rows);
     list.resize(400, 200);
     EXPECT_EQ(list.model()->columnCount(), 4);
-    EXPECT_EQ(list.columnWidth(2), 115);
     EXPECT_EQ(list.model()->headerData(3, Qt::Horizontal).toString(), "Message");
     rows.AddItem({"03", "Gate", "2004/01/02 03:04:05", "Network close."});
     rows.AddItem({"01", "Lobby", "2004/01/02 03:04:06", "Network connect."});
     EXPECT_EQ(list.model()->rowCount(), 2);
     list.show();
-    emit list.header()->sectionClicked(0);
+    QApplication::processEvents();
+    clickHeading(list, 0);
     EXPECT_EQ(list.model()->index(0, 1).data().toString(), "Lobby");
-    emit list.header()->sectionClicked(0);
+    clickHeading(list, 0);
     EXPECT_EQ(list.model()->index(0, 1).data().toString(), "Gate");
     EXPECT_EQ(list.sortHeader()->GetSortColumn(), 0);
     EXPECT_FALSE(list.sortHeader()->IsAscending());
+    // The message heading, in the header's second row.
+    clickHeading(list, 3);
+    EXPECT_EQ(list.sortHeader()->GetSortColumn(), 3);
+    EXPECT_EQ(list.model()->index(0, 3).data().toString(), "Network close.");
+    // A double click is two clicks: the order flips twice.
+    const QPoint time(list.sortHeader()->sectionViewportPosition(2) + 5, 5);
+    QTest::mouseClick(list.sortHeader()->viewport(), Qt::LeftButton, {}, time);
+    QTest::mouseDClick(list.sortHeader()->viewport(), Qt::LeftButton, {}, time);
+    QTest::mouseRelease(list.sortHeader()->viewport(), Qt::LeftButton, {}, time);
+    EXPECT_EQ(list.sortHeader()->GetSortColumn(), 2);
+    EXPECT_FALSE(list.sortHeader()->IsAscending()) << "ascending on the click, descending on the double click";
+    EXPECT_EQ(list.model()->index(0, 1).data().toString(), "Lobby");
     saveShot(list, "message_list.png");
     rows.DeleteAllItems();
     EXPECT_EQ(list.model()->rowCount(), 0);
+}
+
+// The panel gives the list about 205 pixels (190 beside its scroll bar): the Part's columns
+// (20, 54, 115, 192) would show "Came..." and "2026/12/17 17:..." and no message. Two lines a
+// row keep each part readable.
+TEST(CMessageListCtrl, ARowIsReadableInTheNarrowPanel) {
+    MessageListModel rows;
+    rows.SetHeadings(texts::kMessageListHeadings);
+    CMessageListCtrl list(rows);
+    list.resize(205, 240);
+    for (int i = 0; i < 30; ++i)  // enough for the vertical scroll bar
+        rows.AddItem({"16", "Camera 16", "2026/12/17 17:11:05", "Max size raised to 235 MB."});
+    list.show();
+    QApplication::processEvents();
+    const CMessageListCtrl::ShownRow shown = list.GetShownRow(0);
+    EXPECT_EQ(shown.id, "16");
+    EXPECT_EQ(shown.name, "Camera 16");
+    EXPECT_EQ(shown.time, "17:11:05");
+    EXPECT_EQ(shown.message, "Max size raised to 235 MB.");
+    // Every heading whole; the columns fit the list's width.
+    CSortArrowHeader* heading = list.sortHeader();
+    int used = 0;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(heading->sectionSize(c), heading->sectionSizeHint(c)) << c;
+        used += heading->sectionSize(c);
+    }
+    EXPECT_LE(used, list.viewport()->width());
+    EXPECT_GE(heading->GetSecondRowRect().width(), heading->sectionSizeHint(3));
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    // The tooltip holds the whole row, with the date.
+    EXPECT_EQ(list.model()->index(0, 2).data(Qt::ToolTipRole).toString(),
+              "16  Camera 16  2026/12/17 17:11:05  Max size raised to 235 MB.");
+    saveShot(list, "message_list_panel.png");
+    // A name longer than its room is cut with "...", never running into the time.
+    rows.AddItem({"02", "Entrance camera of the north gate", "2026/12/17 17:11:06", "Network connect."});
+    const CMessageListCtrl::ShownRow longName = list.GetShownRow(30);
+    EXPECT_TRUE(longName.name.endsWith(QChar(0x2026))) << longName.name.toStdString();
+    EXPECT_LE(QFontMetrics(list.font()).horizontalAdvance(longName.name), heading->sectionSize(1));
 }
 
 TEST(CIconStatic, LogoIsNinetyByThirty) {

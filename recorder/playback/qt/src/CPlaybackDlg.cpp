@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace recorder {
 namespace {
@@ -113,9 +116,22 @@ void CPlaybackDlg::BuildControls() {
     PauseButton = button("Pause", kPause);
     PrevButton = button("Prev", kPrev);
     NextButton = button("Next", kNext);
-    place(new QLabel("Playback Speed :", this), at.rect(kSpeedLabel));
+    SpeedLabel = place(new QLabel("Playback Speed :", this), at.rect(kSpeedLabel));
     SpeedList = new QComboBox(this);
     SpeedList->setGeometry(at.dropDown(kSpeedList, SpeedList->sizeHint().height()));
+    // The Part's label is narrower than its text in this font: the label grows to its text and
+    // the speed list moves right by as much (there is room before the dialog's edge).
+    const QSize text = SpeedLabel->sizeHint();
+    QRect label = SpeedLabel->geometry();
+    if (text.width() > label.width() || text.height() > label.height()) {
+        label.setWidth(std::max(label.width(), text.width()));
+        label.setHeight(std::max(label.height(), text.height()));
+        label.moveCenter(QPoint(label.center().x(), SpeedList->geometry().center().y()));
+        SpeedLabel->setGeometry(label);
+        const int gap = at.rect(kSpeedList).left() - at.rect(kSpeedLabel).right();
+        const int shift = label.right() + gap - SpeedList->geometry().left();
+        if (shift > 0) SpeedList->move(SpeedList->x() + shift, SpeedList->y());
+    }
     Slider = place(new SelectionSlider(this), at.rect(kSlider));
     SelStartButton = button("SelStart", kSelStart);
     SelEndButton = button("SelEnd", kSelEnd);
@@ -150,17 +166,27 @@ void CPlaybackDlg::OnInitDialog() {
     {
         const QSignalBlocker blockChannels(ChannelList);
         const QSignalBlocker blockSpeeds(SpeedList);
-        Controller->OnInitDialog(); // may already ask for a file ("Other File ...")
-        for (const std::string& entry : Controller->GetChannelEntries())
-            ChannelList->addItem(QString::fromStdString(entry));
-        for (const std::string& entry : Controller->GetSpeedEntries())
-            SpeedList->addItem(QString::fromStdString(entry));
+        // Fills the lists (Refresh, called before the recording opens), then may ask for a file
+        // ("Other File ...") or tell that the recording holds no frames.
+        Controller->OnInitDialog();
     }
     Refresh();
 }
 
+// The lists, once the controller has made their entries: filled before anything is asked.
+void CPlaybackDlg::FillLists() {
+    if (ChannelList->count() == 0)
+        for (const std::string& entry : Controller->GetChannelEntries())
+            ChannelList->addItem(QString::fromStdString(entry));
+    if (SpeedList->count() == 0)
+        for (const std::string& entry : Controller->GetSpeedEntries())
+            SpeedList->addItem(QString::fromStdString(entry));
+}
+
+// The dialog shows before the preselected recording opens: what that says ("This recording
+// holds no frames.", the file chooser of "Other File ...") comes up over the dialog.
 int CPlaybackDlg::exec() {
-    OnInitDialog();
+    if (!Initialised) QTimer::singleShot(0, this, [this] { OnInitDialog(); });
     return QDialog::exec();
 }
 
@@ -169,6 +195,7 @@ void CPlaybackDlg::Refresh() {
     const QSignalBlocker blockChannels(ChannelList);
     const QSignalBlocker blockSpeeds(SpeedList);
     const QSignalBlocker blockSlider(Slider);
+    FillLists();
     if (ChannelList->count() > 0) ChannelList->setCurrentIndex(c.GetChannelEntry());
     if (SpeedList->count() > 0) SpeedList->setCurrentIndex(c.GetSpeedEntry());
     const PlaybackSlider& s = c.GetSlider();

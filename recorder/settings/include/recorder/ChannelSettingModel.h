@@ -51,7 +51,9 @@ public:
     // it is Loaded. "Invalid File" is the caller's to show.
     SettingLoadResult Load(const std::string& path);
     // "Save..." after StoreAllPages: false means "Unable To Save!".
-    bool Save(const std::string& path) const { return saveSettingFile(table_, path); }
+    bool Save(const std::string& path, std::string* error = nullptr) const {
+        return saveSettingFile(table_, path, error);
+    }
 
     // "Paste": the clipboard's text into the pages from firstPage on, with the messages of a
     // clipboard that cannot be read.

@@ -25,10 +25,11 @@ bool loadSettingImage(ChannelTable& table, std::span<const uint8_t> image);
 
 SettingLoadResult loadSettingFile(ChannelTable& table, const std::string& path);
 
-// Through a temporary file renamed over the old one (ReplaceFileSafely), every byte counted: a
-// new file gets mode 0600 (it holds passwords), an existing one keeps its bits, a symbolic link
-// stays a link and its target gets the table. False when anything failed; the old file is then
+// By the save policy of platform ReplaceFileSafely, every byte counted: a new file gets mode
+// 0600 (it holds passwords), an existing one keeps its bits, owner and hard links, a symbolic
+// link stays a link and its target gets the table, a write-protected file is refused. False
+// when anything failed (error, when given, names the file and says why); the old file is then
 // unchanged.
-bool saveSettingFile(const ChannelTable& table, const std::string& path);
+bool saveSettingFile(const ChannelTable& table, const std::string& path, std::string* error = nullptr);
 
 } // namespace recorder

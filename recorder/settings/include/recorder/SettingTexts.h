@@ -55,7 +55,9 @@ inline constexpr const char* kSaveButton = "Save...";
 inline constexpr const char* kPasteButton = "Paste";
 
 // Input checks (the record's text fields hold 259 bytes and a NUL).
-inline constexpr const char* kTextTooLongFormat = "\"%s\" is longer than 259 characters.";
+// The record holds 259 bytes of a text; a letter outside ASCII takes 2 to 4 of them (UTF-8).
+inline constexpr const char* kTextTooLongFormat =
+    "\"%s\" is longer than 259 bytes (a letter outside ASCII counts 2 to 4).";
 inline constexpr const char* kPortOutOfRange = "\"Host Port\" must be empty (port 80) or a number from 1 to 65535.";
 inline constexpr const char* kMaxSizeOutOfRangeFormat = "\"Max size\" must be a number from 0 to %u MB.";
 inline constexpr const char* kMaxSizeHintFormat = "Smaller sizes record with %u MB; 0 records nothing.";

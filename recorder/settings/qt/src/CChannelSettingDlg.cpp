@@ -122,7 +122,8 @@ void CChannelSettingDlg::Save() {
     request.filter = texts::kSettingFilter;
     auto chosen = services_.files.choose(request);
     if (!chosen || !StoreAllPages()) return;
-    if (!model_.Save(chosen->path)) Tell(texts::kUnableToSave);
+    std::string error;
+    if (!model_.Save(chosen->path, &error)) Tell(std::string(texts::kUnableToSave) + "\n\n" + error);
 }
 
 void CChannelSettingDlg::Load() {

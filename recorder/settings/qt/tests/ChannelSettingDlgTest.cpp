@@ -14,6 +14,7 @@
 #include "StreamFixtures.h"
 #include "TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace recorder {
 namespace {
@@ -47,12 +50,13 @@ protected:
     }
     // Presses on one tab and lets go over another tab, or beside the tabs (-1).
     static void drag(CChannelTabCtrl* tabs, int from, int onto) {
-        QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(from).center());
+        const QPoint start = tabs->tabRect(from).center();
+        QTest::mousePress(tabs, Qt::LeftButton, {}, start);
         const QPoint to = onto >= 0 ? tabs->tabRect(onto).center()
                                     : QPoint(tabs->tabRect(tabs->count() - 1).right() + 40, tabs->height() / 2);
         ASSERT_EQ(tabs->tabAt(to), onto);
-        QMouseEvent move(QEvent::MouseMove, to, tabs->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(tabs, &move);
+        QTest::mouseMove(tabs, (start + to) / 2);  // with the button held
+        QTest::mouseMove(tabs, to);
         QTest::mouseRelease(tabs, Qt::LeftButton, {}, to);
         QApplication::processEvents();  // the posted command
     }
@@ -62,6 +66,30 @@ protected:
     platform::FakeClipboard clipboard;
     ChannelSettingServices services;
 };
+
+// A click of the mouse.
+void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Replaces an edit's text as a user does: click into it, select all, type.
+void type(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// A click on the page's tab.
+void showTab(CChannelSettingDlg& dialog, int page) {
+    CChannelTabCtrl* tabs = dialog.TabCtrl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QApplication::processEvents();
+}
+
+// Chooses a list entry with the keyboard, from the top.
+void choose(QComboBox* list, int entry) {
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < entry; ++i) QTest::keyClick(list, Qt::Key_Down);
+}
 
 // Runs the dialog as the main dialog does, with `user` acting on it once it is up.
 bool runWith(ChannelTable& table, ChannelSettingServices& services, uint32_t first,
@@ -81,16 +109,18 @@ TEST_F(ChannelSettingDlgTest, TheTableChangesOnlyOnOk) {
     EXPECT_FALSE(runWith(table, services, 2, [](CChannelSettingDlg& dialog) {
         EXPECT_EQ(dialog.ShownPage(), 2);
         EXPECT_EQ(dialog.TabCtrl()->currentIndex(), 2);
-        dialog.Page(2)->HostEdit()->setText("10.0.0.5");
-        dialog.CancelButton()->click();
+        type(dialog.Page(2)->HostEdit(), "10.0.0.5");
+        click(dialog.CancelButton());
     }));
     EXPECT_EQ(imageOf(table), before);
 
     EXPECT_TRUE(runWith(table, services, 0, [](CChannelSettingDlg& dialog) {
-        dialog.Page(2)->HostEdit()->setText("10.0.0.5");
-        dialog.Page(2)->RateList()->setCurrentIndex(6);
-        dialog.Page(15)->MaxSizeEdit()->setText("2048");
-        dialog.OkButton()->click();
+        showTab(dialog, 2);
+        type(dialog.Page(2)->HostEdit(), "10.0.0.5");
+        choose(dialog.Page(2)->RateList(), 6);
+        showTab(dialog, 15);
+        type(dialog.Page(15)->MaxSizeEdit(), "2048");
+        click(dialog.OkButton());
     }));
     EXPECT_EQ(&table, address);
     EXPECT_EQ(fieldText(table[2].Host), "10.0.0.5");
@@ -104,18 +134,19 @@ TEST_F(ChannelSettingDlgTest, OkStaysOpenOnInputARecordCannotHold) {
     ChannelTable table("kiwi");
     const std::vector<uint8_t> before = imageOf(table);
     EXPECT_FALSE(runWith(table, services, 0, [this](CChannelSettingDlg& dialog) {
-        dialog.Page(9)->PortEdit()->setText("70000");
-        dialog.OkButton()->click();
+        showTab(dialog, 9);
+        type(dialog.Page(9)->PortEdit(), "70000");
+        click(dialog.OkButton());
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.ShownPage(), 9);
         EXPECT_EQ(dialog.TabCtrl()->currentIndex(), 9);
         EXPECT_EQ(messages(), std::vector<std::string>{"\"Host Port\" must be empty (port 80) or a number from 1 to 65535."});
-        dialog.Page(9)->PortEdit()->setText("8080");
-        dialog.Page(9)->MaxSizeEdit()->setText("-1");
-        dialog.OkButton()->click();
+        type(dialog.Page(9)->PortEdit(), "8080");
+        type(dialog.Page(9)->MaxSizeEdit(), "-1");
+        click(dialog.OkButton());
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(boxes.shown.size(), 2u);
-        dialog.CancelButton()->click();
+        click(dialog.CancelButton());
     }));
     EXPECT_EQ(imageOf(table), before);
 }
@@ -216,8 +247,8 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
     dialog.show();
     files.setNextPath(good);
     files.setNextPath(good);
-    dialog.LoadButton()->click();
-    dialog.LoadButton()->click();
+    click(dialog.LoadButton());
+    click(dialog.LoadButton());
     CChannelPageDlg* page = dialog.Page(4);
     EXPECT_EQ(page->CameraList()->count(), 4);
     EXPECT_EQ(page->SizeList()->count(), 3);
@@ -230,17 +261,18 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
     EXPECT_TRUE(files.requests[0].fileMustExist);
     EXPECT_EQ(files.requests[0].filter, "Setting Files (*.rsf)|*.rsf|All Files|*.*||");
 
-    page->HostEdit()->setText("typed");
+    showTab(dialog, 4);
+    type(page->HostEdit(), "typed");
     files.setNextPath(dir.file("long.rsf"));
-    dialog.LoadButton()->click();
+    click(dialog.LoadButton());
     EXPECT_EQ(messages(), std::vector<std::string>{"Invalid File"});
     EXPECT_EQ(page->HostEdit()->text(), "typed");
 
     files.setNextCancel();
-    dialog.SaveButton()->click();
+    click(dialog.SaveButton());
     const std::string out = dir.file("ChanInfo.rsf");
     files.setNextPath(out);
-    dialog.SaveButton()->click();
+    click(dialog.SaveButton());
     EXPECT_EQ(files.requests.back().fileName, "ChanInfo");
     EXPECT_EQ(files.requests.back().defaultExtension, "rsf");
     EXPECT_FALSE(files.requests.back().overwritePrompt);
@@ -252,20 +284,36 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
 
     files.setNextPath(dir.file("missing/folder.rsf"));
     dialog.SaveButton()->click();
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid File", "Unable To Save!"}));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], "Invalid File");
+    // The dialog's own words, then which file and why.
+    EXPECT_TRUE(messages()[1].starts_with("Unable To Save!\n\n" + dir.file("missing/folder.rsf") + ": "))
+        << messages()[1];
+
+    // A write-protected file is refused and left as it was.
+    ::chmod(out.c_str(), 0444);
+    page->HostEdit()->setText("protected");
+    files.setNextPath(out);
+    dialog.SaveButton()->click();
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_NE(messages()[2].find(out + ": permission denied"), std::string::npos) << messages()[2];
+    EXPECT_NE(messages()[2].find("left as it was"), std::string::npos) << messages()[2];
+    EXPECT_EQ(readBytes(out), imageOf(expected));
 }
 
 TEST_F(ChannelSettingDlgTest, PasteFillsPagesFromTheSelectedTabAndShowsTheLast) {
     CChannelSettingDlg dialog(ChannelTable("kiwi"), services);
     dialog.SetFirstPage(13);
     dialog.show();
-    dialog.Page(14)->UserEdit()->setText("admin");
-    dialog.Page(14)->NameEdit()->setText("old name");
+    showTab(dialog, 14);
+    type(dialog.Page(14)->UserEdit(), "admin");
+    type(dialog.Page(14)->NameEdit(), "old name");
+    showTab(dialog, 13);
     std::string text = "DVR_MACHINE_PROPERTY\r\n==========\r\n";
     for (int i = 1; i <= 3; ++i)
         text += "IPAddress:10.0.0." + std::to_string(i) + "\r\nPort:8" + std::to_string(i) + "\r\n==========\r\n";
     clipboard.setText(text);
-    dialog.PasteButton()->click();
+    click(dialog.PasteButton());
     EXPECT_EQ(dialog.Page(13)->HostEdit()->text(), "10.0.0.1");
     EXPECT_EQ(dialog.Page(14)->HostEdit()->text(), "10.0.0.2");
     EXPECT_EQ(dialog.Page(15)->HostEdit()->text(), "10.0.0.3");
@@ -277,7 +325,7 @@ TEST_F(ChannelSettingDlgTest, PasteFillsPagesFromTheSelectedTabAndShowsTheLast) 
     EXPECT_TRUE(boxes.shown.empty());
 
     clipboard.setText("DVR_MACHINE_PROPERTY\nIPAddress:1\n");
-    dialog.PasteButton()->click();
+    click(dialog.PasteButton());
     EXPECT_EQ(messages(), std::vector<std::string>{"Clipboard data invalid"});
 }
 
@@ -285,7 +333,8 @@ TEST_F(ChannelSettingDlgTest, BrowseProposesTheChannelsRecordingFile) {
     CChannelSettingDlg dialog(ChannelTable("kiwi"), services);
     dialog.show();
     files.setNextPath("/recordings/gate.dbt");
-    dialog.Page(6)->BrowseButton()->click();
+    showTab(dialog, 6);
+    click(dialog.Page(6)->BrowseButton());
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_EQ(files.requests[0].mode, platform::FileDialogRequest::Mode::Save);
     EXPECT_EQ(files.requests[0].fileName, "chl07");
@@ -294,7 +343,7 @@ TEST_F(ChannelSettingDlgTest, BrowseProposesTheChannelsRecordingFile) {
     EXPECT_EQ(files.requests[0].filter, "DBT Files (*.dbt)|*.dbt|All Files (*.*)|*.*||");
     EXPECT_EQ(dialog.Page(6)->FilePathEdit()->text(), "/recordings/gate.dbt");
     files.setNextCancel();
-    dialog.Page(6)->BrowseButton()->click();
+    click(dialog.Page(6)->BrowseButton());
     EXPECT_EQ(dialog.Page(6)->FilePathEdit()->text(), "/recordings/gate.dbt");
 }
 
@@ -342,15 +391,15 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     EXPECT_TRUE(dialog->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-preview.png"));
 
     // Another page: the first connection ends; its empty host previews nothing.
-    dialog->TabCtrl()->setCurrentIndex(1);
+    showTab(*dialog, 1);
     EXPECT_EQ(dialog->PreviewSink().GetSource(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.finished(); }, 8000));
 
     // "Connect" stores the page's edits and previews them.
     CChannelPageDlg* page = dialog->Page(1);
-    page->HostEdit()->setText("127.0.0.1");
-    page->PortEdit()->setText(QString::number(connected.port()));
-    page->SizeList()->setCurrentIndex(2);
+    type(page->HostEdit(), "127.0.0.1");
+    type(page->PortEdit(), QString::number(connected.port()));
+    choose(page->SizeList(), 2);
     QTest::keyClick(page->PortEdit(), Qt::Key_Return);  // Enter presses the shown page's "Connect"
     EXPECT_EQ(fieldText(dialog->Table()[1].Name), "(127.0.0.1)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Preview()->GetDecodeCount() > 0; }, 10000));
@@ -359,12 +408,13 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     EXPECT_NE(connected.request().find("GET /getimage?camera=1&fmt=qsif HTTP/1.0"), std::string::npos);
 
     // Refused input leaves the running preview alone.
-    page->PortEdit()->setText("0");
-    page->ConnectButton()->click();
+    type(page->PortEdit(), "0");
+    click(page->ConnectButton());
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(dialog->PreviewSink().GetSource(), nullptr);
 
-    dialog->reject();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->PreviewSink().GetSource(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return connected.finished(); }, 8000));
     dialog.reset();

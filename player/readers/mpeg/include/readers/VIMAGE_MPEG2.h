@@ -48,6 +48,7 @@ public:
     bool OpenRecordFile() override;
     void CloseRecordFile() override;
     bool WriteRecordFrame() override;
+    std::string RecordFileError() const override;
     bool ReservedCheck() override;
     bool ParseHeaderVbi(const uint8_t* bits) override;
     // picture: a luma plane of FrameWidth x FrameHeight bytes, top-down.

@@ -29,7 +29,8 @@ public:
     // Shows the window at the rectangle, or hides it.
     virtual void PlaceWindow(int channel, const std::optional<Rect>& rect) = 0;
 
-    // Gives the window the focus; the window marks itself selected.
+    // Gives the window the focus and marks it selected (its red border). Nothing else selects a
+    // window: a focus that arrives otherwise (a right click, the dialog activated) does not.
     virtual void FocusWindow(int channel) = 0;
     virtual void ClearSelected(int channel) = 0;
     virtual void ShowInfoPopup(int channel, bool show) = 0;

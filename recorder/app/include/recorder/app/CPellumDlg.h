@@ -16,6 +16,9 @@
 #include "platform/MessageBoxService.h"
 
 #include <QDialog>
+#include <QSize>
+
+class QTimer;
 
 #include <array>
 #include <memory>
@@ -66,6 +69,13 @@ public:
     void OnSysCommand(uint32_t command);
     // WM_HOVER_CHANNEL: posted, handled after the current event.
     void PostHover(int channel);
+    // SIGTERM and SIGINT: ends every dialog open over this one (a render ends after its frame
+    // with whole files, the Channel Setting dialog as Cancel, message boxes and file choosers
+    // as cancelled), then this dialog, so the modal loop returns, the recordings close and the
+    // table is saved. Dialogs that open meanwhile are ended too; the channels are not started
+    // again after a dialog it ended.
+    void EndForStopSignal();
+    bool IsEnding() const { return Ending; }
 
     PellumDlgLogic& GetLogic() { return Logic; }
     CControlPanelDlg& GetPanel() { return *Panel; }
@@ -75,6 +85,7 @@ public:
     MessageListModel& GetMessages() { return Messages; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -105,6 +116,8 @@ private:
     void CreateWindows();
     void CreatePanel(platform::DialogUnits units);
     void LoadPagerIcons();
+    void KeepMinimumSize(const QSize& size);
+    void EndNextDialog();
 
     platform::EventLoop& Loop;
     ChannelTable& Table;
@@ -117,6 +130,9 @@ private:
     CControlPanelDlg* Panel = nullptr;
     std::array<std::unique_ptr<CChannelController>, kChannelCount> Controllers;
     std::unique_ptr<ChannelSupervision> Supervision;
+    QTimer* EndTimer = nullptr;  // while ending for a stop signal: ends the dialog on top
+    bool Ending = false;
+    QSize RefusedSize;  // the last size below the minimum that was given back its minimum
     PellumDlgLogic Logic{*this, *this};
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The whole program `Pellum` on Qt: `CPellumApp` with its shell (sockets, the message box and
-// the modal run of `CPellumDlg`). SIGTERM and SIGINT close the dialog like Exit, so the
-// recordings are closed and "recinfo.bin" is saved.
+// the modal run of `CPellumDlg`). SIGTERM and SIGINT end any dialog open over the main dialog
+// as its Cancel would, then close the main dialog like Exit, so the recordings are closed and
+// "recinfo.bin" is saved.
 #include "recorder/CPellumApp.h"
 #include "recorder/ChannelTable.h"
 #include "recorder/app/CPellumDlg.h"

@@ -10,9 +10,10 @@
 //     LIST 'movi'  00dc 01tx 00dc 01tx ...   (each chunk padded to an even size)
 //     idx1         offsets from the 'movi' fourcc, AVIIF_KEYFRAME
 //
-// Sizes, lengths and frame counts are written as placeholders and patched on Close. When the
-// disk fails, the file is cut back to the last whole pair of samples and closed with headers
-// (and, where it fits, an index) for what it holds, so every part stays playable.
+// Sizes, lengths and frame counts are written as placeholders and patched on Close. A part is
+// a streamed save (platform File::beginSave): it is written beside its name and takes the name
+// only when Close completed it. When the disk fails, the part is abandoned: its temporary file
+// is removed and a file that had its name stays as it was, so only whole, playable parts remain.
 #include "platform/File.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSystem.h"
@@ -34,21 +35,24 @@ public:
     AviWriter(const AviWriter&) = delete;
     AviWriter& operator=(const AviWriter&) = delete;
 
-    // Creates (or empties) the file for pictures of that size; false when it cannot be
-    // created, is one of `refused` (a file open for reading), or the headers cannot be written.
+    // Starts the file for pictures of that size; false (nothing left behind) when it cannot be
+    // made, is one of `refused` (a file open for reading), or the headers cannot be written.
     bool Open(const std::string& path, int width, int height,
               std::span<const platform::FileIdentity> refused = {});
     // One picture and its stamp text. False when the disk failed now or earlier, or the file
     // would outgrow what 32-bit RIFF sizes can describe; nothing of that pair counts then.
     bool WriteFrame(std::span<const uint8_t> jpeg, std::span<const char, kAviTextSampleSize> text);
-    // Writes the index and the final headers and closes; false when anything failed since
-    // Open. Safe to call twice.
+    // Writes the index and the final headers and gives the part its name; false when anything
+    // failed since Open (the part is then removed, an old file of that name kept). Safe to
+    // call twice.
     bool Close();
 
     bool IsOpen() const { return File.isOpen(); }
     bool HasFailed() const { return Failed; }
-    // errno of the first failure.
+    // errno of the first failure, and its text for the user: the file, why, and whether a file
+    // that had its name was left as it was.
     int GetError() const { return Error; }
+    const std::string& GetErrorText() const { return ErrorText; }
     uint32_t GetFrameCount() const { return FrameCount; }
     uint64_t GetVideoBytes() const { return VideoBytes; }
 
@@ -60,7 +64,6 @@ private:
     void AppendChunk(uint32_t ckid, std::span<const uint8_t> data);
     bool Flush();
     bool Fail(int error);
-    void KeepWholePairsUpTo(uint64_t durableEnd);
     bool WriteIndex();
     bool WriteHeaders();
     std::vector<uint8_t> BuildHeaders() const;
@@ -78,6 +81,7 @@ private:
     bool HasIndex = false;
     bool Failed = false;
     int Error = 0;
+    std::string ErrorText;
 };
 
 } // namespace recorder

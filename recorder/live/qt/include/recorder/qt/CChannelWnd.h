@@ -2,9 +2,13 @@
 // One channel's live picture in the main dialog: a thin widget over ChannelWindowModel (the
 // chain stage and its decode thread). It paints the title strip, the border and the last
 // picture the decode thread drew, and reports clicks, double clicks and hovering to the dialog.
+// The red border shows the selected flag, which only the dialog sets: the keyboard focus, which
+// Qt also gives on a right click or when the window is activated again, does not select.
 #include "recorder/ChannelWindowModel.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -13,6 +17,18 @@
 namespace recorder::qt {
 
 class CChannelInfoDlg;
+
+// Where the title strip's parts go in a window `width` pixels wide. The Part's positions (name
+// at 2, time at 102, the recording and connection icons at x 286 and 318) hold where they fit;
+// the time may then run on to the icons. In a narrower window (the 16 view) the icons go to the
+// right edge, the time, right-aligned, whole before them, and the name takes what is left.
+struct TitleStripLayout {
+    QRect name;
+    QRect time;
+    QPoint recordIcon;
+    QPoint connectedIcon;
+    bool partPositions = true;  // false: the narrow form (time right-aligned, name elided)
+};
 
 class CChannelWnd : public QWidget {
 public:
@@ -37,13 +53,14 @@ public:
     // The picture area: 23 pixels below the top, inset by 2 on the left, right and bottom.
     QRect GetPictureRect() const;
 
+    // `timeWidth`: the width of the time text as drawn, 0 when there is none.
+    static TitleStripLayout LayoutTitleStrip(int width, int timeWidth);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include <span>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -33,7 +34,8 @@ public:
     ~CPlaybackDlg() override;
 
     void SetChannel(int index) { Controller->SetChannel(index); }
-    // OnInitDialog: fills the lists and opens the preselected channel. exec() runs it first.
+    // OnInitDialog: fills the lists and opens the preselected channel. exec() runs it once the
+    // dialog is shown.
     void OnInitDialog();
     int exec() override;
     void reject() override;
@@ -48,6 +50,7 @@ private:
     void BuildControls();
     void ConnectControls();
     void Refresh();
+    void FillLists();
     void RenderNow();
 
     std::unique_ptr<platform::FileChooser> OwnFiles;
@@ -55,6 +58,7 @@ private:
     QPushButton* RenderButton = nullptr;
     QLineEdit* OutputEdit = nullptr;
     QComboBox* SpeedList = nullptr;
+    QLabel* SpeedLabel = nullptr;
     QPushButton* PrevButton = nullptr;
     QPushButton* PauseButton = nullptr;
     QPushButton* StopButton = nullptr;
