@@ -29,31 +29,37 @@ function(suite_check_headers library)
 endfunction()
 
 if(SUITE_TESTS)
-  suite_check_headers(platform_core platform/core/include)
-  suite_check_headers(platform_qt platform/qt/include)
-  suite_check_headers(platform_portable platform/qt/portable/include)
-  suite_check_headers(zunder_static decoder611/include)
-  suite_check_headers(player_readers player/readers/include)
-  suite_check_headers(player_readers_mpeg player/readers/mpeg/include)
-  suite_check_headers(player_core player/core/include)
-  suite_check_headers(player_skin player/skin/include)
-  suite_check_headers(recorder_core recorder/core/include)
-  suite_check_headers(recorder_jpeg recorder/jpeg/include)
-  suite_check_headers(recorder_files recorder/files/include)
-  suite_check_headers(recorder_avi recorder/avi/include)
-  suite_check_headers(recorder_live recorder/live/include)
-  suite_check_headers(recorder_live_qt recorder/live/qt/include)
-  suite_check_headers(recorder_playback recorder/playback/include)
-  suite_check_headers(recorder_playback_qt recorder/playback/qt/include)
-  suite_check_headers(recorder_settings recorder/settings/include)
-  suite_check_headers(recorder_settings_qt recorder/settings/qt/include)
-  suite_check_headers(recorder_app_core recorder/app/core/include)
-  suite_check_headers(recorder_app recorder/app/include)
-  suite_check_headers(installer_core installer/include)
-  suite_check_headers(installer_app installer/app/include)
-  suite_check_headers(installer_shell installer/shell/include)
-  suite_check_headers(installer_qt installer/qt/include)
-  suite_check_headers(installer_fake_server tools/installer/include)
-  suite_check_headers(readers_fixtures tools/readers/include)
-  suite_check_headers(test_support tests/support/include)
+  # library:include folder
+  foreach(entry
+    platform_core:platform/core/include
+    platform_qt:platform/qt/include
+    platform_portable:platform/qt/portable/include
+    zunder_static:decoder611/include
+    player_readers:player/readers/include
+    player_readers_mpeg:player/readers/mpeg/include
+    player_core:player/core/include
+    player_skin:player/skin/include
+    recorder_core:recorder/core/include
+    recorder_jpeg:recorder/jpeg/include
+    recorder_files:recorder/files/include
+    recorder_avi:recorder/avi/include
+    recorder_live:recorder/live/include
+    recorder_live_qt:recorder/live/qt/include
+    recorder_playback:recorder/playback/include
+    recorder_playback_qt:recorder/playback/qt/include
+    recorder_settings:recorder/settings/include
+    recorder_settings_qt:recorder/settings/qt/include
+    recorder_app_core:recorder/app/core/include
+    recorder_app:recorder/app/include
+    installer_core:installer/include
+    installer_app:installer/app/include
+    installer_shell:installer/shell/include
+    installer_qt:installer/qt/include
+    installer_fake_server:tools/installer/include
+    readers_fixtures:tools/readers/include
+    test_support:tests/support/include
+  )
+    string(REPLACE ":" ";" parts ${entry})
+    suite_check_headers(${parts})
+  endforeach()
 endif()
