@@ -1,12 +1,14 @@
 # Shared helpers so each module declares its tests, benchmarks and fuzz targets in one line.
 
-# suite_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [GUI])
-# GUI tests get a main that creates a QApplication on the offscreen platform.
+# suite_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TSAN <regex>])
+# GUI tests get a main that creates a QApplication on the offscreen platform. In the
+# ThreadSanitizer configuration (SUITE_TSAN) the cases whose names match the TSAN regex get the
+# `tsan` label and the target joins `tsan_tests`, so that build compiles only what they need.
 function(suite_add_test)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;TSAN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} platform_qt_testmain GTest::gtest GTest::gmock)
@@ -19,6 +21,13 @@ function(suite_add_test)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
   suite_label_discovered_tests(${T_NAME} unit ${T_LABELS})
+  if(SUITE_TSAN)
+    target_sources(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TsanDefaultOptions.cpp)
+  endif()
+  if(SUITE_TSAN AND T_TSAN)
+    add_dependencies(tsan_tests ${T_NAME})
+    suite_label_matching_tests(${T_NAME} "${T_TSAN}" unit ${T_LABELS} tsan)
+  endif()
 endfunction()
 
 # gtest_discover_tests flattens a list-valued property into separate arguments, so a second
@@ -30,6 +39,18 @@ function(suite_label_discovered_tests target)
     "if(DEFINED ${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
     "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# Like suite_label_discovered_tests, for the discovered cases whose names match regex only.
+function(suite_label_matching_tests target regex)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_matching_labels.cmake)
+  file(WRITE ${script}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"${regex}\")\n"
+    "    set_tests_properties(\${test} PROPERTIES LABELS \"${ARGN}\")\n"
+    "  endif()\n"
+    "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 

@@ -1,8 +1,12 @@
 // Decode-only pictures per second of our MPEG decoder and of libavcodec's MPEG-2 decoder (one
-// thread) on the same interlaced 8 Mbit/s streams with B pictures (720x480 and 720x576), and the
-// StepFrame(65) scan speed of the ".mpg" frame source. Then the player's own path: StepFrame at
-// speed 1 into the channel's slot, colour conversion included, against libavcodec + libswscale to
-// BGR24 on the same stream (both one thread).
+// thread) on the same streams with B pictures, and the StepFrame(65) scan speed of the ".mpg"
+// frame source. Then the player's own path: StepFrame at speed 1 into the channel's slot, colour
+// conversion included, against libavcodec + libswscale to BGR24 on the same stream (both one
+// thread). The streams: ffmpeg's testsrc2 as it comes (interlaced 8 Mbit/s, 720x480 and 720x576),
+// and with realistic sensor noise (noise=alls=8:allf=t+u, GOP 12, constant bit rate): 720x576
+// interlaced 8 Mbit/s, 1920x1080 interlaced 20 Mbit/s and 352x288 progressive 2 Mbit/s, where
+// the coefficient loop, the transform and the prediction carry far more work per picture.
+// BENCH_MPEG_STREAMS=noisy runs only the noisy streams, BENCH_MPEG_RUNS sets the runs per figure.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
@@ -33,23 +37,53 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Best of kRuns runs: pictures per second. The machine is shared, so the runs of the two decoders
-// alternate and each keeps its best.
-constexpr int kRuns = 9;
-
-template <class Run>
-void KeepBestRate(Run run, double& best) {
-    const auto start = Clock::now();
-    const int pictures = run();
-    best = std::max(best, pictures / Seconds(start));
+// Runs per figure: pictures per second, best and median. The machine is shared, so the runs of
+// the decoders alternate.
+int Runs() {
+    const char* runs = std::getenv("BENCH_MPEG_RUNS");
+    return runs != nullptr && std::atoi(runs) > 0 ? std::atoi(runs) : 9;
 }
 
-// The streams: the sizes and rates of NTSC and PAL recordings, made by ffmpeg.
+// Pictures per second of every run of one decoder.
+struct Rates {
+    std::vector<double> runs;
+    void Add(double rate) { runs.push_back(rate); }
+    double Best() const { return runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end()); }
+    double Median() const {
+        if (runs.empty()) return 0;
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+template <class Run>
+void AddRate(Run run, Rates& rates) {
+    const auto start = Clock::now();
+    const int pictures = run();
+    rates.Add(pictures / Seconds(start));
+}
+
+// The streams, made by ffmpeg: the sizes and rates of NTSC and PAL recordings as testsrc2 gives
+// them, and realistic ones with sensor noise.
 struct StreamSpec {
+    const char* name;
     const char* size;
     int rate;
+    const char* bitRate;
+    const char* bufferSize;
+    int frames;
+    bool interlaced;
+    bool noisy;
 };
-constexpr StreamSpec kStreams[] = {{"720x480", 30}, {"720x576", 25}};
+constexpr StreamSpec kStreams[] = {
+    {"720x480 interlaced 8 Mbit/s", "720x480", 30, "8M", "1835k", 300, true, false},
+    {"720x576 interlaced 8 Mbit/s", "720x576", 25, "8M", "1835k", 300, true, false},
+    {"noisy 720x576 interlaced 8 Mbit/s", "720x576", 25, "8M", "1835k", 250, true, true},
+    {"noisy 1920x1080 interlaced 20 Mbit/s", "1920x1080", 25, "20M", "9781k", 100, true, true},
+    {"noisy 352x288 progressive 2 Mbit/s", "352x288", 25, "2M", "1835k", 500, false, true},
+};
 
 int DecodeOurs(const std::vector<std::uint8_t>& stream) {
     mpeg::MpegDetachedHost host;
@@ -159,33 +193,35 @@ double StepIntoSlots(const std::string& path, ChannelFrameBuffers& buffers) {
 }
 
 bool MakeStream(const StreamSpec& spec, const std::string& path) {
-    const std::string command = std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=") + spec.size +
-                                ":rate=" + std::to_string(spec.rate) +
-                                " -frames:v 300 -c:v mpeg2video -b:v 8M -minrate 8M -maxrate 8M -bufsize 1835k "
-                                "-g 15 -bf 2 -flags +ildct+ilme -f mpeg2video " +
-                                path;
+    const std::string rate = spec.bitRate;
+    const std::string command =
+        std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=") + spec.size + ":rate=" +
+        std::to_string(spec.rate) + (spec.noisy ? " -vf noise=alls=8:allf=t+u" : "") + " -frames:v " +
+        std::to_string(spec.frames) + " -c:v mpeg2video -b:v " + rate + " -minrate " + rate + " -maxrate " + rate +
+        " -bufsize " + spec.bufferSize + (spec.noisy ? " -g 12" : " -g 15") + " -bf 2" +
+        (spec.interlaced ? " -flags +ildct+ilme" : "") + " -f mpeg2video " + path;
     return std::system(command.c_str()) == 0;
 }
 
 // Returns our decode-only rate.
 double BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& stream,
                      const std::vector<AVPacket*>& packets) {
-    double ours = 0;
-    double oursScalar = 0;
-    double reference = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        KeepBestRate([&] { return DecodeOurs(stream); }, ours);
-        KeepBestRate([&] { return DecodeLibavcodec(packets); }, reference);
+    Rates ours, oursScalar, reference;
+    for (int run = 0; run < Runs(); ++run) {
+        AddRate([&] { return DecodeOurs(stream); }, ours);
+        AddRate([&] { return DecodeLibavcodec(packets); }, reference);
         mpeg::ForceScalar(true);
-        KeepBestRate([&] { return DecodeOurs(stream); }, oursScalar);
+        AddRate([&] { return DecodeOurs(stream); }, oursScalar);
         mpeg::ForceScalar(false);
     }
-    std::printf("%s interlaced 8 Mbit/s with B pictures, %zu bytes\n", spec.size, stream.size());
-    std::printf("ours:       %8.1f pictures/s\n", ours);
-    std::printf("libavcodec: %8.1f pictures/s (one thread)\n", reference);
-    std::printf("ratio ours/libavcodec: %.2f\n", ours / reference);
-    std::printf("ours, scalar routines forced: %8.1f pictures/s (ratio %.2f)\n", oursScalar, oursScalar / reference);
-    return ours;
+    std::printf("%s with B pictures, %zu bytes\n", spec.name, stream.size());
+    std::printf("ours:       %8.1f pictures/s (median %.1f)\n", ours.Best(), ours.Median());
+    std::printf("libavcodec: %8.1f pictures/s (median %.1f, one thread)\n", reference.Best(), reference.Median());
+    std::printf("ratio ours/libavcodec: %.2f (medians %.2f)%s\n", ours.Best() / reference.Best(),
+                ours.Median() / reference.Median(), spec.noisy ? " (target >= 1.0)" : "");
+    std::printf("ours, scalar routines forced: %8.1f pictures/s (ratio %.2f)\n", oursScalar.Best(),
+                oursScalar.Best() / reference.Best());
+    return ours.Best();
 }
 
 // StepFrame(65): picture headers only between the decoded pictures.
@@ -207,22 +243,24 @@ void BenchScan(const std::string& path, ChannelFrameBuffers& buffers) {
 
 // The player's path against libavcodec + libswscale; alternating runs, best of each. Against our
 // decode-only rate it shows what the path costs beyond decoding.
-void BenchPlayerPath(const std::string& path, const std::vector<AVPacket*>& packets, ChannelFrameBuffers& buffers,
-                     double decodeOnly) {
-    double stepping = 0, steppingScalar = 0, converted = 0;
+void BenchPlayerPath(const StreamSpec& spec, const std::string& path, const std::vector<AVPacket*>& packets,
+                     ChannelFrameBuffers& buffers, double decodeOnly) {
+    Rates stepping, steppingScalar, converted;
     std::vector<std::uint8_t> bgr;
-    for (int run = 0; run < kRuns; ++run) {
-        stepping = std::max(stepping, StepIntoSlots(path, buffers));
-        KeepBestRate([&] { return DecodeLibavcodecBgr(packets, bgr); }, converted);
+    for (int run = 0; run < Runs(); ++run) {
+        stepping.Add(StepIntoSlots(path, buffers));
+        AddRate([&] { return DecodeLibavcodecBgr(packets, bgr); }, converted);
         mpeg::ForceScalar(true);
-        steppingScalar = std::max(steppingScalar, StepIntoSlots(path, buffers));
+        steppingScalar.Add(StepIntoSlots(path, buffers));
         mpeg::ForceScalar(false);
     }
-    std::printf("StepFrame(1) into the slot:    %8.1f pictures/s\n", stepping);
-    std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (one thread)\n", converted);
-    std::printf("ratio player path/libavcodec+libswscale: %.2f (target >= 0.9); scalar routines forced %.2f\n",
-                stepping / converted, steppingScalar / converted);
-    std::printf("ratio player path/our decoding alone: %.2f\n", stepping / decodeOnly);
+    std::printf("StepFrame(1) into the slot:    %8.1f pictures/s (median %.1f)\n", stepping.Best(), stepping.Median());
+    std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (median %.1f, one thread)\n", converted.Best(),
+                converted.Median());
+    std::printf("ratio player path/libavcodec+libswscale: %.2f (medians %.2f, target >= %s); scalar routines forced %.2f\n",
+                stepping.Best() / converted.Best(), stepping.Median() / converted.Median(), spec.noisy ? "1.1" : "0.9",
+                steppingScalar.Best() / converted.Best());
+    std::printf("ratio player path/our decoding alone: %.2f\n", stepping.Best() / decodeOnly);
 }
 
 }  // namespace
@@ -232,8 +270,11 @@ int main() {
     if (mkdtemp(folder) == nullptr) return 1;
     ChannelFrameBuffers buffers;
     int status = 0;
+    const char* only = std::getenv("BENCH_MPEG_STREAMS");
+    const bool noisyOnly = only != nullptr && std::string(only) == "noisy";
     for (const StreamSpec& spec : kStreams) {
-        const std::string path = std::string(folder) + "/" + spec.size + ".mpg";
+        if (noisyOnly && !spec.noisy) continue;
+        const std::string path = std::string(folder) + "/" + spec.size + (spec.noisy ? "-noisy" : "") + ".mpg";
         if (!MakeStream(spec, path)) {
             std::fprintf(stderr, "ffmpeg failed\n");
             status = 1;
@@ -244,7 +285,7 @@ int main() {
         auto packets = SplitPackets(stream);
         const double decodeOnly = BenchDecoding(spec, stream, packets);
         BenchScan(path, buffers);
-        BenchPlayerPath(path, packets, buffers, decodeOnly);
+        BenchPlayerPath(spec, path, packets, buffers, decodeOnly);
         for (AVPacket*& packet : packets) av_packet_free(&packet);
         std::remove(path.c_str());
         std::printf("\n");

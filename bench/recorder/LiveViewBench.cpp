@@ -3,7 +3,7 @@
 // second, lost pictures, the CPU of the UI thread and of the decode threads, and the RSS every
 // 10 s; in the same run 16 curl receivers take the same streams as the CPU reference.
 //
-//   bench_live_view [seconds]   (default 60; the acceptance run is 600)
+//   bench_live_view [seconds [picture.jpg]]   (default 60 s; the acceptance run is 600)
 #include "recorder/CChannelController.h"
 #include "recorder/CDbtReader.h"
 #include "recorder/ChannelSupervision.h"
@@ -11,6 +11,7 @@
 #include "JpegFixtures.h"
 #include "StreamingCamera.h"
 #include "TempDir.h"
+#include "LiveBenchSupport.h"
 #include "platform/FakeEventLoop.h"
 
 #include <csignal>
@@ -30,69 +31,20 @@
 namespace {
 
 using namespace recorder;
+using bench::cpuSeconds;
+using bench::threadsCpuSeconds;
+using bench::cameraPicture;
+using bench::startCurl;
+using bench::waitCurlCpuSeconds;
 
 constexpr uint32_t kChannels = 16;
 constexpr double kRate = 25.0;
-
-double cpuSeconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// CPU seconds of this process's threads whose name starts with `prefix` (the decode threads).
-double threadsCpuSeconds(const std::string& prefix) {
-    double total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        if (line.compare(open + 1, prefix.size(), prefix) != 0) continue;
-        std::istringstream fields(line.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int index = 3; fields >> field; ++index) {
-            if (index == 14) utime = std::stoull(field);
-            if (index == 15) {
-                stime = std::stoull(field);
-                break;
-            }
-        }
-        total += double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    }
-    return total;
-}
 
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// A camera scene of about 60 KB: the quality is raised until the picture reaches the size.
-std::string cameraPicture() {
-    jpegtest::Bytes best;
-    for (int quality = 50; quality <= 95; quality += 5) {
-        jpegtest::EncodeOptions options = jpegtest::Layout(720, 576, 3, 2, 1, quality);
-        options.camera = true;
-        best = jpegtest::EncodeJpeg(options);
-        if (best.size() >= 55000) break;
-    }
-    return std::string(best.begin(), best.end());
-}
-
-pid_t startCurl(uint16_t port, int seconds) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::string url = "http://127.0.0.1:" + std::to_string(port) + "/getimage";
-        execlp("curl", "curl", "-s", "--max-time", std::to_string(seconds).c_str(), "-o", "/dev/null", url.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
 }
 
 uint32_t recordedCount(const std::string& path) {
@@ -108,7 +60,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
     const uint32_t pictures = uint32_t(seconds * kRate);
-    const std::string picture = cameraPicture();
+    const std::string picture = cameraPicture(argc > 2 ? argv[2] : nullptr);
 
     // Two connections per camera: the recorder's and curl's.
     std::vector<std::unique_ptr<test::StreamingCamera>> cameras;
@@ -175,14 +127,7 @@ int main(int argc, char** argv) {
     }
     supervision->StopAllChannels();
 
-    double curlCpu = 0;
-    for (pid_t pid : curls) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        curlCpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    }
+    const double curlCpu = waitCurlCpuSeconds(curls);
     uint64_t sent = 0, recorded = 0;
     for (uint32_t i = 0; i < kChannels; ++i) {
         sent += cameras[i]->sentLog(0).size();

@@ -228,19 +228,51 @@ void ClearBand(const BandRecord& band) {
 
 namespace {
 
+// Sixty-four values at a time, so a row with values is told early; the inner loop vectorizes.
+bool rowHasValues(const int16_t* row, int32_t count) {
+    constexpr int32_t Chunk = 64;
+    int32_t c = 0;
+    for (; c + Chunk <= count; c += Chunk) {
+        int16_t any = 0;
+        for (int32_t i = 0; i < Chunk; ++i) any = int16_t(any | row[c + i]);
+        if (any != 0) return true;
+    }
+    int16_t any = 0;
+    for (; c < count; ++c) any = int16_t(any | row[c]);
+    return any != 0;
+}
+
+} // namespace
+
+void MarkRowValues(const BandRecord& band, bool* rowValues) {
+    if (rowValues == nullptr) return;
+    for (int32_t r = 0; r < band.height; ++r) rowValues[r] = rowHasValues(band.row(r), band.width);
+}
+
+namespace {
+
+void clearBand(const BandRecord& band, bool* rowValues) {
+    ClearBand(band);
+    if (rowValues != nullptr) std::fill_n(rowValues, band.height, false);
+}
+
 // One band, header and coefficients; the band is wholly written whatever the outcome.
 DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
     BitReader& reader = ctx.Reader;
     const BandRecord& band = ctx.Layout.bands[size_t(b)];
+    bool* rowValues = ctx.RowValues.rows(b, band.height);
     int32_t codingClass = 0;
     DecodeError error = ReadBandHeader(reader, codingClass, ctx.Quantisers[size_t(b)]);
     if (error != DecodeError::None || codingClass == EmptyBandClass) {
-        ClearBand(band);
+        clearBand(band, rowValues);
         if (error == DecodeError::None && !last) reader.SeekDelimiter();
         return error;
     }
     const HuffmanTable& table = ctx.Huffman.SelectHuffmanTable(codingClass, band.plane);
-    return DecodeBandCoefficients(reader, table, codingClass, band);
+    error = DecodeBandCoefficients(reader, table, codingClass, band);
+    // While the band is still in the cache.
+    MarkRowValues(band, rowValues);
+    return error;
 }
 
 } // namespace
@@ -266,7 +298,10 @@ bool DecodeFrameBands(Dec611Context& ctx) {
         }
     }
     // The bands after the end of the data stay zero.
-    for (; i < BandOrder.size(); ++i) ClearBand(ctx.Layout.bands[size_t(BandOrder[i])]);
+    for (; i < BandOrder.size(); ++i) {
+        const BandRecord& band = ctx.Layout.bands[size_t(BandOrder[i])];
+        clearBand(band, ctx.RowValues.rows(BandOrder[i], band.height));
+    }
     return true;
 }
 

@@ -22,6 +22,8 @@ DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table,
                                    const BandRecord& band);
 // Zeros over the whole band.
 void ClearBand(const BandRecord& band);
+// One flag a row of the band: whether it holds a value other than zero. Nothing without flags.
+void MarkRowValues(const BandRecord& band, bool* rowValues);
 // The stream header and the 42 bands with error recovery; false (State 6) on a wrong stream
 // header. Every band is written (bands without data become zero), so the planes may hold the
 // previous frame.

@@ -2,6 +2,7 @@
 // Dec611Context: the decoder's one process-wide state. Every export works on it; there is no
 // locking, so one caller at a time.
 #include "BandGeometry.h"
+#include "BandRowValues.h"
 #include "BitReader.h"
 #include "HuffmanTable.h"
 #include "ZunderTables.h"
@@ -58,6 +59,8 @@ struct Dec611Context {
     std::array<uint8_t, 200> StripeBitmap{};
     BandLayout Layout;
     std::array<int16_t, BandCount> Quantisers{};
+    // The rows of the last frame's bands that hold values.
+    BandRowValues RowValues;
     HuffmanTables Huffman;
     BitReader Reader;
 };

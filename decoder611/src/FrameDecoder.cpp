@@ -61,7 +61,8 @@ bool DecodeFrame(Dec611Context& ctx, const uint8_t* data, uint8_t* yuvOut) {
     if (ctx.State != StateOk) return false;
     if (!prepareWorkBuffer(ctx)) return false;
     if (!DecodeFrameBands(ctx)) return false;
-    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.SweepScratch.get(), yuvOut + size_t(StripeRows) * UyvyRowBytes);
+    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.RowValues, ctx.SweepScratch.get(),
+                   yuvOut + size_t(StripeRows) * UyvyRowBytes);
     PaintVbiStripe(ctx.StripeBitmap, yuvOut);
     return true;
 }

@@ -38,10 +38,11 @@ void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
     }
 }
 
-// The synthesis of one line from its halves, already extended.
+// The synthesis of one line from its halves, already extended; highZero when hi holds only zeros.
 void synthesizeExtended(const int16_t* lo, const int16_t* hi, int32_t lowCount, int32_t highCount, int16_t* out,
-                        const SynthesisKernels& kernels) {
-    kernels.pairs(lo, hi, highCount, out);
+                        const SynthesisKernels& kernels, bool highZero = false) {
+    if (highZero) kernels.lowPairs(lo, highCount, out);
+    else kernels.pairs(lo, hi, highCount, out);
     if (lowCount > highCount) {
         const int32_t m = lowCount - 1;
         out[lowCount + highCount - 1] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
@@ -106,48 +107,91 @@ void DequantiseBand(const BandRecord& band, int16_t q) {
     }
 }
 
-// Synthesizes rows: for each r < rows, the low values of low row r times lowGain and the high
-// values of high row r times highGain make out row r. An out row may be a low or high row: both
-// are read into the line buffer first. Two lines take turns: row r + 1 is read into one while row
-// r is synthesized from the other, so the synthesis' unaligned loads find the stores that filled
-// its line retired instead of waiting on them.
-void horizontalRows(int32_t rows, Rows low, int16_t lowGain, Rows high, int16_t highGain, Rows out, int16_t* line,
+// Rows of one half of a synthesis, their gain, and which of them may hold values (null: all may).
+// A zero row makes the synthesis a function of the other half's row alone.
+struct Half {
+    Rows rows;
+    int16_t gain = 1;
+    const bool* rowValues = nullptr;
+
+    bool zeroRow(int32_t r) const { return rowValues != nullptr && !rowValues[r]; }
+};
+
+// A line of zeros standing in for a zero row's half, with Margin values of room on each side and
+// as long as any half: extendLine only copies zeros within it.
+struct ZeroLine {
+    int16_t* values;
+    static size_t size(const BandLayout& layout) { return size_t(layout.pictureWidth[0]) + 2 * Margin; }
+    int16_t* half() const { return values + Margin; }
+};
+
+// One line's halves ready for synthesis, in the line buffer or the zero line.
+struct LoadedLine {
+    int16_t* lo = nullptr;
+    int16_t* hi = nullptr;
+    bool highZero = false;
+    bool empty = false;  // both halves zero: so is the output
+};
+
+// Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
+// row r. An out row may be a low or high row: both are read into the line buffer first. Two lines
+// take turns: row r + 1 is read into one while row r is synthesized from the other, so the
+// synthesis' unaligned loads find the stores that filled its line retired instead of waiting on
+// them.
+void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, ZeroLine zeros,
                     const SynthesisKernels& kernels) {
-    const size_t slot = LineHalves::values(low.count, high.count);
-    auto halves = [&](int32_t r) { return LineHalves(line + size_t(r & 1) * slot, low.count); };
+    const int32_t lowCount = low.rows.count, highCount = high.rows.count;
+    const size_t slot = LineHalves::values(lowCount, highCount);
     auto load = [&](int32_t r) {
-        const LineHalves h = halves(r);
-        kernels.scale(low.row(r), low.count, lowGain, h.lo);
-        kernels.scale(high.row(r), high.count, highGain, h.hi);
-        extendLine(h.lo, h.hi, low.count + high.count);
+        const LineHalves h(line + size_t(r & 1) * slot, lowCount);
+        LoadedLine l{h.lo, h.hi, high.zeroRow(r), low.zeroRow(r) && high.zeroRow(r)};
+        if (l.empty) return l;
+        if (low.zeroRow(r)) l.lo = zeros.half();
+        else kernels.scale(low.rows.row(r), lowCount, low.gain, l.lo);
+        if (l.highZero) l.hi = zeros.half();
+        else kernels.scale(high.rows.row(r), highCount, high.gain, l.hi);
+        extendLine(l.lo, l.hi, lowCount + highCount);
+        return l;
     };
-    if (rows > 0) load(0);
+    std::array<LoadedLine, 2> loaded;
+    if (rows > 0) loaded[0] = load(0);
     for (int32_t r = 0; r < rows; ++r) {
-        if (r + 1 < rows) load(r + 1);
-        const LineHalves h = halves(r);
-        synthesizeExtended(h.lo, h.hi, low.count, high.count, out.row(r), kernels);
+        if (r + 1 < rows) loaded[size_t((r + 1) & 1)] = load(r + 1);
+        const LoadedLine& l = loaded[size_t(r & 1)];
+        if (l.empty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
+        else synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
     }
 }
 
-// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on.
+// VerticalSynthesis: low rows 0 to lowRows - 1 of the plane, high rows from highTop on. A high
+// row is zero where both band rows it was synthesized from are.
 struct VerticalInput {
     Rows plane;
     int32_t lowRows = 0;
     int32_t highTop = 0;
     int32_t highRows = 0;
+    std::array<const bool*, 2> highValues{};
 
     int32_t outputRows() const { return lowRows + highRows; }
+    bool highRowZero(uint32_t i) const {
+        for (const bool* values : highValues)
+            if (values == nullptr || values[i]) return false;
+        return true;
+    }
 
     // Output row e, columns 0 to width - 1.
     void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
         std::array<const int16_t*, 9> window{};
+        bool highZero = true;
         for (int32_t k = -4; k <= 4; ++k) {
             // Never negative once mirrored, so halving is a shift.
             const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
-            window[size_t(k + 4)] = plane.row(int32_t((i & 1) != 0 ? uint32_t(highTop) + (i >> 1) : i >> 1));
+            const bool high = (i & 1) != 0;
+            if (high) highZero = highZero && highRowZero(i >> 1);
+            window[size_t(k + 4)] = plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
-        if (e % 2 == 0) kernels.evenRow(window.data() + 4, width, out);
-        else kernels.oddRow(window.data() + 4, width, out);
+        if (e % 2 == 0) (highZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
+        else (highZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
     }
 };
 
@@ -156,67 +200,76 @@ struct VerticalInput {
 struct FinalLevel {
     VerticalInput vertical;
     int32_t width = 0;
-    Rows h0{};
-    int16_t h0Gain = 0;
+    Half h0{};
+    ZeroLine zeros{};
 
-    size_t lineValues() const { return LineHalves::values(width, h0.count); }
+    size_t lineValues() const { return LineHalves::values(width, h0.rows.count); }
+    int16_t* highHalf(int32_t e, const LineHalves& h) const { return h0.zeroRow(e) ? zeros.half() : h.hi; }
     // The halves of picture row e, extended, into slot (lineValues() values).
     void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
         const LineHalves h(slot, width);
         vertical.synthesizeRow(e, width, h.lo, kernels);
-        kernels.scale(h0.row(e), h0.count, h0Gain, h.hi);
-        extendLine(h.lo, h.hi, width + h0.count);
+        if (!h0.zeroRow(e)) kernels.scale(h0.rows.row(e), h0.rows.count, h0.gain, h.hi);
+        extendLine(h.lo, highHalf(e, h), width + h0.rows.count);
     }
     // Picture row e from the halves loadRow left in slot.
-    void synthesizeRow(const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
+    void synthesizeRow(int32_t e, const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
         const LineHalves h(const_cast<int16_t*>(slot), width);
-        synthesizeExtended(h.lo, h.hi, width, h0.count, out, kernels);
+        synthesizeExtended(h.lo, highHalf(e, h), width, h0.rows.count, out, kernels, h0.zeroRow(e));
     }
 };
 
 // Levels 4 to 2 and the horizontal syntheses of level 1. Each level's vertical synthesis leaves
 // its region in scratch, where the next horizontal synthesis reads it.
 FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
-                                  int16_t* scratch, const SynthesisKernels& kernels) {
-    auto gain = [&](int role) { return quantiserGain(q[size_t(bandNumber(plane, role))]); };
+                                  const BandRowValues& rowValues, ZeroLine zeros, int16_t* scratch,
+                                  const SynthesisKernels& kernels) {
+    auto half = [&](int role) {
+        const int b = bandNumber(plane, role);
+        const BandRecord& band = layout.bands[size_t(b)];
+        return Half{bandRows(band), quantiserGain(q[size_t(b)]), rowValues.rows(b, band.height)};
+    };
     const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
 
     const BandRecord& ll = bandOf(layout, plane, RoleLL);
     DequantiseBand(ll, q[size_t(bandNumber(plane, RoleLL))]);
-    Rows region = bandRows(ll);
+    Half region{bandRows(ll)};
     int32_t height = ll.height;
     for (int level = 4;; --level) {
-        const BandRecord& hl = bandOf(layout, plane, roleHL(level));
-        const BandRecord& lh = bandOf(layout, plane, roleLH(level));
-        const BandRecord& hh = bandOf(layout, plane, roleHH(level));
-        const int32_t width = region.count + hl.width;
+        const BandRecord& lhBand = bandOf(layout, plane, roleLH(level));
+        const Half hl = half(roleHL(level)), lh = half(roleLH(level)), hh = half(roleHH(level));
+        const int32_t width = region.rows.count + hl.rows.count;
         const Rows planeRows{layout.planes[size_t(plane)], stride, width};
-        horizontalRows(height, region, 1, bandRows(hl), gain(roleHL(level)), planeRows, line, kernels);
-        horizontalRows(lh.height, bandRows(lh), gain(roleLH(level)), bandRows(hh), gain(roleHH(level)),
-                       bandRows(lh), line, kernels);
-        const VerticalInput vertical{planeRows, height, lh.y, lh.height};
-        if (level == 1) return {vertical, width, bandRows(bandOf(layout, plane, RoleH0)), gain(RoleH0)};
-        region = {scratch, size_t(width), width};
-        for (int32_t e = 0; e < vertical.outputRows(); ++e) vertical.synthesizeRow(e, width, region.row(e), kernels);
-        height += lh.height;
+        horizontalRows(height, region, hl, planeRows, line, zeros, kernels);
+        horizontalRows(lhBand.height, lh, hh, lh.rows, line, zeros, kernels);
+        const VerticalInput vertical{planeRows, height, lhBand.y, lhBand.height, {lh.rowValues, hh.rowValues}};
+        if (level == 1) return {vertical, width, half(RoleH0), zeros};
+        region = Half{{scratch, size_t(width), width}};
+        for (int32_t e = 0; e < vertical.outputRows(); ++e)
+            vertical.synthesizeRow(e, width, region.rows.row(e), kernels);
+        height += vertical.highRows;
     }
 }
 
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
+    return ZeroLine::size(layout) +
+           std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
 }
 
 // The last level of the three planes runs row by row into packing, so the picture rows stay in
 // the cache and are never stored in the planes.
-void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers, int16_t* scratch,
-                    uint8_t* picture) {
+void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCount>& quantisers,
+                    const BandRowValues& rowValues, int16_t* scratch, uint8_t* picture) {
     const SynthesisKernels kernels = ChooseSynthesisKernels();
+    const ZeroLine zeros{scratch};
+    std::fill_n(zeros.values, ZeroLine::size(layout), int16_t(0));
+    scratch += ZeroLine::size(layout);
     std::array<FinalLevel, 3> last;
     for (int plane = 0; plane < 3; ++plane)
-        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, scratch, kernels);
+        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, rowValues, zeros, scratch, kernels);
     // Scratch is free again: it holds one picture row of each plane.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
     const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
@@ -226,7 +279,7 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     for (size_t plane = 1; plane < 3; ++plane) slots[plane] = slots[plane - 1] + last[plane - 1].lineValues();
     for (int32_t e = 0; e < layout.pictureRows; ++e) {
         for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, slots[plane], kernels);
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(slots[plane], rows[plane], kernels);
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(e, slots[plane], rows[plane], kernels);
         packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
     }
 }

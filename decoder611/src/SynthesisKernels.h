@@ -22,6 +22,18 @@ void SynthesizeOddRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
 void SynthesizeEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
 void SynthesizeOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
 
+// The same outputs when every high value is zero, reading only the low ones: lo in the pairs, the
+// even input rows (s[0], s[-+2] for an even row, s[-+1], s[-+3] for an odd one) in the rows.
+void SynthesizeLowPairsScalar(const int16_t* lo, int32_t pairs, int16_t* out);
+void SynthesizeLowPairsSse2(const int16_t* lo, int32_t pairs, int16_t* out);
+void SynthesizeLowPairsAvx2(const int16_t* lo, int32_t pairs, int16_t* out);
+void SynthesizeLowEvenRowScalar(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeLowEvenRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeLowEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeLowOddRowScalar(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeLowOddRowSse2(const int16_t* const* s, int32_t width, int16_t* out);
+void SynthesizeLowOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out);
+
 // Multiplies count values by gain into dst, wrapping to 16 bits (the high-band dequantisation);
 // dst does not overlap src.
 void ScaleValuesScalar(const int16_t* src, int32_t count, int16_t gain, int16_t* dst);
@@ -33,6 +45,9 @@ struct SynthesisKernels {
     void (*evenRow)(const int16_t* const*, int32_t, int16_t*);
     void (*oddRow)(const int16_t* const*, int32_t, int16_t*);
     void (*scale)(const int16_t*, int32_t, int16_t, int16_t*);
+    void (*lowPairs)(const int16_t*, int32_t, int16_t*);
+    void (*lowEvenRow)(const int16_t* const*, int32_t, int16_t*);
+    void (*lowOddRow)(const int16_t* const*, int32_t, int16_t*);
 };
 SynthesisKernels ChooseSynthesisKernels();
 

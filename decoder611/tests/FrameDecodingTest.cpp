@@ -1,15 +1,21 @@
 // Whole frames through Dec611: the stream header, band headers, error recovery and events.
+#include "BandDecoder.h"
 #include "BitWriter.h"
 #include "Dec611Context.h"
 #include "DecoderFixture.h"
+#include "FrameDecoder.h"
 #include "FrameWriter.h"
 #include "HeaderWriter.h"
+#include "InverseWavelet.h"
 #include "PictureEncoder.h"
+#include "PictureOutput.h"
 #include "TestPicture.h"
+#include "ZunderSimd.h"
 #include "platform/ByteReader.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -229,6 +235,85 @@ TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
         ASSERT_EQ(decode(words), 1);
         EXPECT_EQ(yuv, fresh);
     }
+}
+
+// The picture of the frame last decoded, synthesized again from its bands with every row taken as
+// holding values: the general path, which the zero-row shortcuts must match.
+std::vector<uint8_t> generalPicture(const std::vector<uint8_t>& data) {
+    Dec611Context& ctx = decoderContext();
+    ctx.Data = data.data();
+    ctx.DataLength = uint32_t(data.size());
+    SetupFrameDecode(ctx);
+    LayoutWorkBuffer(ctx.Layout, ctx.WorkBuffer.get());
+    EXPECT_TRUE(DecodeFrameBands(ctx));
+    for (auto& band : ctx.RowValues.flags) band.fill(true);
+    std::vector<uint8_t> picture(size_t(ZUNDER_PAL_HEIGHT) * UyvyRowBytes);
+    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.RowValues, ctx.SweepScratch.get(), picture.data());
+    return picture;
+}
+
+size_t zeroRows(const BandRowValues& rowValues) {
+    size_t count = 0;
+    for (const auto& band : rowValues.flags) count += size_t(std::count(band.begin(), band.end(), false));
+    return count;
+}
+
+// Band rows found all zero (sparse bands, bands left empty, bands coded as zeros) are synthesized
+// without being read, through kernels for a zero half; the picture is the general path's.
+TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
+    const BandLayout layout = SetupBandGeometry(720, 288);
+    auto bandsOf = [&](int32_t noise, float step) {
+        EncodeSettings settings;
+        settings.step = step;
+        return quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0, noise}), layout), layout, settings);
+    };
+    auto everyPlane = [](std::initializer_list<int> roles) {
+        std::vector<int> bands;
+        for (int plane = 0; plane < 3; ++plane)
+            for (int role : roles) bands.push_back(bandNumber(plane, role));
+        return bands;
+    };
+    struct Case {
+        const char* name;
+        FrameBands bands;
+        std::vector<int> empty;  // left empty by the stream
+        std::vector<int> zeros;  // coded, all zeros
+    };
+    const Case cases[] = {
+        {"grain, fine steps", bandsOf(12, 2.0f), {}, {}},
+        {"sparse bands", bandsOf(0, 40.0f), {}, {}},
+        {"H0 empty", bandsOf(6, 6.0f), everyPlane({RoleH0}), {}},
+        {"level 1 LH and HH empty", bandsOf(6, 6.0f), everyPlane({roleLH(1), roleHH(1)}), {}},
+        {"level 1 HH coded as zeros", bandsOf(6, 6.0f), {}, everyPlane({roleHH(1)})},
+        {"level 1 LH empty", bandsOf(6, 6.0f), everyPlane({roleLH(1)}), {}},
+        {"level 2 HL empty, level 3 LH and HH zeros", bandsOf(6, 6.0f), everyPlane({roleHL(2)}),
+         everyPlane({roleLH(3), roleHH(3)})},
+        {"every high band of the chroma empty", bandsOf(6, 6.0f),
+         {bandNumber(1, RoleH0), bandNumber(1, roleHL(1)), bandNumber(1, roleLH(1)), bandNumber(1, roleHH(1)),
+          bandNumber(2, roleHL(4)), bandNumber(2, roleLH(4)), bandNumber(2, roleHH(4))},
+         {}},
+    };
+    for (bool scalar : {false, true}) {
+        ForceScalar(scalar);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scalar ? ", scalar" : ""));
+            FrameBands bands = c.bands;
+            for (int b : c.empty) bands[size_t(b)].codingClass = ClassEmpty;
+            for (int b : c.zeros) {
+                std::fill(bands[size_t(b)].coefficients.begin(), bands[size_t(b)].coefficients.end(), int16_t(0));
+                bands[size_t(b)].codingClass = b % 2;
+            }
+            ASSERT_EQ(decode(frameWords(bands)), 1);
+            EXPECT_TRUE(events.empty());
+            const size_t shortcuts = zeroRows(decoderContext().RowValues);
+            const std::vector<uint8_t> picture(yuv.begin() + StripeRows * UyvyRowBytes, yuv.end());
+            EXPECT_EQ(generalPicture(data), picture);
+            if (!c.empty.empty() || !c.zeros.empty() || std::string(c.name) == "sparse bands") {
+                EXPECT_GT(shortcuts, 0u);
+            }
+        }
+    }
+    ForceScalar(false);
 }
 
 // Band b holding one coefficient at (0, 0), coded in class 0.

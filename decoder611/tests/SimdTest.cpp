@@ -71,6 +71,55 @@ TEST(ZunderSimd, LinePairsMatchScalar) {
     }
 }
 
+// The routines for a zero high half against the general scalar ones given zeros there.
+TEST(ZunderSimd, LowOnlyRoutinesMatchScalarWithZeroHighHalf) {
+    using LowPairsFn = void (*)(const int16_t*, int32_t, int16_t*);
+    struct LowRoutines {
+        const char* name;
+        LowPairsFn pairs;
+        RowFn even, odd;
+        bool runs;
+    };
+    const LowRoutines routines[] = {
+        {"scalar", SynthesizeLowPairsScalar, SynthesizeLowEvenRowScalar, SynthesizeLowOddRowScalar, true},
+        {"sse2", SynthesizeLowPairsSse2, SynthesizeLowEvenRowSse2, SynthesizeLowOddRowSse2, true},
+        {"avx2", SynthesizeLowPairsAvx2, SynthesizeLowEvenRowAvx2, SynthesizeLowOddRowAvx2, hasAvx2()}};
+    std::mt19937 rng(97);
+    for (const LowRoutines& routine : routines) {
+        if (!routine.runs) continue;
+        for (Fill fill : Fills) {
+            for (int32_t n : {0, 1, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 180, 363, 720}) {
+                constexpr int32_t Margin = 2;
+                const std::vector<int16_t> lo = values(size_t(n + 2 * Margin), fill, rng);
+                const std::vector<int16_t> zeros(size_t(n + 2 * Margin), 0);
+                std::vector<int16_t> scalar(size_t(2 * n + 16), 7), fast(size_t(2 * n + 16), 7);
+                std::fill_n(fast.begin(), 2 * n, int16_t(1));
+                SynthesizePairsScalar(lo.data() + Margin, zeros.data() + Margin, n, scalar.data());
+                routine.pairs(lo.data() + Margin, n, fast.data());
+                ASSERT_EQ(fast, scalar) << routine.name << " pairs " << n << " fill " << int(fill);
+
+                // Even window offsets are low rows, odd ones the zero high rows.
+                std::vector<std::vector<int16_t>> rows;
+                for (int k = 0; k < 10; ++k) rows.push_back(k % 2 == 0 ? values(size_t(n), fill, rng) : zeros);
+                std::array<const int16_t*, 10> pointers{};
+                for (size_t k = 0; k < 10; ++k) pointers[k] = rows[k].data();
+                const int16_t* const* evenWindow = pointers.data() + 4;
+                const int16_t* const* oddWindow = pointers.data() + 5;  // s[0] on a zero row
+                scalar.assign(size_t(n + 16), 7);
+                fast.assign(size_t(n + 16), 7);
+                std::fill_n(fast.begin(), n, int16_t(1));
+                SynthesizeEvenRowScalar(evenWindow, n, scalar.data());
+                routine.even(evenWindow, n, fast.data());
+                ASSERT_EQ(fast, scalar) << routine.name << " even row " << n << " fill " << int(fill);
+                std::fill_n(fast.begin(), n, int16_t(1));
+                SynthesizeOddRowScalar(oddWindow, n, scalar.data());
+                routine.odd(oddWindow, n, fast.data());
+                ASSERT_EQ(fast, scalar) << routine.name << " odd row " << n << " fill " << int(fill);
+            }
+        }
+    }
+}
+
 TEST(ZunderSimd, VerticalRowsMatchScalar) {
     struct RowRoutines {
         const char* name;

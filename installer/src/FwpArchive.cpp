@@ -23,8 +23,9 @@ constexpr std::string_view kServerPropClassName = "CServerProp";
 constexpr uint16_t kServerPropSchema = 1;
 // Items are numbered from 1 as first written: the map's class, the map, then the device class.
 constexpr uint16_t kServerPropClassItem = 3;
-// Smallest entry: an empty key, a class reference and the payload.
-constexpr size_t kSmallestEntry = 1 + 2 + kServerPropRecordSize;
+// Smallest entry: an empty key and a null value's tag. A null value is refused when it is read,
+// so the count check must let it through to be named as what is wrong with the file.
+constexpr size_t kSmallestEntry = 1 + 2;
 
 class ArchiveWriter {
 public:
@@ -90,8 +91,11 @@ public:
         uint32_t count = 0;
         if (!readCount(count)) return fail("the file ends inside the entry count");
         if (count > in_.remaining() / kSmallestEntry) return fail("the entry count is larger than the file");
-        for (uint32_t i = 0; i < count; ++i)
-            if (!readEntry(map)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (in_.remaining() == 0)
+                return fail("the file ends after " + std::to_string(i) + " of its " + std::to_string(count) + " entries");
+            if (!readEntry(map, i + 1)) return false;
+        }
         return true;
     }
 
@@ -156,10 +160,10 @@ private:
     }
 
     // The class of the object that follows: a new description or a reference to an earlier one.
-    bool readObjectClass(ItemKind& kind) {
+    bool readObjectClass(ItemKind& kind, uint32_t entry) {
         const auto tag = in_.readU16Le();
         if (!tag) return fail("the file ends at an object tag");
-        if (*tag == kNullTag) return fail("the file holds a null object");
+        if (*tag == kNullTag) return fail("entry " + std::to_string(entry) + " of the list holds no device (a null value)");
         if (*tag == kNewClassTag) return readClassDescription(kind);
         uint32_t reference = 0;
         if (*tag == kBigObjectTag) {
@@ -178,10 +182,10 @@ private:
         return true;
     }
 
-    bool readEntry(DeviceMap& map) {
+    bool readEntry(DeviceMap& map, uint32_t entry) {
         if (!skipKey()) return false;
         ItemKind kind;
-        if (!readObjectClass(kind)) return false;
+        if (!readObjectClass(kind, entry)) return false;
         if (kind != ItemKind::ServerPropClass) return fail("a device map holds another map");
         const auto payload = in_.readBytes(kServerPropRecordSize);
         if (!payload) return fail("the file ends inside a device record");

@@ -29,7 +29,10 @@ void SearchExchange::Collect(const CServerProp& reply) {
         collected_[known->second].CopyFrom(reply, true);
         return;
     }
-    if (collected_.size() >= mostDevices_) return;
+    if (collected_.size() >= mostDevices_) {
+        ++leftOut_;
+        return;
+    }
     byMac_.emplace(mac, collected_.size());
     collected_.push_back(reply);
 }

@@ -121,6 +121,7 @@ TEST_F(ExchangeTest, SearchCollectsAtMostItsCap) {
     SearchExchange search(3);
     RunSearch(search);
     EXPECT_EQ(search.GetCollected().size(), 3u);
+    EXPECT_EQ(search.GetLeftOut(), 2u);
     EXPECT_EQ(doc.GetCount(), 3u);
 }
 

@@ -159,11 +159,37 @@ TEST(FwpArchive, DamagedFilesAreRefused) {
         AppendPayload(b, ExampleDevice());
         return b;
     };
+    // count entries, the last of them null values as the platform's archive writes a null pointer.
+    auto nullValues = [](int count, int nulls) {
+        auto b = MapHeader(count);
+        for (int i = 0; i < count; ++i) {
+            AppendKey(b, "00-0c-29-3a-b2-f" + std::to_string(i));
+            if (i >= count - nulls) {
+                AppendTag(b, {0x00, 0x00});
+                continue;
+            }
+            if (i == 0) {
+                const auto description = ServerPropClass();
+                b.insert(b.end(), description.begin(), description.end());
+            } else {
+                AppendTag(b, {0x03, 0x80});
+            }
+            AppendPayload(b, ExampleDevice());
+        }
+        return b;
+    };
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* reason = "";  // a piece of the error text
     };
     const Case cases[] = {
+        {"null value", nullValues(1, 1), "entry 1 of the list holds no device (a null value)"},
+        {"null value after two devices", nullValues(3, 1), "entry 3 of the list holds no device (a null value)"},
+        {"null object", entryWith({0x00, 0x00}), "entry 1 of the list holds no device"},
+        {"count larger than the entries", patched(20, {0x03, 0x00}), "the file ends after 2 of its 3 entries"},
+        {"long count larger than the file", [] { auto b = MapHeader(0xFFFF); AppendTag(b, {0, 0, 0, 1}); return b; }(),
+         "the entry count is larger than the file"},
         {"empty", {}},
         {"21 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 21)},
         {"another top class", [] { auto b = MapHeader(0); b[6] = 'X'; return b; }()},
@@ -171,13 +197,10 @@ TEST(FwpArchive, DamagedFilesAreRefused) {
         {"top is a null tag", [] { auto b = MapHeader(0); b[0] = 0; b[1] = 0; return b; }()},
         {"top is a class reference", [] { auto b = MapHeader(0); b[0] = 0x01; b[1] = 0x80; return b; }()},
         {"class name too long", patched(4, {0xFF, 0x00})},
-        {"count larger than the file", patched(20, {0x03, 0x00})},
-        {"long count larger than the file", [] { auto b = MapHeader(0xFFFF); AppendTag(b, {0, 0, 0, 1}); return b; }()},
         {"key longer than the file", patched(22, {0xFF, 0xFF, 0xFF})},
         {"wide key marker", patched(22, {0xFF, 0xFE, 0xFF})},
         {"device schema 2", patched(42, {2})},
         {"another device class", patched(46, {'X'})},
-        {"null object", entryWith({0x00, 0x00})},
         {"object reference", entryWith({0x02, 0x00})},
         {"big object reference", entryWith({0xFF, 0x7F, 0x02, 0x00, 0x00, 0x00})},
         {"reference to an undescribed class", entryWith({0x03, 0x80})},
@@ -192,6 +215,7 @@ TEST(FwpArchive, DamagedFilesAreRefused) {
         EXPECT_FALSE(LoadDeviceMap(c.bytes, loaded, error)) << c.name;
         EXPECT_TRUE(loaded.empty()) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
 }
 

@@ -1,9 +1,7 @@
 // The real play thread against the UI thread's handlers: repaints travel as synchronous sends,
 // closing never deadlocks, and (in the ThreadSanitizer build) no shared value races.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
+#include <testsupport/WaitUntil.h>
 
 #include "PlayerTestSupport.h"
 
@@ -49,8 +47,8 @@ TEST(ThreadedPlay, HandlersRunWhilePlaying) {
 TEST(ThreadedPlay, ClosingWhileTheThreadWaitsForItsRepaint) {
     FormHarness h(true);
     h.open();
-    // The loop is not served: the play thread soon waits in its synchronous repaint.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The loop is not served: the repaint the play thread sends stays queued while it waits.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return h.loop.pendingCount() > 0; }));
     h.form->FormClose();
     EXPECT_FALSE(h.form->Thread().Running());
 }

@@ -158,7 +158,8 @@ TEST(CStreamParser, MatchPatternRestartsOnlyAtTheFirstByte) {
         bool found;
         size_t stop; // bytes consumed
     } rows[] = {{"--myboundary", true, 12}, {"x----myboundaryzz", true, 15}, {"---myboundary", false, 13},
-                {"-a--myboundary", true, 14}, {"--myb", false, 5}};
+                {"-a--myboundary", true, 14}, {"--myb", false, 5}, {"jpeg bytes", false, 10},
+                {"jpeg bytes--myboundary--", true, 22}, {"a-b--myboundary", true, 15}};
     for (const Row& row : rows) {
         const auto* begin = reinterpret_cast<const uint8_t*>(row.input.data());
         uint32_t position = 0;

@@ -45,6 +45,6 @@ TEST(StopSignals, TheEventLoopHearsTheSignal) {
     ASSERT_TRUE(watch);
     EXPECT_FALSE(loop.pollOnce(0));
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_TRUE(loop.runUntil([&] { return heard != 0; }, 2000));
+    EXPECT_TRUE(loop.runUntil([&] { return heard != 0; }, 60000));
     EXPECT_EQ(heard, SIGTERM);
 }

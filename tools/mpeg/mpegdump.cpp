@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
         std::fclose(in);
         return 1;
     }
+    // The decoder reads 2048 bytes at a time: a larger stdio buffer saves most of the reads
+    // (glibc takes the size only with a buffer given; this one outlives the stream).
+    static char inputBuffer[1 << 16];
+    std::setvbuf(in, inputBuffer, _IOFBF, sizeof inputBuffer);
     mpeg::MpegDetachedHost host;
     mpeg::MpegFileInput input(in);
     auto decoder = std::make_unique<mpeg::MpegDecoder>(&host);

@@ -21,7 +21,6 @@ CBatchSettingDlg::CBatchSettingDlg(CServerProp& prop, int count, platform::Messa
     setWindowTitle(qText(texts::kBatchCaption));
     fields_->Show(prop);
     fields_->Address(kFieldIpAddress)->SetFieldRange(3, BatchStartLastFieldUpper(count));
-    fields_->Address(kFieldIpAddress)->Field(0)->selectAll();  // the first field has the focus
     increase_->setChecked(true);
     increase_->setVisible(false);
 
@@ -29,6 +28,9 @@ CBatchSettingDlg::CBatchSettingDlg(CServerProp& prop, int count, platform::Messa
     connect(buttons, &QDialogButtonBox::accepted, this, &CBatchSettingDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CBatchSettingDlg::reject);
     fields_->SetTabOrder(nullptr, buttons);
+    // The ring of stops has no start: the dialog opens on the start address, ready to be typed over.
+    fields_->Address(kFieldIpAddress)->Field(0)->setFocus();
+    fields_->Address(kFieldIpAddress)->Field(0)->selectAll();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fields_);
     layout->addWidget(increase_);

@@ -59,6 +59,7 @@ void CMainFrame::Attach(CFenwitApp& app, CFenwitView& view) {
     BuildToolBar();
     BuildStatusBar();
     list_->onRowsChanged = [this] { ScheduleUpdate(); };
+    view.onStatusText = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); };
     list_->onDoubleClick = [this] {
         view_->OnDoubleClick();
         UpdateCommandUI();
@@ -186,7 +187,9 @@ void CMainFrame::UpdateFrame() {
     for (size_t i = 0; i + 1 < recentActions_.size(); ++i) {
         QAction* recent = recentActions_[i + 1];
         recent->setVisible(i < paths.size());
-        if (i < paths.size()) recent->setText(QString::fromStdString(app_->GetRecentFiles().GetMenuText(i)));
+        if (i >= paths.size()) continue;
+        recent->setText(QString::fromStdString(app_->GetRecentFiles().GetMenuText(i)));
+        recent->setStatusTip(QString::fromStdString(paths[i]));  // the whole path while highlighted
     }
 }
 

@@ -42,6 +42,7 @@ CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry, platform::Messa
     connect(synchronize_, &QPushButton::clicked, this, [this] { OnSynchronize(); });
 
     fields_->SetTabOrder(mac_, buttons);
+    mac_->setFocus();  // the ring of stops has no start; the dialog opens on the MAC
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(fields_);

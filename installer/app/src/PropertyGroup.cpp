@@ -45,6 +45,9 @@ void PropertyGroup::SetTabOrder(QWidget* first, QDialogButtonBox* buttons) {
     for (int i = 0; i < buttons->layout()->count(); ++i)
         if (QWidget* button = buttons->layout()->itemAt(i)->widget()) stops.push_back(button);
     for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+    // Closed into a ring: the open chain leaves the first control where the dialog's widgets
+    // were created, which Tab after the last button no longer reaches first.
+    QWidget::setTabOrder(stops.back(), stops.front());
 }
 
 } // namespace installer

@@ -6,8 +6,10 @@
 
 #include <testsupport/TempDir.h>
 
+#include "UserInput.h"
 #include "ViewTestKit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,14 @@ namespace {
 void Type(QLineEdit* edit, const QString& text) {
     edit->clear();
     QTest::keyClicks(edit, text);
+}
+
+// A dotted address typed from the control's first field, clicked into first; each key goes to
+// the field that has the focus, so the dots move on as a user's do.
+void TypeAddress(IpAddressCtrl* control, const QString& text) {
+    for (int field = 0; field < 4; ++field) control->Field(field)->clear();
+    QTest::mouseClick(control->Field(0), Qt::LeftButton);
+    for (QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
 }
 
 class ServerPropDlgTest : public ::testing::Test {
@@ -71,11 +81,12 @@ TEST_F(ServerPropDlgTest, APortAbove65535IsUndoneWithABeep) {
 TEST_F(ServerPropDlgTest, OkWritesTheFieldsIntoTheObject) {
     CServerProp fresh;
     CServerPropDlg dialog(fresh, true, messages, exchanges);
+    ShowActive(dialog);
     Type(dialog.MacEdit(), "0-c-29-3a-b2-f0");
-    dialog.Fields()->Address(kFieldIpAddress)->SetText("10.1.2.3");
-    dialog.Fields()->Address(kFieldSubnetMask)->SetText("255.255.0.0");
+    TypeAddress(dialog.Fields()->Address(kFieldIpAddress), "10.1.2.3");
+    TypeAddress(dialog.Fields()->Address(kFieldSubnetMask), "255.255.0.0");
     Type(dialog.Fields()->Port(), "81");
-    dialog.accept();
+    ClickButton(dialog, "OK");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(fresh.MacText(), "00-0c-29-3a-b2-f0");
     EXPECT_EQ(fresh.GetFieldText(kFieldIpAddress), "10.1.2.3");
@@ -89,15 +100,19 @@ TEST_F(ServerPropDlgTest, SynchronizeClosesOnlyWhenTheDeviceTookTheValues) {
     stubborn.appliesSets = false;
     net.server.AddDevice(stubborn);
     CServerPropDlg refused(prop, false, messages, exchanges);
-    refused.Fields()->Address(kFieldIpAddress)->SetText("192.168.1.77");
-    refused.OnSynchronize();
+    ShowActive(refused);
+    TypeAddress(refused.Fields()->Address(kFieldIpAddress), "192.168.1.77");
+    ClickButton(refused, "Synchronize");
+    EXPECT_TRUE(refused.isVisible());
     EXPECT_NE(refused.result(), QDialog::Accepted);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "192.168.1.10");
 
     net.server.Find(prop.MacText())->appliesSets = true;
     CServerPropDlg taken(prop, false, messages, exchanges);
-    taken.Fields()->Address(kFieldIpAddress)->SetText("192.168.1.77");
-    taken.OnSynchronize();
+    ShowActive(taken);
+    TypeAddress(taken.Fields()->Address(kFieldIpAddress), "192.168.1.77");
+    ClickButton(taken, "Synchronize");
+    EXPECT_FALSE(taken.isVisible());
     EXPECT_EQ(taken.result(), QDialog::Accepted);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "192.168.1.77");
     EXPECT_EQ(net.server.Find(prop.MacText())->values.GetFieldText(kFieldIpAddress), "192.168.1.77");
@@ -128,15 +143,18 @@ TEST(BatchSettingDlg, PortOutsideTheRangeKeepsTheDialogOpen) {
     CBatchSettingDlg dialog(prop, 3, messages);
     EXPECT_EQ(dialog.windowTitle(), "Batch Setting");
     EXPECT_TRUE(dialog.GetIncrease());
-    dialog.Fields()->Address(kFieldIpAddress)->SetText("192.168.0.20");
+    ShowActive(dialog);
+    TypeAddress(dialog.Fields()->Address(kFieldIpAddress), "192.168.0.20");
     Type(dialog.Fields()->Port(), "70000");
-    dialog.accept();
+    ClickButton(dialog, "OK");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "10.0.0.7");
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Fields()->Port());  // back on the port to mend it
 
-    Type(dialog.Fields()->Port(), "8080");
-    dialog.accept();
+    QTest::keyClicks(QApplication::focusWidget(), "8080");  // the refused port is selected: typing replaces it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "192.168.0.20");
     EXPECT_EQ(prop.GetFieldText(kFieldHttpPort), "8080");

@@ -8,6 +8,7 @@
 #include "platform/ScriptedFileChooser.h"
 
 #include <testsupport/TempDir.h>
+#include "UserInput.h"
 #include "ViewTestKit.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 using testsupport::TempDir;
 
@@ -128,10 +130,14 @@ TEST_F(FenwitProgramTest, CopyThenPasteBetweenTwoCopiesThroughTheSystemClipboard
     first.List(NumberedDevices(3));
     first.List().SetSelected(0, true);
     first.List().SetSelected(2, true);
-    first.Frame().OnCommand(ID_EDIT_COPY);
-    second.Frame().UpdateCommandUI();
+    ShowActive(first.Frame());
+    first.List().setFocus();
+    QTest::keyClick(&first.List(), Qt::Key_C, Qt::ControlModifier);  // the command, not the list's own copy
+    ShowActive(second.Frame());
+    QApplication::processEvents();  // the clipboard's change reaches the second copy's enabling
     EXPECT_TRUE(second.Frame().Action(ID_EDIT_PASTE)->isEnabled());
-    second.Frame().OnCommand(ID_EDIT_PASTE);
+    second.List().setFocus();
+    QTest::keyClick(&second.List(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(second.List().GetItemCount(), 2);
     EXPECT_EQ(second.List().GetItemText(0, kColumnMac), "00-0c-29-00-00-01");
     EXPECT_EQ(second.List().GetItemText(1, kColumnMac), "00-0c-29-00-00-03");
@@ -144,7 +150,8 @@ TEST_F(FenwitProgramTest, AFailedOpenLeavesAnEmptyViewAndAnUntitledWindow) {
     fenwit.List(NumberedDevices(3));
     dir.write("damaged.fwp", std::string("\xff\xff\x00\x00\x0e\x00", 6) + "CMapStringToOb" + "\x09");
     fenwit.files.setNextPath(dir.file("damaged.fwp"));
-    fenwit.Frame().OnCommand(ID_FILE_OPEN);
+    ShowActive(fenwit.Frame());
+    QTest::keyClick(&fenwit.List(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(fenwit.List().GetItemCount(), 0);
     EXPECT_EQ(fenwit.program.GetApp().GetDocument().GetCount(), 0u);
     EXPECT_EQ(fenwit.Frame().windowTitle(), "Untitled - Fenwit");
@@ -170,8 +177,72 @@ TEST_F(FenwitProgramTest, ADroppedDeviceListOpensAndJoinsTheRecentFiles) {
     QStringList fileMenu;
     for (QAction* action : fenwit.Frame().menuBar()->actions().first()->menu()->actions())
         if (action->isVisible()) fileMenu << action->text();
-    EXPECT_TRUE(fileMenu.contains("&1 dropped.fwp"));
+    EXPECT_TRUE(fileMenu.contains(QString::fromStdString("&1 " + AbbreviatePath(dir.file("dropped.fwp"), RecentFileList::kMenuPathWidth))));
     EXPECT_FALSE(fileMenu.contains("Recent File"));
+}
+
+// Two lists of one name in two folders: the File menu tells them apart, and the status bar
+// shows the whole path of the item the mouse or the arrow keys highlight.
+TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
+    Installer fenwit(loop, &clipboard);
+    const auto bytes = StoreDeviceMap(DeviceMap{});
+    std::vector<std::string> paths;
+    for (const char* site : {"siteA", "siteB"}) {
+        const std::string folder = "sites-of-the-northern-district/" + std::string(site);
+        std::filesystem::create_directories(dir.file(folder));
+        dir.write(folder + "/cameras.fwp", std::string(bytes.begin(), bytes.end()));
+        paths.push_back(dir.file(folder + "/cameras.fwp"));
+        ASSERT_TRUE(fenwit.program.GetApp().OpenDocumentFile(paths.back()));
+    }
+    CMainFrame& frame = fenwit.Frame();
+    ShowActive(frame);
+
+    QMenuBar* bar = frame.menuBar();
+    QMenu* file = bar->actions().first()->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().first()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    std::vector<QAction*> recent;
+    for (QAction* action : file->actions())
+        if (action->isVisible() && action->text().startsWith('&') && action->text().endsWith("cameras.fwp"))
+            recent.push_back(action);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0]->text().toStdString(), "&1 " + AbbreviatePath(paths[1], RecentFileList::kMenuPathWidth));
+    EXPECT_TRUE(recent[0]->text().contains("siteB/cameras.fwp"));
+    EXPECT_TRUE(recent[1]->text().contains("siteA/cameras.fwp"));
+    EXPECT_LE(recent[1]->text().size(), 3 + qsizetype(RecentFileList::kMenuPathWidth));
+
+    // The mouse on the second entry, then the Up arrow to the first.
+    const QPoint second = file->actionGeometry(recent[1]).center();
+    QTest::mouseMove(file, second + QPoint(-8, 0));
+    QTest::mouseMove(file, second);
+    EXPECT_EQ(file->activeAction(), recent[1]);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), paths[0]);
+    QTest::keyClick(file, Qt::Key_Up);
+    EXPECT_EQ(file->activeAction(), recent[0]);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), paths[1]);
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
+}
+
+// 5,000 video servers answer; a search lists the first 4,096 and says in the status bar how
+// many answers it left out. Started by its key, Ctrl+F, from the list.
+TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
+    struct Case {
+        int answering;
+        int listed;
+        const char* said;  // in the status bar afterwards
+    };
+    for (const Case c : {Case{5000, 4096, "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices)."},
+                         Case{3, 3, ""}}) {
+        Installer fenwit(loop, &clipboard);
+        for (const CServerProp& device : NumberedDevices(c.answering)) fenwit.net.server.AddDevice({device});
+        CMainFrame& frame = fenwit.Frame();
+        ShowActive(frame);
+        fenwit.List().setFocus();
+        QTest::keyClick(&fenwit.List(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(fenwit.List().GetItemCount(), c.listed);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), c.said) << c.answering;
+    }
 }
 
 TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
@@ -182,10 +253,11 @@ TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
         prop.SetFieldText(kFieldIpAddress, "10.9.9.9");
         return true;
     });
-    emit fenwit.List().itemDoubleClicked(fenwit.List().topLevelItem(0), 3);
+    ShowActive(fenwit.Frame());
+    DoubleClickRow(fenwit.List(), 0, kColumnIpAddress);
+    EXPECT_EQ(fenwit.dialogs.propCalls, 1);
     EXPECT_EQ(fenwit.List().GetItemText(0, kColumnIpAddress), "10.9.9.9");
 
-    fenwit.Frame().show();
     fenwit.messages.setNextAnswer(platform::IDCANCEL);
     EXPECT_FALSE(fenwit.Frame().close());
     EXPECT_TRUE(fenwit.Frame().isVisible());
@@ -198,9 +270,7 @@ TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
 TEST_F(FenwitProgramTest, KeysFromTheListReachTheCommands) {
     Installer fenwit(loop, &clipboard);
     fenwit.List(NumberedDevices(2));
-    fenwit.Frame().show();
-    fenwit.Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenwit.Frame()));
+    ShowActive(fenwit.Frame());
     fenwit.List().setFocus();
     QTest::keyClick(&fenwit.List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(CheckedRows(fenwit.List()).size(), 2u);

@@ -2,12 +2,14 @@
 // field, moves only by keys (sent to whichever widget has the focus) and ends with Enter, and
 // the values the dialog then stored are compared. Also the dialogs' tab order and the way from
 // a typed address into the document through the program's own dialogs.
+#include "installer/CAboutDlg.h"
 #include "installer/CBatchSettingDlg.h"
 #include "installer/CServerPropDlg.h"
 #include "installer/FenwitProgram.h"
 #include "platform/QtEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 
+#include "UserInput.h"
 #include "ViewTestKit.h"
 
 #include <QApplication>
@@ -19,12 +21,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 
 using namespace installer;
 using namespace installer::test;
@@ -54,12 +57,6 @@ void Press(const QString& script) {
             QTest::keyClicks(target, QString(script[i]));
         }
     }
-}
-
-void ShowActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 enum class Dialog { InsertServer, Property, BatchOfThree };
@@ -207,31 +204,110 @@ TEST(IpAddressKeys, DroppingADottedAddressOnAnyFieldFillsAllFour) {
     }
 }
 
-TEST(IpAddressKeys, TabVisitsEachControlOnceFromTopToBottom) {
+namespace {
+
+// The controls a user reaches by Tab, as the dialog shows them: enabled, visible tab stops from
+// top to bottom, left to right on one line.
+std::vector<QWidget*> TabStopsOnScreen(QWidget& dialog) {
+    std::vector<QWidget*> stops;
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->isVisibleTo(&dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops.push_back(w);
+    auto at = [&dialog](QWidget* w) {
+        const QPoint p = w->mapTo(&dialog, QPoint(0, 0));
+        return std::pair(p.y(), p.x());
+    };
+    std::sort(stops.begin(), stops.end(), [&](QWidget* a, QWidget* b) { return at(a) < at(b); });
+    return stops;
+}
+
+std::string NameOf(QWidget* w) {
+    if (!w) return "(none)";
+    if (auto* button = qobject_cast<QPushButton*>(w)) return button->text().toStdString();
+    const QPoint p = w->mapTo(w->window(), QPoint(0, 0));
+    return std::string(w->metaObject()->className()) + " at " + std::to_string(p.x()) + "," + std::to_string(p.y());
+}
+
+// Two full rounds by Tab from the first stop, then two by Shift+Tab: each key goes to the
+// focused widget, as a keyboard's does.
+void ExpectTabCycle(const std::vector<QWidget*>& stops, const std::string& name) {
+    ASSERT_GE(stops.size(), 2u) << name;
+    ASSERT_EQ(QApplication::focusWidget(), stops[0]) << name << ": focus on opening is " << NameOf(QApplication::focusWidget());
+    const size_t n = stops.size();
+    for (size_t i = 1; i <= 2 * n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), stops[i % n])
+            << name << ": Tab " << i << " went to " << NameOf(QApplication::focusWidget()) << ", not "
+            << NameOf(stops[i % n]);
+    }
+    for (size_t i = 1; i <= 2 * n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), stops[(2 * n - i) % n])
+            << name << ": Shift+Tab " << i << " went to " << NameOf(QApplication::focusWidget()) << ", not "
+            << NameOf(stops[(2 * n - i) % n]);
+    }
+}
+
+} // namespace
+
+// Every enabled control in the cycle, top to bottom, both ways, round after round; an address
+// control is one stop.
+TEST(DialogTabOrder, EveryDialogCyclesThroughAllItsControlsFromTopToBottom) {
+    platform::ScriptedMessageBox messages;
+    FakeNetwork net;
+    FakeExchangeRunner exchanges{net};
+    CServerProp listed = Listed();
+    CServerProp fresh;
+    CServerPropDlg property(listed, false, messages, exchanges);
+    CServerPropDlg insert(fresh, true, messages, exchanges);
+    CServerProp values = Listed();
+    CBatchSettingDlg batch(values, 3, messages);
+    CAboutDlg about;
+    struct Case {
+        const char* name;
+        QDialog* dialog;
+        QWidget* first;
+        size_t stops;  // the controls the dialog has, buttons included
+    };
+    const Case cases[] = {
+        {"Property", &property, property.MacEdit(), 11},
+        {"Insert Server", &insert, insert.MacEdit(), 11},
+        {"Batch Setting", &batch, batch.Fields()->Address(kFieldIpAddress)->Field(0), 9},
+        {"About", &about, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        ShowActive(*c.dialog);
+        const std::vector<QWidget*> stops = TabStopsOnScreen(*c.dialog);
+        ASSERT_EQ(stops.size(), c.stops) << c.name;
+        if (c.first) {
+            EXPECT_EQ(stops[0], c.first) << c.name;
+        }
+        if (stops.size() > 1) {
+            ExpectTabCycle(stops, c.name);
+        }
+        c.dialog->hide();
+    }
+}
+
+// Tab and Shift+Tab from inside an address control leave the whole control, to the next or the
+// previous control; Tab into it lands in its first field with the text selected.
+TEST(DialogTabOrder, TabLeavesAnAddressControlFromAnyField) {
     platform::ScriptedMessageBox messages;
     FakeNetwork net;
     FakeExchangeRunner exchanges{net};
     CServerProp prop = Listed();
     CServerPropDlg dialog(prop, false, messages, exchanges);
     ShowActive(dialog);
-    std::vector<QWidget*> expected{dialog.MacEdit()};
-    for (int field = 1; field <= 6; ++field) expected.push_back(dialog.Fields()->Address(field)->Field(0));
-    expected.push_back(dialog.Fields()->Port());
-    std::vector<QWidget*> visited{QApplication::focusWidget()};
-    for (size_t i = 1; i < expected.size() + 3; ++i) {
+    PropertyGroup& fields = *dialog.Fields();
+    for (int field = 1; field <= 3; ++field) {
+        QTest::mouseClick(fields.Address(kFieldSubnetMask)->Field(field), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), fields.Address(kFieldSubnetMask)->Field(field));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited.push_back(QApplication::focusWidget());
-    }
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(visited[i], expected[i]) << "stop " << i;
-    // Then the three buttons, each once.
-    std::set<QWidget*> buttons(visited.begin() + long(expected.size()), visited.end());
-    EXPECT_EQ(buttons.size(), 3u);
-    for (QWidget* button : buttons) EXPECT_NE(qobject_cast<QPushButton*>(button), nullptr);
-    // Shift+Tab walks back the same way.
-    dialog.Fields()->Port()->setFocus(Qt::TabFocusReason);
-    for (size_t i = expected.size() - 1; i > 0; --i) {
+        EXPECT_EQ(QApplication::focusWidget(), fields.Address(kFieldGateway)->Field(0)) << field;
+        EXPECT_EQ(fields.Address(kFieldGateway)->Field(0)->selectedText(), "192") << field;
+        QTest::mouseClick(fields.Address(kFieldSubnetMask)->Field(field), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), expected[i - 1]) << "back to stop " << i - 1;
+        EXPECT_EQ(QApplication::focusWidget(), fields.Address(kFieldIpAddress)->Field(0)) << field;
     }
 }
 
@@ -254,9 +330,16 @@ protected:
     // Types keys into the next modal dialog as soon as it is up; with a picture name, the
     // dialog is saved to the artefacts before the closing Enter.
     void TypeIntoNextDialog(const QString& keys, const QString& picture = {}) {
-        QTimer::singleShot(0, [keys, picture] {
+        // Waits for the dialog: the command that opens it may first run a menu's event loop.
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(poll, &QTimer::timeout, [poll, deadline, keys, picture] {
             QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog && !deadline.hasExpired()) return;
+            poll->deleteLater();
+            poll->stop();
+            ASSERT_NE(dialog, nullptr) << "no dialog came up";
             ShowActive(*dialog);
             Press(keys);
             if (!picture.isEmpty()) {
@@ -265,6 +348,7 @@ protected:
             }
             Press("<Enter>");
         });
+        poll->start();
     }
     const CServerProp* Stored(const char* mac) { return program.GetApp().GetDocument().Lookup(mac); }
 };
@@ -272,7 +356,8 @@ protected:
 TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) {
     TypeIntoNextDialog("<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Tab>172.16.0.1<Tab><Tab><Tab><Tab>8080",
                        "fenwit-insert-server-typed.png");
-    program.GetView().OnInsertServer();
+    ShowActive(program.GetMainFrame());
+    ClickMenuItem(program.GetMainFrame(), "Edit", "Insert Server...");
     ASSERT_NE(Stored("00-0c-29-3a-b2-f0"), nullptr);
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "172.16.0.254");
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldSubnetMask), "255.255.0.0");
@@ -280,14 +365,13 @@ TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) 
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldHttpPort), "8080");
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "172.16.0.254");
 
-    program.GetMainFrame().List().SetSelected(0, true);
     TypeIntoNextDialog("<Tab>192.168.1.1");
-    program.GetView().OnProperty();
+    DoubleClickRow(program.GetMainFrame().List(), 0, kColumnMac);  // selects the row, then Property
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "192.168.1.1");
 
     program.GetMainFrame().List().SetCheck(0, true);
     TypeIntoNextDialog("10.0.0.7", "fenwit-batch-setting-typed.png");
-    program.GetView().OnBatchSetting();
+    ClickMenuItem(program.GetMainFrame(), "Tool", "Batch Setting Selected...");
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "10.0.0.7");
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "10.0.0.7");
     EXPECT_TRUE(program.GetApp().GetDocument().IsModified());

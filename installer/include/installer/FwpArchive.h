@@ -23,7 +23,7 @@ std::vector<uint8_t> StoreDeviceMap(const DeviceMap& map);
 
 // Reads a device list into map (emptied first). Refuses, with a reason in error: truncation,
 // counts or string lengths larger than the bytes left, a class other than the map at the top or
-// "CServerProp" below it, another schema, null and object references, a nested map. Keys are
+// "CServerProp" below it, another schema, null values and object references, a nested map. Keys are
 // re-derived from each payload's MAC; a later duplicate wins. On failure map is empty.
 bool LoadDeviceMap(std::span<const uint8_t> bytes, DeviceMap& map, std::string& error);
 

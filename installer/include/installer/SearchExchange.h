@@ -12,7 +12,8 @@ namespace installer {
 
 class SearchExchange : public NetCommOwner {
 public:
-    // Replies are kept once per MAC (first-arrival order, last values), at most this many.
+    // Replies are kept once per MAC (first-arrival order, last values), at most this many: a
+    // bound on what a flood of forged replies can make the program hold and list.
     static constexpr size_t kMostDevices = 4096;
 
     explicit SearchExchange(size_t mostDevices = kMostDevices) : mostDevices_(mostDevices) {}
@@ -22,6 +23,8 @@ public:
     // The dialog's list: the collected replies.
     std::vector<CServerProp>* GetList() { return &collected_; }
     const std::vector<CServerProp>& GetCollected() const { return collected_; }
+    // Replies of devices past the first kMostDevices, which were not collected.
+    size_t GetLeftOut() const { return leftOut_; }
 
     // Adds or replaces every collected device in the document (marking it modified), then
     // appends its row or refills it and clears its mark.
@@ -31,6 +34,7 @@ private:
     void Collect(const CServerProp& reply);
 
     size_t mostDevices_;
+    size_t leftOut_ = 0;
     std::vector<CServerProp> collected_;
     std::unordered_map<std::string, size_t> byMac_;
 };

@@ -9,7 +9,7 @@
 #include "TestDevices.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QTest>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,9 +41,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(socket.Create()); }
 };
 
-void SendKey(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
+// The key goes where a keyboard's goes: the focused widget (the Stop button), then its parents.
+void SendKey(QWidget* dialog, Qt::Key key) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == dialog ? focused : dialog, key);
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 
 namespace installer {
 
+std::string SearchLeftOutText(size_t listed, size_t leftOut) {
+    return std::to_string(listed) + " devices listed; " + std::to_string(leftOut) +
+           " more answers were left out (a search lists at most " + std::to_string(SearchExchange::kMostDevices) + " devices).";
+}
+
 CFenwitView::CFenwitView(CFenwitDoc& doc, ListControl& list, ViewServices services)
     : doc_(doc), list_(list), services_(services) {}
 
@@ -206,6 +211,7 @@ void CFenwitView::OnSearch() {
     SearchExchange search;
     services_.exchanges.RunNetComm(kNetCommSearch, *socket, search, search.GetList(), nullptr);
     search.Apply(doc_, *this);
+    if (search.GetLeftOut() > 0 && onStatusText) onStatusText(SearchLeftOutText(search.GetCollected().size(), search.GetLeftOut()));
 }
 
 void CFenwitView::OnSynchronize() { RunRowSteps(kNetCommSynchronize); }

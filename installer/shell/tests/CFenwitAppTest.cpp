@@ -208,7 +208,7 @@ TEST_F(CFenwitAppTest, RecentFilesKeepFourNewestFirstAndDropOnesThatFail) {
     for (const std::string& p : paths) ASSERT_TRUE(app.OpenDocumentFile(p));
     ASSERT_TRUE(app.OpenDocumentFile(paths[2]));
     EXPECT_EQ(recentStore.paths, (std::vector<std::string>{paths[2], paths[4], paths[3], paths[1]}));
-    EXPECT_EQ(app.GetRecentFiles().GetMenuText(0), "&1 list3.fwp");
+    EXPECT_EQ(app.GetRecentFiles().GetMenuText(0), "&1 " + AbbreviatePath(paths[2], RecentFileList::kMenuPathWidth));
 
     std::filesystem::remove(paths[4]);
     EXPECT_FALSE(app.OnOpenRecentFile(1));

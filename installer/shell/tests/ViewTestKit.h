@@ -100,7 +100,7 @@ inline std::vector<CServerProp> NumberedDevices(int count) {
     std::vector<CServerProp> devices;
     for (int i = 1; i <= count; ++i) {
         char mac[18];
-        std::snprintf(mac, sizeof mac, "00-0c-29-00-%02x-%02x", i >> 8, i & 0xff);
+        std::snprintf(mac, sizeof mac, "00-0c-29-00-%02x-%02x", (i >> 8) & 0xff, i & 0xff);
         devices.push_back(MakeDevice(mac, "10.0." + std::to_string(i >> 8) + "." + std::to_string(i & 0xff)));
     }
     return devices;

@@ -34,4 +34,12 @@ bool drawPicture(QPainter& painter, const QRect& destination, const PictureView&
     return drawPicture(painter, destination, picture, {0, 0, picture.width, picture.height});
 }
 
+void drawFittedPicture(QPainter& painter, const QPoint& at, const FittedPicture& picture) {
+    if (picture.empty()) return;
+    // Wrapped without a copy; the screen's own format needs no conversion.
+    const QImage image(reinterpret_cast<const uchar*>(picture.bits()), picture.width(), picture.height(),
+                       picture.width() * 4, QImage::Format_RGB32);
+    painter.drawImage(at, image);
+}
+
 } // namespace platform

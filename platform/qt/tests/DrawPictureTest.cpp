@@ -74,3 +74,45 @@ TEST(QtDialogUnits, MeasuresTheFont) {
     EXPECT_GT(units.baseX, 0);
     EXPECT_GT(units.baseY, 0);
 }
+
+// Every pixel differs from its neighbours, so a fitted picture that took another source pixel
+// than the stretched drawing shows up; shrinking, the same size and enlarging.
+TEST(DrawFittedPicture, ShowsWhatTheStretchedDrawingShows) {
+    const int width = 720, height = 576, stride = dibStride(width);
+    std::vector<std::uint8_t> bytes(size_t(stride) * height);
+    std::uint32_t state = 12345;
+    for (auto& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = std::uint8_t(state >> 24);
+    }
+    const PictureView view{bytes.data(), bytes.size(), width, height, stride};
+    struct Size { int width, height; };
+    for (const Size size : {Size{252, 165}, Size{176, 144}, Size{716, 551}, Size{720, 576}, Size{1436, 1151},
+                            Size{3, 2}, Size{1, 1}}) {
+        QImage stretched = canvas(size.width + 4, size.height + 4);
+        QImage fitted = stretched.copy();
+        {
+            QPainter painter(&stretched);
+            ASSERT_TRUE(drawPicture(painter, QRect(2, 2, size.width, size.height), view));
+        }
+        FittedPicture picture;
+        ASSERT_TRUE(picture.fit(view, size.width, size.height));
+        {
+            QPainter painter(&fitted);
+            drawFittedPicture(painter, QPoint(2, 2), picture);
+        }
+        EXPECT_EQ(fitted, stretched) << size.width << " x " << size.height;
+    }
+}
+
+TEST(FittedPicture, InvalidSourceOrSizeLeavesItEmpty) {
+    TwoByTwo picture;
+    FittedPicture fitted;
+    ASSERT_TRUE(fitted.fit(picture.view(), 4, 4));
+    EXPECT_FALSE(fitted.fit(picture.view(), 0, 4));
+    EXPECT_TRUE(fitted.empty());
+    PictureView cut = picture.view();
+    cut.size = 10;
+    EXPECT_FALSE(fitted.fit(cut, 4, 4));
+    EXPECT_TRUE(fitted.empty());
+}

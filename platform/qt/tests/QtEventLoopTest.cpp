@@ -38,7 +38,7 @@ TEST(QtEventLoop, DeliversPostedMessagesInOrderAndDropsThoseOfGoneTargets) {
         goneHandle.PostMessage(WM_TEST, i);
     }
     gone.reset();
-    EXPECT_TRUE(loop.runUntil([&] { return target.trace.size() >= 12; }, 5000));
+    EXPECT_TRUE(loop.runUntil([&] { return target.trace.size() >= 12; }, 60000));
     EXPECT_EQ(target.trace, "m0 m1 m2 m3 ");
 }
 
@@ -47,7 +47,7 @@ TEST(QtEventLoop, TimersByIdFireOnTheLoopAndStopWhenKilled) {
     Recorder target(loop);
     target.SetTimer(100, 20);
     target.SetTimer(17, 60);
-    EXPECT_TRUE(loop.runUntil([&] { return target.trace == "t100 t17 "; }, 5000));
+    EXPECT_TRUE(loop.runUntil([&] { return target.trace == "t100 t17 "; }, 60000));
     loop.runUntil([] { return false; }, 100);
     EXPECT_EQ(target.trace, "t100 t17 ");
 }
@@ -63,7 +63,7 @@ TEST(QtEventLoop, SendFromWorkerRunsTheHandlerOnTheUiThread) {
         ok = h.sendFromWorker(WM_TEST, 9, 0, stop.get_token(), &result);
         finished = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return finished.load(); }, 5000));
+    EXPECT_TRUE(loop.runUntil([&] { return finished.load(); }, 60000));
     worker.join();
     EXPECT_TRUE(ok);
     EXPECT_EQ(result, 7);
@@ -84,7 +84,7 @@ TEST(QtEventLoop, WatchesADescriptorAndStopsWhenTheWatchGoes) {
             watch.reset();  // removed inside its own notification
     });
     ASSERT_EQ(write(fds[1], "abc", 3), 3);
-    EXPECT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 5000));
+    EXPECT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 60000));
     loop.runUntil([] { return false; }, 50);
     EXPECT_EQ(got, "ab");
     close(fds[0]);

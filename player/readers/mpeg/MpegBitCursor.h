@@ -38,18 +38,47 @@ public:
 
     std::uint32_t Window() const { return static_cast<std::uint32_t>(at_.buf >> 32); }
     std::uint32_t ShowBits(int n) const { return n <= 0 ? 0u : Window() >> (32 - n); }
+    // ShowBits for a constant 1 <= n <= 32, in one shift.
+    template <int N>
+    std::uint32_t Top() const {
+        static_assert(N >= 1 && N <= 32);
+        return static_cast<std::uint32_t>(at_.buf >> (64 - N));
+    }
     // n <= 32.
     void FlushBits(int n) {
         at_.buf <<= n;
         at_.count -= n;
         Refill();
     }
+    // FlushBits without the refill, for a symbol loop that refills once per two symbols: the
+    // window then holds at least kMinimumBits - n bits (Count()). n <= 32.
+    void Skip(int n) {
+        at_.buf <<= n;
+        at_.count -= n;
+    }
+    // Bits held in the window (at least kMinimumBits after every flush and refill).
+    int Count() const { return at_.count; }
     std::uint32_t GetBit() { return GetBits(1); }
     // 1 <= n <= 24.
     std::uint32_t GetBits(int n) {
         const std::uint32_t v = static_cast<std::uint32_t>(at_.buf >> (64 - n));
         FlushBits(n);
         return v;
+    }
+
+    // Brings the window to at least kMinimumBits again (56 and more away from the end of the
+    // read buffer or packet).
+    void Refill() {
+        if (at_.next + 8 <= end_) [[likely]] {
+            // The bits below count come from the same bytes the next load reads again.
+            at_.buf |= LoadBigEndian(bits_.buffer_.data() + at_.next) >> at_.count;
+            // Whole bytes up to 56..63 bits: count + 8 x ((63 - count) >> 3) is count | 56.
+            at_.next += 7 - (at_.count >> 3);
+            at_.count |= 56;
+        } else {
+            at_ = RefillNearEnd(bits_, at_, end_);
+            end_ = EndOf(bits_);
+        }
     }
 
 private:
@@ -68,21 +97,8 @@ private:
         return v;
     }
 
-    void Refill() {
-        if (at_.next + 8 <= end_) [[likely]] {
-            // The bits below count come from the same bytes the next load reads again.
-            at_.buf |= LoadBigEndian(bits_.buffer_.data() + at_.next) >> at_.count;
-            const int bytes = (63 - at_.count) >> 3;
-            at_.next += bytes;
-            at_.count += bytes * 8;
-        } else {
-            at_ = RefillNearEnd(bits_, at_, end_);
-            end_ = EndOf(bits_);
-        }
-    }
-
     [[gnu::noinline]] static Position RefillNearEnd(MpegBitstream& bits, Position at, int end) noexcept {
-        while (at.count <= 56 && at.next < end) {
+        while (at.count < 56 && at.next < end) {
             at.buf |= std::uint64_t{bits.buffer_[static_cast<std::size_t>(at.next)]} << (56 - at.count);
             ++at.next;
             at.count += 8;

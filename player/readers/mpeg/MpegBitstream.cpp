@@ -2,6 +2,7 @@
 #include "MpegBitstream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mpeg {
 
@@ -96,10 +97,48 @@ std::uint32_t MpegBitstream::GetBits32() {
     return value;
 }
 
+int MpegBitstream::StartCodeAhead() const {
+    const int limit = systemStream_ ? std::min(packetEnd_, kReadBufferSize) : kReadBufferSize;
+    // The next bytes: the window's four, then buffer_[rd_, limit) (the rest of the read buffer,
+    // or of the packet's payload in it). Offsets 1 to 3 involve the window.
+    const std::uint32_t w = window_;
+    if ((w & 0xFFFFFF) == 0x01) return 1;
+    if ((w & 0xFFFF) == 0 && buffer_[rd_] == 0x01) return 2;
+    if ((w & 0xFF) == 0 && buffer_[rd_] == 0 && buffer_[rd_ + 1] == 0x01) return 3;
+    const std::uint8_t* const begin = buffer_.data() + rd_;
+    const std::uint8_t* const end = buffer_.data() + limit;
+    for (const std::uint8_t* p = begin + 2; p < end;) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, 0x01, static_cast<std::size_t>(end - p)));
+        if (p == nullptr) break;
+        if (p[-1] == 0 && p[-2] == 0) return 4 + static_cast<int>(p - 2 - begin);
+        ++p;
+    }
+    // None that ends in these bytes: all but the last two can go (a code may start there).
+    return -(4 + (limit - rd_) - 2);
+}
+
 void MpegBitstream::NextStartCode() {
     FlushBits(count_ & 7);
-    // Four zero bytes in the window (stuffing) cannot hold a start code in their first two.
-    while (ShowBits(24) != 0x01) FlushBits(window_ == 0 ? 16 : 8);
+    while (ShowBits(24) != 0x01) {
+        const int limit = systemStream_ ? std::min(packetEnd_, kReadBufferSize) : kReadBufferSize;
+        if (*streamResync_ != 0 || count_ != 32 || limit - rd_ < 8) {
+            // Four zero bytes in the window (stuffing) cannot hold a start code in their first two.
+            FlushBits(window_ == 0 ? 16 : 8);
+            continue;
+        }
+        // A search of the read buffer instead of a byte at a time through the window: skipping
+        // the bytes before the first 00 00 01 leaves the reader where the byte steps would.
+        const int ahead = StartCodeAhead();
+        const int skip = ahead < 0 ? -ahead : ahead;
+        if (skip <= 3) {
+            FlushBits(8 * skip);
+        } else {
+            rd_ += skip - 4;
+            count_ = 0;
+            window_ = 0;
+            FlushBits(0);
+        }
+    }
 }
 
 }  // namespace mpeg

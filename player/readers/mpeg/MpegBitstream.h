@@ -75,6 +75,10 @@ private:
     friend class MpegBitCursor;
 
     void RefillSlow();
+    // NextStartCode's search with the window full and byte aligned: the offset (1 and more) of
+    // the first 00 00 01 in the window and the rest of the read buffer or packet, or minus the
+    // bytes that hold none.
+    int StartCodeAhead() const;
     void FillReadBuffer();
     // Reads the next block into the buffer, padding a short read with zero bytes to a multiple
     // of 4 and then with sequence end codes.

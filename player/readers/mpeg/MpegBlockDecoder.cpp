@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "MpegBitCursor.h"
 #include "MpegTables.h"
@@ -37,6 +38,18 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
     bits.ReturnTo(outer);
 }
 
+// The symbol loops' skip and refill: the cursor's own, the stream reader's flush (which refills).
+[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
+[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
+
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
@@ -53,11 +66,13 @@ template <class Bits>
 }
 
 template <class Bits>
-int DcDiff(MpegDecoderState& s, Bits& bits, int cc) {
+[[gnu::always_inline]] inline int DcDiff(MpegDecoderState& s, Bits& bits, int cc) {
     return GetDcDiff(bits, cc == 0 ? kDcSizeLumaVlc : kDcSizeChromaVlc, s.FaultFlag);
 }
 
 int ComponentOf(int comp) { return comp < 4 ? 0 : (comp & 1) + 1; }
+
+const std::uint8_t* ScanOf(const MpegDecoderState& s) { return kScan[s.base.alternate_scan ? 1 : 0].data(); }
 
 // The MPEG-1 escape: 6-bit run, then an 8-bit level or its 16-bit forms.
 template <class Bits>
@@ -128,59 +143,144 @@ template <bool Intra>
     return SaturateCoefficient((value ^ sign) - sign);
 }
 
-// MPEG-2 AC (or all non-intra) coefficients; returns the sum of the stored coefficients for
-// mismatch control, or nothing useful after a fault.
-template <bool Intra, class Bits>
-[[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
-                                                    const int* qmat, const VlcView& nextTable) {
+// The weights of the current quantiser_scale for one matrix (0 intra, 1 non-intra, 2 and 3 the
+// chroma ones), in scan order: made on first use in a picture.
+[[gnu::noinline]] void MakeWeights(MpegDecoderState& s, int scale) {
     const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
-    const int qs = s.base.quantizer_scale;
-    const VlcView& table = nextTable;
-    int sum = 0;
-    int i = Intra ? 1 : 0;
-    if constexpr (!Intra) {
-        // The first coefficient's own code for run 0 level 1: "1" and its sign, where later ones
-        // have "11" and "10" ends the block. Every other code is the same in both tables.
-        if (bits.Window() >> 31) {
-            const int level = (bits.Window() >> 30) & 1 ? -1 : 1;
-            bits.FlushBits(2);
-            sum = Mpeg2Dequantise<false>(level, qs * qmat[0]);
-            bp[0] = static_cast<std::int16_t>(sum);
-            i = 1;
+    const std::array<int, 64>* matrices[4] = {&s.base.intra_quantizer_matrix, &s.base.non_intra_quantizer_matrix,
+                                              &s.base.chroma_intra_quantizer_matrix,
+                                              &s.base.chroma_non_intra_quantizer_matrix};
+    for (int m = 0; m < 4; ++m) {
+        int largest = 0;
+        for (int i = 0; i < 64; ++i) {
+            const int weight = scale * (*matrices[m])[scan[i]];
+            s.weights.weight[scale][m][i] = static_cast<std::uint16_t>(weight);
+            largest = std::max(largest, weight);
         }
+        s.weights.small[scale][m] = largest <= QuantiserWeights::kSmallWeight;
     }
-    for (;; ++i) {
-        const VlcEntry& e = table.LookupLean(bits.Window());
-        if (e.length == 0) [[unlikely]] {
+    s.weights.made[scale >> 6] |= std::uint64_t{1} << (scale & 63);
+}
+
+// SetQuantiserScale gives 0..112 (Table 7-6); the clamp only keeps a corrupted state inside
+// the table.
+[[gnu::always_inline]] inline int WeightScale(MpegDecoderState& s) {
+    const int scale = std::clamp(s.base.quantizer_scale, 0, QuantiserWeights::kScales - 1);
+    if (((s.weights.made[scale >> 6] >> (scale & 63)) & 1) == 0) [[unlikely]]
+        MakeWeights(s, scale);
+    return scale;
+}
+
+[[gnu::always_inline]] inline const std::uint16_t* WeightsFor(MpegDecoderState& s, int matrix) {
+    return s.weights.weight[WeightScale(s)][matrix];
+}
+
+// The longest coefficient code with its sign (the escape's 24 bits follow a refill): a symbol
+// needs no more bits than this in the window.
+constexpr int kLongestCoefficientCode = 17;
+
+// One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
+// (FaultFlag). The window holds at least kLongestCoefficientCode bits on entry; the symbol's own
+// bits are skipped without a refill (an escape refills for its 18 bits). Mpeg2Dequantise's
+// arithmetic, with the sign and magnitude from the table, and the saturation checked only where
+// it can happen (Saturable: the weights allow it for table codes; escapes always).
+template <bool Intra, bool Saturable, class Bits>
+[[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
+                                               const std::uint16_t* weights, const std::uint8_t* scan,
+                                               const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
+    const VlcEntry* e = &fast[TopBits<kDctFastBits>(bits)];
+    if (e->length == 0) [[unlikely]] {
+        e = &table.LookupByClass(bits.Window());
+        if (e->length == 0) {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
-            return sum;
+            return false;
         }
-        bits.FlushBits(e.length);
-        int level = e.second;
-        if (e.first >= kEndOfBlock) [[unlikely]] {
-            if (e.first == kEndOfBlock) return sum;
+    }
+    SkipBits(bits, e->length);
+    int magnitude = e->magnitude;
+    int sign = e->sign;
+    // The end of block and the escape have runs of 64 and 65 in the table, so one bound check
+    // catches them with the positions past the block.
+    const int run = e->first;
+    if (i + run >= 64) [[unlikely]] {
+        if (run == kEndOfBlock) return false;
+        if (run == kEscape) {
+            RefillBits(bits);
             i += static_cast<int>(bits.GetBits(6));
             const int val = static_cast<int>(bits.GetBits(12));
             if ((val & 2047) == 0) {
                 if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
                 s.FaultFlag = 1;
-                return sum;
+                return false;
             }
-            level = (val ^ 2048) - 2048;  // 12-bit two's complement
-        } else {
-            i += e.first;
+            if (i >= 64) {
+                if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
+                s.FaultFlag = 1;
+                return false;
+            }
+            // An escape's level may saturate whatever the weights.
+            const int level = (val ^ 2048) - 2048;  // 12-bit two's complement
+            const int stored = Mpeg2Dequantise<Intra>(level, weights[i]);
+            bp[scan[i]] = static_cast<std::int16_t>(stored);
+            sum += stored;
+            ++i;
+            return true;
         }
-        if (i >= 64) [[unlikely]] {
+        i += run;
+        if (i >= 64) {
             if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
             s.FaultFlag = 1;
-            return sum;
+            return false;
         }
-        const int j = scan[i];
-        const int stored = Mpeg2Dequantise<Intra>(level, qs * qmat[j]);
-        bp[j] = static_cast<std::int16_t>(stored);
-        sum += stored;
+    } else {
+        i += run;
     }
+    const int w = weights[i];
+    const int value = Intra ? (magnitude * w) >> 4 : ((magnitude * 2 + 1) * w) >> 5;
+    int stored = (value ^ sign) - sign;
+    // With small weights no table code's level reaches the bounds.
+    if (Saturable && static_cast<unsigned>(stored + 2048) > 4095u) [[unlikely]]
+        stored = SaturateCoefficient(stored);
+    bp[scan[i]] = static_cast<std::int16_t>(stored);
+    sum += stored;
+    ++i;
+    return true;
+}
+
+// MPEG-2 AC (or all non-intra) coefficients; returns the sum of the stored coefficients for
+// mismatch control, or nothing useful after a fault. weights: WeightsFor the block's matrix.
+// Three symbols per refill: a symbol takes at most 17 bits (an escape refills itself), so after
+// a refill to 56 bits the next two need none unless both are long; near the end of the read
+// buffer, where a refill gives only kMinimumBits, the count checks refill in between.
+template <bool Intra, bool Saturable = true, class Bits>
+[[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
+                                                    const std::uint16_t* weights, const std::uint8_t* scan,
+                                                    const VlcEntry* fast, const VlcView& table) {
+    int sum = 0;
+    int i = Intra ? 1 : 0;
+    if constexpr (!Intra) {
+        // The first coefficient by B-14's table for it: its own code for run 0 level 1, "1" and
+        // its sign, where later ones have "11" and "10" ends the block; every other code is the
+        // same in both tables. (A table rather than a test of the first bit, which the branch
+        // predictor cannot learn.)
+        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstVlc, i, sum))
+            return sum;
+        if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
+            RefillBits(bits);
+    }
+    for (;;) {
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
+            RefillBits(bits);
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
+            RefillBits(bits);
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        RefillBits(bits);
+    }
+    RefillBits(bits);
+    return sum;
 }
 
 void ApplyMismatchControl(std::int16_t* bp, int sum) {
@@ -208,24 +308,60 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
     std::int16_t* bp = s.base.block[comp];
     const int cc = ComponentOf(comp);
-    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.intra_quantizer_matrix.data()
-                                                                      : s.base.chroma_intra_quantizer_matrix.data();
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 0 : 2);
     dc_dct_pred[cc] += DcDiff(s, bits, cc);
     if (s.FaultFlag) return;
     const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
-    const int sum =
-        dc + Mpeg2Coefficients<true>(s, bits, bp, qmat, s.hdr.intra_vlc_format ? kDctIntraTableOneVlc : kDctNextVlc);
+    const bool tableOne = s.hdr.intra_vlc_format != 0;
+    const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
+                                                 tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
+                                                 tableOne ? kDctIntraTableOneVlc : kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
 template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
-    const int* qmat = (comp < 4 || s.hdr.chroma_format == CHROMA420) ? s.base.non_intra_quantizer_matrix.data()
-                                                                      : s.base.chroma_non_intra_quantizer_matrix.data();
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, qmat, kDctNextVlc);
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextVlc);
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
+}
+
+// The coded blocks of one MPEG-2 macroblock in one register cursor: what Mpeg2Intra and
+// Mpeg2NonIntra do block by block, with the weights, scan and tables chosen once.
+// Saturable: the weights may saturate a table code's coefficient (else only escapes can).
+template <bool Intra, bool Saturable>
+[[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits, unsigned coded,
+                                               int dc_dct_pred[3]) {
+    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const int scale = WeightScale(s);
+    const std::uint16_t* lumaWeights = s.weights.weight[scale][Intra ? 0 : 1];
+    const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
+    const std::uint8_t* scan = ScanOf(s);
+    const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
+    const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
+    const VlcView& table = tableOne ? kDctIntraTableOneVlc : kDctNextVlc;
+    const int dcShift = 3 - s.hdr.intra_dc_precision;
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = std::countr_zero(coded);
+        std::int16_t* bp = s.base.block[comp];
+        const std::uint16_t* weights = comp < 4 ? lumaWeights : chromaWeights;
+        int sum;
+        if constexpr (Intra) {
+            const int cc = ComponentOf(comp);
+            dc_dct_pred[cc] += DcDiff(s, bits, cc);
+            if (s.FaultFlag) return false;
+            const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
+            bp[0] = static_cast<std::int16_t>(dc);
+            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, table);
+        } else {
+            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, table);
+        }
+        if (s.FaultFlag) return false;
+        ApplyMismatchControl(bp, sum);
+    }
+    return true;
 }
 
 }  // namespace
@@ -266,6 +402,29 @@ void Decode_MPEG2_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int com
 
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp) {
     InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg2NonIntra(s, bits, comp); });
+}
+
+namespace {
+
+// One function each, so that each keeps its own cursor in registers.
+template <bool Intra>
+[[gnu::noinline]] bool Mpeg2BlocksInCursor(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded,
+                                          int dc_dct_pred[3]) {
+    MpegBitCursor bits(outer, MpegBitCursor::Nested{});
+    const int scale = WeightScale(s);
+    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const bool small = s.weights.small[scale][Intra ? 0 : 1] && (!separateChroma || s.weights.small[scale][Intra ? 2 : 3]);
+    const bool decoded = small ? Mpeg2Blocks<Intra, false>(s, bits, coded, dc_dct_pred)
+                               : Mpeg2Blocks<Intra, true>(s, bits, coded, dc_dct_pred);
+    bits.ReturnTo(outer);
+    return decoded;
+}
+
+}  // namespace
+
+bool Decode_MPEG2_Blocks(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded, bool intra, int dc_dct_pred[3]) {
+    return intra ? Mpeg2BlocksInCursor<true>(s, outer, coded, dc_dct_pred)
+                 : Mpeg2BlocksInCursor<false>(s, outer, coded, dc_dct_pred);
 }
 
 }  // namespace mpeg

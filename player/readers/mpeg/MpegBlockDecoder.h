@@ -17,6 +17,11 @@ void Decode_MPEG1_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int 
 void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp);
 void Decode_MPEG2_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp, int dc_dct_pred[3]);
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp);
+// The coded blocks of one MPEG-2 macroblock (bit comp of coded set: block comp is coded), in
+// order, as the block functions above would decode them one by one; false after a fault
+// (FaultFlag), where the blocks decoded so far keep their coefficients.
+bool Decode_MPEG2_Blocks(MpegDecoderState& state, MpegBitCursor& bits, unsigned coded, bool intra,
+                         int dc_dct_pred[3]);
 
 // Reads every block through the stream reader symbol by symbol instead of the register cursor
 // (the reference the cursor must match, for tests and comparisons).

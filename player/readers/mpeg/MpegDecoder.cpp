@@ -81,8 +81,11 @@ bool MpegDecoder::InitSequence() {
     for (auto& frame : f.buffers) {
         // Filled with black, so that a picture predicted from a missing reference shows no
         // leftovers.
-        frame.storage.assign(lumaSize + 2 * chromaSize, 128);
+        // Each byte written once (the allocator leaves them uninitialised).
+        frame.storage.clear();
+        frame.storage.resize(lumaSize + 2 * chromaSize);
         std::memset(frame.storage.data(), 16, lumaSize);
+        std::memset(frame.storage.data() + lumaSize, 128, 2 * chromaSize);
         frame.plane[0] = frame.storage.data();
         frame.plane[1] = frame.plane[0] + lumaSize;
         frame.plane[2] = frame.plane[1] + chromaSize;
@@ -100,7 +103,7 @@ bool MpegDecoder::InitSequence() {
 void MpegDecoder::FreeSequence() {
     auto& f = state_.frames;
     for (auto& frame : f.buffers) {
-        std::vector<std::uint8_t>().swap(frame.storage);
+        decltype(frame.storage)().swap(frame.storage);
         frame.plane = {};
     }
     f.backward = f.forward = f.aux = f.current = nullptr;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "MpegBitstream.h"
@@ -125,9 +127,45 @@ struct LayerData {
     alignas(16) std::int16_t block[12][64] = {};
 };
 
+// The MPEG-2 inverse quantiser's weights, quantiser_scale times the matrix entry, in scan order
+// (alternate_scan of the picture): made for a quantiser_scale when a block first needs it, and
+// forgotten when a picture starts (its matrices and scan may differ).
+struct QuantiserWeights {
+    static constexpr int kScales = 128;  // quantiser_scale is at most 112
+    // [quantiser_scale][matrix: intra, non-intra, chroma intra, chroma non-intra][scan position]
+    std::uint16_t weight[kScales][4][64];
+    // [quantiser_scale][matrix]: no weight above kSmallWeight, so that no coefficient of a table
+    // code (level at most 40) can reach the saturation bounds.
+    bool small[kScales][4];
+    static constexpr int kSmallWeight = 809;  // (2 x 40 + 1) x 809 < 2048 x 32, 40 x 809 < 2048 x 16
+    std::uint64_t made[2] = {};  // bit q: weight[q] holds the current matrices' weights
+    void Forget() { made[0] = made[1] = 0; }
+};
+
 // One frame of three planes (luma, Cb, Cr) in one allocation.
+// An allocator that leaves bytes it makes uninitialised (resize does not clear the frame stores,
+// which InitSequence fills itself).
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct FrameBuffer {
-    std::vector<std::uint8_t> storage;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> storage;
     std::array<std::uint8_t*, 3> plane{};
     // The picture decoded into it: its coding type (of the first field) and the caller's tag.
     int codingType = 0;
@@ -182,6 +220,7 @@ inline constexpr int kMaxPictureHeight = 2048;
 struct MpegDecoderState {
     MpegDecoderHost* host = nullptr;
     LayerData base;
+    QuantiserWeights weights;
     MpegHeaderValues hdr;
     FrameStores frames;
     int SecondField = 0;

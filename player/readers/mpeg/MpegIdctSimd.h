@@ -3,9 +3,15 @@
 // MpegIdctAvx2.cpp). Only for builds with SSE2.
 #include <emmintrin.h>
 
+#include <cstdint>
+
+#include "MpegIdct.h"
+
 namespace mpeg {
 
 namespace idct_simd {
+
+using namespace idct_weights;
 
 // Eight vectors of eight 16-bit values: v[k] lane r becomes v[r] lane k.
 [[gnu::always_inline]] inline void Transpose(__m128i v[8]) {
@@ -35,11 +41,47 @@ namespace idct_simd {
     v[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-}  // namespace idct_simd
+// The row stage of a row whose only coefficient is the last, value x (the others are zero).
+constexpr void LastCoefficientRow(int x, int out[8]) {
+    const int a = W7 * x;
+    const int b = -W1 * x;
+    const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
+    const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
+    out[0] = (128 + a) >> 8;
+    out[1] = (128 + s1) >> 8;
+    out[2] = (128 + s2) >> 8;
+    out[3] = (128 + b) >> 8;
+    out[4] = (128 - b) >> 8;
+    out[5] = (128 - s2) >> 8;
+    out[6] = (128 - s1) >> 8;
+    out[7] = (128 - a) >> 8;
+}
 
-// The whole transform of the coefficient rows v (8 x 8 16-bit) into eight result rows of
-// -256..255 with AVX2; false when the row results leave 16 bits (only extreme coefficients do
-// that), which FastIdctScalar keeps in 32. Call only when UseAvx2().
-bool TransformAvx2(__m128i v[8], __m128i rows[8]);
+// A block holding only coefficients 0 (dc) and 63 (last): the row stage gives 8 x dc across
+// row 0 and R = LastCoefficientRow(last) in row 7, so column j of the column stage ends in
+// (2048 x (dc + 4) + t) >> 14, t = +-a, +-s1, +-s2 or +-b of R[j]. That is (dc + 4 + (t >> 11)) >> 3,
+// as dc + 4 is whole: with t >> 11 tabled for a last coefficient of -1, 0 or 1 (the mismatch
+// control's toggle, nearly always) the block costs an add and a shift per row.
+struct FirstAndLastTable {
+    std::int16_t offset[3][8][8] = {};  // [last + 1][row][column]: t >> 11
+    constexpr FirstAndLastTable() {
+        for (int last = -1; last <= 1; ++last) {
+            int r[8] = {};
+            LastCoefficientRow(last, r);
+            for (int j = 0; j < 8; ++j) {
+                const int a = (W7 * r[j] + 4) >> 3;
+                const int b = (-W1 * r[j] + 4) >> 3;
+                const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
+                const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
+                const int t[8] = {a, s1, s2, b, -b, -s2, -s1, -a};
+                for (int k = 0; k < 8; ++k) offset[last + 1][k][j] = static_cast<std::int16_t>(t[k] >> 11);
+            }
+        }
+    }
+};
+
+inline constexpr FirstAndLastTable kFirstAndLast;
+
+}  // namespace idct_simd
 
 }  // namespace mpeg

@@ -118,22 +118,6 @@ template <bool High>
     for (int k = 0; k < 8; ++k) out[k] = _mm_srai_epi32(out[k], 14);
 }
 
-// The row stage of a row whose only coefficient is the last, value x (the others are zero).
-constexpr void LastCoefficientRow(int x, int out[8]) {
-    const int a = W7 * x;
-    const int b = -W1 * x;
-    const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
-    const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
-    out[0] = (128 + a) >> 8;
-    out[1] = (128 + s1) >> 8;
-    out[2] = (128 + s2) >> 8;
-    out[3] = (128 + b) >> 8;
-    out[4] = (128 - b) >> 8;
-    out[5] = (128 - s2) >> 8;
-    out[6] = (128 - s1) >> 8;
-    out[7] = (128 - a) >> 8;
-}
-
 // The column stage on v (v[k]: row k of the row results) into eight rows of -256..255.
 [[gnu::always_inline]] inline void Columns(const __m128i v[8], __m128i rows[8]) {
     __m128i low[8], high[8];
@@ -180,31 +164,6 @@ bool OnlyFirstAndLast(const __m128i v[8]) {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(inner, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// A block holding only coefficients 0 (dc) and 63 (last): the row stage gives 8 x dc across
-// row 0 and R = LastCoefficientRow(last) in row 7, so column j of the column stage ends in
-// (2048 x (dc + 4) + t) >> 14, t = +-a, +-s1, +-s2 or +-b of R[j]. That is (dc + 4 + (t >> 11)) >> 3,
-// as dc + 4 is whole: with t >> 11 tabled for a last coefficient of -1, 0 or 1 (the mismatch
-// control's toggle, nearly always) the block costs an add and a shift per row.
-struct FirstAndLastTable {
-    std::int16_t offset[3][8][8] = {};  // [last + 1][row][column]: t >> 11
-    constexpr FirstAndLastTable() {
-        for (int last = -1; last <= 1; ++last) {
-            int r[8] = {};
-            LastCoefficientRow(last, r);
-            for (int j = 0; j < 8; ++j) {
-                const int a = (W7 * r[j] + 4) >> 3;
-                const int b = (-W1 * r[j] + 4) >> 3;
-                const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
-                const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
-                const int t[8] = {a, s1, s2, b, -b, -s2, -s1, -a};
-                for (int k = 0; k < 8; ++k) offset[last + 1][k][j] = static_cast<std::int16_t>(t[k] >> 11);
-            }
-        }
-    }
-};
-
-constexpr FirstAndLastTable kFirstAndLast;
-
 // The transform of a block holding only coefficients 0 and 63, false when the last one is
 // not -1, 0 or 1 or dc + 4 leaves the 16-bit sums' range.
 bool FirstAndLastTransform(int dc, int last, __m128i rows[8]) {
@@ -213,7 +172,7 @@ bool FirstAndLastTransform(int dc, int last, __m128i rows[8]) {
     const __m128i lowest = _mm_set1_epi16(-256);
     const __m128i highest = _mm_set1_epi16(255);
     for (int k = 0; k < 8; ++k) {
-        const __m128i offset = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstAndLast.offset[last + 1][k]));
+        const __m128i offset = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idct_simd::kFirstAndLast.offset[last + 1][k]));
         const __m128i value = _mm_srai_epi16(_mm_add_epi16(base, offset), 3);
         rows[k] = _mm_min_epi16(_mm_max_epi16(value, lowest), highest);
     }
@@ -267,10 +226,6 @@ void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool a
     IdctAddBlockWith<Transform>(block, dst, stride, addToPrediction);
 }
 
-void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    IdctAddBlockWith<TransformAvx2>(block, dst, stride, addToPrediction);
-}
-
 }  // namespace mpeg
 
 #else
@@ -280,10 +235,6 @@ namespace mpeg {
 void FastIdctSse2(std::int16_t* block) { FastIdctScalar(block); }
 
 void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    IdctAddBlockScalar(block, dst, stride, addToPrediction);
-}
-
-void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
     IdctAddBlockScalar(block, dst, stride, addToPrediction);
 }
 

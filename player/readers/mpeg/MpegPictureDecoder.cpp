@@ -2,6 +2,10 @@
 #include "MpegPictureDecoder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -29,13 +33,31 @@ struct SliceState {
     int motion_type = 0;
     int dct_type = 0;
     unsigned codedBlocks = 0;  // bit comp set: block comp holds coefficients to add
+    // The SIMD switch's routines, chosen once per slice.
+    const PredictRowsTable* pixels = nullptr;
+    IdctAddBlockRoutine reconstruct = nullptr;
 };
 
 enum class SliceEnd { NextSlice, EndOfPicture };
 
+// Bit comp set for each block comp that coded_block_pattern (bit block_count - 1 - comp) codes:
+// the pattern's bits reversed, by table rather than a loop of unpredictable branches.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        for (int b = 0; b < 8; ++b)
+            if (v & (1 << b)) table[v] |= static_cast<std::uint8_t>(1 << (7 - b));
+    return table;
+}();
+
+unsigned CodedBlocks(unsigned pattern, int blockCount) {
+    if (blockCount <= 8) return kReversedBits[pattern & 255] >> (8 - blockCount);
+    return (unsigned{kReversedBits[pattern & 255]} << 4) | (kReversedBits[(pattern >> 8) & 15] >> 4);
+}
+
 // The macroblock readers take the stream reader or a cursor over it as Bits.
 template <class Bits>
-int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
     int value = 0;
     for (;;) {
         const VlcEntry& e = kMacroblockAddressIncrementVlc.Lookup(bits.Window());
@@ -54,7 +76,7 @@ int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
 }
 
 template <class Bits>
-int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
     const VlcView* table = nullptr;
     switch (s.hdr.picture_coding_type) {
         case I_TYPE: table = &kIMacroblockTypeVlc; break;
@@ -81,7 +103,7 @@ int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
 }
 
 template <class Bits>
-int Get_coded_block_pattern(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_coded_block_pattern(MpegDecoderState& s, Bits& bits) {
     const VlcEntry& e = kCodedBlockPatternVlc.Lookup(bits.Window());
     if (e.length == 0) {
         platform::reportDiagnostic("Invalid coded_block_pattern code\n");
@@ -101,7 +123,7 @@ struct MotionFormat {
 };
 
 template <class Bits>
-MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
+[[gnu::always_inline]] inline MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
     MotionFormat mf;
     sl.macroblock_type = Get_macroblock_type(s, bits);
@@ -145,10 +167,14 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
     const bool intra = (type & MACROBLOCK_INTRA) != 0;
     const bool mpeg2 = s.base.MPEG2_Flag != 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
-        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, bits, comp, dc_dct_pred);
-        else if (intra) Decode_MPEG1_Intra_Block(s, bits, comp, dc_dct_pred);
-        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, bits, comp);
-        else Decode_MPEG1_Non_Intra_Block(s, bits, comp);
+        // A copy goes to the block function, so that the macroblock's cursor, whose address
+        // is never taken, stays in registers.
+        MpegBitCursor inner(bits, MpegBitCursor::Nested{});
+        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, inner, comp, dc_dct_pred);
+        else if (intra) Decode_MPEG1_Intra_Block(s, inner, comp, dc_dct_pred);
+        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, inner, comp);
+        else Decode_MPEG1_Non_Intra_Block(s, inner, comp);
+        inner.ReturnTo(bits);
     } else {
         if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, comp, dc_dct_pred);
         else if (intra) Decode_MPEG1_Intra_Block(s, comp, dc_dct_pred);
@@ -159,7 +185,7 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
 
 // decode_macroblock: false after a fault (the rest of the slice is skipped).
 template <class Bits>
-bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
+[[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
     const MotionFormat mf = macroblock_modes(s, bits, sl);
     if (s.FaultFlag) return false;
@@ -200,7 +226,20 @@ bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     if (s.FaultFlag) return false;
 
     sl.codedBlocks = 0;
-    for (int comp = 0; comp < block_count; ++comp) {
+    if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
+        if (s.base.MPEG2_Flag) {
+            const unsigned coded = CodedBlocks(static_cast<unsigned>(coded_block_pattern), block_count);
+            MpegBitCursor inner(bits, MpegBitCursor::Nested{});
+            const bool decoded = Decode_MPEG2_Blocks(s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
+            inner.ReturnTo(bits);
+            if (!decoded) {
+                std::memset(s.base.block, 0, sizeof(s.base.block));
+                return false;
+            }
+            sl.codedBlocks = coded;
+        }
+    }
+    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.MPEG2_Flag); ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
         // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         DecodeBlock(s, bits, comp, type, sl.dc_dct_pred);
@@ -241,20 +280,65 @@ void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
     sl.macroblock_type &= ~MACROBLOCK_INTRA;
 }
 
+// Asks ahead of the decoding for what a later macroblock of the row will read and write, as
+// libavcodec does: of the destination and, displaced by this macroblock's vectors, of the
+// references it predicts from, a quarter of the luma rows (an eighth of the chroma rows) of
+// the 64-byte lines 64 bytes to the right, so that the lines are whole when the decoding gets
+// there. Waiting for the references' lines is most of the prediction's time at large picture
+// sizes (measured at 1920x1080i: the prediction's share of the time 39-43 % without, 33-36 %
+// with). A prefetch changes no result. (Inline: a function holding only prefetches counts as
+// without effect for the compiler, which drops the calls to it.)
+// The addresses are formed in integers, unclamped: a prefetch never faults, and one past the
+// picture only costs its own slot.
+template <bool Write>
+[[gnu::always_inline]] inline void PrefetchLines(const FrameBuffer& frame, std::ptrdiff_t luma, int width,
+                                                 std::ptrdiff_t chroma) {
+    const auto at = [](const std::uint8_t* plane, std::ptrdiff_t offset) {
+        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(plane) + static_cast<std::uintptr_t>(offset));
+    };
+    for (int r = 0; r < 4; ++r) __builtin_prefetch(at(frame.plane[0], luma + std::ptrdiff_t{r} * width), Write ? 1 : 0);
+    __builtin_prefetch(at(frame.plane[1], chroma), Write ? 1 : 0);
+    __builtin_prefetch(at(frame.plane[2], chroma), Write ? 1 : 0);
+}
+
+[[gnu::always_inline]] inline void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
+    const auto& f = s.frames;
+    const int mbx = bx >> 4;
+    const int width = f.Coded_Picture_Width;
+    const int cwidth = f.Chroma_Width;
+    const bool chroma444 = s.hdr.chroma_format == CHROMA444;
+    const bool chroma420 = s.hdr.chroma_format == CHROMA420;
+    const std::ptrdiff_t luma = std::ptrdiff_t{by + (mbx & 3) * 4} * width + bx + 64;
+    const std::ptrdiff_t chroma =
+        std::ptrdiff_t{(chroma420 ? by >> 1 : by) + (mbx & 7)} * cwidth + (chroma444 ? bx : bx >> 1) + 64;
+    PrefetchLines<true>(*f.current, luma, width, chroma);
+    const int type = sl.macroblock_type;
+    if (type & MACROBLOCK_INTRA) return;
+    // The references displaced by the first vector of each direction (in half samples).
+    auto reference = [&](const FrameBuffer& frame, const int* mv) {
+        const int dx = mv[0] >> 1;
+        const int dy = mv[1] >> 1;
+        const int cdx = chroma444 ? dx : dx >> 1;
+        const int cdy = chroma420 ? dy >> 1 : dy;
+        PrefetchLines<false>(frame, luma + std::ptrdiff_t{dy} * width + dx, width,
+                             chroma + std::ptrdiff_t{cdy} * cwidth + cdx);
+    };
+    if ((type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
+    if (type & MACROBLOCK_MOTION_BACKWARD) reference(*f.backward, sl.PMV[0][1]);
+}
+
 void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
     const int bx = 16 * (mba % s.frames.mb_width);
     const int by = 16 * (mba / s.frames.mb_width);
     const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
+    PrefetchAhead(s, sl, bx, by);
     if (!intra)
-        form_predictions(s, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
+        form_predictions(s, *sl.pixels, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
                          sl.dmvector);
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
-    const IdctAddBlockRoutine reconstruct = ChooseIdctAddBlock();
-    for (int comp = 0; comp < s.frames.block_count; ++comp) {
-        if (!(sl.codedBlocks & (1u << comp))) continue;
-        AddBlock(s, comp, bx, by, sl.dct_type, intra ? 0 : 1, reconstruct);
-    }
+    if (sl.codedBlocks == 0) return;
+    ReconstructBlocks(s, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, sl.reconstruct);
 }
 
 // start_of_slice: the slice header and the first address; false when the picture ends here.
@@ -286,6 +370,8 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
           mbaInc - 1;
     mbaInc = 1;
     sl = SliceState{};
+    sl.pixels = &ChoosePredictRows();
+    sl.reconstruct = ChooseIdctAddBlock();
     return true;
 }
 
@@ -293,7 +379,7 @@ enum class MacroblockRead { Decoded, NextSlice, EndOfPicture };
 
 // The address increment when due, then the macroblock (or a skipped one) at mba.
 template <class Bits>
-MacroblockRead ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
+[[gnu::always_inline]] inline MacroblockRead ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
     if (mbaInc == 0) {
         if (bits.ShowBits(23) == 0 || s.FaultFlag) return MacroblockRead::NextSlice;
         mbaInc = Get_macroblock_address_increment(s, bits);
@@ -360,48 +446,76 @@ void UpdatePictureBuffers(MpegDecoderState& s) {
 void DecodePictureData(MpegDecoderState& s) {
     int mbaMax = s.frames.mb_width * s.frames.mb_height;
     if (s.hdr.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
+    // The picture's matrices and scan order may differ from the last one's.
+    s.weights.Forget();
     while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {
     }
 }
 
-void AddBlock(MpegDecoderState& s, int comp, int bx, int by, int dct_type, int addflag,
-              IdctAddBlockRoutine reconstruct) {
+void ReconstructBlocks(MpegDecoderState& s, unsigned coded, int bx, int by, int dct_type, int addflag,
+                       IdctAddBlockRoutine reconstruct) {
     const auto& f = s.frames;
     const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
-    const int cc = comp < 4 ? 0 : (comp & 1) + 1;
-    std::uint8_t* rfp;
-    int stride;
-    if (cc == 0) {
-        const int width = f.Coded_Picture_Width;
-        std::uint8_t* base = f.current->plane[0] + f.bottomField * width;
-        if (framePicture && dct_type) {
-            rfp = base + width * (by + ((comp & 2) >> 1)) + bx + ((comp & 1) << 3);
-            stride = 2 * width;
-        } else if (framePicture) {
-            rfp = base + width * (by + ((comp & 2) << 2)) + bx + ((comp & 1) << 3);
-            stride = width;
-        } else {
-            rfp = base + 2 * width * (by + ((comp & 2) << 2)) + bx + ((comp & 1) << 3);
-            stride = 2 * width;
-        }
+    // Luma: the upper left block's first sample and row stride, and the step from an upper to a
+    // lower block (comp & 2): the next line of a frame DCT's other field, 8 lines of the frame,
+    // or 8 lines of the field.
+    const int width = f.Coded_Picture_Width;
+    std::uint8_t* luma = f.current->plane[0] + f.bottomField * width + bx;
+    int lumaStride, lumaStep;
+    if (framePicture && dct_type) {
+        luma += static_cast<std::ptrdiff_t>(width) * by;
+        lumaStride = 2 * width;
+        lumaStep = width;
+    } else if (framePicture) {
+        luma += static_cast<std::ptrdiff_t>(width) * by;
+        lumaStride = width;
+        lumaStep = 8 * width;
     } else {
-        const int width = f.Chroma_Width;
-        const int chroma_format = s.hdr.chroma_format;
-        if (chroma_format != CHROMA444) bx >>= 1;
-        if (chroma_format == CHROMA420) by >>= 1;
-        std::uint8_t* base = f.current->plane[cc] + f.bottomField * width;
-        if (framePicture && dct_type && chroma_format != CHROMA420) {
-            rfp = base + width * (by + ((comp & 2) >> 1)) + bx + (comp & 8);
-            stride = 2 * width;
-        } else if (framePicture) {
-            rfp = base + width * (by + ((comp & 2) << 2)) + bx + (comp & 8);
-            stride = width;
+        luma += static_cast<std::ptrdiff_t>(2 * width) * by;
+        lumaStride = 2 * width;
+        lumaStep = 16 * width;
+    }
+    // Chroma the same way in its own geometry; comp & 8 is the right half of a 4:4:4 macroblock.
+    const int chroma_format = s.hdr.chroma_format;
+    const int cwidth = f.Chroma_Width;
+    const int cx = chroma_format != CHROMA444 ? bx >> 1 : bx;
+    const int cy = chroma_format == CHROMA420 ? by >> 1 : by;
+    std::ptrdiff_t chromaOffset = static_cast<std::ptrdiff_t>(f.bottomField) * cwidth + cx;
+    int chromaStride, chromaStep;
+    if (framePicture && dct_type && chroma_format != CHROMA420) {
+        chromaOffset += static_cast<std::ptrdiff_t>(cwidth) * cy;
+        chromaStride = 2 * cwidth;
+        chromaStep = cwidth;
+    } else if (framePicture) {
+        chromaOffset += static_cast<std::ptrdiff_t>(cwidth) * cy;
+        chromaStride = cwidth;
+        chromaStep = 8 * cwidth;
+    } else {
+        chromaOffset += static_cast<std::ptrdiff_t>(2 * cwidth) * cy;
+        chromaStride = 2 * cwidth;
+        chromaStep = 16 * cwidth;
+    }
+    std::uint8_t* dst[12];
+    int stride[12];
+    for (unsigned left = coded; left != 0; left &= left - 1) {
+        const int comp = std::countr_zero(left);
+        if (comp < 4) {
+            dst[comp] = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
+            stride[comp] = lumaStride;
         } else {
-            rfp = base + 2 * width * (by + ((comp & 2) << 2)) + bx + (comp & 8);
-            stride = 2 * width;
+            dst[comp] = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
+            stride[comp] = chromaStride;
         }
     }
-    reconstruct(s.base.block[comp], rfp, stride, addflag != 0);
+    // The routine the switch runs on this machine in one call for the macroblock.
+    if (reconstruct == IdctAddBlockAvx2) {
+        IdctAddBlocksAvx2(s.base.block, coded, dst, stride, addflag != 0);
+        return;
+    }
+    for (; coded != 0; coded &= coded - 1) {
+        const int comp = std::countr_zero(coded);
+        reconstruct(s.base.block[comp], dst[comp], stride[comp], addflag != 0);
+    }
 }
 
 }  // namespace mpeg

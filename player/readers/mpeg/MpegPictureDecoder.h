@@ -12,9 +12,11 @@ namespace mpeg {
 void UpdatePictureBuffers(MpegDecoderState& state);
 // picture_data: decodes slices until a slice reports the end of the picture.
 void DecodePictureData(MpegDecoderState& state);
-// AddBlock: transforms block comp, stores it as an intra block (+128) or adds a non-intra block to
-// the prediction, saturated, and clears it, with the routine ChooseIdctAddBlock gave.
-void AddBlock(MpegDecoderState& state, int comp, int bx, int by, int dct_type, int addflag,
-              IdctAddBlockRoutine reconstruct);
+// The reconstruction of a macroblock's coded blocks (bit comp of coded: block comp holds
+// coefficients), in order: transforms each, stores it as an intra block (+128) or adds a
+// non-intra block to the prediction, saturated, and clears it, with the routine
+// ChooseIdctAddBlock gave (the addressing of ISO/IEC 13818-2 7.6.8, computed once per macroblock).
+void ReconstructBlocks(MpegDecoderState& state, unsigned coded, int bx, int by, int dct_type, int addflag,
+                       IdctAddBlockRoutine reconstruct);
 
 }  // namespace mpeg

@@ -38,6 +38,8 @@ __m128i Mean4(__m128i a, __m128i b, __m128i c, __m128i d) {
 
 template <int W, bool XH, bool YH, bool AVG>
 void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstride, int h) {
+    // Unrolled: a row is two to six instructions, the loop's own three would be half the work.
+#pragma GCC unroll 4
     for (int j = 0; j < h; ++j, s += sstride, d += dstride) {
         __m128i v;
         if constexpr (!XH && !YH)

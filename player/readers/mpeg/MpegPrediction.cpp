@@ -11,63 +11,83 @@
 namespace mpeg {
 namespace {
 
-// One plane of a frame, or one field of it (every other line).
-struct PlaneRef {
-    const std::uint8_t* data;
-    int stride;
-    int width;
-    int rows;
-};
-
 // One macroblock's prediction: the decoder state and the pixel routine the switch chose for it.
 struct Prediction {
     MpegDecoderState& st;
     const PredictRowsTable& pixels;
 };
 
+// Where one component's prediction reads and which routine forms it.
+struct ComponentPrediction {
+    std::ptrdiff_t offset;  // of the first sample read, from the plane (or field) start
+    PredictRowsRoutine routine;
+};
+
 // form_component_prediction. Vectors pointing outside the reference are clamped to its edge
 // (the reads stay in the frame store; conformant streams never point outside).
-void PredictComponent(const PredictRowsTable& pixels, const PlaneRef& src, std::uint8_t* dst, int dstride, int w,
-                      int h, int x, int y, int dx, int dy, bool average) {
+[[gnu::always_inline]] inline ComponentPrediction PlanPrediction(const PredictRowsTable& pixels, int stride, int width, int rows, int w, int h,
+                                   int x, int y, int dx, int dy, bool average) {
     const int xint = dx >> 1;
     int xh = dx & 1;
     const int yint = dy >> 1;
     int yh = dy & 1;
-    if (src.width - w - xh < 0) xh = 0;
-    if (src.rows - h - yh < 0) yh = 0;
-    const int sx = std::clamp(x + xint, 0, std::max(0, src.width - w - xh));
-    const int sy = std::clamp(y + yint, 0, std::max(0, src.rows - h - yh));
-    const std::uint8_t* s = src.data + static_cast<std::ptrdiff_t>(sy) * src.stride + sx;
-    pixels.For(PredictionKind{xh != 0, yh != 0, average}, w)(s, src.stride, dst, dstride, h);
+    if (width - w - xh < 0) xh = 0;
+    if (rows - h - yh < 0) yh = 0;
+    const int sx = std::clamp(x + xint, 0, std::max(0, width - w - xh));
+    const int sy = std::clamp(y + yint, 0, std::max(0, rows - h - yh));
+    return {static_cast<std::ptrdiff_t>(sy) * stride + sx, pixels.For(PredictionKind{xh != 0, yh != 0, average}, w)};
 }
 
-// form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field.
+// form_prediction: sfield / dfield -1 address whole frames, 0 or 1 one field (Frame: both -1,
+// the usual case, with the field arithmetic compiled out). Both chroma planes share the
+// geometry, so their prediction is planned once.
+template <bool Frame>
+[[gnu::always_inline]] inline void PredictPlanes(const Prediction& p, const FrameBuffer& src, int sfield, int dfield,
+                                                 int w, int h, int x, int y, int dx, int dy, bool average) {
+    const auto& f = p.st.frames;
+    const FrameBuffer& dst = *f.current;
+    {
+        const int pw = f.Coded_Picture_Width;
+        const int ph = f.Coded_Picture_Height;
+        const int sstride = Frame || sfield < 0 ? pw : 2 * pw;
+        const int srows = Frame || sfield < 0 ? ph : ph / 2;
+        const int dstride = Frame || dfield < 0 ? pw : 2 * pw;
+        const ComponentPrediction plan =
+            PlanPrediction(p.pixels, sstride, pw, srows, w, h, x, y, dx, dy, average);
+        const std::uint8_t* sbase = src.plane[0] + (Frame || sfield < 0 ? 0 : sfield * pw);
+        std::uint8_t* dbase = dst.plane[0] + (Frame || dfield < 0 ? 0 : dfield * pw);
+        plan.routine(sbase + plan.offset, sstride, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, h);
+    }
+    const int chroma_format = p.st.hdr.chroma_format;
+    if (chroma_format != CHROMA444) {
+        w >>= 1;
+        x >>= 1;
+        dx /= 2;
+    }
+    if (chroma_format == CHROMA420) {
+        h >>= 1;
+        y >>= 1;
+        dy /= 2;
+    }
+    const int pw = f.Chroma_Width;
+    const int ph = f.Chroma_Height;
+    const int sstride = Frame || sfield < 0 ? pw : 2 * pw;
+    const int srows = Frame || sfield < 0 ? ph : ph / 2;
+    const int dstride = Frame || dfield < 0 ? pw : 2 * pw;
+    const ComponentPrediction plan = PlanPrediction(p.pixels, sstride, pw, srows, w, h, x, y, dx, dy, average);
+    const std::ptrdiff_t sstart = (Frame || sfield < 0 ? 0 : sfield * pw) + plan.offset;
+    const std::ptrdiff_t dstart =
+        (Frame || dfield < 0 ? 0 : dfield * pw) + static_cast<std::ptrdiff_t>(y) * dstride + x;
+    plan.routine(src.plane[1] + sstart, sstride, dst.plane[1] + dstart, dstride, h);
+    plan.routine(src.plane[2] + sstart, sstride, dst.plane[2] + dstart, dstride, h);
+}
+
 void Predict(const Prediction& p, const FrameBuffer& src, int sfield, int dfield, int w, int h, int x, int y,
              int dx, int dy, bool average) {
-    const auto& f = p.st.frames;
-    const int chroma_format = p.st.hdr.chroma_format;
-    for (int cc = 0; cc < 3; ++cc) {
-        if (cc == 1) {
-            if (chroma_format != CHROMA444) {
-                w >>= 1;
-                x >>= 1;
-                dx /= 2;
-            }
-            if (chroma_format == CHROMA420) {
-                h >>= 1;
-                y >>= 1;
-                dy /= 2;
-            }
-        }
-        const int pw = cc == 0 ? f.Coded_Picture_Width : f.Chroma_Width;
-        const int ph = cc == 0 ? f.Coded_Picture_Height : f.Chroma_Height;
-        const PlaneRef ref = sfield < 0 ? PlaneRef{src.plane[cc], pw, pw, ph}
-                                        : PlaneRef{src.plane[cc] + sfield * pw, 2 * pw, pw, ph / 2};
-        std::uint8_t* dbase = f.current->plane[cc] + (dfield < 0 ? 0 : dfield * pw);
-        const int dstride = dfield < 0 ? pw : 2 * pw;
-        PredictComponent(p.pixels, ref, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, w, h, x, y,
-                         dx, dy, average);
-    }
+    if (sfield < 0 && dfield < 0)
+        PredictPlanes<true>(p, src, sfield, dfield, w, h, x, y, dx, dy, average);
+    else
+        PredictPlanes<false>(p, src, sfield, dfield, w, h, x, y, dx, dy, average);
 }
 
 void FramePictureForward(const Prediction& p, int bx, int by, int macroblock_type, int motion_type,
@@ -146,9 +166,10 @@ void Backward(const Prediction& p, int bx, int by, int motion_type, int PMV[2][2
 
 }  // namespace
 
-void form_predictions(MpegDecoderState& st, int bx, int by, int macroblock_type, int motion_type, int PMV[2][2][2],
+void form_predictions(MpegDecoderState& st, const PredictRowsTable& pixels, int bx, int by, int macroblock_type,
+                      int motion_type, int PMV[2][2][2],
                       int motion_vertical_field_select[2][2], const int dmvector[2]) {
-    const Prediction p{st, ChoosePredictRows()};
+    const Prediction p{st, pixels};
     bool predicted = false;
     if ((macroblock_type & MACROBLOCK_MOTION_FORWARD) || st.hdr.picture_coding_type == P_TYPE) {
         if (st.hdr.picture_structure == FRAME_PICTURE)

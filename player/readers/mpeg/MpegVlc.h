@@ -19,12 +19,17 @@ struct VlcCode {
     std::int16_t second;
 };
 
-// One lookup slot; length 0 marks a bit pattern that is no code of the table.
+// One lookup slot; length 0 marks a bit pattern that is no code of the table. Eight bytes, so
+// that a slot's address is one scaled index; second is also held as magnitude and sign (0 or
+// -1) for the coefficient loops.
 struct VlcEntry {
     std::int16_t first = 0;
     std::int16_t second = 0;
+    std::uint16_t magnitude = 0;
     std::uint8_t length = 0;
+    std::int8_t sign = 0;
 };
+static_assert(sizeof(VlcEntry) == 8);
 
 inline constexpr VlcEntry kInvalidVlcEntry{};
 
@@ -46,15 +51,6 @@ struct VlcView {
             return e;
         return LookupByClass(window);
     }
-
-    // Lookup with the class part out of line, for loops that need their registers for the bits.
-    const VlcEntry& LookupLean(std::uint32_t window) const {
-        const VlcEntry& e = fast[window >> (32 - fastBits)];
-        if (e.length != 0) [[likely]]
-            return e;
-        return LookupByClassOutOfLine(window);
-    }
-    [[gnu::noinline]] const VlcEntry& LookupByClassOutOfLine(std::uint32_t window) const noexcept;
 
     // The same lookup by leading-zero class alone (long codes and invalid patterns).
     constexpr const VlcEntry& LookupByClass(std::uint32_t window) const {
@@ -188,7 +184,9 @@ constexpr VlcTable<MaxZeros, Size, FastBits> BuildVlc(const std::array<VlcCode, 
             auto& e = table.entries[table.classOffset[z] + start + i];
             e.first = first;
             e.second = second;
+            e.magnitude = static_cast<std::uint16_t>(second < 0 ? -second : second);
             e.length = static_cast<std::uint8_t>(length);
+            e.sign = static_cast<std::int8_t>(second < 0 ? -1 : 0);
         }
     };
     for (const auto& c : codes) {
@@ -236,5 +234,14 @@ extern const VlcView kDcSizeChromaVlc;
 extern const VlcView kDctFirstVlc;
 extern const VlcView kDctNextVlc;
 extern const VlcView kDctIntraTableOneVlc;
+// The direct lookups of B-14 (first and later coefficients) and B-15 by the next kDctFastBits bits, for the
+// coefficient loops (a constant shift, and no table pointer to keep in a register); length 0
+// sends the code to the VlcView's class lookup.
+inline constexpr int kDctFastBits = 10;
+// The largest level a code of B-14 or B-15 gives (larger ones come by escape).
+inline constexpr int kLargestDctCodeLevel = 40;
+extern const std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast;
+extern const std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast;
+extern const std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast;
 
 }  // namespace mpeg

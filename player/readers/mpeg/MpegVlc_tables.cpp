@@ -166,10 +166,20 @@ constexpr auto kDctNextTable = Build<kDctNextCodes, true>();
 constexpr auto kDctOneTable = Build<kDctTableOneCodes, true>();
 
 static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
+static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fast.size() == 1 << kDctFastBits &&
+              kDctFirstTable.fast.size() == 1 << kDctFastBits);
+
+template <class Table>
+constexpr bool LevelsAtMost(const Table& table, int largest) {
+    for (const VlcEntry& e : table.entries)
+        if (e.first < kEndOfBlock && e.magnitude > largest) return false;
+    return true;
+}
+static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(kDctOneTable, kLargestDctCodeLevel) &&
+              LevelsAtMost(kDctFirstTable, kLargestDctCodeLevel));
 
 }  // namespace
 
-const VlcEntry& VlcView::LookupByClassOutOfLine(std::uint32_t window) const noexcept { return LookupByClass(window); }
 
 const VlcView kMacroblockAddressIncrementVlc = kMbaTable.View();
 const VlcView kIMacroblockTypeVlc = kIMbTable.View();
@@ -182,6 +192,9 @@ const VlcView kDcSizeChromaVlc = kDcChromaTable.View();
 const VlcView kDctFirstVlc = kDctFirstTable.View();
 const VlcView kDctNextVlc = kDctNextTable.View();
 const VlcView kDctIntraTableOneVlc = kDctOneTable.View();
+constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast = kDctFirstTable.fast;
+constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast = kDctNextTable.fast;
+constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast = kDctOneTable.fast;
 
 // 7.3 Figure 7-2 (zig-zag) and 7-3 (alternate): scan position -> raster position.
 const std::array<std::array<std::uint8_t, 64>, 2> kScan{{

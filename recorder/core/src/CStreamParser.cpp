@@ -61,6 +61,12 @@ const uint8_t* CStreamParser::MatchPattern(const uint8_t* begin, const uint8_t* 
                                            std::span<const uint8_t> pattern, uint32_t& position,
                                            bool& found) {
     for (const uint8_t* at = begin; at != end; ++at) {
+        // Outside a partial match only the pattern's first byte matters: a picture's bytes are
+        // skipped with memchr, not one by one.
+        if (position == 0) {
+            at = static_cast<const uint8_t*>(std::memchr(at, pattern[0], size_t(end - at)));
+            if (!at) return end;
+        }
         if (*at == pattern[position]) {
             if (++position == pattern.size()) {
                 found = true;

@@ -57,6 +57,8 @@ int64_t millisecondsOf(const platform::SYSTEMTIME& t) {
     return seconds * 1000 + t.wMilliseconds;
 }
 
+std::atomic<platform::ThreadPriority> decodeThreadPriority{platform::ThreadPriority::Idle};
+
 } // namespace
 
 ChannelWindowModel::ChannelWindowModel(uint32_t channelIndex)
@@ -141,7 +143,7 @@ void ChannelWindowModel::EnsureCapacity(uint32_t length) {
 }
 
 void ChannelWindowModel::DecodeThreadProc() {
-    platform::setCurrentThreadPriority(platform::ThreadPriority::Idle);
+    platform::setCurrentThreadPriority(decodeThreadPriority.load());
     // Named, so tools and the benchmark can tell the decode threads apart.
     const std::string name = "decode " + std::to_string(ChannelIndex + 1);
     pthread_setname_np(pthread_self(), name.c_str());
@@ -219,6 +221,10 @@ void ChannelWindowModel::SetRepaintRequest(std::function<void()> request) {
 void ChannelWindowModel::SetDecodeHook(std::function<void()> hook) {
     std::lock_guard guard(State->Lock);
     State->DecodeHook = std::move(hook);
+}
+
+void ChannelWindowModel::SetDecodeThreadPriority(platform::ThreadPriority priority) {
+    decodeThreadPriority.store(priority);
 }
 
 void ChannelWindowModel::RequestRepaint() {

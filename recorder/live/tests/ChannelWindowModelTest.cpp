@@ -6,10 +6,11 @@
 #include "PipelineFakes.h"
 
 #include <gtest/gtest.h>
+#include <testsupport/WaitUntil.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <mutex>
 #include <thread>
@@ -19,7 +20,8 @@ using namespace recorder::test;
 
 namespace {
 
-using namespace std::chrono_literals;
+using testsupport::kGenerousWait;
+using testsupport::waitUntil;
 
 std::string asText(const jpegtest::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -60,7 +62,7 @@ public:
     }
     bool waitEntered() {
         std::unique_lock guard(mutex_);
-        return changed_.wait_for(guard, 5s, [this] { return entered_; });
+        return changed_.wait_for(guard, kGenerousWait, [this] { return entered_; });
     }
     void open() {
         std::lock_guard guard(mutex_);
@@ -75,14 +77,6 @@ private:
     bool open_ = false;
 };
 
-bool waitFor(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return done();
-}
-
 } // namespace
 
 TEST(ChannelWindowModel, DecodedPictureIsDrawnIntoTheBufferBottomUp) {
@@ -92,7 +86,7 @@ TEST(ChannelWindowModel, DecodedPictureIsDrawnIntoTheBufferBottomUp) {
     window.Setup("Gate", 0);
     FrameSource frames;
     window.Push(frames.make(colourJpeg(34, 20)));
-    ASSERT_TRUE(waitFor([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
     platform::PictureView seen;
     ASSERT_TRUE(window.GetPicture().Paint([&](const platform::PictureView& view) { seen = view; }));
     EXPECT_EQ(seen.width, 34);
@@ -117,11 +111,11 @@ TEST(ChannelWindowModel, PictureArrivingWhileBusyIsNotShownButStillForwarded) {
     ASSERT_EQ(next.pictures.size(), 2u) << "both frames travel on";
     EXPECT_EQ(next.pictures[1].bytes, colourJpeg(16, 16, 2));
     gate.open();
-    ASSERT_TRUE(waitFor([&] { return !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window.IsBusy(); }));
     EXPECT_EQ(window.GetDecodedCount(), 1u);
     // Idle again: the next picture is taken.
     window.Push(frames.make(colourJpeg(16, 16, 3)));
-    ASSERT_TRUE(waitFor([&] { return window.GetDecodedCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return window.GetDecodedCount() == 2; }));
 }
 
 TEST(ChannelWindowModel, CopyBufferGrowsInKilobyteStepsAndNeverShrinks) {
@@ -139,7 +133,7 @@ TEST(ChannelWindowModel, CopyBufferGrowsInKilobyteStepsAndNeverShrinks) {
     ChannelWindowModel window(0);
     window.SetShowing(false);
     for (auto [length, expected] : sequence) {
-        ASSERT_TRUE(waitFor([&] { return !window.IsBusy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !window.IsBusy(); }));
         ASSERT_TRUE(window.OfferFrame(data, length));
         EXPECT_EQ(window.GetCopyBufferSize(), expected) << length;
     }
@@ -152,9 +146,9 @@ TEST(ChannelWindowModel, DecoderSeesTheFramesLengthNotStaleBytesBehindIt) {
     // be completed by them.
     std::string big = colourJpeg(64, 48, 1);
     window.Push(frames.make(big));
-    ASSERT_TRUE(waitFor([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
     window.Push(frames.make(big.substr(0, 200)));
-    ASSERT_TRUE(waitFor([&] { return !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window.IsBusy(); }));
     EXPECT_EQ(window.GetDecodedCount(), 1u);
 }
 
@@ -163,7 +157,7 @@ TEST(ChannelWindowModel, HiddenWindowCopiesButDoesNotDecode) {
     window.SetShowing(false);
     FrameSource frames;
     window.Push(frames.make(colourJpeg(16, 16)));
-    ASSERT_TRUE(waitFor([&] { return !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window.IsBusy(); }));
     EXPECT_EQ(window.GetDecodedCount(), 0u);
     EXPECT_FALSE(window.GetPicture().HasPicture());
 }
@@ -175,11 +169,11 @@ TEST(ChannelWindowModel, PictureLargerThan4096IsNotDecoded) {
     stream.height = 8;
     FrameSource frames;
     window.Push(frames.make(asText(stream.Build({0, 0, 0}))));
-    ASSERT_TRUE(waitFor([&] { return !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window.IsBusy(); }));
     EXPECT_EQ(window.GetDecodedCount(), 0u);
     stream.width = 4096;
     window.Push(frames.make(asText(stream.Build({0, 0, 0}))));
-    ASSERT_TRUE(waitFor([&] { return window.GetDecodedCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return window.GetDecodedCount() == 1; }));
 }
 
 TEST(ChannelWindowModel, StampsAndTheDisplayInterval) {
@@ -204,7 +198,7 @@ TEST(ChannelWindowModel, StampsAndTheDisplayInterval) {
     window.Setup("Gate", 500);
     FrameSource frames;
     for (const Step& step : steps) {
-        ASSERT_TRUE(waitFor([&] { return !window.IsBusy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !window.IsBusy(); }));
         window.Push(frames.make("x", step.stamp ? &*step.stamp : nullptr));
         ChannelTitle title = window.GetTitle();
         EXPECT_EQ(title.hasStamp, step.hasStamp) << step.what;
@@ -231,29 +225,40 @@ TEST(ChannelWindowModel, ClosePictureWaitsForTheDecodeAndForgetsThePicture) {
     ChannelWindowModel window(0);
     FrameSource frames;
     window.Push(frames.make(colourJpeg(32, 32), nullptr));
-    ASSERT_TRUE(waitFor([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
     DecodeGate gate;
     gate.install(window);
     platform::SYSTEMTIME stamp = at(1);
     window.Push(frames.make(colourJpeg(32, 32, 5), &stamp));
     ASSERT_TRUE(gate.waitEntered());
+    std::promise<void> closed;
+    std::future<void> closeReturned = closed.get_future();
+    bool returnedWhileHeld = false;
     std::thread opener([&] {
-        std::this_thread::sleep_for(30ms);
+        // The decode is held: a ClosePicture that did not wait for it would return now.
+        returnedWhileHeld = closeReturned.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
         gate.open();
     });
-    window.ClosePicture();  // returns only after the decode under way
+    window.ClosePicture();
+    closed.set_value();
+    opener.join();
+    EXPECT_FALSE(returnedWhileHeld) << "ClosePicture returned while the decode was under way";
     EXPECT_FALSE(window.IsBusy());
     EXPECT_FALSE(window.GetPicture().HasPicture());
     EXPECT_FALSE(window.GetTitle().hasStamp);
-    opener.join();
 }
 
 TEST(ChannelWindowModel, DestroyingTheWindowWhileItDecodesIsSafe) {
     FrameSource frames;
-    for (int round = 0; round < 20; ++round) {
+    // Destroyed at once, and with the decode under way.
+    for (bool decoding : {false, true}) {
         auto window = std::make_unique<ChannelWindowModel>(0);
-        window->Push(frames.make(colourJpeg(320, 240, unsigned(round))));
-        if (round % 2) std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+        std::promise<void> entered;
+        if (decoding) window->SetDecodeHook([&] { entered.set_value(); });
+        window->Push(frames.make(colourJpeg(320, 240)));
+        if (decoding) {
+            ASSERT_EQ(entered.get_future().wait_for(kGenerousWait), std::future_status::ready);
+        }
         window.reset();  // joins the decode thread before anything is freed
     }
 }

@@ -14,6 +14,8 @@
 #include "platform/MessageBoxService.h"
 #include "platform/UrlOpener.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace installer {
@@ -26,12 +28,18 @@ struct ViewServices {
     ExchangeRunner& exchanges;
 };
 
+// The status-bar text after a search that left answers out.
+std::string SearchLeftOutText(size_t listed, size_t leftOut);
+
 class CFenwitView : public DeviceRows {
 public:
     // Batch Setting takes at most this many checked rows (the last address stays below 255).
     static constexpr int kMostBatchRows = 254;
 
     CFenwitView(CFenwitDoc& doc, ListControl& list, ViewServices services);
+
+    // Shows a message in the frame's status bar (set by the frame; may be empty).
+    std::function<void(const std::string&)> onStatusText;
 
     CFenwitDoc& GetDocument() { return doc_; }
     ListControl& GetListCtrl() { return list_; }

@@ -20,6 +20,12 @@ public:
     void Save(const std::vector<std::string>& p) override { paths = p; }
 };
 
+// A path shortened to at most width characters as the classic recent-file menus did: whole
+// when it fits; else the first folder, "/...", and as many of the last folders as fit before
+// the file name ("/home/.../siteA/cameras.fwp"); the file name alone when not even
+// "/first/.../name" fits. The file name is never cut.
+std::string AbbreviatePath(const std::string& path, size_t width);
+
 class RecentFileList {
 public:
     RecentFileList(RecentFileStore& store, size_t size);
@@ -28,8 +34,11 @@ public:
     void Add(const std::string& path);
     void Remove(size_t index);
     const std::vector<std::string>& GetPaths() const { return paths_; }
-    // "&1 name.fwp": the menu text of an entry.
+    // "&1 /home/.../siteA/name.fwp": the menu text of an entry, its path shortened to
+    // kMenuPathWidth characters (AbbreviatePath).
     std::string GetMenuText(size_t index) const;
+
+    static constexpr size_t kMenuPathWidth = 30;
 
 private:
     RecentFileStore& store_;

@@ -3,10 +3,12 @@
 // any QPainter device, nearest-pixel as DrawDib stretches. A source rectangle reaching outside
 // the picture is clipped to the picture's real size (planPictureDraw); nothing outside the
 // picture is read and the rest of the rectangle is left as it was.
+#include "platform/FittedPicture.h"
 #include "platform/PictureView.h"
 
 class QPainter;
 class QRect;
+class QPoint;
 class QFont;
 
 namespace platform {
@@ -16,5 +18,7 @@ bool drawPicture(QPainter& painter, const QRect& destination, const PictureView&
                  PixelRect source);
 // The whole picture.
 bool drawPicture(QPainter& painter, const QRect& destination, const PictureView& picture);
+// A picture already fitted to its rectangle, copied as it is with its top left at `at`.
+void drawFittedPicture(QPainter& painter, const QPoint& at, const FittedPicture& picture);
 
 } // namespace platform

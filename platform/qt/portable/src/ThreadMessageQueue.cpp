@@ -22,7 +22,10 @@ void ThreadMessageQueue::postQuit() {
 
 bool ThreadMessageQueue::wait(ThreadMessage& out, std::stop_token stop) {
     std::unique_lock guard(mutex_);
+    // Counted under the lock the wait gives up only once it sleeps.
+    ++waiting_;
     posted_.wait(guard, stop, [this] { return !queue_.empty() || quit_; });
+    --waiting_;
     if (queue_.empty() || stop.stop_requested()) return false;
     out = queue_.front();
     queue_.pop_front();
@@ -45,6 +48,11 @@ std::size_t ThreadMessageQueue::size() const {
 bool ThreadMessageQueue::isQuit() const {
     std::lock_guard guard(mutex_);
     return quit_;
+}
+
+std::size_t ThreadMessageQueue::waiting() const {
+    std::lock_guard guard(mutex_);
+    return waiting_;
 }
 
 } // namespace platform

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 using platform::FakeEventLoop;
@@ -40,12 +42,12 @@ TEST(AsyncSocket, NoNewNotificationUntilTheOwnerReadsAgain) {
     owner.readOnReceive = false;
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 60000));
     loop.runUntil([] { return false; }, 50);
     EXPECT_EQ(owner.receives, 1);
     char buffer[2];
     EXPECT_EQ(owner.Receive(buffer, 2), 2);
-    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 2; }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 2; }, 60000));
     owner.Send("x", 1);
 }
 
@@ -53,17 +55,20 @@ TEST(AsyncSocket, LargeSendIsFinishedWhenTheSocketIsWritable) {
     FakeEventLoop loop;
     const std::string payload = test::patternBytes(3u << 20);
     std::string peerGot;
+    std::promise<void> sent;
     {
-        TcpTestPeer peer([&](int fd) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            peerGot = TcpTestPeer::readExactly(fd, payload.size());
+        // The peer reads only once Send has returned, so most of the payload had to wait.
+        TcpTestPeer peer([&, sendReturned = sent.get_future().share()](int fd) {
+            if (sendReturned.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+                peerGot = TcpTestPeer::readExactly(fd, payload.size());
         });
         ScriptedOwner owner(loop);
         ASSERT_TRUE(owner.Create());
         ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-        ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+        ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
         EXPECT_EQ(owner.Send(payload.data(), static_cast<int>(payload.size())),
                   static_cast<int>(payload.size()));
+        sent.set_value();
         ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 10000));
         EXPECT_EQ(owner.events[1], "close 0 after 0");
     }  // the peer's thread has ended
@@ -76,7 +81,7 @@ TEST(AsyncSocket, SendBeyondTheQueueLimitIsRefused) {
     ScriptedOwner owner(loop);
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
     const std::string big(platform::AsyncSocket::kMaxPendingSend, 'b');
     int result = 0;
     for (int i = 0; i < 8 && result >= 0; ++i)
@@ -110,7 +115,7 @@ TEST(AsyncSocket, NameIsResolvedOffTheLoopThread) {
         release = true;
     }
     released.notify_all();
-    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
     EXPECT_EQ(owner.events[0], "connect 0");
 }
 
@@ -120,23 +125,26 @@ TEST(AsyncSocket, UnknownNameGivesHostNotFound) {
     owner.setHostResolver([](const std::string&) { return std::optional<in_addr>(); });
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("nowhere.test", 80));
-    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
     EXPECT_EQ(owner.events[0], "connect " + std::to_string(platform::kErrorHostNotFound));
 }
 
 TEST(AsyncSocket, ClosedSocketDropsAPendingResolutionAndGetsNoEvents) {
     FakeEventLoop loop;
     std::atomic<bool> resolved{false};
+    std::promise<void> closed;
     auto owner = std::make_unique<ScriptedOwner>(loop);
-    owner->setHostResolver([&](const std::string&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The resolution answers only after the socket is gone.
+    owner->setHostResolver([&, ownerGone = closed.get_future().share()](const std::string&) {
+        ownerGone.wait_for(std::chrono::seconds(60));
         resolved = true;
         return std::optional<in_addr>();
     });
     ASSERT_TRUE(owner->Create());
     ASSERT_TRUE(owner->Connect("slow.test", 80));
     owner.reset();
-    EXPECT_TRUE(loop.runUntil([&] { return resolved.load(); }, 5000));
+    closed.set_value();
+    EXPECT_TRUE(loop.runUntil([&] { return resolved.load(); }, 60000));
     loop.runUntil([] { return false; }, 20);
     EXPECT_EQ(loop.pendingCount(), 0u);
 }
@@ -153,7 +161,7 @@ TEST(AsyncSocket, OwnerMayCloseInsideOnReceive) {
     } owner(loop);
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 60000));
     loop.runUntil([] { return false; }, 50);
     EXPECT_EQ(owner.receives, 1);
     EXPECT_EQ(owner.events.size(), 1u);

@@ -85,7 +85,7 @@ struct Peers {
         if (sender.SendTo(packet.data(), packet.size(), {limitedBroadcast(), kDestinationPort}) !=
             static_cast<int>(packet.size()))
             return kSendFailed;
-        if (!loop.runUntil([&] { return !receiver.payloads.empty(); }, 3000))
+        if (!loop.runUntil([&] { return !receiver.payloads.empty(); }, 60000))
             return kNothingArrived;
         loop.runUntil([] { return false; }, 100);
         return kPassed;

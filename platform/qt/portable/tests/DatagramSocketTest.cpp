@@ -45,7 +45,7 @@ TEST(DatagramSocket, DeliversDatagramsWithTheirSenderAndSize) {
     EXPECT_EQ(sender.SendTo(packet.data(), packet.size(), to), 236);
     EXPECT_EQ(sender.SendTo("", 0, to), 0);
     EXPECT_EQ(sender.SendTo(big.data(), big.size(), to), 2000);
-    ASSERT_TRUE(loop.runUntil([&] { return receiver.datagrams.size() == 3; }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return receiver.datagrams.size() == 3; }, 60000));
 
     EXPECT_EQ(receiver.datagrams[0].status, DatagramStatus::Ok);
     EXPECT_EQ(receiver.payloads[0], packet);

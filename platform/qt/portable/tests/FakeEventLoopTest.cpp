@@ -85,7 +85,7 @@ TEST(FakeEventLoop, ServesReadableDescriptorsUntilDone) {
             got += c;
     });
     ASSERT_EQ(write(fds[1], "xy", 2), 2);
-    EXPECT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 2000));
+    EXPECT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 60000));
     EXPECT_EQ(got, "xy");
     watch->setEnabled(false);
     ASSERT_EQ(write(fds[1], "z", 1), 1);

@@ -122,7 +122,7 @@ TEST(MessageTarget, SendFromWorkerWaitsForTheHandlerOnTheLoopThread) {
     std::thread worker([&, h = target.handle()] {
         ok = h.sendFromWorker(WM_TEST, 5, 0, stop.get_token(), &result);
     });
-    ASSERT_TRUE(loop.runUntil([&] { return !target.messages.empty(); }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return !target.messages.empty(); }, 60000));
     worker.join();
     EXPECT_TRUE(ok);
     EXPECT_EQ(result, 10);

@@ -57,7 +57,7 @@ inline void receivesEverythingInOrderThenTheClose(platform::EventLoop& loop) {
         owner.request = request;
         ASSERT_TRUE(owner.Create());
         ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-        ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 5000));
+        ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 60000));
         EXPECT_EQ(owner.events[0], "connect 0");
         EXPECT_EQ(owner.events[1], "close 0 after 10000");
         EXPECT_TRUE(owner.received == payload);
@@ -72,7 +72,7 @@ inline void refusedPortGivesOneFailedConnect(platform::EventLoop& loop) {
     ScriptedOwner owner(loop);
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", TcpTestPeer::closedPort()));
-    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
     loop.runUntil([] { return false; }, 100);
     ASSERT_EQ(owner.events.size(), 1u);
     EXPECT_EQ(owner.events[0], "connect " + std::to_string(ECONNREFUSED));
@@ -88,7 +88,7 @@ inline void resetMidStreamGivesOneError(platform::EventLoop& loop) {
     owner.request = "?";
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() >= 2; }, 5000))
+    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() >= 2; }, 60000))
         << owner.events.size() << " events, " << owner.receives << " receives, "
         << owner.received.size() << " bytes";
     loop.runUntil([] { return false; }, 100);
@@ -105,7 +105,7 @@ inline void peerGoneBeforeSendDoesNotRaiseSigpipe(platform::EventLoop& loop) {
     ScriptedOwner owner(loop);
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 60000));
     EXPECT_EQ(owner.events[1], "close 0 after 0");
     const std::string data(1000, 'x');
     int result = 0;

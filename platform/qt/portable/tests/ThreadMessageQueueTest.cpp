@@ -1,13 +1,44 @@
 #include "platform/ThreadMessageQueue.h"
 
 #include <gtest/gtest.h>
+#include <testsupport/WaitUntil.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 namespace platform {
 namespace {
+
+using testsupport::kGenerousWait;
+using testsupport::waitUntil;
+
+// A worker blocked in wait() before the test wakes it; what the wait returned arrives through
+// the future, so a wake that never comes fails the test instead of hanging it.
+class BlockedWorker {
+public:
+    BlockedWorker(ThreadMessageQueue& queue, std::stop_token stop = {})
+        : queue_(queue), thread_([this, &queue, stop] {
+              ThreadMessage message;
+              result_.set_value(queue.wait(message, stop));
+          }) {}
+    ~BlockedWorker() {
+        // After a failed expectation the thread may still wait: quitting lets it end.
+        if (returned_.valid() && returned_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            queue_.postQuit();
+        thread_.join();
+    }
+    bool blocked() { return waitUntil([&] { return queue_.waiting() == 1; }); }
+    bool woken() { return returned_.wait_for(kGenerousWait) == std::future_status::ready; }
+    bool result() { return returned_.get(); }
+
+private:
+    ThreadMessageQueue& queue_;
+    std::promise<bool> result_;
+    std::future<bool> returned_ = result_.get_future();
+    std::thread thread_;
+};
 
 TEST(ThreadMessageQueueTest, MessagesFromSeveralThreadsKeepEachPostersOrder) {
     ThreadMessageQueue queue;
@@ -44,29 +75,33 @@ TEST(ThreadMessageQueueTest, QuitLetsEarlierMessagesThroughThenEndsEveryWait) {
 
 TEST(ThreadMessageQueueTest, QuitFromAnotherThreadWakesABlockedWorker) {
     ThreadMessageQueue queue;
-    bool result = true;
-    std::thread worker([&] {
-        ThreadMessage message;
-        result = queue.wait(message);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    BlockedWorker worker(queue);
+    ASSERT_TRUE(worker.blocked());
     queue.postQuit();
-    worker.join();
-    EXPECT_FALSE(result);
+    ASSERT_TRUE(worker.woken());
+    EXPECT_FALSE(worker.result());
+}
+
+TEST(ThreadMessageQueueTest, PostFromAnotherThreadWakesABlockedWorker) {
+    ThreadMessageQueue queue;
+    BlockedWorker worker(queue);
+    ASSERT_TRUE(worker.blocked());
+    queue.post(WM_USER);
+    ASSERT_TRUE(worker.woken());
+    EXPECT_TRUE(worker.result());
+    EXPECT_EQ(queue.size(), 0u);
 }
 
 TEST(ThreadMessageQueueTest, StopRequestEndsTheWaitWithNothingTaken) {
     ThreadMessageQueue queue;
     std::stop_source stop;
-    bool result = true;
-    std::thread worker([&] {
-        ThreadMessage message;
-        result = queue.wait(message, stop.get_token());
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stop.request_stop();
-    worker.join();
-    EXPECT_FALSE(result);
+    {
+        BlockedWorker worker(queue, stop.get_token());
+        ASSERT_TRUE(worker.blocked());
+        stop.request_stop();
+        ASSERT_TRUE(worker.woken());
+        EXPECT_FALSE(worker.result());
+    }
     // A stopped wait leaves queued messages alone.
     queue.post(WM_USER);
     ThreadMessage message;

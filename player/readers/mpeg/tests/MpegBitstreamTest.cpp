@@ -1,4 +1,5 @@
 // Read buffer, bit window, StreamResync, the pack layer and the register cursor over them.
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,82 @@ TEST(MpegSystemLayer, EndCodeFillsWithSequenceEndCodes) {
     EXPECT_EQ(bits.GetBits(8), 0x55u);
     EXPECT_EQ(bits.GetBits32(), 0x1B7u);
 }
+
+// NextStartCode searches the read buffer (or a packet's payload in it) rather than stepping a
+// byte at a time through the window; it must stop where the byte steps stop. Streams dense in
+// 00 and 01 bytes, random bit offsets before each search, elementary and pack streams (video
+// payload split into packets of random sizes, other streams' packets holding start codes
+// between them); the byte steps run on a second reader of the same bytes.
+class NextStartCodeStreams : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NextStartCodeStreams, StopsWhereByteStepsWould) {
+    const bool pack = GetParam();
+    std::mt19937 random(pack ? 2u : 1u);
+    std::uniform_int_distribution<int> percent(0, 99), byte(0, 255);
+    auto payloadByte = [&] {
+        const int p = percent(random);
+        return p < 45 ? 0 : p < 55 ? 1 : byte(random);
+    };
+    // Stretches dense in codes and near misses, and stretches of kilobytes without a code.
+    Bytes payload(60000);
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<std::uint8_t>((i / 6000) % 2 == 0 ? payloadByte() : byte(random) | 0x80);
+    // Codes across the ends of the read buffer, starting at each of its last three bytes.
+    for (std::size_t k = 1; 2048 * k + 3 < payload.size(); ++k) {
+        const std::size_t at = 2048 * k - 1 - k % 3;
+        payload[at] = payload[at + 1] = 0;
+        payload[at + 2] = 1;
+    }
+    Bytes file;
+    if (!pack) {
+        file = payload;
+    } else {
+        std::uniform_int_distribution<int> size(1, 3000);
+        for (std::size_t at = 0; at < payload.size();) {
+            const std::size_t n = std::min<std::size_t>(size(random), payload.size() - at);
+            Packet(file, 0xE0, {0x0F}, Bytes(payload.begin() + long(at), payload.begin() + long(at + n)));
+            at += n;
+            if (percent(random) < 30) Packet(file, 0xC0, {0x0F}, {0, 0, 1, 0xB3, 0, 0, 1});
+        }
+    }
+    mpeg::MpegMemoryInput inputA(file), inputB(file);
+    mpeg::MpegBitstream a, b;
+    a.Attach(&inputA, nullptr);
+    b.Attach(&inputB, nullptr);
+    a.SetSystemStream(pack);
+    b.SetSystemStream(pack);
+    a.InitBitBuffer();
+    b.InitBitBuffer();
+    std::uniform_int_distribution<int> skip(0, 40);
+    std::uint64_t consumed = 0;  // bits taken from b (and a)
+    auto take = [&](int n) {
+        consumed += std::uint64_t(n);
+        while (n > 0) {
+            const int k = std::min(n, 24);
+            ASSERT_EQ(a.GetBits(k), b.GetBits(k));
+            n -= k;
+        }
+    };
+    for (int search = 0; search < 6000; ++search) {
+        take(skip(random));
+        a.NextStartCode();
+        const int align = int((8 - consumed % 8) % 8);
+        b.GetBits(align);
+        consumed += std::uint64_t(align);
+        while (b.ShowBits(24) != 0x01) {
+            b.GetBits(8);
+            consumed += 8;
+        }
+        ASSERT_EQ(a.ShowBits(32), b.ShowBits(32)) << search;
+        ASSERT_EQ(a.UnconsumedBytes(), b.UnconsumedBytes()) << search;
+        ASSERT_EQ(inputA.Position(), inputB.Position()) << search;
+        take(32);
+    }
+    EXPECT_GT(consumed, 8u * payload.size());  // the searches ran into the end of the input
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, NextStartCodeStreams, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pack" : "Elementary"; });
 
 // The cursor reads what the stream reader reads and leaves it where reading through it would have:
 // random runs of flushes and reads, compared bit for bit, across the ends of the 2048-byte read

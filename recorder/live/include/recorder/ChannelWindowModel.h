@@ -9,6 +9,7 @@
 // repaint request may be called on either thread.
 #include "recorder/CFrameStage.h"
 #include "recorder/PictureBuffer.h"
+#include "platform/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,7 @@ struct ChannelTitle {
     std::string timeText;  // "%.4d/%.2d/%.2d %.2d:%.2d:%.2d" of the shown time
     bool hasStamp = false; // the time text is drawn only then
     uint32_t flags = 0;
+    friend bool operator==(const ChannelTitle&, const ChannelTitle&) = default;
 };
 
 // What the info pop-up shows (`CChannelInfoDlg::Fill`).
@@ -76,6 +78,8 @@ public:
     ChannelTitle GetTitle();
     ChannelInfoText GetInfoText();
     const PictureBuffer& GetPicture() const { return Picture; }
+    // UI thread: the size of the window's picture area, which pictures are fitted to.
+    void SetShownSize(int width, int height) { Picture.SetShownSize(width, height); }
 
     // Called (on either thread) when the window should repaint: a picture was drawn, the
     // flags or the title changed. Set it before frames arrive; it must be thread-safe.
@@ -98,6 +102,9 @@ public:
     uint64_t GetSkippedCount() const { return SkippedCount.load(); }
     // Test hook, run on the decode thread before each decode (lets a test hold it busy).
     void SetDecodeHook(std::function<void()> hook);
+    // Test hook: the priority of decode threads started from now on (Idle unless set). Tests
+    // that wait for pictures use Normal, so busy processes cannot starve the thread.
+    static void SetDecodeThreadPriority(platform::ThreadPriority priority);
 
 private:
     struct Impl;

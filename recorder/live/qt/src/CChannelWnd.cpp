@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -47,10 +48,7 @@ CChannelWnd::CChannelWnd(uint32_t channelIndex, QWidget* parent) : QWidget(paren
     setFocusPolicy(Qt::ClickFocus);
     // Called on the decode thread too: the repaint travels to the UI thread as a queued call.
     Model.SetRepaintRequest([this] {
-        QMetaObject::invokeMethod(this, [this] {
-            update();
-            if (InfoPopup) InfoPopup->Refresh();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
     });
     UpdateShowing();
 }
@@ -67,19 +65,51 @@ QRect CChannelWnd::GetPictureRect() const {
     return toQRect(ChannelWindowLayout::forClient(width(), height()).imageArea);
 }
 
-void CChannelWnd::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+// A new picture alone repaints only the picture area; the title strip repaints when it changes.
+void CChannelWnd::RequestRepaint() {
+    ChannelTitle title = Model.GetTitle();
+    if (title == RequestedTitle) {
+        update(GetPictureRect());
+    } else {
+        RequestedTitle = std::move(title);
+        update();
+    }
+    if (InfoPopup) InfoPopup->Refresh();
+}
+
+void CChannelWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
     const QRect pictureRect = GetPictureRect();
-    if (pictureRect.isValid())
-        Model.GetPicture().Paint([&](const platform::PictureView& view) {
-            platform::drawPicture(painter, pictureRect, view);
-        });
-    if ((Model.GetTitle().flags & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
+    if (pictureRect.isValid()) Model.SetShownSize(pictureRect.width(), pictureRect.height());
+}
+
+void CChannelWnd::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect pictureRect = GetPictureRect();
+    // A new picture repaints only the picture area: the strip and border lie outside it.
+    const bool pictureAreaOnly = pictureRect.isValid() && pictureRect.contains(event->rect());
+    if (!pictureAreaOnly) painter.fillRect(rect(), Qt::black);
+    if (pictureRect.isValid() && !DrawPicture(painter, pictureRect) && pictureAreaOnly)
+        painter.fillRect(pictureRect, Qt::black);
+    if ((Model.GetFlags() & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
         painter.setPen(Qt::white);
         painter.drawText(pictureRect, Qt::AlignCenter, texts::kRelocating);
     }
-    DrawTitleBar(painter, Model.GetTitle());
+    if (!pictureAreaOnly) DrawTitleBar(painter, Model.GetTitle());
+}
+
+// The decode thread fits each picture to the picture area; one not fitted to this size yet is
+// stretched here. False when there is no picture.
+bool CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
+    bool drawn = false;
+    Model.GetPicture().PaintShown([&](const platform::FittedPicture& picture) {
+        if (picture.width() != pictureRect.width() || picture.height() != pictureRect.height()) return;
+        platform::drawFittedPicture(painter, pictureRect.topLeft(), picture);
+        drawn = true;
+    });
+    if (drawn) return true;
+    return Model.GetPicture().Paint(
+        [&](const platform::PictureView& view) { platform::drawPicture(painter, pictureRect, view); });
 }
 
 void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
@@ -112,7 +142,7 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
 TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
     TitleStripLayout layout;
     const int right = width - kInset;  // the client's right edge (exclusive)
-    // The Part's time rectangle may run on to the recording icon's image.
+    // The classic time rectangle may run on to the recording icon's image.
     const int partTimeRoom = kRecordIconAt.x() - kTimeRect.left();
     if (kConnectedIconAt.x() + kStateIconWidth <= right && timeWidth <= partTimeRoom) {
         layout.name = kNameRect;

@@ -10,6 +10,7 @@
 #include "recorder/qt/CMessageListCtrl.h"
 #include "recorder/qt/CSortArrowHeader.h"
 #include "JpegFixtures.h"
+#include "platform/DrawPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
+#include <testsupport/WaitUntil.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 using namespace recorder;
 using namespace recorder::qt;
@@ -38,12 +40,10 @@ void saveShot(QWidget& widget, const char* name) {
 }
 
 bool serveUntil(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); std::chrono::steady_clock::now() < end;) {
+    return testsupport::waitUntil([&] {
         QApplication::processEvents();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+        return done();
+    });
 }
 
 CFramePtr frameOf(CFramePool& pool, const jpegtest::Bytes& jpeg, const platform::SYSTEMTIME* stamp) {
@@ -92,7 +92,50 @@ TEST(CChannelWnd, PaintsTitleIconsBorderAndTheDecodedPicture) {
     EXPECT_FALSE(isBlack(shot.pixel(180, 160)));
 }
 
-// In the 16 view a window is about 200 pixels wide: the Part's icon places (286 and 318) lie
+// What the screen holds (not a fresh rendering of the widget, so areas left unrepainted show).
+QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+// The decode thread fits pictures to the window: what shows is what stretching the decoded
+// picture into the picture area shows, at every size, and a later time still reaches the title.
+TEST(CChannelWnd, ShowsTheStretchedPictureAtEverySizeAndTheNewTime) {
+    CChannelWnd window(0);
+    window.resize(256, 192);
+    window.model().Setup("Door", 0);
+    window.show();
+    CFramePool pool;
+    ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
+    jpegtest::EncodeOptions options = jpegtest::Layout(720, 576, 3);
+    options.camera = true;
+    const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(options);
+    platform::SYSTEMTIME stamp{2004, 1, 0, 2, 3, 4, 5, 0};
+    window.model().Push(frameOf(pool, jpeg, &stamp));
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 1; }));
+    // The repaint follows the decode as a queued call: wait for it with a deadline.
+    auto expectStretched = [&](const char* when) {
+        const QRect area = window.GetPictureRect();
+        QImage stretched(area.size(), QImage::Format_RGB32);
+        QPainter painter(&stretched);
+        ASSERT_TRUE(window.model().GetPicture().Paint([&](const platform::PictureView& view) {
+            platform::drawPicture(painter, QRect(QPoint(0, 0), area.size()), view);
+        }));
+        EXPECT_TRUE(serveUntil([&] {
+            return onScreen(window).copy(area).convertToFormat(QImage::Format_RGB32) == stretched;
+        })) << when;
+    };
+    expectStretched("16 view");
+    window.resize(706, 551);
+    expectStretched("enlarged, before the next picture");
+
+    const QImage titleBefore = onScreen(window).copy(0, 0, window.width(), 23);
+    stamp.wSecond = 9;
+    window.model().Push(frameOf(pool, jpeg, &stamp));
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 2; }));
+    expectStretched("the next picture");
+    EXPECT_TRUE(serveUntil([&] { return onScreen(window).copy(0, 0, window.width(), 23) != titleBefore; }))
+        << "the new time";
+}
+
+// In the 16 view a window is about 200 pixels wide: the classic icon places (286 and 318) lie
 // outside it. The icons go to the right edge, the time whole before them.
 TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) {
     CChannelWnd window(0);
@@ -130,7 +173,7 @@ TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) 
     EXPECT_GT(lit(at.time.right() - 7, at.time.right() + 1), 5) << "the seconds' last digit";
     EXPECT_GT(lit(at.time.left(), at.time.left() + 8), 5) << "the year's first digit";
 
-    // Where they fit, the Part's places hold: the 4 and the 1 view.
+    // Where they fit, the classic places hold: the 4 and the 1 view.
     for (int width : {360, 420, 846}) {
         const TitleStripLayout part = CChannelWnd::LayoutTitleStrip(width, timeWidth);
         EXPECT_TRUE(part.partPositions) << width;
@@ -267,7 +310,7 @@ TEST(CMessageListCtrl, FollowsTheRowsAndSortsOnHeadingClicks) {
     EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
-// The panel gives the list about 205 pixels (190 beside its scroll bar): the Part's columns
+// The panel gives the list about 205 pixels (190 beside its scroll bar): the classic columns
 // (20, 54, 115, 192) would show "Came..." and "2026/12/17 17:..." and no message. Two lines a
 // row keep each part readable.
 TEST(CMessageListCtrl, ARowIsReadableInTheNarrowPanel) {

@@ -117,7 +117,7 @@ void CPlaybackDlg::BuildControls() {
     SpeedLabel = place(new QLabel("Playback Speed :", this), at.rect(kSpeedLabel));
     SpeedList = new QComboBox(this);
     SpeedList->setGeometry(at.dropDown(kSpeedList, SpeedList->sizeHint().height()));
-    // The Part's label is narrower than its text in this font: the label grows to its text and
+    // The classic label is narrower than its text in this font: the label grows to its text and
     // the speed list moves right by as much (there is room before the dialog's edge).
     const QSize text = SpeedLabel->sizeHint();
     QRect label = SpeedLabel->geometry();

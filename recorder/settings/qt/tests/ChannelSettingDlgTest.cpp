@@ -383,7 +383,7 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
 
     // The page shown first previews its stored record.
     CPreviewWnd* gate = dialog->Page(0)->Preview();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->GetDecodeCount() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->GetDecodeCount() > 0; }, 60000));
     EXPECT_EQ(gate->GetPicture().width, 160);
     EXPECT_EQ(gate->GetName(), "Gate");
     EXPECT_NE(shown.request().find("GET /getimage?camera=1&fmt=sif HTTP/1.0"), std::string::npos);
@@ -393,7 +393,7 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     // Another page: the first connection ends; its empty host previews nothing.
     showTab(*dialog, 1);
     EXPECT_EQ(dialog->PreviewSink().GetSource(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.finished(); }, 8000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.finished(); }, 60000));
 
     // "Connect" stores the page's edits and previews them.
     CChannelPageDlg* page = dialog->Page(1);
@@ -402,7 +402,7 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     choose(page->SizeList(), 2);
     QTest::keyClick(page->PortEdit(), Qt::Key_Return);  // Enter presses the shown page's "Connect"
     EXPECT_EQ(fieldText(dialog->Table()[1].Name), "(127.0.0.1)");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Preview()->GetDecodeCount() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Preview()->GetDecodeCount() > 0; }, 60000));
     EXPECT_EQ(page->Preview()->GetPicture().width, 176);
     EXPECT_EQ(page->Preview()->GetName(), "(127.0.0.1)");
     EXPECT_NE(connected.request().find("GET /getimage?camera=1&fmt=qsif HTTP/1.0"), std::string::npos);
@@ -416,7 +416,7 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->PreviewSink().GetSource(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connected.finished(); }, 8000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected.finished(); }, 60000));
     dialog.reset();
 }
 

@@ -41,12 +41,15 @@ public:
     // Any thread: messages queued and not yet taken.
     std::size_t size() const;
     bool isQuit() const;
+    // Any thread: workers blocked in wait() (a sync point for tests).
+    std::size_t waiting() const;
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable_any posted_;
     std::deque<ThreadMessage> queue_;  // guarded by mutex_
     bool quit_ = false;                // guarded by mutex_
+    std::size_t waiting_ = 0;          // guarded by mutex_
 };
 
 } // namespace platform

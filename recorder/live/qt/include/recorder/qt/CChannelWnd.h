@@ -18,7 +18,7 @@ namespace recorder::qt {
 
 class CChannelInfoDlg;
 
-// Where the title strip's parts go in a window `width` pixels wide. The Part's positions (name
+// Where the title strip's parts go in a window `width` pixels wide. The classic positions (name
 // at 2, time at 102, the recording and connection icons at x 286 and 318) hold where they fit;
 // the time may then run on to the icons. In a narrower window (the 16 view) the icons go to the
 // right edge, the time, right-aligned, whole before them, and the name takes what is left.
@@ -58,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -67,11 +68,14 @@ protected:
 
 private:
     void UpdateShowing();
+    void RequestRepaint();
+    bool DrawPicture(QPainter& painter, const QRect& pictureRect);
     void DrawTitleBar(QPainter& painter, const ChannelTitle& title);
 
     ChannelWindowModel Model;
     QPointer<CChannelInfoDlg> InfoPopup;  // its parent may delete it first
     QWidget* WatchedTopLevel = nullptr;
+    ChannelTitle RequestedTitle;  // what the last full repaint was asked for
 };
 
 } // namespace recorder::qt

@@ -2,7 +2,7 @@
 // The message list of the control panel: a report view over a MessageListModel whose heading
 // clicks sort the rows (an arrow marks the sort column).
 //
-// The panel is narrower than the Part's columns ("ID,20;CH,54;Time,115;Message,192"): one line
+// The panel is narrower than the classic columns ("ID,20;CH,54;Time,115;Message,192"): one line
 // of ID, name, date and time and message needs about 340 pixels, the panel gives the list about
 // 190. So each row takes two lines: the ID, the name and the time of day in their columns on
 // the first, the message across the row on the second, a little indented; the header has the

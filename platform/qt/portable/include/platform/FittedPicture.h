@@ -1,0 +1,32 @@
+#pragma once
+// A picture already stretched to the rectangle it is shown in, top row first, one 32-bit word
+// 0xffRRGGBB a pixel (the screen's native layout): painting it is a plain copy, with no
+// conversion or scaling per paint. Stretched nearest-pixel from a bottom-up BGR picture, as
+// drawPicture stretches. The memory is kept while the size stays the same.
+#include "platform/PictureView.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class FittedPicture {
+public:
+    // False (and empty) when the source is not valid or the size not positive.
+    bool fit(const PictureView& source, int width, int height);
+    void clear();
+
+    bool empty() const { return pixels_.empty(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // width() words a row, rows one after the other.
+    const std::uint32_t* bits() const { return pixels_.data(); }
+
+private:
+    std::vector<std::uint32_t> pixels_;
+    std::vector<int> columnOffsets_;  // byte offset in a source row of each shown column
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace platform
