@@ -1,6 +1,6 @@
 #pragma once
 // One canonical Huffman code of the 611 format (BuildHuffmanTables, BuildCanonicalCodes,
-// BuildLookup, DecodeHuffmanSymbol).
+// BuildLookup).
 #include "BitReader.h"
 #include "ZunderTables.h"
 
@@ -83,16 +83,6 @@ public:
         const uint64_t e = lookup_[window >> (64 - LookupBits)];
         if (HuffmanEntry::dropLength(e) != 0) return e;
         return sub_[(e >> 32) + ((window >> (64 - 16)) & ((1u << SubBits) - 1))];
-    }
-
-    // Decodes one symbol at the reader's position; on an error symbol is left alone. The band
-    // loops use Lookup directly; this symbol-at-a-time form is what the tests compare them with.
-    template <typename Reader>
-    DecodeError DecodeHuffmanSymbol(Reader& reader, uint32_t& symbol) const {
-        const uint64_t e = Lookup(uint64_t(reader.peek32()) << 32);
-        const DecodeError error = reader.SkipBits(HuffmanEntry::length(e));
-        if (error == DecodeError::None) symbol = HuffmanEntry::symbol(e);
-        return error;
     }
 
 private:

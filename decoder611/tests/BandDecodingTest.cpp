@@ -2,6 +2,7 @@
 #include "BandCoder.h"
 #include "BandDecoder.h"
 #include "BitWriter.h"
+#include "HuffmanSymbolReference.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ DecodeError referenceBand(BitReader& r, const HuffmanTable& table, int32_t codin
     while (pos < out.size() && error == DecodeError::None) {
         uint32_t s = 0;
         uint32_t v = 0;
-        if ((error = table.DecodeHuffmanSymbol(r, s)) != DecodeError::None) break;
+        if ((error = DecodeHuffmanSymbol(table, r, s)) != DecodeError::None) break;
         const auto extra = [&](unsigned bits) { return (error = r.GetBits(bits, v)) == DecodeError::None; };
         if (codingClass == 0) {
             if (s == 0 || s == 1 || s == 128) {

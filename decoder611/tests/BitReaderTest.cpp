@@ -1,6 +1,7 @@
 // The band decoder's bit reader and the three Huffman codes.
 #include "BandBitReader.h"
 #include "BitReader.h"
+#include "HuffmanSymbolReference.h"
 #include "HuffmanTable.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ std::pair<uint32_t, unsigned> decodePattern(const zunder::HuffmanTable& table, u
     BitReader r;
     r.InitBitReader(data.data(), uint32_t(data.size()));
     uint32_t symbol = 0;
-    EXPECT_EQ(table.DecodeHuffmanSymbol(r, symbol), DecodeError::None);
+    EXPECT_EQ(zunder::DecodeHuffmanSymbol(table, r, symbol), DecodeError::None);
     return {symbol, 32 - r.bitCount()};
 }
 

@@ -2,8 +2,7 @@
 
 #include "installer/FenwitCommands.h"
 #include "installer/InstallerTexts.h"
-
-#include <sys/stat.h>
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 
@@ -17,11 +16,9 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-// The same file under either name (device and inode), or the same text when either is missing.
+// The same file under either name, or the same text when either is missing.
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b || platform::FileSystem::posix().sameFile(a, b);
 }
 
 platform::FileDialogRequest fileRequest(platform::FileDialogRequest::Mode mode, const char* caption) {

@@ -197,6 +197,26 @@ TEST(PosixFile, SameFileUnderAnotherNameIsRecognised) {
     EXPECT_EQ(dir.read("rec.dat"), "frames");
 }
 
+TEST(PosixFileSystem, SameFileThroughLinksAndSpellingsOnly) {
+    TempDir dir;
+    dir.write("rec.dat", "frames");
+    dir.write("other.dat", "frames");
+    ASSERT_EQ(::link(dir.file("rec.dat").c_str(), dir.file("hard.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("rec.dat").c_str(), dir.file("soft.dat").c_str()), 0);
+    const struct {
+        std::string other;
+        bool same;
+    } cases[] = {
+        {dir.file("rec.dat"), true},        {dir.file("hard.dat"), true},
+        {dir.file("soft.dat"), true},       {dir.path() + "/./rec.dat", true},
+        {dir.file("other.dat"), false},     {dir.file("missing.dat"), false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileSystem::posix().sameFile(dir.file("rec.dat"), c.other), c.same) << c.other;
+    EXPECT_FALSE(FileSystem::posix().sameFile(dir.file("missing.dat"), dir.file("missing.dat")));
+}
+
 TEST(PosixFile, PositionsBeyondFourGigabytes) {
     TempDir dir;
     File file;

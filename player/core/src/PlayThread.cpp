@@ -71,7 +71,7 @@ bool PlayThread::RunCycle(std::stop_token stop) {
         idleUntilCommand(stop);
         return !stop.stop_requested();
     }
-    clock_.Sleep(5, stop);
+    clock_.Sleep(kCycleRestMilliseconds, stop);
     return true;
 }
 
@@ -225,7 +225,7 @@ void PlayThread::requestRepaint(std::stop_token stop) {
         ++repaintCount_;
         if (state_.DisplayOn.load() || repaintCount_ % 10 == 9)
             host_.RequestRepaint(stop);
-        repaintCounter_ = 101;
+        repaintCounter_ = kRepaintCounterRestart;
     }
 }
 

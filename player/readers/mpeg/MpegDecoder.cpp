@@ -40,8 +40,6 @@ void MpegDecoder::SetInput(MpegInput* input) {
 
 int MpegDecoder::GetHeader() { return mpeg::GetHeader(state_); }
 
-void MpegDecoder::InitDecoder() {}
-
 void MpegDecoder::SkipHeaders(int n) {
     for (int i = 0; i < n; ++i) mpeg::GetHeader(state_);
 }

@@ -29,8 +29,6 @@ public:
     bool EndOfStream() const { return state_.endOfStream; }
     bool SequenceHeaderSeen() const { return state_.sequenceHeaderSeen; }
 
-    // InitDecoder: the clip tables are constant here; nothing can fail.
-    void InitDecoder();
     // SkipHeaders: n picture headers further, skipping their picture data.
     void SkipHeaders(int n);
     // InitSequence: frame stores for the current sequence; false (nothing allocated) without a

@@ -30,7 +30,6 @@ MpegStreamType DetectStreamType(MpegDecoder& decoder) {
 
 int DecodeStream(MpegDecoder& decoder, int maxPictures) {
     decoder.InitBitBuffer();
-    decoder.InitDecoder();
     int decoded = 0;
     int bitstreamFrame = 0;
     int sequenceFrame = 0;

@@ -3,8 +3,6 @@
 
 #include "readers/IndexFileName.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -40,12 +38,6 @@ uint32_t Low32(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_
 bool IsEndTime(const platform::SYSTEMTIME& t) {
     return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wDay >= 1 && t.wDay <= 31 && t.wMonth >= 1 &&
            t.wMonth <= 12 && t.wYear >= 2001 && t.wYear <= 4999;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -117,6 +109,7 @@ VIMAGE_MPEG2::VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers, platform::FileSyst
       host_(std::make_unique<Host>(*this)),
       input_(std::make_unique<Input>(*this)),
       decoder_(std::make_unique<mpeg::MpegDecoder>(host_.get())),
+      files_(fileSystem),
       source_(std::make_unique<RecordingFile>(fileSystem)),
       index_(std::make_unique<RecordingFile>(fileSystem)),
       export_(std::make_unique<RecordingFile>(fileSystem)) {
@@ -175,7 +168,7 @@ void VIMAGE_MPEG2::CloseIndexFile() { index_->close(); }
 bool VIMAGE_MPEG2::OpenRecordFile() {
     if (RecordFileName.empty()) return false;
     // An export onto the recording's own index would destroy it.
-    if (SameFile(RecordFileName, IndexFileName)) return false;
+    if (files_.sameFile(RecordFileName, IndexFileName)) return false;
     return export_->createForWriting(RecordFileName, source_.get());
 }
 
@@ -512,7 +505,6 @@ bool VIMAGE_MPEG2::OpenAtStart() {
     // The first 30 pictures are passed over; the first picture shown is the first one after
     // them decoded from valid references.
     JumpTo(0);
-    decoder_->InitDecoder();
     decoder_->SkipHeaders(kSkippedPictures);
     if (!ReadNextHeader(false, 0)) {
         // Fewer pictures than are skipped: start with the first one instead.

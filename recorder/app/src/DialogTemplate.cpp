@@ -5,9 +5,8 @@
 namespace recorder::app {
 
 QRect DialogTemplate::toPixels(int x, int y, int width, int height) const {
-    const int left = units_.toPixelsX(x);
-    const int top = units_.toPixelsY(y);
-    return QRect(left, top, units_.toPixelsX(x + width) - left, units_.toPixelsY(y + height) - top);
+    const platform::DialogRect pixels = units_.toPixels({x, y, width, height});
+    return QRect(pixels.x, pixels.y, pixels.width, pixels.height);
 }
 
 void DialogTemplate::place(QWidget* widget, int x, int y, int width, int height) const {

@@ -8,10 +8,10 @@
 
 namespace recorder {
 
-static_assert(CDbtWriter::kSmallestRecordingLimit ==
+static_assert(kSmallestRecordingLimit ==
               kRingHeaderSize + 2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * kFrameDataSize));
-static_assert(CDbtWriter::kSmallestMaxSizeMB == 235);
-static_assert(CDbtWriter::LimitForMaxSize(CDbtWriter::kSmallestMaxSizeMB) == uint64_t(235) << 20);
+static_assert(kSmallestMaxSizeMB == 235);
+static_assert(LimitForMaxSize(kSmallestMaxSizeMB) == uint64_t(235) << 20);
 
 CDbtWriter::CDbtWriter(platform::FileSystem& fileSystem)
     : CDbtFile(fileSystem), FileSystem(&fileSystem) {}

@@ -82,17 +82,17 @@ TEST_P(DbtStagesTest, WriterLimitIsWidenedBeforeTheShiftAndRaisedToTwoFullChunks
         uint64_t limit;
     };
     const Case cases[] = {
-        {1, CDbtWriter::kSmallestRecordingLimit},
-        {234, CDbtWriter::kSmallestRecordingLimit}, // 245,366,784 < 245,798,504
+        {1, kSmallestRecordingLimit},
+        {234, kSmallestRecordingLimit}, // 245,366,784 < 245,798,504
         {235, uint64_t(235) << 20},
         {4096, uint64_t(4096) << 20},
         {0xFFFFFFFF, uint64_t(0xFFFFFFFF) << 20},
     };
-    EXPECT_EQ(CDbtWriter::kSmallestRecordingLimit, 245798504u);
-    EXPECT_EQ(CDbtWriter::kSmallestMaxSizeMB, 235u);
+    EXPECT_EQ(kSmallestRecordingLimit, 245798504u);
+    EXPECT_EQ(kSmallestMaxSizeMB, 235u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxSizeMB);
-        EXPECT_EQ(CDbtWriter::LimitForMaxSize(c.maxSizeMB), c.limit);
+        EXPECT_EQ(LimitForMaxSize(c.maxSizeMB), c.limit);
         backend.setBytes(path, {});
         record.MaxSizeMB = c.maxSizeMB;
         CDbtWriter writer(backend.fileSystem());
@@ -113,7 +113,7 @@ TEST_P(DbtStagesTest, MaxSizeZeroRefusesToRecordAndLeavesTheRecordingAsItIs) {
     }
     const std::vector<uint8_t> before = backend.bytes(path);
     record.MaxSizeMB = 0;
-    EXPECT_EQ(CDbtWriter::LimitForMaxSize(0), 0u);
+    EXPECT_EQ(LimitForMaxSize(0), 0u);
     CDbtWriter writer(backend.fileSystem());
     EXPECT_FALSE(writer.Open(&record));
     EXPECT_FALSE(writer.IsOpen());

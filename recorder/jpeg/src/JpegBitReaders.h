@@ -30,27 +30,6 @@ template <bool Entropy> inline int CJpegDecoder::TakeWindowBits(int n) {
 
 inline int CJpegDecoder::GetBits(int n) { return TakeWindowBits<false>(n); }
 
-inline int CJpegDecoder::GetEntropyBits(int n) {
-    if (n == 0) return 0;
-    return TakeWindowBits<true>(n);
-}
-
-// Huffman symbol decode on the integer reader: 8-bit lookup, then the tree bit by bit. The
-// reference the lookahead tables of the row reader are tested against.
-inline int CJpegDecoder::DecodeHuffman(const JpegHuffTable* table) {
-    int e = table->Lookup[PeekEntropy8()];
-    if (e >= 0) {
-        GetEntropyBits(table->CodeSize[e]);
-        return e;
-    }
-    GetEntropyBits(8);
-    do {
-        const int bit = GetEntropyBits(1);
-        e = table->Tree[bit ? -e - 1 : -e];
-    } while (e < 0);
-    return e;
-}
-
 // The entropy reader of sequential MCU rows and progressive scans: a 64-bit window and the input
 // position in locals for a whole row or scan, topped up with up to 8 plain bytes at once. The
 // input copy ends in FF D9 padding, so the FF test on the loaded bytes also stops at its end.
@@ -220,11 +199,3 @@ struct JpegFastReader {
         return symbol;
     }
 };
-
-// The 64-bit window of the MMX reader: bits 63-48 the next 16 bits, BitsLeft valid bits below.
-inline int CJpegDecoder::GetBitsMmx(int n) {
-    JpegFastReader reader(*this, 6);
-    const int result = reader.Take(n);
-    reader.Save();
-    return result;
-}

@@ -35,10 +35,6 @@ inline void Store(const ColorLookup& t, unsigned char* out, int luma, int cb, in
 }
 } // namespace
 
-void CJpegDecoder::StorePixel(unsigned char* out, int luma, int cb, int cr) const {
-    Store({CrToR, CbToB, CrToG, CbToG}, out, luma, cb, cr);
-}
-
 void CJpegDecoder::ConvertGray(int y) {
     for (int m = 0; m < MaxMcusPerRow; ++m) std::memcpy(ScanLine0 + 8 * m, SampleBuf + 64 * m + 8 * y, 8);
 }

@@ -70,8 +70,8 @@ void CJpegDecoder::ReadSof() {
     const int width = GetBits(16);
     const int count = GetBits(8);
     if (precision != 8) Terminate(JpegDecodeError::SofPrecision);
-    if (height == 0 || height > 8192) Terminate(JpegDecodeError::SofHeight);
-    if (width == 0 || width > 8192) Terminate(JpegDecodeError::SofWidth);
+    if (height == 0 || height > MaxDimension) Terminate(JpegDecodeError::SofHeight);
+    if (width == 0 || width > MaxDimension) Terminate(JpegDecodeError::SofWidth);
     if (count > 4) Terminate(JpegDecodeError::SofComponentCount);
     if (length != 8 + 3 * count) Terminate(JpegDecodeError::SofLength);
     Height = height;

@@ -8,7 +8,6 @@
 #include "JpegBitReaders.h"
 
 namespace {
-constexpr int MaxProgressiveScans = 1000;
 
 const std::array<uint8_t, 64> NaturalToZigzag = [] {
     std::array<uint8_t, 64> table{};

@@ -48,7 +48,7 @@ bool CChannelController::CreateSource(CHANNEL_INFO* record) {
 
 bool CChannelController::CreateWriter(CHANNEL_INFO* record) {
     // Max size 0 records nothing: the file is not even opened.
-    const uint64_t limit = CDbtWriter::LimitForMaxSize(record->MaxSizeMB);
+    const uint64_t limit = LimitForMaxSize(record->MaxSizeMB);
     if (limit == 0) return true;
     // The file stays the worker's until it is done; the chain shows pictures meanwhile.
     if (Relocation && !Relocation->IsDone()) {

@@ -48,7 +48,7 @@ TEST(CChannelController, StartBuildsTheChainAndStopTearsItDown) {
     EXPECT_EQ(source->GetNext(), &rig.stage);
     EXPECT_EQ(rig.stage.GetNext(), &rig.controller);
     EXPECT_EQ(rig.controller.GetNext(), rig.controller.GetWriter());
-    EXPECT_EQ(rig.controller.GetRecordingLimit(), CDbtWriter::kSmallestRecordingLimit);
+    EXPECT_EQ(rig.controller.GetRecordingLimit(), kSmallestRecordingLimit);
     EXPECT_EQ(rig.socket.host, "camera.test");
 
     rig.controller.Stop();

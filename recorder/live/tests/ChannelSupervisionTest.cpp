@@ -299,7 +299,7 @@ TEST(ChannelSupervision, MaxSizeTooSmallForTwoChunksIsLoggedWithTheLimitInUse) {
     } cases[] = {
         {1, {"01 Max size raised to 235 MB. t=0"}},
         {234, {"01 Max size raised to 235 MB. t=0"}},
-        {CDbtWriter::kSmallestMaxSizeMB, {}},
+        {kSmallestMaxSizeMB, {}},
         {1024, {}},
         {0, {}},  // Max size 0 records nothing and says nothing
     };
@@ -392,7 +392,7 @@ TEST(ChannelSupervision, LimitChangeRunsOnAWorkerWhileTheWindowSaysRelocating) {
         file.CloseWrite();
     }
     rig.configure(0);
-    rig.table[0].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
+    rig.table[0].MaxSizeMB = kSmallestMaxSizeMB;
     rig.supervision->SetChannelRecording(0, true);
     rig.supervision->StartAllChannels();
     CChannelController& controller = *rig.controllers[0];
@@ -411,7 +411,7 @@ TEST(ChannelSupervision, LimitChangeRunsOnAWorkerWhileTheWindowSaysRelocating) {
     }
     ASSERT_FALSE(controller.IsWaitingForRelocation());
     ASSERT_NE(controller.GetWriter(), nullptr);
-    EXPECT_EQ(controller.GetRecordingLimit(), uint64_t(CDbtWriter::kSmallestMaxSizeMB) << 20);
+    EXPECT_EQ(controller.GetRecordingLimit(), uint64_t(kSmallestMaxSizeMB) << 20);
     EXPECT_FALSE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
     rig.feed(0, {fakeJpeg(400, 'b'), fakeJpeg(400, 'c')}, false);
     rig.supervision->StopAllChannels();

@@ -58,7 +58,7 @@ TEST(LiveLoopback, SixteenCamerasRecordEveryStampedPictureInOrder) {
         cameras.push_back(std::make_unique<StreamingCamera>(picture, pictures, kRate));
         rig.configure(i, "127.0.0.1");
         setFieldText(rig.table[i].Port, std::to_string(cameras[i]->port()));
-        rig.table[i].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
+        rig.table[i].MaxSizeMB = kSmallestMaxSizeMB;
         rig.supervision->SetChannelRecording(i, true);
     }
     rig.supervision->StartAllChannels();

@@ -10,23 +10,7 @@ namespace {
 
 constexpr platform::SYSTEMTIME kNothingShown{};
 
-PreviewRect intersect(const PreviewRect& a, const PreviewRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 } // namespace
-
-PreviewLayout PreviewLayout::forClient(int width, int height) {
-    const PreviewRect inner{2, 2, width - 2, height - 2};
-    PreviewLayout layout;
-    layout.titleBar = {0, 0, width, kTitleHeight};
-    layout.nameText = intersect({2, 2, 102, 18}, inner);
-    layout.timeText = intersect({102, 2, 237, 18}, inner);
-    layout.imageArea = {2, kTitleHeight, width - 2, height - 2};
-    layout.border = {1, 1, width - 1, height - 1};
-    return layout;
-}
 
 std::optional<uint32_t> stampDistanceMs(const platform::SYSTEMTIME& last,
                                         const platform::SYSTEMTIME& stamp) {

@@ -141,12 +141,12 @@ TEST(PreviewStage, CloseDropsThePictureAndTheTimeAndSetupStartsAfresh) {
 }
 
 TEST(PreviewStage, LayoutKeepsTextsInsideSmallWindows) {
-    const PreviewLayout wide = PreviewLayout::forClient(320, 240);
-    EXPECT_EQ(wide.titleBar, (PreviewRect{0, 0, 320, 23}));
-    EXPECT_EQ(wide.nameText, (PreviewRect{2, 2, 102, 18}));
-    EXPECT_EQ(wide.timeText, (PreviewRect{102, 2, 237, 18}));
-    EXPECT_EQ(wide.imageArea, (PreviewRect{2, 23, 318, 238}));
-    const PreviewLayout narrow = PreviewLayout::forClient(150, 20);
-    EXPECT_EQ(narrow.timeText, (PreviewRect{102, 2, 148, 18}));
+    const ChannelWindowLayout wide = ChannelWindowLayout::forClient(320, 240);
+    EXPECT_EQ(wide.titleBar, (ChannelRect{0, 0, 320, 23}));
+    EXPECT_EQ(wide.nameText, (ChannelRect{2, 2, 102, 18}));
+    EXPECT_EQ(wide.timeText, (ChannelRect{102, 2, 237, 18}));
+    EXPECT_EQ(wide.imageArea, (ChannelRect{2, 23, 318, 238}));
+    const ChannelWindowLayout narrow = ChannelWindowLayout::forClient(150, 20);
+    EXPECT_EQ(narrow.timeText, (ChannelRect{102, 2, 148, 18}));
     EXPECT_TRUE(narrow.imageArea.isEmpty());
 }

@@ -1,6 +1,6 @@
 #include "recorder/PageInput.h"
 
-#include "recorder/CDbtWriter.h"
+#include "recorder/RecordingLimit.h"
 #include "recorder/SettingTexts.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::optional<uint32_t> parseMaxSize(std::string_view text) {
 
 std::string maxSizeHint() {
     char text[96];
-    std::snprintf(text, sizeof text, texts::kMaxSizeHintFormat, unsigned(CDbtWriter::kSmallestMaxSizeMB));
+    std::snprintf(text, sizeof text, texts::kMaxSizeHintFormat, unsigned(kSmallestMaxSizeMB));
     return text;
 }
 

@@ -2,7 +2,7 @@
 // port rule, the text field's length and the list rows.
 #include "recorder/PageInput.h"
 
-#include "recorder/CDbtWriter.h"
+#include "recorder/RecordingLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,9 @@ TEST(PageInput, MaxSizeIsRefusedOutsideItsRangeInsteadOfWrapping) {
 TEST(PageInput, TheHintNamesTheSmallestMaxSizeThatRecordsAsGiven) {
     EXPECT_EQ(maxSizeHint(), "Smaller sizes record with 235 MB; 0 records nothing.");
     const uint32_t least = 235;
-    EXPECT_EQ(CDbtWriter::LimitForMaxSize(least), uint64_t(least) << 20);
-    EXPECT_GT(CDbtWriter::LimitForMaxSize(least - 1), uint64_t(least - 1) << 20);
-    EXPECT_EQ(CDbtWriter::LimitForMaxSize(0), 0u);
+    EXPECT_EQ(LimitForMaxSize(least), uint64_t(least) << 20);
+    EXPECT_GT(LimitForMaxSize(least - 1), uint64_t(least - 1) << 20);
+    EXPECT_EQ(LimitForMaxSize(0), 0u);
 }
 
 TEST(PageInput, PortIsEmptyOrANumberFromOneTo65535) {

@@ -46,6 +46,11 @@ public:
     // createMode less the umask, as open(2) gives it.
     virtual std::unique_ptr<PendingSave> beginSave(const std::string& path, unsigned createMode,
                                                    int& error) = 0;
+    // Whether both paths name one existing file, whatever links or spellings lead to it.
+    bool sameFile(const std::string& a, const std::string& b) {
+        const std::optional<FileIdentity> first = identityOf(a);
+        return first && first == identityOf(b);
+    }
 
     // The process's real file system.
     static FileSystem& posix();

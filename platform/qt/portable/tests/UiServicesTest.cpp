@@ -102,3 +102,19 @@ TEST(DialogUnits, ConvertsAsMapDialogRectDoes) {
     EXPECT_EQ(arial.toPixelsY(289), 542);  // 541.875
     EXPECT_EQ(DialogUnits::mulDiv(-3, 6, 4), -5);
 }
+
+TEST(DialogUnits, RectanglesByEdgesOrBySize) {
+    const DialogUnits units;  // 6 x 13
+    const struct {
+        DialogRect units, byEdges, bySize;
+    } cases[] = {
+        {{0, 0, 354, 289}, {0, 0, 531, 470}, {0, 0, 531, 470}},
+        {{37, 227, 26, 16}, {56, 369, 39, 26}, {56, 369, 39, 26}},
+        {{10, 245, 334, 15}, {15, 398, 501, 25}, {15, 398, 501, 24}},  // 422.5 - 398.125
+        {{147, 230, 56, 9}, {221, 374, 84, 14}, {221, 374, 84, 15}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(units.toPixels(c.units), c.byEdges) << c.units.y;
+        EXPECT_EQ(units.toPixelsBySize(c.units), c.bySize) << c.units.y;
+    }
+}

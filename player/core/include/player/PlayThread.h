@@ -30,6 +30,11 @@ public:
     // The idle wait: looks for a new command this often, up to the idle cycle's length.
     static constexpr int kIdleSliceMilliseconds = 100;
     static constexpr int kIdleMilliseconds = 400;
+    // A cycle that stepped yields this long before the next.
+    static constexpr int kCycleRestMilliseconds = 5;
+    // The frame count restarts here after each repaint request. 101 leaves 1 over a multiple of
+    // 2 and 4, so those splits next ask a full split later; a 3 x 3 split asks two frames later.
+    static constexpr int kRepaintCounterRestart = 101;
 
     PlayThread(PlayerState& state, PlayThreadHost& host, PlayClock& clock);
     ~PlayThread();
@@ -102,7 +107,7 @@ private:
 
     // Counters of the thread (touched by the running pass only).
     int failures_ = 0;        // consecutive failed play steps
-    int repaintCounter_ = 0;  // frames since the last repaint request
+    int repaintCounter_ = 0;  // counts frames towards the next repaint request
     uint16_t repaintCount_ = 0;
     // Local of one run: when each frame is due.
     PlayPacer pacer_;

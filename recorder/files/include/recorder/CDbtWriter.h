@@ -4,6 +4,7 @@
 #include "recorder/CDbtFile.h"
 #include "recorder/CFrameStage.h"
 #include "recorder/CHANNEL_INFO.h"
+#include "recorder/RecordingLimit.h"
 
 #include <string>
 
@@ -11,22 +12,6 @@ namespace recorder {
 
 class CDbtWriter : public CFrameStage, public CDbtFile {
 public:
-    // The smallest size limit a channel records with: two chunks of 600 frames of the largest
-    // size, so the chunk being written never has to be dropped (245,798,504 bytes).
-    static constexpr uint64_t kSmallestRecordingLimit =
-        kRingHeaderSize + 2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * 204800);
-    // The smallest Max size that records with the limit it gives (235 MB); the settings page
-    // can name it.
-    static constexpr uint32_t kSmallestMaxSizeMB = uint32_t((kSmallestRecordingLimit + (1u << 20) - 1) >> 20);
-
-    // The size limit a channel with this Max size records with: 0 for 0 MB (it does not
-    // record), else Max size in bytes raised to kSmallestRecordingLimit. When it differs from
-    // Max size << 20, the channel's start can say so.
-    static constexpr uint64_t LimitForMaxSize(uint32_t maxSizeMB) {
-        const uint64_t limit = uint64_t(maxSizeMB) << 20; // widened before the shift
-        return maxSizeMB == 0 ? 0 : limit < kSmallestRecordingLimit ? kSmallestRecordingLimit : limit;
-    }
-
     explicit CDbtWriter(platform::FileSystem& fileSystem = platform::FileSystem::posix());
     // Closes the recording properly (CloseWrite).
     ~CDbtWriter() override;

@@ -1,5 +1,6 @@
 #include "recorder/qt/CChannelWnd.h"
 
+#include "recorder/ChannelWindowLayout.h"
 #include "recorder/LiveMessages.h"
 #include "recorder/LiveTexts.h"
 #include "recorder/qt/CChannelInfoDlg.h"
@@ -19,10 +20,11 @@
 namespace recorder::qt {
 namespace {
 
-constexpr int kTitleHeight = 23;
-constexpr int kInset = 2;
-const QRect kNameRect(QPoint(2, 2), QPoint(101, 17));   // (2, 2)-(102, 18)
-const QRect kTimeRect(QPoint(102, 2), QPoint(236, 17)); // (102, 2)-(237, 18)
+QRect toQRect(const ChannelRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+constexpr int kInset = ChannelWindowLayout::kInset;
+const QRect kNameRect = toQRect(ChannelWindowLayout::kNameRect);
+const QRect kTimeRect = toQRect(ChannelWindowLayout::kTimeRect);
 const QPoint kRecordIconAt(286, 2);
 const QPoint kConnectedIconAt(318, 2);
 // The columns of its 32 that each state image draws: the diskette 8 to 23, the connectors
@@ -60,7 +62,7 @@ CChannelWnd::~CChannelWnd() {
 }
 
 QRect CChannelWnd::GetPictureRect() const {
-    return QRect(QPoint(kInset, kTitleHeight), QPoint(width() - kInset - 1, height() - kInset - 1));
+    return toQRect(ChannelWindowLayout::forClient(width(), height()).imageArea);
 }
 
 // A new picture alone repaints only the picture area; the title strip repaints when it changes.
@@ -111,7 +113,8 @@ bool CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
 }
 
 void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
-    painter.fillRect(QRect(0, 0, width(), kTitleHeight), Qt::black);
+    const ChannelWindowLayout frame = ChannelWindowLayout::forClient(width(), height());
+    painter.fillRect(toQRect(frame.titleBar), Qt::black);
     const QRect client = rect().adjusted(kInset, kInset, -kInset, -kInset);
     painter.setPen(Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -131,8 +134,9 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     pen.setWidth(2);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const int right = width(), bottom = height();
-    painter.drawPolygon(QPolygon({QPoint(1, 1), QPoint(1, bottom - 1), QPoint(right - 1, bottom - 1), QPoint(right - 1, 1)}));
+    const ChannelRect& b = frame.border;
+    painter.drawPolygon(QPolygon({QPoint(b.left, b.top), QPoint(b.left, b.bottom), QPoint(b.right, b.bottom),
+                                  QPoint(b.right, b.top)}));
 }
 
 TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {

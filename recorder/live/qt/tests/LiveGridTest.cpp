@@ -48,7 +48,7 @@ TEST(LiveGrid, SixteenCamerasShowInTheirWindowsOnTheQtLoop) {
         setFieldText(table[i].Host, "127.0.0.1");
         setFieldText(table[i].Port, std::to_string(cameras[i]->port()));
         setFieldText(table[i].FilePath, folder.file("chl" + std::to_string(i + 1) + ".dbt"));
-        table[i].MaxSizeMB = CDbtWriter::kSmallestMaxSizeMB;
+        table[i].MaxSizeMB = kSmallestMaxSizeMB;
         auto* window = new CChannelWnd(i, &grid);
         window->setMinimumSize(352, 200);
         layout->addWidget(window, int(i / 4), int(i % 4));

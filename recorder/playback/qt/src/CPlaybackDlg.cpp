@@ -23,9 +23,7 @@
 namespace recorder {
 namespace {
 
-struct DialogRect {
-    int x, y, width, height;
-};
+using platform::DialogRect;
 
 // Control positions of dialog 130, in dialog units.
 constexpr DialogRect kChannelGroup{4, 5, 217, 29};
@@ -53,8 +51,8 @@ class Placer {
 public:
     explicit Placer(const QFont& font) : units_(platform::dialogUnitsForFont(font)) {}
     QRect rect(const DialogRect& r) const {
-        return QRect(units_.toPixelsX(r.x), units_.toPixelsY(r.y), units_.toPixelsX(r.width),
-                     units_.toPixelsY(r.height));
+        const DialogRect pixels = units_.toPixelsBySize(r);
+        return QRect(pixels.x, pixels.y, pixels.width, pixels.height);
     }
     // A drop-down list's template height includes its open list; closed it is one line high.
     QRect dropDown(const DialogRect& r, int lineHeight) const {

@@ -11,9 +11,9 @@ namespace {
 
 const QEvent::Type kProbeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QRect toQRect(const PreviewRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const ChannelRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
-void drawTexts(QPainter& painter, const PreviewStage& stage, const PreviewLayout& layout) {
+void drawTexts(QPainter& painter, const PreviewStage& stage, const ChannelWindowLayout& layout) {
     painter.setPen(QColor(255, 255, 255));
     painter.setBackground(QColor(0, 0, 0));
     painter.setBackgroundMode(Qt::OpaqueMode);
@@ -25,7 +25,7 @@ void drawTexts(QPainter& painter, const PreviewStage& stage, const PreviewLayout
                          QString::fromStdString(stage.GetTimeText()));
 }
 
-void drawBorder(QPainter& painter, const PreviewRect& corners, bool focused) {
+void drawBorder(QPainter& painter, const ChannelRect& corners, bool focused) {
     QPen pen(focused ? QColor(255, 0, 0) : QColor(0, 0, 0));
     pen.setWidth(2);
     painter.setPen(pen);
@@ -63,8 +63,8 @@ void CPreviewWnd::DrawNow() {
 
 void CPreviewWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const PreviewLayout layout = PreviewLayout::forClient(width(), height());
-    painter.fillRect(0, PreviewLayout::kTitleHeight, width(), height(), Qt::black);
+    const ChannelWindowLayout layout = ChannelWindowLayout::forClient(width(), height());
+    painter.fillRect(0, ChannelWindowLayout::kTitleHeight, width(), height(), Qt::black);
     painter.fillRect(toQRect(layout.titleBar), Qt::black);
     drawTexts(painter, *this, layout);
     const platform::PictureView picture = GetPicture();

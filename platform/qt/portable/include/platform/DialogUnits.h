@@ -5,12 +5,30 @@
 // with the desktop font. dialogUnitsForFont (Qt) measures another font.
 namespace platform {
 
+// A rectangle of a dialog template in dialog units, or the pixels it maps to.
+struct DialogRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const DialogRect&) const = default;
+};
+
 struct DialogUnits {
     int baseX = 6;
     int baseY = 13;
 
     int toPixelsX(int dlu) const { return mulDiv(dlu, baseX, 4); }
     int toPixelsY(int dlu) const { return mulDiv(dlu, baseY, 8); }
+
+    // MapDialogRect: each edge mapped by itself, so controls that meet in dialog units meet in
+    // pixels.
+    DialogRect toPixels(const DialogRect& r) const {
+        const int left = toPixelsX(r.x), top = toPixelsY(r.y);
+        return {left, top, toPixelsX(r.x + r.width) - left, toPixelsY(r.y + r.height) - top};
+    }
+    // The size mapped by itself, as the playback dialog places its controls: a pixel more or
+    // less than toPixels where the two edges round apart (15 units high at 245: 24, not 25).
+    DialogRect toPixelsBySize(const DialogRect& r) const {
+        return {toPixelsX(r.x), toPixelsY(r.y), toPixelsX(r.width), toPixelsY(r.height)};
+    }
 
     // MulDiv: the product rounded half away from zero.
     static int mulDiv(int value, int numerator, int denominator) {

@@ -121,6 +121,7 @@ private:
     std::unique_ptr<Host> host_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<mpeg::MpegDecoder> decoder_;
+    platform::FileSystem& files_;
     std::unique_ptr<RecordingFile> source_;
     std::unique_ptr<RecordingFile> index_;
     std::unique_ptr<RecordingFile> export_;

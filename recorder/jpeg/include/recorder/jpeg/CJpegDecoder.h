@@ -46,6 +46,9 @@ public:
     static constexpr int MaxBlockSlots = 100;
     static constexpr int MaxRowBlocks = 6144;
     static constexpr int MaxMcuBlocks = 10;
+    // Larger frames and longer progressive pictures are refused.
+    static constexpr int MaxDimension = 8192;
+    static constexpr int MaxProgressiveScans = 1000;
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
@@ -66,9 +69,6 @@ private:
     template <bool Entropy> int TakeWindowBits(int n);
     int GetBits(int n);
     int GetEntropyByte();
-    int GetEntropyBits(int n);
-    int GetBitsMmx(int n);
-    int PeekEntropy8() const { return static_cast<int>((BitBuf >> 8) & 0xFF); }
     void PrimeMarkerWindow();
     void PrimeEntropyWindow();
     void PrimeMmxWindow();
@@ -99,7 +99,6 @@ private:
     unsigned char* FillLine();
 
     // Sequential entropy decoding and restarts
-    int DecodeHuffman(const JpegHuffTable* table);
     template <bool Unscaled> void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
@@ -131,7 +130,6 @@ private:
     void ConvertH1V2(int y);
     void ConvertH2V2(int y);
     void ConvertColourSimd(int y);
-    void StorePixel(unsigned char* out, int luma, int cb, int cr) const;
     void WritePackedRows(unsigned char* first, ptrdiff_t pitch, int lines, bool redFirst);
 
     int32_t Width = 0;

@@ -4,6 +4,7 @@
 // hands the frame on, drawn or not. The window behind it supplies the hooks: whether the user
 // interface is busy, whether the window can be seen, and an immediate redraw.
 #include "recorder/CFrameStage.h"
+#include "recorder/ChannelWindowLayout.h"
 #include "recorder/jpeg/CJpegImage.h"
 #include "platform/PictureView.h"
 #include "platform/SystemTime.h"
@@ -13,28 +14,6 @@
 #include <string>
 
 namespace recorder {
-
-// Rectangles in client coordinates, right and bottom exclusive.
-struct PreviewRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const PreviewRect&) const = default;
-};
-
-// Where the window draws what, for a client area of that size.
-struct PreviewLayout {
-    static constexpr int kTitleHeight = 23;
-
-    PreviewRect titleBar;  // black band across the top
-    PreviewRect nameText;  // the NET name
-    PreviewRect timeText;  // the last-shown stamp
-    PreviewRect imageArea; // the picture, stretched
-    PreviewRect border;    // the 2-pixel frame runs through these corners
-
-    static PreviewLayout forClient(int width, int height);
-};
 
 class PreviewStage : public CFrameStage {
 public:
