@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <testsupport/Watchdog.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QRadioButton>
@@ -151,33 +153,6 @@ inline bool waitFor(const std::function<bool()>& condition, std::chrono::millise
     return QTest::qWaitFor(condition, int(limit.count()));
 }
 
-// Ends the process with a failure when the scope is still running after the time given: a
-// window that freezes fails the test instead of stalling the run.
-class Watchdog {
-public:
-    Watchdog(std::chrono::seconds limit, const char* what)
-        : thread_([this, limit, what] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-                  std::fprintf(stderr, "watchdog: still running after %lld s: %s\n",
-                               static_cast<long long>(limit.count()), what);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
+using testsupport::Watchdog;
 
 } // namespace user_input

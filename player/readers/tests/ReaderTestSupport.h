@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the frame-source tests: pinned time zones, a watchdog that turns a hang into a
 // failure, and test pictures.
+#include <testsupport/Watchdog.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -37,31 +39,10 @@ private:
     std::string old_;
 };
 
-// Ends the process with a failure when the scope is still running after `seconds`: a search
-// that loops forever fails the test instead of stalling the run.
-class Watchdog {
+// A search that loops forever fails the test instead of stalling the run.
+class Watchdog : public testsupport::Watchdog {
 public:
-    explicit Watchdog(int seconds) : thread_([this, seconds] {
-        std::unique_lock lock(mutex_);
-        if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
-            std::fprintf(stderr, "watchdog: still running after %d s, treated as a hang\n", seconds);
-            std::_Exit(1);
-        }
-    }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
+    explicit Watchdog(int seconds) : testsupport::Watchdog(std::chrono::seconds(seconds), "treated as a hang") {}
 };
 
 // A top-down picture whose colours depend on seed, with some structure to compress.
