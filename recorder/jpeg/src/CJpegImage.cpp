@@ -92,15 +92,34 @@ void CJpegImage::ClearRowsAfter(int rows) {
     if (rows < height) std::memset(Pixels, 0, StrideOf(Header.biWidth) * static_cast<size_t>(height - rows));
 }
 
+int CJpegImage::ReductionFor(int width, int height, int fitWidth, int fitHeight) {
+    if (fitWidth <= 0 || fitHeight <= 0) return 0;
+    int reduction = 0;
+    while (reduction < 3) {
+        const int next = reduction + 1;
+        const int side = 1 << next;
+        if ((width + side - 1) / side < fitWidth || (height + side - 1) / side < fitHeight) break;
+        reduction = next;
+    }
+    return reduction;
+}
+
 bool CJpegImage::Decode(const unsigned char* data, uint32_t length, int largestSide) {
+    return DecodeToFit(data, length, largestSide, 0, 0);
+}
+
+bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int largestSide, int fitWidth, int fitHeight) {
     CMemInputStream stream(data, length);
     CJpegDecoder decoder(&stream, true);
-    if (decoder.GetError() != 0 || decoder.Begin() != 0) return false;
-    const int width = decoder.GetWidth();
-    const int height = decoder.GetHeight();
+    if (decoder.GetError() != 0) return false;
     const int components = decoder.GetComponents();
     if (components != 1 && components != 3) return false;
-    if (largestSide > 0 && (width > largestSide || height > largestSide)) return false;
+    // Refused before Begin allocates anything for it.
+    if (largestSide > 0 && (decoder.GetWidth() > largestSide || decoder.GetHeight() > largestSide)) return false;
+    decoder.SetReduction(ReductionFor(decoder.GetWidth(), decoder.GetHeight(), fitWidth, fitHeight));
+    if (decoder.Begin() != 0) return false;
+    const int width = decoder.GetOutputWidth();
+    const int height = decoder.GetOutputHeight();
     if (!EnsureBuffer(width, height)) return false;
     const size_t stride = StrideOf(width);
     if (CJpegDecoder::RowsAvailable()) {

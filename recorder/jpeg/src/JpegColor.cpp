@@ -36,12 +36,12 @@ inline void Store(const ColorLookup& t, unsigned char* out, int luma, int cb, in
 } // namespace
 
 void CJpegDecoder::ConvertGray(int y) {
-    for (int m = 0; m < MaxMcusPerRow; ++m) std::memcpy(ScanLine0 + 8 * m, SampleBuf + 64 * m + 8 * y, 8);
+    for (int m = 0; m < OutMcusPerRow; ++m) std::memcpy(ScanLine0 + 8 * m, SampleBuf + 64 * m + 8 * y, 8);
 }
 
 void CJpegDecoder::ConvertH1V1(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
-    for (int m = 0; m < MaxMcusPerRow; ++m) {
+    for (int m = 0; m < OutMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 192 * m + 8 * y;
         unsigned char* out = ScanLine0 + 32 * m;
         for (int x = 0; x < 8; ++x) Store(t, out + 4 * x, mcu[x], mcu[64 + x], mcu[128 + x]);
@@ -50,7 +50,7 @@ void CJpegDecoder::ConvertH1V1(int y) {
 
 void CJpegDecoder::ConvertH2V1(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
-    for (int m = 0; m < MaxMcusPerRow; ++m) {
+    for (int m = 0; m < OutMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 256 * m;
         const unsigned char* cb = mcu + 128 + 8 * y;
         const unsigned char* cr = mcu + 192 + 8 * y;
@@ -68,7 +68,7 @@ void CJpegDecoder::ConvertH2V1(int y) {
 void CJpegDecoder::ConvertH1V2(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
     const int r = y % 8;
-    for (int m = 0; m < MaxMcusPerRow; ++m) {
+    for (int m = 0; m < OutMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 256 * m;
         const unsigned char* luma = mcu + (y < 8 ? 0 : 64) + 8 * r;
         const unsigned char* cb = mcu + 128 + 8 * (y / 2);
@@ -85,7 +85,7 @@ void CJpegDecoder::ConvertH1V2(int y) {
 void CJpegDecoder::ConvertH2V2(int y) {
     const ColorLookup t{CrToR, CbToB, CrToG, CbToG};
     const int r = y % 8;
-    for (int m = 0; m < MaxMcusPerRow; ++m) {
+    for (int m = 0; m < OutMcusPerRow; ++m) {
         const unsigned char* mcu = SampleBuf + 384 * m;
         const unsigned char* cb = mcu + 256 + 8 * (y / 2);
         const unsigned char* cr = mcu + 320 + 8 * (y / 2);
@@ -129,7 +129,7 @@ ColourRowJob ColourRowLayout(int scanType, int y) {
 void CJpegDecoder::ConvertColourSimd(int y) {
     ColourRowJob job = ColourRowLayout(ScanType, y);
     job.samples = SampleBuf;
-    job.mcus = MaxMcusPerRow;
+    job.mcus = OutMcusPerRow;
     job.out[0] = ScanLine0;
     job.out[1] = ScanLine1;
     if (JpegSimd().UseAvx2()) {
@@ -140,7 +140,7 @@ void CJpegDecoder::ConvertColourSimd(int y) {
 }
 
 void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int lines, bool redFirst) {
-    const int wholeMcus = Width / McuWidth;
+    const int wholeMcus = OutWidth / McuWidth;
     const auto writeRows = JpegSimd().UseAvx2() ? BgrRowsAvx2 : BgrRowsSsse3;
     for (int y = 0; y < lines;) {
         ColourRowJob job = ColourRowLayout(ScanType, y);
@@ -154,14 +154,14 @@ void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int li
         writeRows(job);
         // The last MCU hangs over the picture's right edge: it goes through a scratch copy.
         const int x = McuWidth * wholeMcus;
-        if (x < Width) {
+        if (x < OutWidth) {
             unsigned char scratch[2][48];
             job.samples = SampleBuf + static_cast<ptrdiff_t>(job.mcuBytes) * wholeMcus;
             job.mcus = 1;
             job.out[0] = scratch[0];
             job.out[1] = scratch[1];
             BgrRowsSsse3(job);
-            for (int i = 0; i < job.lines; ++i) std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (Width - x)));
+            for (int i = 0; i < job.lines; ++i) std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (OutWidth - x)));
         }
         y += job.lines;
     }

@@ -38,6 +38,19 @@ int CJpegDecoder::Begin() {
     return 0;
 }
 
+bool CJpegDecoder::SetReduction(int reduction) {
+    if (ErrorCode != 0 || Ready || reduction < 0 || reduction > 3) return false;
+    Reduction = reduction;
+    if (reduction != 0 && UseMmxIdct) {
+        // The reduced transforms take dequantised coefficients: the tables read so far go
+        // back to the integer path's form, and later ones are read in it.
+        UseMmxIdct = false;
+        for (int t = 0; t < 4; ++t)
+            if (QuantTables[t] != nullptr) std::copy(ReadQuant[t], ReadQuant[t] + 64, QuantTables[t]);
+    }
+    return true;
+}
+
 void CJpegDecoder::ChooseLayout() {
     if (ComponentCount == 1) {
         if (CompHSamp[0] == 0 || CompVSamp[0] == 0) Terminate(JpegDecodeError::Sampling);
@@ -67,7 +80,9 @@ void CJpegDecoder::InitFrame() {
     MaxMcusPerRow = CeilDiv(Width, McuWidth);
     MaxMcusPerCol = CeilDiv(Height, McuHeight);
     BytesPerPixel = ScanType == 0 ? 1 : 4;
-    LineBytes = Width * BytesPerPixel;
+    OutWidth = GetOutputWidth();
+    OutMcusPerRow = MaxMcusPerRow;
+    LineBytes = OutWidth * BytesPerPixel;
     LineBytesRounded = CeilDiv(Width, 16) * 16 * BytesPerPixel;
     MaxBlocksPerRow = MaxBlocksPerMcu * MaxMcusPerRow;
     ScanLine0 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
@@ -79,9 +94,21 @@ void CJpegDecoder::InitFrame() {
         BlockMaxZag[i] = 64;
     }
     SampleBuf = static_cast<unsigned char*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 64 + 8));
-    LinesLeft = Height;
+    LinesLeft = GetOutputHeight();
     McuLinesLeft = 0;
+    McuRowsLeft = MaxMcusPerCol;
     InitColorTables();
+    if (Reduction != 0) SetupReducedOutput();
+}
+
+// The frame's MCU is 8 or 16 pixels a side, so 1 to 8 of its reduced areas fill 8 samples.
+void CJpegDecoder::SetupReducedOutput() {
+    ReducedAcross = 8 / (McuWidth >> Reduction);
+    ReducedDown = 8 / (McuHeight >> Reduction);
+    OutMcusPerRow = CeilDiv(MaxMcusPerRow, ReducedAcross);
+    ScanType = ScanType == 0 ? 0 : 1;
+    McuWidth = 8;
+    McuHeight = 8;
 }
 
 void CJpegDecoder::SetupMcuOrder() {
@@ -199,6 +226,10 @@ int CJpegDecoder::DecodeRows(unsigned char* first, ptrdiff_t pitch, bool redFirs
 }
 
 void CJpegDecoder::ProduceRow() {
+    if (Reduction != 0) {
+        ProduceReducedRow();
+        return;
+    }
     if (Progressive) {
         LoadCoefRow();
     } else if (UseMmxBits) {
@@ -208,6 +239,20 @@ void CJpegDecoder::ProduceRow() {
     }
     TransformRow();
     if (!Progressive && LinesLeft <= McuHeight) ReadTrailingMarkers();
+    McuLinesLeft = McuHeight;
+}
+
+// One MCU row of the reduced picture from up to ReducedDown MCU rows of the frame.
+void CJpegDecoder::ProduceReducedRow() {
+    for (int k = 0; k < ReducedDown && McuRowsLeft > 0; ++k) {
+        if (Progressive) {
+            LoadCoefRow();
+        } else {
+            DecodeNextRow();
+        }
+        TransformReducedRow(k);
+        if (--McuRowsLeft == 0 && !Progressive) ReadTrailingMarkers();
+    }
     McuLinesLeft = McuHeight;
 }
 

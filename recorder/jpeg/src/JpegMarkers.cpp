@@ -160,6 +160,7 @@ void CJpegDecoder::ReadDqt() {
         int16_t* table = QuantTables[number];
         for (int i = 0; i < 64; ++i) {
             const uint32_t q = static_cast<uint32_t>(precision == 0 ? GetBits(8) : GetBits(16));
+            ReadQuant[number][i] = static_cast<int16_t>(static_cast<uint16_t>(q));
             if (UseMmxIdct) {
                 const int k = JpegZigZag[i];
                 table[k] = static_cast<int16_t>(static_cast<uint16_t>((q * JpegAanScales[k] + 2048) >> 12));

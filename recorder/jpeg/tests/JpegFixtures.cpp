@@ -170,16 +170,16 @@ Picture ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method) {
     return picture;
 }
 
-Picture OurDecode(const Bytes& jpeg, bool useMmx) {
+Picture OurDecode(const Bytes& jpeg, bool useMmx, int reduction) {
     CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
     CJpegDecoder decoder(&stream, useMmx);
     Picture picture;
-    if (decoder.GetError() != 0 || decoder.Begin() != 0) {
+    if (decoder.GetError() != 0 || !decoder.SetReduction(reduction) || decoder.Begin() != 0) {
         picture.error = decoder.GetError();
         return picture;
     }
-    picture.width = decoder.GetWidth();
-    picture.height = decoder.GetHeight();
+    picture.width = decoder.GetOutputWidth();
+    picture.height = decoder.GetOutputHeight();
     const int bytesPerPixel = decoder.GetBytesPerPixel();
     picture.components = bytesPerPixel == 1 ? 1 : 3;
     unsigned char* line = nullptr;

@@ -52,8 +52,9 @@ struct Picture {
 
 // libjpeg with fancy upsampling off, the given IDCT, RGB or grey output.
 Picture ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method);
-// CJpegDecoder through every line; RGB X quads reduced to RGB.
-Picture OurDecode(const Bytes& jpeg, bool useMmx);
+// CJpegDecoder through every line; RGB X quads reduced to RGB. A reduction (1 to 3) decodes
+// at 1 / 2^reduction of the size.
+Picture OurDecode(const Bytes& jpeg, bool useMmx, int reduction = 0);
 
 // Same coefficients rewritten (jpeg_read_coefficients / jpeg_write_coefficients).
 Bytes Transcode(const Bytes& jpeg, bool progressive, int restartInterval, bool optimize);

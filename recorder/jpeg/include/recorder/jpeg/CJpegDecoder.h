@@ -33,6 +33,13 @@ public:
     // last), or DecodeLine's failure results.
     int DecodeRows(unsigned char* first, ptrdiff_t pitch, bool redFirst = false);
     static bool RowsAvailable();
+    // Decodes at 1 / 2^reduction of the size (0 to 3; 3 is the DC alone): each sample is the
+    // mean of the block of full-size samples it stands for, from reduced inverse transforms.
+    // Only between the constructor and Begin; the coefficients then take the integer path.
+    // DecodeLine and DecodeRows then give the reduced lines.
+    bool SetReduction(int reduction);
+    int GetOutputWidth() const { return (Width + (1 << Reduction) - 1) >> Reduction; }
+    int GetOutputHeight() const { return (Height + (1 << Reduction) - 1) >> Reduction; }
 
     // The two inverse transforms, public for the transform tests. IdctMmx dequantises with
     // a pre-scaled natural-order table; IdctInt takes dequantised coefficients and uses the
@@ -95,6 +102,7 @@ private:
     void StartScan();
     void InitScan();
     void ProduceRow();
+    void ProduceReducedRow();
     void ReadTrailingMarkers();
     unsigned char* FillLine();
 
@@ -120,6 +128,8 @@ private:
 
     // Inverse DCT
     void TransformRow();
+    void TransformReducedRow(int rowInGroup);
+    void SetupReducedOutput();
     static void EndMmx() {}
 
     // Colour conversion and output lines
@@ -208,4 +218,16 @@ private:
     // and the progressive scan count is capped.
     bool TrailingRead = false;
     int32_t ScanCount = 0;
+    // Reduced decoding: the shift, the MCU rows still to decode, and the geometry of the lines
+    // given out (the frame's own without a reduction). Reduced samples are gathered into 8 x 8
+    // MCUs of an unsampled (or grey) picture, which ScanType and McuWidth/McuHeight then
+    // describe, so the colour steps serve both; ReducedAcross x ReducedDown frame MCUs fill one.
+    int32_t Reduction = 0;
+    int32_t McuRowsLeft = 0;
+    int32_t ReducedAcross = 1;
+    int32_t ReducedDown = 1;
+    int32_t OutWidth = 0;
+    int32_t OutMcusPerRow = 0;
+    // The quantisation tables as read (zigzag order), for the integer path a reduction takes.
+    int16_t ReadQuant[4][64] = {};
 };

@@ -16,6 +16,11 @@ public:
     // True when a whole picture was decoded into the buffer. A picture wider or taller than
     // largestSide (when above 0) is refused before anything is allocated or written.
     bool Decode(const unsigned char* data, uint32_t length, int largestSide = 0);
+    // The same, decoded at the smallest of 1/2, 1/4 and 1/8 of the size that still covers
+    // fitWidth x fitHeight (full size when none does); the header gives the size decoded.
+    bool DecodeToFit(const unsigned char* data, uint32_t length, int largestSide, int fitWidth, int fitHeight);
+    // The reduction (0 to 3) DecodeToFit takes for a picture of that size.
+    static int ReductionFor(int width, int height, int fitWidth, int fitHeight);
     const BITMAPINFOHEADER* GetBitmapInfo() const { return &Header; }
     const unsigned char* GetPixels() const { return Pixels; }
     void Reset();

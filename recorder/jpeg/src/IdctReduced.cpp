@@ -1,0 +1,151 @@
+// CJpegDecoder: the reduced inverse transforms (a block to 4 x 4, 2 x 2 or 1 x 1 samples) and
+// the MCU row they make. Each output sample is the inverse DCT averaged over the 2^r x 2^r
+// full-size samples it stands for: the basis functions evaluated at the centre of the group,
+// each frequency weighted by the mean of the cosine over the group's offsets. Columns first into
+// 16-bit storage, then rows; 13-bit constants that include the 1/2 C(u) of each dimension.
+#include <algorithm>
+#include <cstring>
+
+#include "JpegInternal.h"
+#include "recorder/jpeg/CJpegDecoder.h"
+
+namespace {
+
+// Wrapping 32-bit arithmetic, as in IdctInt: hostile coefficients wrap instead of overflowing.
+using Acc = uint32_t;
+Acc Val(int16_t v) { return static_cast<Acc>(static_cast<int32_t>(v)); }
+int32_t Descale(Acc value, Acc round, int shift) { return static_cast<int32_t>(value + round) >> shift; }
+int16_t Cut16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+// Round(8192 x C(u) / 2 x W(u) x cos((2i + 1) u pi / 2N)), W(u) the mean of cos(k u pi / 8)
+// over the group's offsets k = +-1/2, +-3/2, ... Output N - 1 - i is output i with the odd
+// frequencies negated.
+template <int N> struct Reduced;
+template <> struct Reduced<8> {
+    static constexpr int16_t A[4][8] = {{2896, 4017, 3784, 3406, 2896, 2276, 1567, 799},
+                                        {2896, 3406, 1567, -799, -2896, -4017, -3784, -2276},
+                                        {2896, 2276, -1567, -4017, -2896, 799, 3784, 3406},
+                                        {2896, 799, -3784, -2276, 2896, 3406, -1567, -4017}};
+};
+template <> struct Reduced<4> {
+    static constexpr int16_t A[2][8] = {{2896, 3711, 2676, 1303, 0, -871, -1108, -738},
+                                        {2896, 1537, -2676, -3146, 0, 2102, 1108, -306}};
+};
+template <> struct Reduced<2> {
+    static constexpr int16_t A[1][8] = {{2896, 2624, 0, -922, 0, 616, 0, -522}};
+};
+template <> struct Reduced<1> {
+    static constexpr int16_t A[1][8] = {{2896, 0, 0, 0, 0, 0, 0, 0}};
+};
+
+// N sums from 8 inputs, undescaled.
+template <int N> void Reduce(const int16_t x[8], Acc out[N]) {
+    for (int i = 0; i < (N + 1) / 2; ++i) {
+        Acc even = 0;
+        Acc odd = 0;
+        for (int u = 0; u < 8; u += 2) even += Val(x[u]) * static_cast<Acc>(static_cast<int32_t>(Reduced<N>::A[i][u]));
+        for (int u = 1; u < 8; u += 2) odd += Val(x[u]) * static_cast<Acc>(static_cast<int32_t>(Reduced<N>::A[i][u]));
+        out[i] = even + odd;
+        if (N - 1 - i != i) out[N - 1 - i] = even - odd;
+    }
+}
+
+unsigned char Sample(int32_t value) { return static_cast<unsigned char>(std::clamp(value + 128, 0, 255)); }
+
+constexpr Acc kRowRound = 1024; // the first pass keeps 2 fraction bits
+constexpr int kRowShift = 11;
+constexpr Acc kColumnRound = 16384;
+constexpr int kColumnShift = 15;
+
+// Rows x Columns samples: the first pass reduces each column's 8 vertical frequencies to Rows,
+// the second each row's 8 horizontal frequencies to Columns (coefficient (u, v) is block[8u + v]).
+template <int Rows, int Columns> void IdctReducedN(const int16_t* block, unsigned char* out, int stride) {
+    int16_t work[8][Rows]; // work[v][i]: first-pass result i of column v
+    Acc sums[8];
+    for (int v = 0; v < 8; ++v) {
+        int16_t x[8];
+        for (int u = 0; u < 8; ++u) x[u] = block[8 * u + v];
+        Reduce<Rows>(x, sums);
+        for (int i = 0; i < Rows; ++i) work[v][i] = Cut16(Descale(sums[i], kRowRound, kRowShift));
+    }
+    for (int i = 0; i < Rows; ++i) {
+        int16_t x[8];
+        for (int v = 0; v < 8; ++v) x[v] = work[v][i];
+        Reduce<Columns>(x, sums);
+        for (int j = 0; j < Columns; ++j) out[stride * i + j] = Sample(Descale(sums[j], kColumnRound, kColumnShift));
+    }
+}
+
+using ReducedTransform = void (*)(const int16_t*, unsigned char*, int);
+template <int Rows> constexpr ReducedTransform ByColumns[4] = {IdctReducedN<Rows, 8>, IdctReducedN<Rows, 4>,
+                                                               IdctReducedN<Rows, 2>, IdctReducedN<Rows, 1>};
+constexpr const ReducedTransform* Transforms[4] = {ByColumns<8>, ByColumns<4>, ByColumns<2>, ByColumns<1>};
+
+} // namespace
+
+void IdctReduced(int rowReduction, int columnReduction, const int16_t* block, unsigned char* out, int stride) {
+    Transforms[rowReduction & 3][columnReduction & 3](block, out, stride);
+}
+
+// What IdctReduced gives for a block whose AC coefficients are all zero, whatever its sizes.
+unsigned char IdctReducedDcOnly(int16_t dc) {
+    const int16_t row = Cut16(Descale(Val(dc) * 2896u, kRowRound, kRowShift));
+    return Sample(Descale(Val(row) * 2896u, kColumnRound, kColumnShift));
+}
+
+// The blocks of MCU row `rowInGroup` of a group of ReducedDown rows go to their place in the
+// reduced picture's MCUs: 8 x 8 samples of each component (chroma is reduced less, to the luma
+// samples' resolution, so those MCUs are unsampled). ReducedAcross MCUs of the frame fill one
+// of them across. A block covering (8 H / Hc) x (8 V / Vc) pixels gives that size >> Reduction.
+void CJpegDecoder::TransformReducedRow(int rowInGroup) {
+    const bool single = ScanCompCount == 1;
+    const int areaWidth = 8 / ReducedAcross; // of one frame MCU in the reduced picture
+    const int areaHeight = 8 / ReducedDown;
+    struct Place {
+        int offset;        // of the block's top left sample in its reduced MCU, for MCU column 0
+        int rowReduction;  // of the transform, per dimension
+        int columnReduction;
+    };
+    Place places[MaxMcuBlocks];
+    for (int b = 0, first = 0; b < BlocksPerMcu; ++b) {
+        const int c = McuBlockComp[b];
+        if (c != McuBlockComp[first]) first = b;
+        const int across = single ? 1 : CompHSamp[c];
+        const int down = single ? 1 : CompVSamp[c];
+        // log2 of how many pixels each sample of the component spans per dimension: 0 or 1.
+        const int wide = single ? 0 : (CompHSamp[0] / across) - 1;
+        const int tall = single ? 0 : (CompVSamp[0] / down) - 1;
+        const int columns = 8 >> (Reduction - wide);
+        const int rows = 8 >> (Reduction - tall);
+        const int k = b - first;
+        const int x = (k % across) * columns;
+        const int y = rowInGroup * areaHeight + (k / across) * rows;
+        places[b] = {64 * c + 8 * y + x, Reduction - tall, Reduction - wide};
+    }
+    const ptrdiff_t mcuBytes = single ? 64 : 192;
+    int j = 0;
+    for (int m = 0; m < McusPerRow; ++m) {
+        unsigned char* mcu = SampleBuf + mcuBytes * (m / ReducedAcross) + (m % ReducedAcross) * areaWidth;
+        for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
+            const Place& p = places[b];
+            unsigned char* out = mcu + p.offset;
+            if (p.rowReduction == 0 && p.columnReduction == 0) {
+                // Unreduced: the integer transform itself (its SIMD forms give the same samples).
+                if (BlockMaxZag[j] == 1) {
+                    IdctIntDcOnly(BlockSeg[j][0], out);
+                } else if (JpegUseSse2()) {
+                    IdctIntSse2(BlockSeg[j], out);
+                } else {
+                    std::memcpy(TempBlock, BlockSeg[j], sizeof(TempBlock));
+                    IdctInt(TempBlock, out);
+                }
+            } else if (BlockMaxZag[j] == 1) {
+                const unsigned char s = IdctReducedDcOnly(BlockSeg[j][0]);
+                const int rows = 8 >> p.rowReduction;
+                for (int i = 0; i < rows; ++i) std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
+            } else {
+                IdctReduced(p.rowReduction, p.columnReduction, BlockSeg[j], out, 8);
+            }
+        }
+    }
+}

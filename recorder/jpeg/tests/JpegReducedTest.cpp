@@ -1,0 +1,289 @@
+// Decoding at 1/2, 1/4 and 1/8 of the size: the reduced transforms against the exact averaged
+// inverse DCT, reduced pictures against the full decode averaged over each group of pixels,
+// the SIMD and scalar colour steps, the size chosen for a window, and damaged pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "JpegFixtures.h"
+#include "JpegInternal.h"
+#include "recorder/jpeg/CJpegDecoder.h"
+#include "recorder/jpeg/CJpegImage.h"
+#include "recorder/jpeg/CMemInputStream.h"
+
+using namespace jpegtest;
+
+namespace {
+
+// The exact inverse DCT of a natural-order block, sample (x, y) at row y, column x.
+double ExactSample(const int16_t* block, int x, int y) {
+    double sum = 0;
+    for (int u = 0; u < 8; ++u) {
+        for (int v = 0; v < 8; ++v) {
+            const double cu = u == 0 ? std::numbers::sqrt2 / 2 : 1.0;
+            const double cv = v == 0 ? std::numbers::sqrt2 / 2 : 1.0;
+            sum += cu * cv * block[8 * u + v] * std::cos((2 * y + 1) * u * std::numbers::pi / 16) *
+                   std::cos((2 * x + 1) * v * std::numbers::pi / 16);
+        }
+    }
+    return sum / 4 + 128;
+}
+
+double ExactMean(const int16_t* block, int rowReduction, int columnReduction, int column, int row) {
+    const int tall = 1 << rowReduction;
+    const int wide = 1 << columnReduction;
+    double sum = 0;
+    for (int y = row * tall; y < (row + 1) * tall; ++y)
+        for (int x = column * wide; x < (column + 1) * wide; ++x) sum += ExactSample(block, x, y);
+    return sum / (tall * wide);
+}
+
+// Every pair of reductions but (0, 0), which the integer transform serves.
+std::vector<std::pair<int, int>> Reductions() {
+    std::vector<std::pair<int, int>> pairs;
+    for (int rows = 0; rows <= 3; ++rows)
+        for (int columns = 0; columns <= 3; ++columns)
+            if (rows != 0 || columns != 0) pairs.emplace_back(rows, columns);
+    return pairs;
+}
+
+TEST(JpegReducedIdct, EachSampleIsTheMeanOfTheExactTransformOverItsGroup) {
+    std::mt19937 random(5);
+    for (int i = 0; i < 200; ++i) {
+        int16_t block[64] = {};
+        // Sample values stay inside 0..255, so the clamp does not hide a wrong constant.
+        block[0] = static_cast<int16_t>(static_cast<int>(random() % 512) - 256);
+        const int count = static_cast<int>(random() % 64);
+        for (int k = 0; k < count; ++k) block[random() % 64] = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
+        for (const auto& [rowReduction, columnReduction] : Reductions()) {
+            unsigned char out[64];
+            std::memset(out, 0xAB, sizeof(out));
+            IdctReduced(rowReduction, columnReduction, block, out, 8);
+            for (int row = 0; row < 8; ++row) {
+                for (int column = 0; column < 8; ++column) {
+                    if (row >= (8 >> rowReduction) || column >= (8 >> columnReduction)) {
+                        ASSERT_EQ(out[8 * row + column], 0xAB); // nothing written beyond the size
+                        continue;
+                    }
+                    const double exact = std::clamp(ExactMean(block, rowReduction, columnReduction, column, row), 0.0, 255.0);
+                    ASSERT_NEAR(out[8 * row + column], exact, 1.0) << i << " reductions " << rowReduction << ", " << columnReduction;
+                }
+            }
+        }
+    }
+}
+
+TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
+    for (int dc = -32768; dc <= 32767; dc += 7) {
+        int16_t block[64] = {};
+        block[0] = static_cast<int16_t>(dc);
+        for (const auto& [rowReduction, columnReduction] : Reductions()) {
+            unsigned char out[64] = {};
+            IdctReduced(rowReduction, columnReduction, block, out, 8);
+            ASSERT_EQ(out[0], IdctReducedDcOnly(block[0])) << dc;
+            ASSERT_EQ(out[8 * ((8 >> rowReduction) - 1) + (8 >> columnReduction) - 1], out[0]) << dc;
+        }
+    }
+    // Any coefficients wrap without faults (UBSan) and write only the samples asked for.
+    std::mt19937 random(3);
+    const auto pairs = Reductions();
+    for (int i = 0; i < 2000; ++i) {
+        int16_t block[64];
+        for (int16_t& c : block) c = static_cast<int16_t>(random());
+        unsigned char out[64] = {};
+        const auto [rows, columns] = pairs[static_cast<size_t>(i) % pairs.size()];
+        IdctReduced(rows, columns, block, out, 8);
+    }
+}
+
+// The full decode, each group of 2^r x 2^r pixels averaged; groups cut by the picture's right
+// or bottom edge are left out (the reduced samples there also average the encoder's padding).
+struct Averaged {
+    int maxAbs = 0;
+    double mean = 0;
+};
+Averaged CompareWithAveragedFull(const Picture& reduced, const Picture& full, int reduction) {
+    const int group = 1 << reduction;
+    Averaged result;
+    int count = 0;
+    for (int y = 0; y < full.height / group; ++y) {
+        for (int x = 0; x < full.width / group; ++x) {
+            for (int c = 0; c < full.components; ++c) {
+                int sum = 0;
+                for (int fy = y * group; fy < (y + 1) * group; ++fy)
+                    for (int fx = x * group; fx < (x + 1) * group; ++fx)
+                        sum += full.pixels[(static_cast<size_t>(fy) * full.width + fx) * full.components + c];
+                const int expected = (sum + group * group / 2) / (group * group);
+                const int got = reduced.pixels[(static_cast<size_t>(y) * reduced.width + x) * reduced.components + c];
+                result.maxAbs = std::max(result.maxAbs, std::abs(got - expected));
+                result.mean += std::abs(got - expected);
+                ++count;
+            }
+        }
+    }
+    if (count) result.mean /= count;
+    return result;
+}
+
+struct ReducedCase {
+    const char* name;
+    EncodeOptions options;
+};
+
+EncodeOptions Progressive(EncodeOptions o) {
+    o.progressive = true;
+    return o;
+}
+EncodeOptions WithRestart(EncodeOptions o, int interval) {
+    o.restartInterval = interval;
+    return o;
+}
+EncodeOptions Camera(EncodeOptions o) {
+    o.camera = true;
+    return o;
+}
+
+std::vector<ReducedCase> Cases() {
+    return {
+        {"yuv420_camera", Camera(Layout(720, 576, 3, 2, 2, 80))},
+        {"yuv420", Layout(96, 64, 3, 2, 2, 75)},
+        {"yuv422", Layout(96, 64, 3, 2, 1, 85)},
+        {"yuv440", Layout(64, 48, 3, 1, 2, 75)},
+        {"yuv444", Layout(64, 48, 3, 1, 1, 75)},
+        {"grey", Layout(64, 48, 1, 1, 1, 75)},
+        {"odd_37x29_420", Layout(37, 29, 3, 2, 2, 80)},
+        {"odd_45x11_422", Layout(45, 11, 3, 2, 1, 70)},
+        {"grey_odd_23x13", Layout(23, 13, 1, 1, 1, 75)},
+        {"one_pixel", Layout(1, 1, 3, 2, 2, 75)},
+        {"restart_420", WithRestart(Layout(80, 48, 3, 2, 2, 75), 2)},
+        {"progressive_420", Progressive(Layout(64, 48, 3, 2, 2, 75))},
+        {"progressive_grey_odd", Progressive(Layout(41, 27, 1, 1, 1, 85))},
+        {"progressive_422_restart", WithRestart(Progressive(Layout(48, 32, 3, 2, 1, 70)), 1)},
+    };
+}
+
+class ReducedDecodeTest : public ::testing::TestWithParam<ReducedCase> {};
+
+// Each path rounds and clamps on its own (a saturated colour clamps before the full decode is
+// averaged): on average within a level, a few dozen levels at most.
+TEST_P(ReducedDecodeTest, IsTheFullDecodeAveragedOverEachGroup) {
+    const Bytes jpeg = EncodeJpeg(GetParam().options);
+    const Picture full = OurDecode(jpeg, false);
+    ASSERT_EQ(full.error, 0);
+    for (int reduction = 1; reduction <= 3; ++reduction) {
+        const int group = 1 << reduction;
+        for (bool mmx : {true, false}) {
+            const Picture reduced = OurDecode(jpeg, mmx, reduction);
+            ASSERT_EQ(reduced.error, 0);
+            ASSERT_EQ(reduced.width, (full.width + group - 1) / group);
+            ASSERT_EQ(reduced.height, (full.height + group - 1) / group);
+            ASSERT_EQ(reduced.pixels.size(), static_cast<size_t>(reduced.width) * reduced.height * full.components);
+            const Averaged d = CompareWithAveragedFull(reduced, full, reduction);
+            EXPECT_LE(d.maxAbs, 24) << "reduction " << reduction;
+            EXPECT_LE(d.mean, 1.0) << "reduction " << reduction;
+        }
+    }
+}
+
+// The same picture through CJpegImage: the SSSE3/AVX2 rows and the scalar lines give the same
+// bytes, and those are the decoder's reduced lines.
+TEST_P(ReducedDecodeTest, SimdAndScalarGiveTheSameImage) {
+    const Bytes jpeg = EncodeJpeg(GetParam().options);
+    const EncodeOptions& o = GetParam().options;
+    for (int reduction = 1; reduction <= 3; ++reduction) {
+        const int side = 1 << reduction;
+        const int fitWidth = (o.width + side - 1) / side;
+        const int fitHeight = (o.height + side - 1) / side;
+        const Picture lines = OurDecode(jpeg, true, CJpegImage::ReductionFor(o.width, o.height, fitWidth, fitHeight));
+        std::vector<unsigned char> images[2];
+        for (bool scalar : {false, true}) {
+            CJpegDecoder::ForceScalar(scalar);
+            CJpegImage image;
+            ASSERT_TRUE(image.DecodeToFit(jpeg.data(), static_cast<uint32_t>(jpeg.size()), 0, fitWidth, fitHeight));
+            const BITMAPINFOHEADER* h = image.GetBitmapInfo();
+            ASSERT_EQ(h->biWidth, lines.width);
+            ASSERT_EQ(h->biHeight, lines.height);
+            images[scalar].assign(image.GetPixels(), image.GetPixels() + h->biSizeImage);
+        }
+        CJpegDecoder::ForceScalar(false);
+        EXPECT_EQ(images[0], images[1]) << "reduction " << reduction;
+        const size_t stride = (static_cast<size_t>(lines.width) * 3 + 3) & ~size_t{3};
+        for (int y = 0; y < lines.height; ++y) {
+            const unsigned char* row = images[0].data() + stride * static_cast<size_t>(lines.height - 1 - y);
+            for (int x = 0; x < lines.width; ++x) {
+                const uint8_t* rgb = lines.pixels.data() + (static_cast<size_t>(y) * lines.width + x) * lines.components;
+                ASSERT_EQ(row[3 * x + 2], rgb[0]);
+                ASSERT_EQ(row[3 * x], rgb[lines.components == 3 ? 2 : 0]);
+            }
+            for (size_t pad = static_cast<size_t>(lines.width) * 3; pad < stride; ++pad) ASSERT_EQ(row[pad], 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ReducedDecodeTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ReducedCase>& info) { return std::string(info.param.name); });
+
+TEST(JpegReducedDecode, ReductionIsTheSmallestThatStillCoversTheWindow) {
+    struct Row {
+        int width, height, fitWidth, fitHeight, reduction;
+    };
+    const Row rows[] = {
+        {720, 576, 252, 167, 1},  // the 16 view of a 1024 x 768 picture area
+        {720, 576, 360, 288, 1},  {720, 576, 361, 288, 0}, {720, 576, 180, 144, 2}, {720, 576, 181, 144, 1},
+        {720, 576, 90, 72, 3},    {720, 576, 1, 1, 3},     {720, 576, 720, 576, 0}, {720, 576, 1016, 720, 0},
+        {721, 577, 91, 73, 3},    {721, 577, 91, 74, 2},   {720, 576, 0, 0, 0},     {720, 576, -5, 100, 0},
+        {1, 1, 1, 1, 3},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CJpegImage::ReductionFor(row.width, row.height, row.fitWidth, row.fitHeight), row.reduction)
+            << row.width << "x" << row.height << " to " << row.fitWidth << "x" << row.fitHeight;
+}
+
+TEST(JpegReducedDecode, ReductionOnlyBeforeBeginAndWithinRange) {
+    const Bytes jpeg = EncodeJpeg(Layout(32, 16, 3));
+    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    CJpegDecoder decoder(&stream, true);
+    EXPECT_FALSE(decoder.SetReduction(4));
+    EXPECT_FALSE(decoder.SetReduction(-1));
+    EXPECT_TRUE(decoder.SetReduction(2));
+    EXPECT_EQ(decoder.GetOutputWidth(), 8);
+    EXPECT_EQ(decoder.GetOutputHeight(), 4);
+    ASSERT_EQ(decoder.Begin(), 0);
+    EXPECT_FALSE(decoder.SetReduction(1));
+    EXPECT_EQ(decoder.GetWidth(), 32);
+}
+
+// A damaged picture fails or passes at a reduced size exactly as at full size.
+TEST(JpegReducedDecode, DamagedPicturesFailAsTheFullDecodeFails) {
+    std::vector<Bytes> pictures;
+    for (const ReducedCase& c : Cases())
+        if (c.options.width < 200) pictures.push_back(EncodeJpeg(c.options));
+    std::mt19937 random(17);
+    int failures = 0;
+    for (int i = 0; i < 400; ++i) {
+        Bytes damaged = pictures[static_cast<size_t>(i) % pictures.size()];
+        if (i % 4 == 0) {
+            damaged.resize(damaged.size() * (random() % 100) / 100);
+        } else {
+            for (int k = 0; k < 1 + i % 5; ++k) damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
+        }
+        const Picture full = OurDecode(damaged, true);
+        for (int reduction = 1; reduction <= 3; ++reduction) {
+            const Picture reduced = OurDecode(damaged, true, reduction);
+            ASSERT_EQ(reduced.error, full.error) << i << " reduction " << reduction;
+            CJpegImage fullImage;
+            CJpegImage reducedImage;
+            const bool fullOk = fullImage.Decode(damaged.data(), static_cast<uint32_t>(damaged.size()));
+            const bool reducedOk = reducedImage.DecodeToFit(damaged.data(), static_cast<uint32_t>(damaged.size()), 0, 1, 1);
+            ASSERT_EQ(reducedOk, fullOk) << i;
+        }
+        failures += full.error != 0;
+    }
+    EXPECT_GT(failures, 50); // the damage did reach the decoder's checks
+}
+
+} // namespace
