@@ -65,6 +65,9 @@ protected:
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // The figure counts every picture the windows show on an idle machine: at idle priority the
+    // other engineers' load would starve the decode threads and the skipped pictures flatter it.
+    ChannelWindowModel::SetDecodeThreadPriority(platform::ThreadPriority::Normal);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 30;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "IdctReducedTables.h"
 #include "JpegInternal.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 
@@ -16,27 +17,6 @@ using Acc = uint32_t;
 Acc Val(int16_t v) { return static_cast<Acc>(static_cast<int32_t>(v)); }
 int32_t Descale(Acc value, Acc round, int shift) { return static_cast<int32_t>(value + round) >> shift; }
 int16_t Cut16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-
-// Round(8192 x C(u) / 2 x W(u) x cos((2i + 1) u pi / 2N)), W(u) the mean of cos(k u pi / 8)
-// over the group's offsets k = +-1/2, +-3/2, ... Output N - 1 - i is output i with the odd
-// frequencies negated.
-template <int N> struct Reduced;
-template <> struct Reduced<8> {
-    static constexpr int16_t A[4][8] = {{2896, 4017, 3784, 3406, 2896, 2276, 1567, 799},
-                                        {2896, 3406, 1567, -799, -2896, -4017, -3784, -2276},
-                                        {2896, 2276, -1567, -4017, -2896, 799, 3784, 3406},
-                                        {2896, 799, -3784, -2276, 2896, 3406, -1567, -4017}};
-};
-template <> struct Reduced<4> {
-    static constexpr int16_t A[2][8] = {{2896, 3711, 2676, 1303, 0, -871, -1108, -738},
-                                        {2896, 1537, -2676, -3146, 0, 2102, 1108, -306}};
-};
-template <> struct Reduced<2> {
-    static constexpr int16_t A[1][8] = {{2896, 2624, 0, -922, 0, 616, 0, -522}};
-};
-template <> struct Reduced<1> {
-    static constexpr int16_t A[1][8] = {{2896, 0, 0, 0, 0, 0, 0, 0}};
-};
 
 // N sums from 8 inputs, undescaled.
 template <int N> void Reduce(const int16_t x[8], Acc out[N]) {
@@ -52,10 +32,10 @@ template <int N> void Reduce(const int16_t x[8], Acc out[N]) {
 
 unsigned char Sample(int32_t value) { return static_cast<unsigned char>(std::clamp(value + 128, 0, 255)); }
 
-constexpr Acc kRowRound = 1024; // the first pass keeps 2 fraction bits
-constexpr int kRowShift = 11;
-constexpr Acc kColumnRound = 16384;
-constexpr int kColumnShift = 15;
+constexpr Acc kRowRound = kReducedRowRound;
+constexpr int kRowShift = kReducedRowShift;
+constexpr Acc kColumnRound = kReducedColumnRound;
+constexpr int kColumnShift = kReducedColumnShift;
 
 // Rows x Columns samples: the first pass reduces each column's 8 vertical frequencies to Rows,
 // the second each row's 8 horizontal frequencies to Columns (coefficient (u, v) is block[8u + v]).
@@ -76,15 +56,20 @@ template <int Rows, int Columns> void IdctReducedN(const int16_t* block, unsigne
     }
 }
 
-using ReducedTransform = void (*)(const int16_t*, unsigned char*, int);
-template <int Rows> constexpr ReducedTransform ByColumns[4] = {IdctReducedN<Rows, 8>, IdctReducedN<Rows, 4>,
-                                                               IdctReducedN<Rows, 2>, IdctReducedN<Rows, 1>};
-constexpr const ReducedTransform* Transforms[4] = {ByColumns<8>, ByColumns<4>, ByColumns<2>, ByColumns<1>};
+template <int Rows>
+constexpr ReducedIdct ByColumns[4] = {IdctReducedN<Rows, 8>, IdctReducedN<Rows, 4>, IdctReducedN<Rows, 2>,
+                                      IdctReducedN<Rows, 1>};
+constexpr const ReducedIdct* ByRows[4] = {ByColumns<8>, ByColumns<4>, ByColumns<2>, ByColumns<1>};
 
 } // namespace
 
-void IdctReduced(int rowReduction, int columnReduction, const int16_t* block, unsigned char* out, int stride) {
-    Transforms[rowReduction & 3][columnReduction & 3](block, out, stride);
+ReducedIdct IdctReducedScalarFor(int rowReduction, int columnReduction) {
+    return ByRows[rowReduction & 3][columnReduction & 3];
+}
+
+ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse) {
+    if (JpegSimd().UseSsse3()) return IdctReducedSsse3For(rowReduction, columnReduction, sparse);
+    return IdctReducedScalarFor(rowReduction, columnReduction);
 }
 
 // What IdctReduced gives for a block whose AC coefficients are all zero, whatever its sizes.
@@ -105,6 +90,8 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         int offset;        // of the block's top left sample in its reduced MCU, for MCU column 0
         int rowReduction;  // of the transform, per dimension
         int columnReduction;
+        ReducedIdct transform;
+        ReducedIdct sparse; // for blocks whose coefficients lie in the top left 4 x 4
     };
     Place places[MaxMcuBlocks];
     for (int b = 0, first = 0; b < BlocksPerMcu; ++b) {
@@ -120,7 +107,10 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         const int k = b - first;
         const int x = (k % across) * columns;
         const int y = rowInGroup * areaHeight + (k / across) * rows;
-        places[b] = {64 * c + 8 * y + x, Reduction - tall, Reduction - wide};
+        const int rowReduction = Reduction - tall;
+        const int columnReduction = Reduction - wide;
+        places[b] = {64 * c + 8 * y + x, rowReduction, columnReduction, IdctReducedFor(rowReduction, columnReduction, false),
+                     IdctReducedFor(rowReduction, columnReduction, true)};
     }
     const ptrdiff_t mcuBytes = single ? 64 : 192;
     int j = 0;
@@ -144,7 +134,8 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
                 const int rows = 8 >> p.rowReduction;
                 for (int i = 0; i < rows; ++i) std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
             } else {
-                IdctReduced(p.rowReduction, p.columnReduction, BlockSeg[j], out, 8);
+                // Zigzag positions 0-9 all lie in the top left 4 x 4.
+                (BlockMaxZag[j] <= 10 ? p.sparse : p.transform)(BlockSeg[j], out, 8);
             }
         }
     }

@@ -88,9 +88,13 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 // The reduced transforms of a dequantised natural-order block (the integer path's input): 8 >>
 // rowReduction rows of 8 >> columnReduction samples (reductions 0 to 3, not both 0), row i at
 // out + i * stride. Each sample is the mean of the full-size samples it stands for, within
-// rounding.
-void IdctReduced(int rowReduction, int columnReduction, const int16_t* block, unsigned char* out, int stride);
-// The sample IdctReduced gives everywhere for a block whose AC coefficients are all zero.
+// rounding. The scalar code defines the samples; the SSSE3 form gives the same, and its sparse
+// form the same for blocks whose coefficients all lie in the top left 4 x 4.
+using ReducedIdct = void (*)(const int16_t* block, unsigned char* out, int stride);
+ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse);
+ReducedIdct IdctReducedScalarFor(int rowReduction, int columnReduction);
+ReducedIdct IdctReducedSsse3For(int rowReduction, int columnReduction, bool sparse);
+// The sample the reduced transforms give everywhere for a block whose AC coefficients are all zero.
 unsigned char IdctReducedDcOnly(int16_t dc);
 
 // One or two lines of an MCU row to colour: where the samples of those lines lie in each MCU,

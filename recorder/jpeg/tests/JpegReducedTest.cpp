@@ -62,7 +62,7 @@ TEST(JpegReducedIdct, EachSampleIsTheMeanOfTheExactTransformOverItsGroup) {
         for (const auto& [rowReduction, columnReduction] : Reductions()) {
             unsigned char out[64];
             std::memset(out, 0xAB, sizeof(out));
-            IdctReduced(rowReduction, columnReduction, block, out, 8);
+            IdctReducedScalarFor(rowReduction, columnReduction)(block, out, 8);
             for (int row = 0; row < 8; ++row) {
                 for (int column = 0; column < 8; ++column) {
                     if (row >= (8 >> rowReduction) || column >= (8 >> columnReduction)) {
@@ -77,13 +77,54 @@ TEST(JpegReducedIdct, EachSampleIsTheMeanOfTheExactTransformOverItsGroup) {
     }
 }
 
+// Typical, sparse, extreme and arbitrary blocks: the SSSE3 samples (and those of its form for
+// blocks with four rows of coefficients) are the scalar ones, including where the sums wrap,
+// and neither writes beyond its size.
+TEST(JpegReducedIdct, Ssse3MatchesScalar) {
+    std::mt19937 random(23);
+    const int16_t extremes[] = {-32768, -32767, -16384, -2048, -1, 0, 1, 2047, 16384, 32767};
+    for (int i = 0; i < 4000; ++i) {
+        int16_t block[64];
+        for (int k = 0; k < 64; ++k) {
+            switch (i % 4) {
+            case 0:
+                block[k] = static_cast<int16_t>(k < 10 || random() % 4 == 0 ? static_cast<int>(random() % 512) - 256 : 0);
+                break;
+            case 1:
+                block[k] = extremes[random() % 10];
+                break;
+            case 2:
+                block[k] = random() % 6 == 0 ? extremes[random() % 10] : int16_t{0};
+                break;
+            default:
+                block[k] = static_cast<int16_t>(random());
+            }
+        }
+        for (const auto& [rows, columns] : Reductions()) {
+            unsigned char scalar[64];
+            unsigned char simd[64];
+            std::memset(scalar, 0x5A, sizeof(scalar));
+            std::memset(simd, 0x5A, sizeof(simd));
+            IdctReducedScalarFor(rows, columns)(block, scalar, 8);
+            IdctReducedSsse3For(rows, columns, false)(block, simd, 8);
+            ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << i << " reductions " << rows << ", " << columns;
+            // The sparse form on the block's top four rows.
+            int16_t top[64] = {};
+            std::memcpy(top, block, 32 * sizeof(int16_t));
+            IdctReducedScalarFor(rows, columns)(top, scalar, 8);
+            IdctReducedSsse3For(rows, columns, true)(top, simd, 8);
+            ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << i << " sparse, reductions " << rows << ", " << columns;
+        }
+    }
+}
+
 TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
     for (int dc = -32768; dc <= 32767; dc += 7) {
         int16_t block[64] = {};
         block[0] = static_cast<int16_t>(dc);
         for (const auto& [rowReduction, columnReduction] : Reductions()) {
             unsigned char out[64] = {};
-            IdctReduced(rowReduction, columnReduction, block, out, 8);
+            IdctReducedScalarFor(rowReduction, columnReduction)(block, out, 8);
             ASSERT_EQ(out[0], IdctReducedDcOnly(block[0])) << dc;
             ASSERT_EQ(out[8 * ((8 >> rowReduction) - 1) + (8 >> columnReduction) - 1], out[0]) << dc;
         }
@@ -96,7 +137,7 @@ TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
         for (int16_t& c : block) c = static_cast<int16_t>(random());
         unsigned char out[64] = {};
         const auto [rows, columns] = pairs[static_cast<size_t>(i) % pairs.size()];
-        IdctReduced(rows, columns, block, out, 8);
+        IdctReducedScalarFor(rows, columns)(block, out, 8);
     }
 }
 

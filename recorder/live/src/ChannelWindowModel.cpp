@@ -163,7 +163,11 @@ void ChannelWindowModel::DecodeAndDraw(uint32_t length) {
     // While Busy the copy buffer and the picture are this thread's: no lock needed for them.
     const uint8_t* data = State->CopyBuffer.data();
     bool drawn = false;
-    if (Showing.load() && State->Image.Decode(data, length, kLargestShownPicture)) {
+    // Decoded no larger than the window needs: the picture is fitted to it anyway.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    Picture.GetShownSize(shownWidth, shownHeight);
+    if (Showing.load() && State->Image.DecodeToFit(data, length, kLargestShownPicture, shownWidth, shownHeight)) {
         const BITMAPINFOHEADER* header = State->Image.GetBitmapInfo();
         const int width = header->biWidth;
         const int height = header->biHeight;

@@ -24,6 +24,12 @@ void PictureBuffer::SetShownSize(int width, int height) {
     FitLocked();
 }
 
+void PictureBuffer::GetShownSize(int& width, int& height) const {
+    std::lock_guard guard(mutex_);
+    width = shownWidth_;
+    height = shownHeight_;
+}
+
 void PictureBuffer::FitLocked() {
     if (pixels_.empty() || shownWidth_ <= 0 || shownHeight_ <= 0) {
         shown_.clear();

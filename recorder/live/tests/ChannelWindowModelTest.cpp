@@ -96,6 +96,35 @@ TEST(ChannelWindowModel, DecodedPictureIsDrawnIntoTheBufferBottomUp) {
     EXPECT_GE(repaints.load(), 2);  // Setup, then the picture
 }
 
+// A picture is decoded no larger than the picture area needs: the 16 view of a 720 x 576
+// camera takes half the size, the 1 view and larger areas the whole.
+TEST(ChannelWindowModel, PictureIsDecodedAtTheSmallestScalingThatCoversTheShownSize) {
+    struct Row {
+        int shownWidth, shownHeight, decodedWidth, decodedHeight;
+    };
+    const Row rows[] = {{252, 167, 360, 288}, {180, 144, 180, 144}, {181, 144, 360, 288}, {60, 40, 90, 72},
+                        {716, 551, 720, 576}, {1016, 720, 720, 576}, {0, 0, 720, 576}};
+    const std::string jpeg = colourJpeg(720, 576);
+    FrameSource frames;
+    for (const Row& row : rows) {
+        ChannelWindowModel window(0);
+        window.Setup("Gate", 0);
+        if (row.shownWidth > 0) window.SetShownSize(row.shownWidth, row.shownHeight);
+        window.Push(frames.make(jpeg));
+        ASSERT_TRUE(waitUntil([&] { return window.GetDecodedCount() == 1 && !window.IsBusy(); }));
+        platform::PictureView seen;
+        ASSERT_TRUE(window.GetPicture().Paint([&](const platform::PictureView& view) { seen = view; }));
+        EXPECT_EQ(seen.width, row.decodedWidth) << row.shownWidth << " x " << row.shownHeight;
+        EXPECT_EQ(seen.height, row.decodedHeight) << row.shownWidth << " x " << row.shownHeight;
+        if (row.shownWidth > 0) {
+            EXPECT_TRUE(window.GetPicture().PaintShown([&](const platform::FittedPicture& shown) {
+                EXPECT_EQ(shown.width(), row.shownWidth);
+                EXPECT_EQ(shown.height(), row.shownHeight);
+            }));
+        }
+    }
+}
+
 TEST(ChannelWindowModel, PictureArrivingWhileBusyIsNotShownButStillForwarded) {
     ChannelWindowModel window(0);
     CollectingStage next;

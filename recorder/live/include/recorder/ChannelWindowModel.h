@@ -3,7 +3,8 @@
 // Every frame pushed in goes on to the controller; a copy of it is handed to the window's own
 // decode thread when that thread is idle (a one-slot mailbox), so a picture that arrives while
 // the thread is busy is not shown but is still recorded. The decode thread runs at idle
-// priority and draws into a PictureBuffer that the window paints.
+// priority and draws into a PictureBuffer that the window paints, decoding each picture at the
+// smallest JPEG scaling (1/2, 1/4, 1/8) that still covers the window's picture area.
 //
 // Threads: the UI thread calls everything unless noted; the decode thread is private. The
 // repaint request may be called on either thread.

@@ -20,6 +20,8 @@ public:
     void Store(const uint8_t* pixels, int width, int height, int stride);
     // UI thread: the size of the window's picture area; the kept picture is fitted again at once.
     void SetShownSize(int width, int height);
+    // Any thread: the shown size last set (0 x 0 before), which pictures may be decoded down to.
+    void GetShownSize(int& width, int& height) const;
     // Any thread: forgets the picture (the area paints black again).
     void Clear();
     // UI thread: calls paint with the picture under the lock, so it cannot change meanwhile.
