@@ -1,7 +1,7 @@
 // The reduced inverse transforms with SSSE3, the same samples as the scalar code: the first pass
-// takes the 8 columns of a block as the lanes of a vector, the second forms each output row's
-// dot products with multiply-add and horizontal adds. Every sum wraps in 32 bits as the scalar
-// code's does, so the order of the additions cannot change a result.
+// takes the 8 columns of a block as the lanes of a vector, the second four rows at a time as the
+// lanes. Every sum wraps in 32 bits as the scalar code's does, so the order of the additions
+// cannot change a result.
 #include <immintrin.h>
 
 #include <cstring>
@@ -62,52 +62,71 @@ template <int Rows, bool Sparse> JPEG_SSSE3 inline void ColumnPass(const int16_t
     }
 }
 
-template <int Columns> JPEG_SSSE3 inline V Constants(int j) {
-    return _mm_setr_epi16(ReducedConstant<Columns>(j, 0), ReducedConstant<Columns>(j, 1), ReducedConstant<Columns>(j, 2),
-                          ReducedConstant<Columns>(j, 3), ReducedConstant<Columns>(j, 4), ReducedConstant<Columns>(j, 5),
-                          ReducedConstant<Columns>(j, 6), ReducedConstant<Columns>(j, 7));
+// Descaled, + 128 (both in 32 bits), four samples a vector.
+JPEG_SSSE3 inline V Descaled(V sums) {
+    const V round = _mm_set1_epi32(static_cast<int32_t>(kReducedColumnRound));
+    return _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(sums, round), kReducedColumnShift), _mm_set1_epi32(128));
 }
 
-// Up to four sums of one row, one per 32-bit lane: sums j, j + 1, j + 2, j + 3.
-template <int Columns> JPEG_SSSE3 inline V RowSums(V row, int j) {
-    if constexpr (Columns == 1) {
-        const V m = _mm_madd_epi16(row, Constants<1>(0));
-        const V h = _mm_hadd_epi32(m, m);
-        return _mm_hadd_epi32(h, h);
-    } else if constexpr (Columns == 2) {
-        const V h = _mm_hadd_epi32(_mm_madd_epi16(row, Constants<2>(0)), _mm_madd_epi16(row, Constants<2>(1)));
-        return _mm_hadd_epi32(h, h);
-    } else {
-        const V h01 = _mm_hadd_epi32(_mm_madd_epi16(row, Constants<Columns>(j)), _mm_madd_epi16(row, Constants<Columns>(j + 1)));
-        const V h23 =
-            _mm_hadd_epi32(_mm_madd_epi16(row, Constants<Columns>(j + 2)), _mm_madd_epi16(row, Constants<Columns>(j + 3)));
-        return _mm_hadd_epi32(h01, h23);
+// Bytes 4j + i to 4i + j: four samples of each of four outputs to four of each row.
+JPEG_SSSE3 inline V TransposeBytes(V v) {
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+}
+
+// The second pass on four first-pass rows (rows 0-3 of a group; missing rows are zero): each
+// row's eight values reduced to Columns samples, row i's samples at out + i * stride for
+// i < rows. The rows are turned so that a vector holds one pair of columns of all four, then
+// multiply-add forms four rows' sums at once. Sparse: columns 4-7 are zero.
+template <int Columns, bool Sparse> JPEG_SSSE3 inline void RowPass(const V w[4], int rows, unsigned char* out, int stride) {
+    const V even = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15); // columns 0 2 4 6 1 3 5 7
+    V p[4];
+    for (int i = 0; i < 4; ++i) p[i] = _mm_shuffle_epi8(w[i], even);
+    const V a = _mm_unpacklo_epi32(p[0], p[1]);
+    const V b = _mm_unpacklo_epi32(p[2], p[3]);
+    const V c = _mm_unpackhi_epi32(p[0], p[1]);
+    const V d = _mm_unpackhi_epi32(p[2], p[3]);
+    // Column pairs (0, 2), (4, 6), (1, 3), (5, 7), lane i holding row i's pair.
+    const V q[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), _mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)};
+    constexpr int pairs[4][2] = {{0, 2}, {4, 6}, {1, 3}, {5, 7}};
+    V sums[Columns];
+    for (int j = 0; j < (Columns + 1) / 2; ++j) {
+        const int16_t* k = Reduced<Columns>::A[j];
+        V evenSum = _mm_madd_epi16(q[0], Pair(k[pairs[0][0]], k[pairs[0][1]]));
+        V oddSum = _mm_madd_epi16(q[2], Pair(k[pairs[2][0]], k[pairs[2][1]]));
+        if constexpr (!Sparse) {
+            evenSum = _mm_add_epi32(evenSum, _mm_madd_epi16(q[1], Pair(k[pairs[1][0]], k[pairs[1][1]])));
+            oddSum = _mm_add_epi32(oddSum, _mm_madd_epi16(q[3], Pair(k[pairs[3][0]], k[pairs[3][1]])));
+        }
+        sums[j] = Descaled(_mm_add_epi32(evenSum, oddSum));
+        if (Columns - 1 - j != j) sums[Columns - 1 - j] = Descaled(_mm_sub_epi32(evenSum, oddSum));
     }
-}
-
-// Descaled, + 128, clamped to 0..255 by the two saturating packs.
-JPEG_SSSE3 inline V Samples(V sums) {
-    const V v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(static_cast<int32_t>(kReducedColumnRound))),
-                                             kReducedColumnShift),
-                              _mm_set1_epi32(128));
-    const V words = _mm_packs_epi32(v, v);
-    return _mm_packus_epi16(words, words);
+    // The saturating packs clamp to 0..255; then row i's samples lie at i * Columns.
+    alignas(16) unsigned char samples[32];
+    if constexpr (Columns == 8) {
+        const V first = TransposeBytes(_mm_packus_epi16(_mm_packs_epi32(sums[0], sums[1]), _mm_packs_epi32(sums[2], sums[3])));
+        const V second = TransposeBytes(_mm_packus_epi16(_mm_packs_epi32(sums[4], sums[5]), _mm_packs_epi32(sums[6], sums[7])));
+        _mm_store_si128(reinterpret_cast<V*>(samples), _mm_unpacklo_epi32(first, second));
+        _mm_store_si128(reinterpret_cast<V*>(samples + 16), _mm_unpackhi_epi32(first, second));
+    } else if constexpr (Columns == 4) {
+        _mm_store_si128(reinterpret_cast<V*>(samples),
+                        TransposeBytes(_mm_packus_epi16(_mm_packs_epi32(sums[0], sums[1]), _mm_packs_epi32(sums[2], sums[3]))));
+    } else if constexpr (Columns == 2) {
+        const V bytes = _mm_packus_epi16(_mm_packs_epi32(sums[0], sums[1]), _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<V*>(samples),
+                        _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, -1, -1, -1, -1, -1, -1, -1, -1)));
+    } else {
+        const V words = _mm_packs_epi32(sums[0], sums[0]);
+        _mm_store_si128(reinterpret_cast<V*>(samples), _mm_packus_epi16(words, words));
+    }
+    for (int i = 0; i < rows; ++i) std::memcpy(out + static_cast<ptrdiff_t>(stride) * i, samples + Columns * i, Columns);
 }
 
 template <int Rows, int Columns, bool Sparse> JPEG_SSSE3 void IdctReducedN(const int16_t* block, unsigned char* out, int stride) {
-    V work[Rows];
+    V work[8];
     ColumnPass<Rows, Sparse>(block, work);
-    for (int i = 0; i < Rows; ++i) {
-        unsigned char* line = out + static_cast<ptrdiff_t>(stride) * i;
-        const V first = Samples(RowSums<Columns>(work[i], 0));
-        if constexpr (Columns == 8) {
-            const V second = Samples(RowSums<Columns>(work[i], 4));
-            _mm_storel_epi64(reinterpret_cast<V*>(line), _mm_unpacklo_epi32(first, second));
-        } else {
-            const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(first));
-            std::memcpy(line, &bytes, Columns);
-        }
-    }
+    for (int i = Rows; i < 8; ++i) work[i] = _mm_setzero_si128();
+    RowPass<Columns, Sparse>(work, Rows < 4 ? Rows : 4, out, stride);
+    if constexpr (Rows == 8) RowPass<Columns, Sparse>(work + 4, 4, out + 4 * static_cast<ptrdiff_t>(stride), stride);
 }
 
 template <int Rows, bool Sparse>

@@ -78,7 +78,7 @@ TEST(JpegReducedIdct, EachSampleIsTheMeanOfTheExactTransformOverItsGroup) {
 }
 
 // Typical, sparse, extreme and arbitrary blocks: the SSSE3 samples (and those of its form for
-// blocks with four rows of coefficients) are the scalar ones, including where the sums wrap,
+// blocks with coefficients only in the top left 4 x 4) are the scalar ones, including where the sums wrap,
 // and neither writes beyond its size.
 TEST(JpegReducedIdct, Ssse3MatchesScalar) {
     std::mt19937 random(23);
@@ -108,9 +108,9 @@ TEST(JpegReducedIdct, Ssse3MatchesScalar) {
             IdctReducedScalarFor(rows, columns)(block, scalar, 8);
             IdctReducedSsse3For(rows, columns, false)(block, simd, 8);
             ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << i << " reductions " << rows << ", " << columns;
-            // The sparse form on the block's top four rows.
+            // The sparse form on the block's top left 4 x 4.
             int16_t top[64] = {};
-            std::memcpy(top, block, 32 * sizeof(int16_t));
+            for (int u = 0; u < 4; ++u) std::memcpy(top + 8 * u, block + 8 * u, 4 * sizeof(int16_t));
             IdctReducedScalarFor(rows, columns)(top, scalar, 8);
             IdctReducedSsse3For(rows, columns, true)(top, simd, 8);
             ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << i << " sparse, reductions " << rows << ", " << columns;
