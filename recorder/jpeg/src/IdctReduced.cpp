@@ -72,6 +72,10 @@ ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse) {
     return IdctReducedScalarFor(rowReduction, columnReduction);
 }
 
+ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool sparse) {
+    return JpegSimd().UseAvx2() ? IdctReducedAvx2PairFor(rowReduction, columnReduction, sparse) : nullptr;
+}
+
 // What IdctReduced gives for a block whose AC coefficients are all zero, whatever its sizes.
 unsigned char IdctReducedDcOnly(int16_t dc) {
     const int16_t row = Cut16(Descale(Val(dc) * 2896u, kRowRound, kRowShift));
@@ -87,11 +91,13 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
     const int areaWidth = 8 / ReducedAcross; // of one frame MCU in the reduced picture
     const int areaHeight = 8 / ReducedDown;
     struct Place {
-        int offset;        // of the block's top left sample in its reduced MCU, for MCU column 0
-        int rowReduction;  // of the transform, per dimension
+        int offset;       // of the block's top left sample in its reduced MCU, for MCU column 0
+        int rowReduction; // of the transform, per dimension
         int columnReduction;
         ReducedIdct transform;
         ReducedIdct sparse; // for blocks whose coefficients lie in the top left 4 x 4
+        ReducedIdctPair pair;
+        ReducedIdctPair sparsePair;
     };
     Place places[MaxMcuBlocks];
     for (int b = 0, first = 0; b < BlocksPerMcu; ++b) {
@@ -100,18 +106,46 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         const int across = single ? 1 : CompHSamp[c];
         const int down = single ? 1 : CompVSamp[c];
         // log2 of how many pixels each sample of the component spans per dimension: 0 or 1.
-        const int wide = single ? 0 : (CompHSamp[0] / across) - 1;
-        const int tall = single ? 0 : (CompVSamp[0] / down) - 1;
-        const int columns = 8 >> (Reduction - wide);
-        const int rows = 8 >> (Reduction - tall);
+        const int rowReduction = Reduction - (single ? 0 : (CompVSamp[0] / down) - 1);
+        const int columnReduction = Reduction - (single ? 0 : (CompHSamp[0] / across) - 1);
         const int k = b - first;
-        const int x = (k % across) * columns;
-        const int y = rowInGroup * areaHeight + (k / across) * rows;
-        const int rowReduction = Reduction - tall;
-        const int columnReduction = Reduction - wide;
-        places[b] = {64 * c + 8 * y + x, rowReduction, columnReduction, IdctReducedFor(rowReduction, columnReduction, false),
-                     IdctReducedFor(rowReduction, columnReduction, true)};
+        const int x = (k % across) * (8 >> columnReduction);
+        const int y = rowInGroup * areaHeight + (k / across) * (8 >> rowReduction);
+        const bool reduced = rowReduction != 0 || columnReduction != 0;
+        places[b] = {64 * c + 8 * y + x,
+                     rowReduction,
+                     columnReduction,
+                     IdctReducedFor(rowReduction, columnReduction, false),
+                     IdctReducedFor(rowReduction, columnReduction, true),
+                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, false) : nullptr,
+                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, true) : nullptr};
     }
+    // Zigzag positions 0-9 all lie in the top left 4 x 4.
+    auto sparse = [this](int j) { return BlockMaxZag[j] <= 10; };
+    auto transformOne = [&](const Place& p, int j, unsigned char* out) {
+        if (p.rowReduction == 0 && p.columnReduction == 0) {
+            // Unreduced: the integer transform itself (its SIMD forms give the same samples).
+            if (BlockMaxZag[j] == 1) {
+                IdctIntDcOnly(BlockSeg[j][0], out);
+            } else if (JpegUseSse2()) {
+                IdctIntSse2(BlockSeg[j], out);
+            } else {
+                std::memcpy(TempBlock, BlockSeg[j], sizeof(TempBlock));
+                IdctInt(TempBlock, out);
+            }
+        } else if (BlockMaxZag[j] == 1) {
+            const unsigned char s = IdctReducedDcOnly(BlockSeg[j][0]);
+            for (int i = 0; i < (8 >> p.rowReduction); ++i) std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
+        } else {
+            (sparse(j) ? p.sparse : p.transform)(BlockSeg[j], out, 8);
+        }
+    };
+    // With AVX2 a block waits for the same block of the next MCU, to be transformed with it.
+    struct Pending {
+        int j = -1;
+        unsigned char* out = nullptr;
+    };
+    Pending pending[MaxMcuBlocks];
     const ptrdiff_t mcuBytes = single ? 64 : 192;
     int j = 0;
     for (int m = 0; m < McusPerRow; ++m) {
@@ -119,24 +153,17 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
             const Place& p = places[b];
             unsigned char* out = mcu + p.offset;
-            if (p.rowReduction == 0 && p.columnReduction == 0) {
-                // Unreduced: the integer transform itself (its SIMD forms give the same samples).
-                if (BlockMaxZag[j] == 1) {
-                    IdctIntDcOnly(BlockSeg[j][0], out);
-                } else if (JpegUseSse2()) {
-                    IdctIntSse2(BlockSeg[j], out);
-                } else {
-                    std::memcpy(TempBlock, BlockSeg[j], sizeof(TempBlock));
-                    IdctInt(TempBlock, out);
-                }
-            } else if (BlockMaxZag[j] == 1) {
-                const unsigned char s = IdctReducedDcOnly(BlockSeg[j][0]);
-                const int rows = 8 >> p.rowReduction;
-                for (int i = 0; i < rows; ++i) std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
+            if (p.pair == nullptr || BlockMaxZag[j] == 1) {
+                transformOne(p, j, out);
+            } else if (pending[b].j < 0) {
+                pending[b] = {j, out};
             } else {
-                // Zigzag positions 0-9 all lie in the top left 4 x 4.
-                (BlockMaxZag[j] <= 10 ? p.sparse : p.transform)(BlockSeg[j], out, 8);
+                const Pending& w = pending[b];
+                (sparse(j) && sparse(w.j) ? p.sparsePair : p.pair)(BlockSeg[w.j], BlockSeg[j], w.out, out, 8);
+                pending[b] = {};
             }
         }
     }
+    for (int b = 0; b < BlocksPerMcu; ++b)
+        if (pending[b].j >= 0) transformOne(places[b], pending[b].j, pending[b].out);
 }

@@ -94,6 +94,10 @@ using ReducedIdct = void (*)(const int16_t* block, unsigned char* out, int strid
 ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse);
 ReducedIdct IdctReducedScalarFor(int rowReduction, int columnReduction);
 ReducedIdct IdctReducedSsse3For(int rowReduction, int columnReduction, bool sparse);
+// With AVX2, two blocks of the same sizes at once (a to outA, b to outB); none without AVX2.
+using ReducedIdctPair = void (*)(const int16_t* a, const int16_t* b, unsigned char* outA, unsigned char* outB, int stride);
+ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool sparse);
+ReducedIdctPair IdctReducedAvx2PairFor(int rowReduction, int columnReduction, bool sparse);
 // The sample the reduced transforms give everywhere for a block whose AC coefficients are all zero.
 unsigned char IdctReducedDcOnly(int16_t dc);
 

@@ -118,6 +118,32 @@ TEST(JpegReducedIdct, Ssse3MatchesScalar) {
     }
 }
 
+// AVX2 transforms two blocks at once: each half must give its own block's scalar samples.
+TEST(JpegReducedIdct, Avx2PairsMatchScalar) {
+    if (IdctReducedPairFor(1, 1, false) == nullptr) GTEST_SKIP() << "no AVX2";
+    std::mt19937 random(29);
+    for (int i = 0; i < 3000; ++i) {
+        int16_t blocks[2][64] = {};
+        for (auto& block : blocks)
+            for (int k = 0; k < 64; ++k)
+                block[k] = i % 2 ? static_cast<int16_t>(random()) : static_cast<int16_t>(static_cast<int>(random() % 512) - 256);
+        const bool sparse = i % 3 == 0;
+        if (sparse)
+            for (auto& block : blocks)
+                for (int k = 0; k < 64; ++k)
+                    if (k / 8 >= 4 || k % 8 >= 4) block[k] = 0;
+        for (const auto& [rows, columns] : Reductions()) {
+            unsigned char expected[2][64];
+            unsigned char pair[2][64];
+            std::memset(expected, 0x5A, sizeof(expected));
+            std::memset(pair, 0x5A, sizeof(pair));
+            for (int b = 0; b < 2; ++b) IdctReducedScalarFor(rows, columns)(blocks[b], expected[b], 8);
+            IdctReducedPairFor(rows, columns, sparse)(blocks[0], blocks[1], pair[0], pair[1], 8);
+            ASSERT_EQ(0, std::memcmp(expected, pair, sizeof(pair))) << i << " reductions " << rows << ", " << columns;
+        }
+    }
+}
+
 TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
     for (int dc = -32768; dc <= 32767; dc += 7) {
         int16_t block[64] = {};
