@@ -1,5 +1,6 @@
 // Fuzz target for the recorder's JPEG decoder. The first byte picks the path: bit 0 the MMX
-// paths, bit 1 the picture class CJpegImage; the rest is the picture.
+// paths, bit 1 the picture class CJpegImage, bits 2-3 a reduced size (1/2, 1/4, 1/8); the rest
+// is the picture.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,11 +12,12 @@ namespace {
 constexpr size_t MaxInput = 1 << 20;
 constexpr long long MaxPixels = 1 << 22;
 
-void DecodeLines(const unsigned char* data, uint32_t size, bool useMmx) {
+void DecodeLines(const unsigned char* data, uint32_t size, bool useMmx, int reduction) {
     CMemInputStream stream(data, size);
     CJpegDecoder decoder(&stream, useMmx);
     if (decoder.GetError() != 0) return;
     if (static_cast<long long>(decoder.GetWidth()) * decoder.GetHeight() > MaxPixels) return;
+    decoder.SetReduction(reduction);
     if (decoder.Begin() != 0) return;
     unsigned char* line = nullptr;
     int length = 0;
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > MaxInput) return 0;
     const bool useMmx = (data[0] & 1) != 0;
     const bool throughImage = (data[0] & 2) != 0;
+    const int reduction = (data[0] >> 2) & 3;
     const auto* picture = reinterpret_cast<const unsigned char*>(data + 1);
     const auto length = static_cast<uint32_t>(size - 1);
     if (throughImage) {
@@ -38,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CJpegDecoder probe(&stream, true); // refuse huge frames before CJpegImage allocates
         if (probe.GetError() != 0 || static_cast<long long>(probe.GetWidth()) * probe.GetHeight() > MaxPixels) return 0;
         CJpegImage image;
-        image.Decode(picture, length);
+        const int side = 1 << reduction;
+        image.DecodeToFit(picture, length, 0, reduction ? probe.GetWidth() / side : 0, probe.GetHeight() / side);
     } else {
-        DecodeLines(picture, length, useMmx);
+        DecodeLines(picture, length, useMmx, reduction);
     }
     return 0;
 }
