@@ -76,6 +76,12 @@ ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool s
     return JpegSimd().UseAvx2() ? IdctReducedAvx2PairFor(rowReduction, columnReduction, sparse) : nullptr;
 }
 
+namespace {
+void IntPair(const int16_t* a, const int16_t* b, unsigned char* outA, unsigned char* outB, int) {
+    IdctIntAvx2Pair(a, b, outA, outB);
+}
+} // namespace
+
 // What IdctReduced gives for a block whose AC coefficients are all zero, whatever its sizes.
 unsigned char IdctReducedDcOnly(int16_t dc) {
     const int16_t row = Cut16(Descale(Val(dc) * 2896u, kRowRound, kRowShift));
@@ -112,13 +118,15 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         const int x = (k % across) * (8 >> columnReduction);
         const int y = rowInGroup * areaHeight + (k / across) * (8 >> rowReduction);
         const bool reduced = rowReduction != 0 || columnReduction != 0;
+        // An unreduced block fills its reduced MCU's block whole: IdctInt's AVX2 pairs serve it.
+        const ReducedIdctPair whole = JpegSimd().UseAvx2() ? IntPair : nullptr;
         places[b] = {64 * c + 8 * y + x,
                      rowReduction,
                      columnReduction,
                      IdctReducedFor(rowReduction, columnReduction, false),
                      IdctReducedFor(rowReduction, columnReduction, true),
-                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, false) : nullptr,
-                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, true) : nullptr};
+                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, false) : whole,
+                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, true) : whole};
     }
     // Zigzag positions 0-9 all lie in the top left 4 x 4.
     auto sparse = [this](int j) { return BlockMaxZag[j] <= 10; };
