@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CMemInputStream.h"
@@ -24,6 +25,11 @@ void CJpegImage::Reset() {
     std::memset(&Header, 0, sizeof(Header));
     std::free(Pixels);
     Pixels = nullptr;
+}
+
+void CJpegImage::Swap(CJpegImage& other) noexcept {
+    std::swap(Header, other.Header);
+    std::swap(Pixels, other.Pixels);
 }
 
 void CJpegImage::ConvertGrayLine(unsigned char* dst, const unsigned char* src, int pixels) {

@@ -168,10 +168,7 @@ void ChannelWindowModel::DecodeAndDraw(uint32_t length) {
     int shownHeight = 0;
     Picture.GetShownSize(shownWidth, shownHeight);
     if (Showing.load() && State->Image.DecodeToFit(data, length, kLargestShownPicture, shownWidth, shownHeight)) {
-        const BITMAPINFOHEADER* header = State->Image.GetBitmapInfo();
-        const int width = header->biWidth;
-        const int height = header->biHeight;
-        Picture.Store(State->Image.GetPixels(), width, height, platform::dibStride(width));
+        Picture.Take(State->Image);
         DecodedCount.fetch_add(1);
         drawn = true;
     }

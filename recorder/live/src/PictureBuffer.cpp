@@ -1,17 +1,10 @@
 #include "recorder/PictureBuffer.h"
 
-#include <cstring>
-
 namespace recorder {
 
-void PictureBuffer::Store(const uint8_t* pixels, int width, int height, int stride) {
-    const size_t size = size_t(stride) * size_t(height);
+void PictureBuffer::Take(CJpegImage& picture) {
     std::lock_guard guard(mutex_);
-    // assign reuses the storage while the size stays the same.
-    pixels_.assign(pixels, pixels + size);
-    width_ = width;
-    height_ = height;
-    stride_ = stride;
+    picture_.Swap(picture);
     ++generation_;
     FitLocked();
 }
@@ -30,26 +23,34 @@ void PictureBuffer::GetShownSize(int& width, int& height) const {
     height = shownHeight_;
 }
 
+platform::PictureView PictureBuffer::ViewLocked() const {
+    const BITMAPINFOHEADER* header = picture_.GetBitmapInfo();
+    if (picture_.GetPixels() == nullptr) return {};
+    return {picture_.GetPixels(), header->biSizeImage, header->biWidth, header->biHeight,
+            platform::dibStride(header->biWidth)};
+}
+
 void PictureBuffer::FitLocked() {
-    if (pixels_.empty() || shownWidth_ <= 0 || shownHeight_ <= 0) {
+    const platform::PictureView view = ViewLocked();
+    if (!view.isValid() || shownWidth_ <= 0 || shownHeight_ <= 0) {
         shown_.clear();
         return;
     }
-    shown_.fit(platform::PictureView{pixels_.data(), pixels_.size(), width_, height_, stride_}, shownWidth_,
-               shownHeight_);
+    shown_.fit(view, shownWidth_, shownHeight_);
 }
 
 void PictureBuffer::Clear() {
     std::lock_guard guard(mutex_);
-    pixels_.clear();
-    width_ = height_ = stride_ = 0;
+    picture_.Reset();
+    picture_.InitHeader();
     shown_.clear();
 }
 
 bool PictureBuffer::Paint(const std::function<void(const platform::PictureView&)>& paint) const {
     std::lock_guard guard(mutex_);
-    if (pixels_.empty() || width_ <= 0 || height_ <= 0) return false;
-    paint(platform::PictureView{pixels_.data(), pixels_.size(), width_, height_, stride_});
+    const platform::PictureView view = ViewLocked();
+    if (!view.isValid()) return false;
+    paint(view);
     return true;
 }
 
@@ -62,7 +63,7 @@ bool PictureBuffer::PaintShown(const std::function<void(const platform::FittedPi
 
 bool PictureBuffer::HasPicture() const {
     std::lock_guard guard(mutex_);
-    return !pixels_.empty();
+    return picture_.GetPixels() != nullptr;
 }
 
 uint64_t PictureBuffer::GetGeneration() const {

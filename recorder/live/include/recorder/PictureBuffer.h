@@ -4,20 +4,21 @@
 // Both threads reach it only under its own lock.
 #include "platform/FittedPicture.h"
 #include "platform/PictureView.h"
+#include "recorder/jpeg/CJpegImage.h"
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 namespace recorder {
 
 class PictureBuffer {
 public:
-    // Decode thread: copies a 24-bit bottom-up picture of `stride`-byte rows and fits it to the
-    // shown size, so the UI thread only copies it to the screen. The storage is reused while
-    // the sizes stay the same.
-    void Store(const uint8_t* pixels, int width, int height, int stride);
+    // Decode thread: takes the picture CJpegImage decoded (24-bit bottom-up) by exchanging it
+    // with the one kept, so nothing is copied; `picture` gets the previous one back, whose
+    // buffer its next decode of the same size reuses. Fits it to the shown size, so the UI
+    // thread only copies it to the screen.
+    void Take(CJpegImage& picture);
     // UI thread: the size of the window's picture area; the kept picture is fitted again at once.
     void SetShownSize(int width, int height);
     // Any thread: the shown size last set (0 x 0 before), which pictures may be decoded down to.
@@ -36,12 +37,10 @@ public:
 
 private:
     void FitLocked();
+    platform::PictureView ViewLocked() const;
 
     mutable std::mutex mutex_;
-    std::vector<uint8_t> pixels_;  // all guarded by mutex_
-    int width_ = 0;
-    int height_ = 0;
-    int stride_ = 0;
+    CJpegImage picture_;  // all guarded by mutex_
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     platform::FittedPicture shown_;

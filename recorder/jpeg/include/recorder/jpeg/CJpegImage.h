@@ -24,6 +24,8 @@ public:
     const BITMAPINFOHEADER* GetBitmapInfo() const { return &Header; }
     const unsigned char* GetPixels() const { return Pixels; }
     void Reset();
+    // Exchanges pictures (header and buffer) with `other`, copying nothing.
+    void Swap(CJpegImage& other) noexcept;
 
     static void ConvertGrayLine(unsigned char* dst, const unsigned char* src, int pixels);
     static void ConvertColorLine(unsigned char* dst, const unsigned char* src, int bytes);
