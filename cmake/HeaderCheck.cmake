@@ -45,6 +45,8 @@ if(SUITE_TESTS)
     recorder_avi:recorder/avi/include
     recorder_live:recorder/live/include
     recorder_live_qt:recorder/live/qt/include
+    recorder_preview:recorder/preview/include
+    recorder_preview_qt:recorder/preview/qt/include
     recorder_playback:recorder/playback/include
     recorder_playback_qt:recorder/playback/qt/include
     recorder_settings:recorder/settings/include

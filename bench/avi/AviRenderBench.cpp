@@ -5,7 +5,7 @@
 #include "recorder/CDbtFile.h"
 #include "recorder/avi/CAviRenderer.h"
 #include "recorder/playback/CDbtPlayer.h"
-#include "recorder/playback/PreviewStage.h"
+#include "recorder/preview/PreviewStage.h"
 #include "JpegFixtures.h"
 #include "platform/DrawPicture.h"
 

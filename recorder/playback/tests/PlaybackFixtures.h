@@ -2,7 +2,7 @@
 // Frames with real JPEG pictures for the playback tests, and a preview whose window hooks the
 // test sets.
 #include "recorder/CFramePool.h"
-#include "recorder/playback/PreviewStage.h"
+#include "recorder/preview/PreviewStage.h"
 #include "JpegFixtures.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 #include "recorder/PlatformStreamSocket.h"
-#include "recorder/playback/CPreviewWnd.h"
+#include "recorder/preview/CPreviewWnd.h"
 #include "FakeCamera.h"
 #include "JpegFixtures.h"
 #include "StreamFixtures.h"

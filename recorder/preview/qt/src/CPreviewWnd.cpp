@@ -1,4 +1,4 @@
-#include "recorder/playback/CPreviewWnd.h"
+#include "recorder/preview/CPreviewWnd.h"
 
 #include "platform/DrawPicture.h"
 

@@ -6,7 +6,7 @@
 //   CPreviewWnd preview(parent);
 //   preview.Setup(name, 0, true);   // interval 0 ms, throttled while the UI is busy
 //   source.SetNext(&preview);       // frames now arrive through CPreviewWnd::Push
-#include "recorder/playback/PreviewStage.h"
+#include "recorder/preview/PreviewStage.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "recorder/playback/CPreviewSink.h"
+#include "recorder/preview/CPreviewSink.h"
 
 #include "recorder/ChannelTable.h"
 #include "recorder/RecorderMessages.h"

@@ -1,4 +1,4 @@
-#include "recorder/playback/PreviewStage.h"
+#include "recorder/preview/PreviewStage.h"
 
 #include "platform/FileTime.h"
 #include "platform/TimeText.h"
