@@ -39,7 +39,8 @@ if(SUITE_TESTS)
     player_readers_mpeg:player/readers/mpeg/include
     player_core:player/core/include
     player_skin:player/skin/include
-    recorder_core:recorder/core/include
+    recorder_channels:recorder/channels/include
+    recorder_net:recorder/net/include
     recorder_jpeg:recorder/jpeg/include
     recorder_files:recorder/files/include
     recorder_avi:recorder/avi/include
@@ -51,7 +52,7 @@ if(SUITE_TESTS)
     recorder_playback_qt:recorder/playback/qt/include
     recorder_settings:recorder/settings/include
     recorder_settings_qt:recorder/settings/qt/include
-    recorder_app_core:recorder/app/core/include
+    recorder_app_logic:recorder/app/logic/include
     recorder_app:recorder/app/include
     installer_core:installer/include
     installer_app:installer/app/include
