@@ -61,6 +61,8 @@ if(SUITE_TESTS)
     installer_fake_server:tools/installer/include
     readers_fixtures:tools/readers/include
     test_support:tests/support/include
+    recorder_test_support:recorder/testsupport/include
+    recorder_playback_fixtures:recorder/testsupport/playback/include
   )
     string(REPLACE ":" ";" parts ${entry})
     suite_check_headers(${parts})

@@ -9,8 +9,8 @@
 #include "recorder/ChannelSupervision.h"
 #include "recorder/PlatformStreamSocket.h"
 #include "JpegFixtures.h"
-#include "StreamingCamera.h"
-#include "TempDir.h"
+#include <recordertest/StreamingCamera.h>
+#include <recordertest/TempDir.h>
 #include "LiveBenchSupport.h"
 #include "platform/FakeEventLoop.h"
 

@@ -10,8 +10,8 @@
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/qt/CChannelWnd.h"
 #include "LiveBenchSupport.h"
-#include "StreamingCamera.h"
-#include "TempDir.h"
+#include <recordertest/StreamingCamera.h>
+#include <recordertest/TempDir.h>
 #include "platform/QtEventLoop.h"
 
 #include <QApplication>

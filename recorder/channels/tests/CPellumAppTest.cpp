@@ -1,5 +1,5 @@
 #include "recorder/CPellumApp.h"
-#include "TempDir.h"
+#include <recordertest/TempDir.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "recorder/ChannelTable.h"
 #include "recorder/ChannelTableFile.h"
-#include "TempDir.h"
+#include <recordertest/TempDir.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include "recorder/LiveMessages.h"
 #include "JpegFixtures.h"
 #include "JpegStreams.h"
-#include "PipelineFakes.h"
+#include <recordertest/PipelineFakes.h>
 
 #include <gtest/gtest.h>
 #include <testsupport/WaitUntil.h>

@@ -5,8 +5,8 @@
 #include "recorder/CDbtWriter.h"
 #include "JpegFixtures.h"
 #include "LiveRig.h"
-#include "PipelineFakes.h"
-#include "StreamingCamera.h"
+#include <recordertest/PipelineFakes.h>
+#include <recordertest/StreamingCamera.h>
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "recorder/ChannelTable.h"
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/RecorderMessages.h"
-#include "FakeCamera.h"
-#include "PipelineFakes.h"
-#include "StreamFixtures.h"
+#include <recordertest/FakeCamera.h>
+#include <recordertest/PipelineFakes.h>
+#include <recordertest/StreamFixtures.h>
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>

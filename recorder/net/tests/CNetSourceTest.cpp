@@ -3,9 +3,9 @@
 #include "recorder/ChannelTable.h"
 #include "recorder/ChannelTableFile.h"
 #include "recorder/RecorderMessages.h"
-#include "FakeStreamSocket.h"
-#include "PipelineFakes.h"
-#include "StreamFixtures.h"
+#include <recordertest/FakeStreamSocket.h>
+#include <recordertest/PipelineFakes.h>
+#include <recordertest/StreamFixtures.h>
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "recorder/CFramePool.h"
 #include "recorder/CStreamParser.h"
-#include "StreamFixtures.h"
+#include <recordertest/StreamFixtures.h>
 
 #include <gtest/gtest.h>
 

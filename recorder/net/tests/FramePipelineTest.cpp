@@ -2,7 +2,7 @@
 #include "recorder/CFramePool.h"
 #include "recorder/CFrameStage.h"
 #include "recorder/RecorderMessages.h"
-#include "PipelineFakes.h"
+#include <recordertest/PipelineFakes.h>
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>

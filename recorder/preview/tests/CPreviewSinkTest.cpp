@@ -2,10 +2,10 @@
 
 #include "recorder/ChannelTable.h"
 #include "recorder/RecorderMessages.h"
-#include "FakeStreamSocket.h"
-#include "PipelineFakes.h"
-#include "PlaybackFixtures.h"
-#include "StreamFixtures.h"
+#include <recordertest/FakeStreamSocket.h>
+#include <recordertest/PipelineFakes.h>
+#include <recordertest/PlaybackFixtures.h>
+#include <recordertest/StreamFixtures.h>
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>

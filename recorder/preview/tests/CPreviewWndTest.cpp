@@ -1,6 +1,6 @@
 #include "recorder/preview/CPreviewWnd.h"
 
-#include "PlaybackFixtures.h"
+#include <recordertest/PlaybackFixtures.h>
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "PlaybackFixtures.h"
+#include <recordertest/PlaybackFixtures.h>
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "platform/ScriptedMessageBox.h"
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/preview/CPreviewWnd.h"
-#include "FakeCamera.h"
+#include <recordertest/FakeCamera.h>
 #include "JpegFixtures.h"
-#include "StreamFixtures.h"
-#include "TempDir.h"
+#include <recordertest/StreamFixtures.h>
+#include <recordertest/TempDir.h>
 
 #include <QAbstractButton>
 #include <QApplication>
