@@ -38,7 +38,9 @@ if(SUITE_TESTS)
     player_readers:player/readers/include
     player_readers_mpeg:player/readers/mpeg/include
     player_core:player/core/include
+    player_test_support:player/testsupport/include
     player_skin:player/skin/include
+    player_skin_test_support:player/skin/testsupport/include
     recorder_channels:recorder/channels/include
     recorder_net:recorder/net/include
     recorder_jpeg:recorder/jpeg/include
@@ -61,7 +63,10 @@ if(SUITE_TESTS)
     installer_fake_server:tools/installer/include
     readers_fixtures:tools/readers/include
     test_support:tests/support/include
+    platform_socket_test_support:platform/qt/portable/testsupport/include
     recorder_test_support:recorder/testsupport/include
+    installer_test_support:installer/testsupport/include
+    installer_view_test_support:installer/testsupport/shell/include
     recorder_playback_fixtures:recorder/testsupport/playback/include
   )
     string(REPLACE ":" ";" parts ${entry})

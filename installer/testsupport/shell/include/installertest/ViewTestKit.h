@@ -7,8 +7,8 @@
 #include "platform/FakeUrlOpener.h"
 #include "platform/ScriptedMessageBox.h"
 
-#include "FakeNetwork.h"
-#include "TestDevices.h"
+#include <installertest/FakeNetwork.h>
+#include <installertest/TestDevices.h>
 
 #include <deque>
 #include <functional>

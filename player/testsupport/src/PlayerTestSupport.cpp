@@ -1,4 +1,4 @@
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 #include <cstddef>
 #include <fstream>
