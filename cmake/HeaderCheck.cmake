@@ -44,6 +44,7 @@ if(SUITE_TESTS)
     recorder_channels:recorder/channels/include
     recorder_net:recorder/net/include
     recorder_jpeg:recorder/jpeg/include
+    recorder_jpeg_fixtures:recorder/jpeg/testsupport/include
     recorder_files:recorder/files/include
     recorder_avi:recorder/avi/include
     recorder_live:recorder/live/include

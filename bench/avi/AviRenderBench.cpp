@@ -6,7 +6,7 @@
 #include "recorder/avi/CAviRenderer.h"
 #include "recorder/playback/CDbtPlayer.h"
 #include "recorder/preview/PreviewStage.h"
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include "platform/DrawPicture.h"
 
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "recorder/CDbtReader.h"
 #include "recorder/ChannelSupervision.h"
 #include "recorder/PlatformStreamSocket.h"
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include <recordertest/StreamingCamera.h>
 #include <recordertest/TempDir.h>
 #include "LiveBenchSupport.h"

@@ -1,8 +1,8 @@
 #include "recorder/ChannelWindowModel.h"
 #include "recorder/CFramePool.h"
 #include "recorder/LiveMessages.h"
-#include "JpegFixtures.h"
-#include "JpegStreams.h"
+#include <jpegtest/JpegFixtures.h>
+#include <jpegtest/JpegStreams.h>
 #include <recordertest/PipelineFakes.h>
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/preview/CPreviewWnd.h"
 #include <recordertest/FakeCamera.h>
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include <recordertest/StreamFixtures.h>
 #include <recordertest/TempDir.h>
 

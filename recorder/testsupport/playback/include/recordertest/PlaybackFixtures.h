@@ -3,7 +3,7 @@
 // test sets.
 #include "recorder/CFramePool.h"
 #include "recorder/preview/PreviewStage.h"
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include "recorder/jpeg/CInputStream.h"
 
 namespace jpegtest {
