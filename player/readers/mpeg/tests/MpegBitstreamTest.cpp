@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MpegBitCursor.h"
-#include "MpegBitstream.h"
+#include "mpeg/MpegBitstream.h"
 #include "MpegHeaderParser.h"
 #include "MpegVlc.h"
 #include "MpegTestSupport.h"

@@ -13,7 +13,7 @@
 #include "MpegIdct.h"
 #include "MpegColour.h"
 #include "MpegRgbOutput.h"
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 namespace {
 

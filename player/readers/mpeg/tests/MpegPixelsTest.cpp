@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "MpegPixels.h"
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 namespace {
 

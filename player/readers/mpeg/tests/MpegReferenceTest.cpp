@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "MpegBlockDecoder.h"
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 #include "MpegTestSupport.h"
 
 namespace {

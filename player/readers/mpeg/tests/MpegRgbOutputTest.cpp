@@ -5,7 +5,7 @@
 #include <random>
 
 #include "MpegRgbOutput.h"
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "MpegTestSupport.h"
 
 namespace {

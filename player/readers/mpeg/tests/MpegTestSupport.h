@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "MpegDecoder.h"
-#include "MpegDecoderHost.h"
-#include "MpegInputs.h"
-#include "MpegStreamDriver.h"
+#include "mpeg/MpegDecoder.h"
+#include "mpeg/MpegDecoderHost.h"
+#include "mpeg/MpegInputs.h"
+#include "mpeg/MpegStreamDriver.h"
 #include <testsupport/TempDir.h>
 
 namespace mpeg_test {

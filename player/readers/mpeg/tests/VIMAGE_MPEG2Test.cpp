@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MpegDecoder.h"
+#include "mpeg/MpegDecoder.h"
 #include "MpegRecordingFixture.h"
 #include "MpegTestSupport.h"
 #include "readers/ChannelFrameBuffers.h"

@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "MpegBitCursor.h"
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "MpegVlc.h"
 #include "platform/Diagnostics.h"
 

@@ -5,7 +5,7 @@
 
 #include "MpegMotionVectors.h"
 #include "MpegPixels.h"
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "platform/Diagnostics.h"
 
 namespace mpeg {

@@ -2,7 +2,7 @@
 // Motion vector decoding (ISO/IEC 13818-2 7.6.3) and the dual-prime vectors (7.6.3.6). The
 // decoding is inline, so that a macroblock's register cursor stays in registers through it.
 #include "MpegBitCursor.h"
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 #include "MpegVlc.h"
 
 namespace mpeg {

@@ -3,7 +3,7 @@
 // of the frame stores, the choice of the frame to show (reordering) and its output.
 #include <cstdint>
 
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 
 namespace mpeg {
 

@@ -3,7 +3,7 @@
 // source makes, without its skipping and seeking.
 #include <functional>
 
-#include "MpegDecoder.h"
+#include "mpeg/MpegDecoder.h"
 
 namespace mpeg {
 

@@ -1,5 +1,5 @@
 // Read buffer and bit window of the MPEG decoder.
-#include "MpegBitstream.h"
+#include "mpeg/MpegBitstream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Motion-compensated prediction (ISO/IEC 13818-2 7.6.4 to 7.6.7): frame, field, 16x8 and dual
 // prime, written into the frame being decoded before the residual is added.
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 #include "MpegPixels.h"
 
 namespace mpeg {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "MpegBitstream.h"
-#include "MpegDecoderHost.h"
+#include "mpeg/MpegBitstream.h"
+#include "mpeg/MpegDecoderHost.h"
 
 namespace mpeg {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "MpegDecoderHost.h"
+#include "mpeg/MpegDecoderHost.h"
 
 namespace mpeg {
 

@@ -12,7 +12,7 @@
 
 #include "readers/CVImageData.h"
 
-#include "MpegAnchorScanner.h"
+#include "mpeg/MpegAnchorScanner.h"
 
 namespace mpeg {
 class MpegDecoder;

@@ -1,7 +1,7 @@
 // The system layer of pack streams (ISO/IEC 11172-1 and 13818-1), reduced to pulling the
 // payload of video stream 0xE0 out of its packets.
-#include "MpegBitstream.h"
-#include "MpegTables.h"
+#include "mpeg/MpegBitstream.h"
+#include "mpeg/MpegTables.h"
 
 namespace mpeg {
 

@@ -1,7 +1,7 @@
 // Code tables of ISO/IEC 13818-2 Annex B (which include those of ISO/IEC 11172-2), the scan
 // orders of 7.3, the default intra matrix of 6.3.11 and the non-linear quantiser scale of
 // Table 7-6. Bit strings are written as the standard prints them.
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "MpegVlc.h"
 
 namespace mpeg {

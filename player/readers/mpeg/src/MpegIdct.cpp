@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "MpegPixels.h"
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 namespace mpeg {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "platform/Diagnostics.h"
 
 namespace mpeg {

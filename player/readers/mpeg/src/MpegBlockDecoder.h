@@ -2,7 +2,7 @@
 // Block decoding: DC and AC coefficients, inverse scan and inverse quantisation (ISO/IEC
 // 13818-2 7.2 to 7.4, ISO/IEC 11172-2 2.4.4). Faults set FaultFlag and end the block.
 #include "MpegBitCursor.h"
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 
 namespace mpeg {
 

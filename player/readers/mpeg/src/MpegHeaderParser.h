@@ -1,6 +1,6 @@
 #pragma once
 // Start codes and the header parsers of ISO/IEC 13818-2 6.2.2 and 6.2.3 (and 11172-2).
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 
 namespace mpeg {
 

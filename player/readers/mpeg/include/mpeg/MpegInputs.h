@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "MpegDecoderHost.h"
+#include "mpeg/MpegDecoderHost.h"
 
 namespace mpeg {
 

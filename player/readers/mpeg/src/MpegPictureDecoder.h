@@ -3,7 +3,7 @@
 // reconstruction of their blocks.
 #include <cstdint>
 
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 #include "MpegIdct.h"
 
 namespace mpeg {

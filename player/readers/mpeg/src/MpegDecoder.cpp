@@ -1,5 +1,5 @@
 // The decoder driver: sequence set-up, DecodePicture, frame reordering and WriteFrame.
-#include "MpegDecoder.h"
+#include "mpeg/MpegDecoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "MpegHeaderParser.h"
 #include "MpegPictureDecoder.h"
 #include "MpegRgbOutput.h"
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "platform/Diagnostics.h"
 
 namespace mpeg {

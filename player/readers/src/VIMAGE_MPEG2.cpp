@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "MpegAnchorScanner.h"
-#include "MpegDecoder.h"
-#include "MpegTables.h"
-#include "MpegStreamDriver.h"
+#include "mpeg/MpegAnchorScanner.h"
+#include "mpeg/MpegDecoder.h"
+#include "mpeg/MpegTables.h"
+#include "mpeg/MpegStreamDriver.h"
 #include "RecordingFile.h"
 #include "readers/ChannelFrameBuffers.h"
 #include "readers/CompareDateTime.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "MpegBitstream.h"
+#include "mpeg/MpegBitstream.h"
 
 namespace mpeg {
 

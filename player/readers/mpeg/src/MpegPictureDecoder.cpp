@@ -16,7 +16,7 @@
 #include "MpegMotionVectors.h"
 #include "MpegPixels.h"
 #include "MpegPrediction.h"
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 #include "MpegVlc.h"
 #include "platform/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 #include <platform/SimdSwitch.h>
 

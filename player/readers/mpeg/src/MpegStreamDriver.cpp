@@ -1,8 +1,8 @@
 // Decoding a stream from its start to its end.
-#include "MpegStreamDriver.h"
+#include "mpeg/MpegStreamDriver.h"
 
 #include "MpegHeaderParser.h"
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 
 namespace mpeg {
 

@@ -1,10 +1,10 @@
 // Backward search for I pictures by their start codes.
-#include "MpegAnchorScanner.h"
+#include "mpeg/MpegAnchorScanner.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "MpegTables.h"
+#include "mpeg/MpegTables.h"
 
 namespace mpeg {
 

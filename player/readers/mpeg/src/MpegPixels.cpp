@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 namespace mpeg {
 namespace {

@@ -2,7 +2,7 @@
 // StoreRgbFrame: one field (or the even lines of a progressive frame) into the ChannelFrameBuffers
 // slot of the host's Channel, after the host read the picture's VBI time stamp. StoreRgbFields:
 // both fields of an interlaced frame.
-#include "MpegDecoderState.h"
+#include "mpeg/MpegDecoderState.h"
 
 namespace mpeg {
 

@@ -1,6 +1,6 @@
 #include "MpegColour.h"
 
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 #include <algorithm>
 #include <array>
