@@ -12,9 +12,10 @@
 
 #include "readers/CVImageData.h"
 
-#include "mpeg/MpegAnchorScanner.h"
+#include "mpeg/MpegAnchor.h"
 
 namespace mpeg {
+class MpegAnchorScanner;
 class MpegDecoder;
 }
 class RecordingFile;
