@@ -58,6 +58,7 @@ if(SUITE_TESTS)
     installer_fake_server:tools/installer/include
     readers_fixtures:tools/readers/include
     test_support:tests/support/include
+    mpeg_test_support:player/readers/mpeg/testsupport/include
   )
     string(REPLACE ":" ";" parts ${entry})
     suite_check_headers(${parts})

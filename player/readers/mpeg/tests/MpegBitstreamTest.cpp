@@ -8,7 +8,7 @@
 #include "mpeg/MpegBitstream.h"
 #include "MpegHeaderParser.h"
 #include "MpegVlc.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

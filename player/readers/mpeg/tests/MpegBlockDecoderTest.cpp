@@ -13,7 +13,7 @@
 #include "mpeg/MpegDecoderState.h"
 #include "mpeg/MpegInputs.h"
 #include "mpeg/MpegTables.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "MpegBlockDecoder.h"
 #include "mpeg/MpegSimd.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

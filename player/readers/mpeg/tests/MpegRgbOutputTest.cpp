@@ -6,7 +6,7 @@
 
 #include "MpegRgbOutput.h"
 #include "mpeg/MpegTables.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

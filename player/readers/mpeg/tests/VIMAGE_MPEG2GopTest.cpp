@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MpegRecordingFixture.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegRecordingFixture.h"
+#include "mpegtest/MpegTestSupport.h"
 #include "readers/ChannelFrameBuffers.h"
 #include "readers/VIMAGE_MPEG2.h"
 

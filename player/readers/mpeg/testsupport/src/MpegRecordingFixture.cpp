@@ -1,4 +1,4 @@
-#include "MpegRecordingFixture.h"
+#include "mpegtest/MpegRecordingFixture.h"
 
 #include <cstdio>
 #include <cstdlib>

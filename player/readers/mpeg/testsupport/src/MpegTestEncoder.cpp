@@ -1,6 +1,6 @@
 // The test encoder's syntax, written from ISO/IEC 13818-2 6.2 with its own code tables (so that
 // a fault in the decoder's tables cannot hide in both).
-#include "MpegTestEncoder.h"
+#include "mpegtest/MpegTestEncoder.h"
 
 #include <array>
 #include <cstdlib>

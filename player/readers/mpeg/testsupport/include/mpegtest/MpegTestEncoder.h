@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace mpeg_test {
 
