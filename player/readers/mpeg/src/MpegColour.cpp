@@ -261,9 +261,4 @@ RowConverters SelectRowConverters() {
     return {ConvertRowScalar, ConvertFullRowScalar};
 }
 
-void ConvertRow(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase, int width,
-                std::uint8_t* bgr) {
-    SelectRowConverters().half(y, cb, cr, phase, width, bgr);
-}
-
 }  // namespace mpeg

@@ -35,8 +35,4 @@ struct RowConverters {
 };
 RowConverters SelectRowConverters();
 
-// One half-width chroma row through the selected converter.
-void ConvertRow(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase, int width,
-                std::uint8_t* bgr);
-
 }  // namespace mpeg

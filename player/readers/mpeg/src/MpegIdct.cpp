@@ -73,13 +73,6 @@ void Column(int* c, std::int16_t* out) {
 
 }  // namespace
 
-void FastIdct(std::int16_t* block) {
-    if (UseSse2())
-        FastIdctSse2(block);
-    else
-        FastIdctScalar(block);
-}
-
 void FastIdctScalar(std::int16_t* block) {
     // The row results stay in 32 bits, so the column stage sees them unwrapped.
     int work[64];

@@ -15,9 +15,7 @@ inline constexpr int W7 = 565;
 }  // namespace idct_weights
 
 // In place: rows, then columns; results limited to -256..255. Coefficients are in -2048..2047
-// (as the block decoders saturate them). Runs FastIdctSse2 unless ForceScalar is set.
-void FastIdct(std::int16_t* block);
-// The scalar transform, which defines the results.
+// (as the block decoders saturate them). The scalar transform, which defines the results.
 void FastIdctScalar(std::int16_t* block);
 // The same transform in SSE2 (MpegIdctSse2.cpp), bit for bit; blocks whose row results leave
 // 16 bits go to FastIdctScalar.

@@ -15,10 +15,9 @@ struct PredictionKind {
 };
 
 // Eight rows of eight transformed values (-256..255): an intra block is stored + 128, a
-// non-intra block added to the prediction; both saturated to 0..255. Reconstruction runs them
-// fused with the transform (the IdctAddBlock routines).
+// non-intra block added to the prediction; both saturated to 0..255. Reconstruction runs it
+// fused with the transform (the IdctAddBlock routines, whose vector versions add in place).
 void AddBlockPixelsScalar(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
-void AddBlockPixelsSse2(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
 
 // `rows` rows of one prediction kind and width: (a + b + 1) >> 1 for one half step,
 // (a + b + c + d + 2) >> 2 for two; the source holds the extra column and row a half step reads.

@@ -74,17 +74,6 @@ constexpr PredictRowsTable MakeTable() {
 
 }  // namespace
 
-void AddBlockPixelsSse2(const std::int16_t* bp, std::uint8_t* rfp, int stride, bool addToPrediction) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i offset = _mm_set1_epi16(128);
-    for (int i = 0; i < 8; ++i, rfp += stride, bp += 8) {
-        const __m128i residual = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bp));
-        // Block values are FastIdct's -256..255, so the 16-bit sums cannot wrap.
-        const __m128i base = addToPrediction ? _mm_unpacklo_epi8(Load<8>(rfp), zero) : offset;
-        Store<8>(rfp, _mm_packus_epi16(_mm_add_epi16(residual, base), zero));
-    }
-}
-
 const PredictRowsTable& PredictRowsSse2() {
     static constexpr PredictRowsTable kTable = MakeTable();
     return kTable;
@@ -95,10 +84,6 @@ const PredictRowsTable& PredictRowsSse2() {
 #else
 
 namespace mpeg {
-
-void AddBlockPixelsSse2(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
-    AddBlockPixelsScalar(block, dst, stride, addToPrediction);
-}
 
 const PredictRowsTable& PredictRowsSse2() { return PredictRowsScalar(); }
 
