@@ -7,6 +7,8 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+
+#include <platform/SimdTarget.h>
 #endif
 
 namespace mpeg {
@@ -39,9 +41,6 @@ void ConvertFullRowScalar(const std::uint8_t* y, const std::uint8_t* cb, const s
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
-
-#define MPEG_SSSE3 __attribute__((target("ssse3")))
-#define MPEG_AVX2 __attribute__((target("avx2")))
 
 // Byte p of output chunk k (16 of 48 interleaved B, G, R bytes) comes from pixel (16k + p) / 3 of
 // channel (16k + p) % 3; -128 leaves the byte to the other channels. The pattern is repeated for
@@ -76,7 +75,7 @@ struct Bgr256 {
     __m256i b, g, r;
 };
 
-MPEG_SSSE3 inline Terms128 Terms(__m128i cb, __m128i cr) {
+SIMD_TARGET_SSSE3 inline Terms128 Terms(__m128i cb, __m128i cr) {
     const __m128i u = _mm_sub_epi16(cb, _mm_set1_epi16(128));
     const __m128i v = _mm_sub_epi16(cr, _mm_set1_epi16(128));
     const __m128i sixteen = _mm_set1_epi16(16);
@@ -90,7 +89,7 @@ MPEG_SSSE3 inline Terms128 Terms(__m128i cb, __m128i cr) {
     return {bu, gc, rv};
 }
 
-MPEG_AVX2 inline Terms256 Terms(__m256i cb, __m256i cr) {
+SIMD_TARGET_AVX2 inline Terms256 Terms(__m256i cb, __m256i cr) {
     const __m256i u = _mm256_sub_epi16(cb, _mm256_set1_epi16(128));
     const __m256i v = _mm256_sub_epi16(cr, _mm256_set1_epi16(128));
     const __m256i sixteen = _mm256_set1_epi16(16);
@@ -105,13 +104,13 @@ MPEG_AVX2 inline Terms256 Terms(__m256i cb, __m256i cr) {
 }
 
 // Luma words lo and hi plus their chroma terms, clamped to bytes by packus.
-MPEG_SSSE3 inline Bgr128 Channels(__m128i lo, __m128i hi, const Terms128& tLo, const Terms128& tHi) {
+SIMD_TARGET_SSSE3 inline Bgr128 Channels(__m128i lo, __m128i hi, const Terms128& tLo, const Terms128& tHi) {
     return {_mm_packus_epi16(_mm_add_epi16(lo, tLo.bu), _mm_add_epi16(hi, tHi.bu)),
             _mm_packus_epi16(_mm_add_epi16(lo, tLo.gc), _mm_add_epi16(hi, tHi.gc)),
             _mm_packus_epi16(_mm_add_epi16(lo, tLo.rv), _mm_add_epi16(hi, tHi.rv))};
 }
 
-MPEG_AVX2 inline Bgr256 Channels(__m256i lo, __m256i hi, const Terms256& tLo, const Terms256& tHi) {
+SIMD_TARGET_AVX2 inline Bgr256 Channels(__m256i lo, __m256i hi, const Terms256& tLo, const Terms256& tHi) {
     return {_mm256_packus_epi16(_mm256_add_epi16(lo, tLo.bu), _mm256_add_epi16(hi, tHi.bu)),
             _mm256_packus_epi16(_mm256_add_epi16(lo, tLo.gc), _mm256_add_epi16(hi, tHi.gc)),
             _mm256_packus_epi16(_mm256_add_epi16(lo, tLo.rv), _mm256_add_epi16(hi, tHi.rv))};
@@ -125,18 +124,18 @@ struct Doubled256 {
     Terms256 lo, hi;
 };
 
-MPEG_SSSE3 inline Doubled128 Double(const Terms128& t) {
+SIMD_TARGET_SSSE3 inline Doubled128 Double(const Terms128& t) {
     return {{_mm_unpacklo_epi16(t.bu, t.bu), _mm_unpacklo_epi16(t.gc, t.gc), _mm_unpacklo_epi16(t.rv, t.rv)},
             {_mm_unpackhi_epi16(t.bu, t.bu), _mm_unpackhi_epi16(t.gc, t.gc), _mm_unpackhi_epi16(t.rv, t.rv)}};
 }
 
-MPEG_AVX2 inline Doubled256 Double(const Terms256& t) {
+SIMD_TARGET_AVX2 inline Doubled256 Double(const Terms256& t) {
     return {{_mm256_unpacklo_epi16(t.bu, t.bu), _mm256_unpacklo_epi16(t.gc, t.gc), _mm256_unpacklo_epi16(t.rv, t.rv)},
             {_mm256_unpackhi_epi16(t.bu, t.bu), _mm256_unpackhi_epi16(t.gc, t.gc), _mm256_unpackhi_epi16(t.rv, t.rv)}};
 }
 
 // 16 pixels' B, G and R bytes as 48 interleaved bytes.
-MPEG_SSSE3 inline void Store16(const Bgr128& c, std::uint8_t* out) {
+SIMD_TARGET_SSSE3 inline void Store16(const Bgr128& c, std::uint8_t* out) {
     for (int chunk = 0; chunk < 3; ++chunk) {
         const auto* m = reinterpret_cast<const __m128i*>(kInterleave[std::size_t(3 * chunk)].data());
         __m128i bytes = _mm_shuffle_epi8(c.b, _mm_load_si128(m));
@@ -147,7 +146,7 @@ MPEG_SSSE3 inline void Store16(const Bgr128& c, std::uint8_t* out) {
 }
 
 // 32 pixels, lane 0 holding pixels 0-15 and lane 1 pixels 16-31 of each channel, as 96 bytes.
-MPEG_AVX2 inline void Store32(const Bgr256& c, std::uint8_t* out) {
+SIMD_TARGET_AVX2 inline void Store32(const Bgr256& c, std::uint8_t* out) {
     __m256i chunks[3];
     for (int chunk = 0; chunk < 3; ++chunk) {
         const auto* m = reinterpret_cast<const __m256i*>(kInterleave[std::size_t(3 * chunk)].data());
@@ -161,19 +160,19 @@ MPEG_AVX2 inline void Store32(const Bgr256& c, std::uint8_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), _mm256_permute2x128_si256(chunks[1], chunks[2], 0x31));
 }
 
-MPEG_SSSE3 inline __m128i Load8(const std::uint8_t* p) {
+SIMD_TARGET_SSSE3 inline __m128i Load8(const std::uint8_t* p) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
-MPEG_SSSE3 inline __m128i Load16(const std::uint8_t* p) {
+SIMD_TARGET_SSSE3 inline __m128i Load16(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-MPEG_AVX2 inline __m256i Load32(const std::uint8_t* p) {
+SIMD_TARGET_AVX2 inline __m256i Load32(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 }  // namespace
 
-MPEG_SSSE3 void ConvertRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase,
+SIMD_TARGET_SSSE3 void ConvertRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase,
                                 int width, std::uint8_t* bgr) {
     int j = 0;
     if (phase == 0) {
@@ -189,7 +188,7 @@ MPEG_SSSE3 void ConvertRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, c
     ConvertRowScalar(y + j, cb + j / 2, cr + j / 2, phase, width - j, bgr + 3 * j);
 }
 
-MPEG_SSSE3 void ConvertFullRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
+SIMD_TARGET_SSSE3 void ConvertFullRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
                                     std::uint8_t* bgr) {
     const __m128i zero = _mm_setzero_si128();
     int j = 0;
@@ -204,7 +203,7 @@ MPEG_SSSE3 void ConvertFullRowSsse3(const std::uint8_t* y, const std::uint8_t* c
     ConvertFullRowScalar(y + j, cb + j, cr + j, width - j, bgr + 3 * j);
 }
 
-MPEG_AVX2 void ConvertRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase,
+SIMD_TARGET_AVX2 void ConvertRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase,
                               int width, std::uint8_t* bgr) {
     int j = 0;
     if (phase == 0) {
@@ -222,7 +221,7 @@ MPEG_AVX2 void ConvertRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, con
     ConvertRowSsse3(y + j, cb + j / 2, cr + j / 2, phase, width - j, bgr + 3 * j);
 }
 
-MPEG_AVX2 void ConvertFullRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
+SIMD_TARGET_AVX2 void ConvertFullRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
                                   std::uint8_t* bgr) {
     const __m256i zero = _mm256_setzero_si256();
     int j = 0;

@@ -8,16 +8,16 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 
-#include "MpegIdctSimd.h"
+#include <platform/SimdTarget.h>
 
-#define MPEG_AVX2 __attribute__((target("avx2")))
+#include "MpegIdctSimd.h"
 
 namespace mpeg {
 namespace {
 
 using namespace idct_weights;
 
-MPEG_AVX2 inline __m256i Pair(int first, int second) {
+SIMD_TARGET_AVX2 inline __m256i Pair(int first, int second) {
     return _mm256_set1_epi32(
         static_cast<int>((static_cast<unsigned>(second) << 16) | (static_cast<unsigned>(first) & 0xFFFFu)));
 }
@@ -25,7 +25,7 @@ MPEG_AVX2 inline __m256i Pair(int first, int second) {
 // (181 x value + 128) >> 8 without leaving 32 bits: 181 x high + ((181 x low + 128) >> 8) for
 // value = 256 x high + low (low 0..255) is the same floor, and neither product leaves 32 bits
 // (high is within 24 bits), so vpmulld forms both exactly.
-MPEG_AVX2 inline __m256i Rotate(__m256i value) {
+SIMD_TARGET_AVX2 inline __m256i Rotate(__m256i value) {
     const __m256i k181 = _mm256_set1_epi32(181);
     const __m256i high = _mm256_srai_epi32(value, 8);
     const __m256i low = _mm256_and_si256(value, _mm256_set1_epi32(255));
@@ -34,7 +34,7 @@ MPEG_AVX2 inline __m256i Rotate(__m256i value) {
 }
 
 template <int Round, int Shift>
-MPEG_AVX2 inline __m256i Descale(__m256i v) {
+SIMD_TARGET_AVX2 inline __m256i Descale(__m256i v) {
     if constexpr (Shift == 0)
         return v;
     else
@@ -50,7 +50,7 @@ struct StageInput {
 // From four vectors each holding one lane's eight inputs in its low half and the lane four
 // further in its high half (lanes r and r + 4 in q[r]): each half reordered to the four pairs,
 // then the pairs of all eight lanes gathered (a 4 x 4 transpose of 32-bit pairs in each half).
-MPEG_AVX2 inline StageInput GatherPairs(const __m256i q[4]) {
+SIMD_TARGET_AVX2 inline StageInput GatherPairs(const __m256i q[4]) {
     const __m256i order = _mm256_setr_epi8(0, 1, 8, 9, 4, 5, 12, 13, 2, 3, 14, 15, 6, 7, 10, 11,
                                            0, 1, 8, 9, 4, 5, 12, 13, 2, 3, 14, 15, 6, 7, 10, 11);
     const __m256i p0 = _mm256_shuffle_epi8(q[0], order);
@@ -68,7 +68,7 @@ MPEG_AVX2 inline StageInput GatherPairs(const __m256i q[4]) {
 // One stage on eight lanes. EvenWeight and Bias form the even part, Round / Shift descale the
 // products, FinalShift the sums: out[k] gets result k of each lane.
 template <int EvenWeight, int Bias, int Round, int Shift, int FinalShift>
-MPEG_AVX2 inline void Stage(const StageInput& in, __m256i out[8]) {
+SIMD_TARGET_AVX2 inline void Stage(const StageInput& in, __m256i out[8]) {
     const __m256i x04 = in.x04;
     const __m256i x26 = in.x26;
     const __m256i x17 = in.x17;
@@ -103,14 +103,14 @@ MPEG_AVX2 inline void Stage(const StageInput& in, __m256i out[8]) {
 
 // Lanes k and k + 1 of two stage outputs as 16-bit values, saturating (results checked or
 // clipped first): the eight of a in the low half, those of b in the high half.
-MPEG_AVX2 inline __m256i PackPair(__m256i a, __m256i b) {
+SIMD_TARGET_AVX2 inline __m256i PackPair(__m256i a, __m256i b) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
 }
 
 // The whole transform of the coefficient rows (q[r]: rows r and r + 4) into result rows of
 // -256..255 in pairs (pairs[p]: rows 2p and 2p + 1); false when the row results leave 16 bits
 // (only extreme coefficients do that), which FastIdctScalar keeps in 32.
-MPEG_AVX2 inline bool Transform(__m256i q[4], __m256i pairs[4]) {
+SIMD_TARGET_AVX2 inline bool Transform(__m256i q[4], __m256i pairs[4]) {
     __m256i out[8];
     Stage<2048, 128, 0, 0, 8>(GatherPairs(q), out);  // out[k]: result k of rows 0..7
     __m256i outside = _mm256_setzero_si256();
@@ -128,7 +128,7 @@ MPEG_AVX2 inline bool Transform(__m256i q[4], __m256i pairs[4]) {
 
 // A block holding only coefficients 0 and 63 (see idct_simd::FirstAndLastTable), in pairs of
 // rows; false when the last one is not -1, 0 or 1 or dc + 4 leaves the 16-bit sums' range.
-MPEG_AVX2 inline bool FirstAndLastTransform(int dc, int last, __m256i pairs[4]) {
+SIMD_TARGET_AVX2 inline bool FirstAndLastTransform(int dc, int last, __m256i pairs[4]) {
     if (dc < -4096 || dc > 4095 || last < -1 || last > 1) return false;
     const __m256i base = _mm256_set1_epi16(static_cast<std::int16_t>(dc + 4));
     const __m256i lowest = _mm256_set1_epi16(-256);
@@ -146,7 +146,7 @@ MPEG_AVX2 inline bool FirstAndLastTransform(int dc, int last, __m256i pairs[4]) 
 
 // IdctAddBlockScalar with AVX2: the dense blocks' transform above, a block of only its first
 // and last coefficients by the table, two rows per vector in and out.
-MPEG_AVX2 [[gnu::always_inline]] static inline void IdctAddOne(std::int16_t* block, std::uint8_t* dst, int stride,
+SIMD_TARGET_AVX2 [[gnu::always_inline]] static inline void IdctAddOne(std::int16_t* block, std::uint8_t* dst, int stride,
                                                        bool addToPrediction) {
     __m256i q[4];
     for (int r = 0; r < 4; ++r)
@@ -186,11 +186,11 @@ MPEG_AVX2 [[gnu::always_inline]] static inline void IdctAddOne(std::int16_t* blo
     for (int p = 0; p < 4; ++p) _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + 16 * p), zero);
 }
 
-MPEG_AVX2 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
+SIMD_TARGET_AVX2 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
     IdctAddOne(block, dst, stride, addToPrediction);
 }
 
-MPEG_AVX2 void IdctAddBlocksAvx2(std::int16_t (*blocks)[64], unsigned coded, std::uint8_t* const dst[12],
+SIMD_TARGET_AVX2 void IdctAddBlocksAvx2(std::int16_t (*blocks)[64], unsigned coded, std::uint8_t* const dst[12],
                                  const int stride[12], bool addToPrediction) {
     for (; coded != 0; coded &= coded - 1) {
         const int comp = __builtin_ctz(coded);

@@ -7,25 +7,25 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 
-#define MPEG_AVX2 __attribute__((target("avx2")))
+#include <platform/SimdTarget.h>
 
 namespace mpeg {
 namespace {
 
 // Rows first and second (16 samples each) in one vector, and back: the same bytes as two
 // 16-byte loads and stores.
-MPEG_AVX2 inline __m256i LoadPair(const std::uint8_t* first, const std::uint8_t* second) {
+SIMD_TARGET_AVX2 inline __m256i LoadPair(const std::uint8_t* first, const std::uint8_t* second) {
     return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(second), reinterpret_cast<const __m128i*>(first));
 }
 
-MPEG_AVX2 inline void StorePair(std::uint8_t* first, std::uint8_t* second, __m256i v) {
+SIMD_TARGET_AVX2 inline void StorePair(std::uint8_t* first, std::uint8_t* second, __m256i v) {
     _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(second), reinterpret_cast<__m128i*>(first), v);
 }
 
 // (a + b + c + d + 2) >> 2 in bytes: the mean of the two rounded pair means, less one where
 // both pair means rounded up past the exact value (a pair sum was odd and the two means differ
 // in parity).
-MPEG_AVX2 inline __m256i Mean4(__m256i a, __m256i b, __m256i c, __m256i d) {
+SIMD_TARGET_AVX2 inline __m256i Mean4(__m256i a, __m256i b, __m256i c, __m256i d) {
     const __m256i ab = _mm256_avg_epu8(a, b);
     const __m256i cd = _mm256_avg_epu8(c, d);
     const __m256i odd = _mm256_or_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
@@ -34,7 +34,7 @@ MPEG_AVX2 inline __m256i Mean4(__m256i a, __m256i b, __m256i c, __m256i d) {
 }
 
 template <bool AVG>
-MPEG_AVX2 void PredictRows16(const std::uint8_t* s, int ss, std::uint8_t* d, int ds, int h) {
+SIMD_TARGET_AVX2 void PredictRows16(const std::uint8_t* s, int ss, std::uint8_t* d, int ds, int h) {
     for (int j = 0; j + 1 < h; j += 2, s += 2 * ss, d += 2 * ds) {
         __m256i v = Mean4(LoadPair(s, s + ss), LoadPair(s + 1, s + ss + 1), LoadPair(s + ss, s + 2 * ss),
                           LoadPair(s + ss + 1, s + 2 * ss + 1));
