@@ -8,6 +8,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#include <platform/BgrInterleaveMasks.h>
 #include <platform/SimdTarget.h>
 #endif
 
@@ -109,21 +110,6 @@ void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb) {
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
-// pshufb masks: byte q of 48 interleaved B, G, R bytes comes from pixel q / 3 of channel q % 3;
-// masks[chunk][channel] gathers one channel's bytes of output bytes 16 x chunk to 16 x chunk + 15.
-struct InterleaveMasks {
-    alignas(16) int8_t bytes[3][3][16]{};
-    constexpr InterleaveMasks() {
-        for (int chunk = 0; chunk < 3; ++chunk)
-            for (int channel = 0; channel < 3; ++channel)
-                for (int p = 0; p < 16; ++p) {
-                    const int q = 16 * chunk + p;
-                    bytes[chunk][channel][p] = q % 3 == channel ? int8_t(q / 3) : int8_t(-128);
-                }
-    }
-};
-constexpr InterleaveMasks Interleave;
-
 // B, G and R words of eight pixels from eight U Y V Y pixels' Y bytes and their chroma row's
 // U Y V Y bytes: the scalar steps with word instructions (pmulhw is P, adds the saturation).
 struct Bgr8 {
@@ -144,7 +130,7 @@ SIMD_TARGET_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels)
 }
 
 SIMD_TARGET_SSSE3 inline __m128i mask(int chunk, int channel) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(Interleave.bytes[chunk][channel]));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(platform::kBgrInterleave.bytes[chunk][channel]));
 }
 
 // Sixteen pixels: 32 U Y V Y bytes (and their chroma row's) to 48 B, G, R bytes.
