@@ -36,7 +36,7 @@ if(SUITE_TESTS)
     platform_portable:platform/qt/portable/include
     zunder_static:decoder611/include
     player_readers:player/readers/include
-    player_readers_mpeg:player/readers/mpeg/include
+    mpeg_decoder:player/readers/mpeg/include
     player_core:player/core/include
     player_test_support:player/testsupport/include
     player_skin:player/skin/include
@@ -69,6 +69,7 @@ if(SUITE_TESTS)
     installer_test_support:installer/testsupport/include
     installer_view_test_support:installer/testsupport/shell/include
     recorder_playback_fixtures:recorder/testsupport/playback/include
+    mpeg_test_support:player/readers/mpeg/testsupport/include
   )
     string(REPLACE ":" ";" parts ${entry})
     suite_check_headers(${parts})
