@@ -5,7 +5,8 @@
 #include "JpegInternal.h"
 
 // Only the kernels and this file's own code inside: headers shared with other files come first.
-#include "Avx2RegionBegin.h"
+#include "platform/SimdTarget.h"
+SIMD_TARGET_BEGIN("avx2")
 
 #include "IdctReducedKernels.h"
 
@@ -60,4 +61,4 @@ ReducedIdctPair IdctReducedAvx2PairFor(int rowReduction, int columnReduction, bo
     return (sparse ? ByRows<true> : ByRows<false>)[rowReduction & 3][columnReduction & 3];
 }
 
-#include "Avx2RegionEnd.h"
+SIMD_TARGET_END

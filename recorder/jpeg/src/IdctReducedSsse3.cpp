@@ -2,50 +2,49 @@
 #include <immintrin.h>
 
 #include "JpegInternal.h"
+#include "platform/SimdTarget.h"
 
-#define JPEG_SSSE3 __attribute__((target("ssse3")))
 
 namespace {
 
 struct Ssse3Ops {
     using V = __m128i;
     static constexpr int Lanes = 1;
-    JPEG_SSSE3 static V Load(const int16_t* a, const int16_t*) { return _mm_loadu_si128(reinterpret_cast<const V*>(a)); }
-    JPEG_SSSE3 static void Store(unsigned char* a, unsigned char*, V v) { _mm_store_si128(reinterpret_cast<V*>(a), v); }
-    JPEG_SSSE3 static V Zero() { return _mm_setzero_si128(); }
-    JPEG_SSSE3 static V Set32(int32_t c) { return _mm_set1_epi32(c); }
-    JPEG_SSSE3 static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9,
+    SIMD_TARGET_SSSE3 static V Load(const int16_t* a, const int16_t*) { return _mm_loadu_si128(reinterpret_cast<const V*>(a)); }
+    SIMD_TARGET_SSSE3 static void Store(unsigned char* a, unsigned char*, V v) { _mm_store_si128(reinterpret_cast<V*>(a), v); }
+    SIMD_TARGET_SSSE3 static V Zero() { return _mm_setzero_si128(); }
+    SIMD_TARGET_SSSE3 static V Set32(int32_t c) { return _mm_set1_epi32(c); }
+    SIMD_TARGET_SSSE3 static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9,
                               char b10, char b11, char b12, char b13, char b14, char b15) {
         return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
     }
-    JPEG_SSSE3 static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
-    JPEG_SSSE3 static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
-    JPEG_SSSE3 static V MulAdd16(V a, V b) { return _mm_madd_epi16(a, b); }
-    JPEG_SSSE3 static V ShiftLeft32(V a, int n) { return _mm_slli_epi32(a, n); }
-    JPEG_SSSE3 static V ShiftRight32(V a, int n) { return _mm_srai_epi32(a, n); }
-    JPEG_SSSE3 static V Pack32(V a, V b) { return _mm_packs_epi32(a, b); }
-    JPEG_SSSE3 static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
-    JPEG_SSSE3 static V Shuffle8(V a, V mask) { return _mm_shuffle_epi8(a, mask); }
-    JPEG_SSSE3 static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
-    JPEG_SSSE3 static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
-    JPEG_SSSE3 static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
-    JPEG_SSSE3 static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
-    JPEG_SSSE3 static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
-    JPEG_SSSE3 static V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
+    SIMD_TARGET_SSSE3 static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+    SIMD_TARGET_SSSE3 static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+    SIMD_TARGET_SSSE3 static V MulAdd16(V a, V b) { return _mm_madd_epi16(a, b); }
+    SIMD_TARGET_SSSE3 static V ShiftLeft32(V a, int n) { return _mm_slli_epi32(a, n); }
+    SIMD_TARGET_SSSE3 static V ShiftRight32(V a, int n) { return _mm_srai_epi32(a, n); }
+    SIMD_TARGET_SSSE3 static V Pack32(V a, V b) { return _mm_packs_epi32(a, b); }
+    SIMD_TARGET_SSSE3 static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
+    SIMD_TARGET_SSSE3 static V Shuffle8(V a, V mask) { return _mm_shuffle_epi8(a, mask); }
+    SIMD_TARGET_SSSE3 static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+    SIMD_TARGET_SSSE3 static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+    SIMD_TARGET_SSSE3 static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+    SIMD_TARGET_SSSE3 static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+    SIMD_TARGET_SSSE3 static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+    SIMD_TARGET_SSSE3 static V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
 };
 
 } // namespace
 
-#pragma GCC push_options
-#pragma GCC target("ssse3")
+SIMD_TARGET_BEGIN("ssse3")
 #include "IdctReducedKernels.h"
-#pragma GCC pop_options
+SIMD_TARGET_END
 
 namespace {
 
 using Kernels = ReducedKernels<Ssse3Ops>;
 
-template <int Rows, int Columns, bool Sparse> JPEG_SSSE3 void One(const int16_t* block, unsigned char* out, int stride) {
+template <int Rows, int Columns, bool Sparse> SIMD_TARGET_SSSE3 void One(const int16_t* block, unsigned char* out, int stride) {
     Kernels::Transform<Rows, Columns, Sparse>(block, nullptr, out, nullptr, stride);
 }
 

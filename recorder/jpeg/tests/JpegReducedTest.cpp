@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include "JpegInternal.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
