@@ -36,7 +36,7 @@ if(SUITE_TESTS)
     platform_portable:platform/qt/portable/include
     zunder_static:decoder611/include
     player_readers:player/readers/include
-    player_readers_mpeg:player/readers/mpeg/include
+    mpeg_decoder:player/readers/mpeg/include
     player_core:player/core/include
     player_skin:player/skin/include
     recorder_core:recorder/core/include
@@ -58,6 +58,7 @@ if(SUITE_TESTS)
     installer_fake_server:tools/installer/include
     readers_fixtures:tools/readers/include
     test_support:tests/support/include
+    mpeg_test_support:player/readers/mpeg/testsupport/include
   )
     string(REPLACE ":" ";" parts ${entry})
     suite_check_headers(${parts})

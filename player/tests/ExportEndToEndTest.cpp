@@ -9,7 +9,7 @@
 #include <platform/JpegWriter.h>
 #include <platform/TimeText.h>
 
-#include "MpegRecordingFixture.h"
+#include "mpegtest/MpegRecordingFixture.h"
 #include "PlayerTestSupport.h"
 #include "RecordingGenerator.h"
 

@@ -13,7 +13,7 @@
 #include <platform/JpegWriter.h>
 #include <player/player_texts.h>
 
-#include "MpegRecordingFixture.h"
+#include "mpegtest/MpegRecordingFixture.h"
 #include "PlayerTestSupport.h"
 #include "RecordingGenerator.h"
 
