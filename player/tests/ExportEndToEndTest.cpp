@@ -10,7 +10,7 @@
 #include <platform/TimeText.h>
 
 #include "mpegtest/MpegRecordingFixture.h"
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "RecordingGenerator.h"
 
 using namespace player;

@@ -14,7 +14,7 @@
 #include <player/player_texts.h>
 
 #include "mpegtest/MpegRecordingFixture.h"
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "RecordingGenerator.h"
 
 using namespace player;
