@@ -45,7 +45,7 @@ public:
         return static_cast<std::uint32_t>(at_.buf >> (64 - N));
     }
     // n <= 32.
-    void FlushBits(int n) {
+    [[gnu::always_inline]] void FlushBits(int n) {
         at_.buf <<= n;
         at_.count -= n;
         Refill();
@@ -58,9 +58,9 @@ public:
     }
     // Bits held in the window (at least kMinimumBits after every flush and refill).
     int Count() const { return at_.count; }
-    std::uint32_t GetBit() { return GetBits(1); }
+    [[gnu::always_inline]] std::uint32_t GetBit() { return GetBits(1); }
     // 1 <= n <= 24.
-    std::uint32_t GetBits(int n) {
+    [[gnu::always_inline]] std::uint32_t GetBits(int n) {
         const std::uint32_t v = static_cast<std::uint32_t>(at_.buf >> (64 - n));
         FlushBits(n);
         return v;
@@ -68,7 +68,7 @@ public:
 
     // Brings the window to at least kMinimumBits again (56 and more away from the end of the
     // read buffer or packet).
-    void Refill() {
+    [[gnu::always_inline]] void Refill() {
         if (at_.next + 8 <= end_) [[likely]] {
             // The bits below count come from the same bytes the next load reads again.
             at_.buf |= LoadBigEndian(bits_.buffer_.data() + at_.next) >> at_.count;
