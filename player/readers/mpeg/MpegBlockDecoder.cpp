@@ -177,7 +177,7 @@ template <bool Intra>
 
 // The longest coefficient code with its sign (the escape's 24 bits follow a refill): a symbol
 // needs no more bits than this in the window.
-constexpr int kLongestCoefficientCode = 17;
+constexpr int kLongestCoefficientCode = kLongestDctCode;
 
 // One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
 // (FaultFlag). The window holds at least kLongestCoefficientCode bits on entry; the symbol's own
@@ -187,10 +187,11 @@ constexpr int kLongestCoefficientCode = 17;
 template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,
-                                               const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
+                                               const VlcEntry* fast, const VlcEntry* longCodes, int& i, int& sum) {
     const VlcEntry* e = &fast[TopBits<kDctFastBits>(bits)];
     if (e->length == 0) [[unlikely]] {
-        e = &table.LookupByClass(bits.Window());
+        // The direct lookup misses only codes after kDctLongZeros zeros.
+        e = &longCodes[TopBits<kLongestDctCode>(bits) & ((1u << kDctLongBits) - 1)];
         if (e->length == 0) {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
@@ -256,7 +257,7 @@ template <bool Intra, bool Saturable, class Bits>
 template <bool Intra, bool Saturable = true, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                     const std::uint16_t* weights, const std::uint8_t* scan,
-                                                    const VlcEntry* fast, const VlcView& table) {
+                                                    const VlcEntry* fast, const VlcEntry* longCodes) {
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -264,19 +265,19 @@ template <bool Intra, bool Saturable = true, class Bits>
         // its sign, where later ones have "11" and "10" ends the block; every other code is the
         // same in both tables. (A table rather than a test of the first bit, which the branch
         // predictor cannot learn.)
-        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstVlc, i, sum))
+        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstLong.data(), i, sum))
             return sum;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
     }
     for (;;) {
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         RefillBits(bits);
     }
     RefillBits(bits);
@@ -316,7 +317,7 @@ template <class Bits>
     const bool tableOne = s.hdr.intra_vlc_format != 0;
     const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
                                                  tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
-                                                 tableOne ? kDctIntraTableOneVlc : kDctNextVlc);
+                                                 tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -324,7 +325,7 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
     const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextVlc);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -341,7 +342,7 @@ template <bool Intra, bool Saturable>
     const std::uint8_t* scan = ScanOf(s);
     const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
     const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
-    const VlcView& table = tableOne ? kDctIntraTableOneVlc : kDctNextVlc;
+    const VlcEntry* longCodes = tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data();
     const int dcShift = 3 - s.hdr.intra_dc_precision;
     for (; coded != 0; coded &= coded - 1) {
         const int comp = std::countr_zero(coded);
@@ -354,9 +355,9 @@ template <bool Intra, bool Saturable>
             if (s.FaultFlag) return false;
             const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
             bp[0] = static_cast<std::int16_t>(dc);
-            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, table);
+            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         } else {
-            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, table);
+            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         }
         if (s.FaultFlag) return false;
         ApplyMismatchControl(bp, sum);

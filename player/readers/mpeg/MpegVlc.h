@@ -243,5 +243,13 @@ inline constexpr int kLargestDctCodeLevel = 40;
 extern const std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast;
 extern const std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast;
 extern const std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast;
+// The codes those miss, by the kDctLongBits bits after their kDctLongZeros leading zeros (the
+// window's top kLongestDctCode bits): one load where the class lookup takes a dozen steps.
+inline constexpr int kDctLongZeros = 6;
+inline constexpr int kLongestDctCode = 17;  // with its sign
+inline constexpr int kDctLongBits = kLongestDctCode - kDctLongZeros;
+extern const std::array<VlcEntry, 1 << kDctLongBits> kDctFirstLong;
+extern const std::array<VlcEntry, 1 << kDctLongBits> kDctNextLong;
+extern const std::array<VlcEntry, 1 << kDctLongBits> kDctIntraTableOneLong;
 
 }  // namespace mpeg

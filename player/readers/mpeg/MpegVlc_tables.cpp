@@ -178,6 +178,29 @@ constexpr bool LevelsAtMost(const Table& table, int largest) {
 static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(kDctOneTable, kLargestDctCodeLevel) &&
               LevelsAtMost(kDctFirstTable, kLargestDctCodeLevel));
 
+// The codes the direct lookup of a DCT table misses all start with kDctLongZeros zeros and
+// end within kLongestDctCode bits, so the kDctLongBits bits after the zeros find them in one
+// step, as the class lookup would.
+template <class Table>
+constexpr bool LongCodesAfterZeros(const Table& table) {
+    const VlcView view = table.View();
+    for (std::uint32_t prefix = 0; prefix < table.fast.size(); ++prefix)
+        if (table.fast[prefix].length == 0 && (prefix >> (kDctFastBits - kDctLongZeros)) != 0) return false;
+    for (int zeros = kDctLongZeros; zeros <= view.maxLeadingZeros; ++zeros)
+        if (zeros + 1 + view.classBits[zeros] > kLongestDctCode) return false;
+    return !view.allZeroCode;
+}
+static_assert(LongCodesAfterZeros(kDctNextTable) && LongCodesAfterZeros(kDctOneTable) &&
+              LongCodesAfterZeros(kDctFirstTable));
+
+template <class Table>
+constexpr std::array<VlcEntry, 1 << kDctLongBits> LongCodes(const Table& table) {
+    std::array<VlcEntry, 1 << kDctLongBits> codes{};
+    for (std::uint32_t index = 0; index < codes.size(); ++index)
+        codes[index] = table.View().LookupByClass(index << (32 - kLongestDctCode));
+    return codes;
+}
+
 }  // namespace
 
 
@@ -195,6 +218,9 @@ const VlcView kDctIntraTableOneVlc = kDctOneTable.View();
 constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast = kDctFirstTable.fast;
 constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast = kDctNextTable.fast;
 constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast = kDctOneTable.fast;
+constexpr std::array<VlcEntry, 1 << kDctLongBits> kDctFirstLong = LongCodes(kDctFirstTable);
+constexpr std::array<VlcEntry, 1 << kDctLongBits> kDctNextLong = LongCodes(kDctNextTable);
+constexpr std::array<VlcEntry, 1 << kDctLongBits> kDctIntraTableOneLong = LongCodes(kDctOneTable);
 
 // 7.3 Figure 7-2 (zig-zag) and 7-3 (alternate): scan position -> raster position.
 const std::array<std::array<std::uint8_t, 64>, 2> kScan{{
