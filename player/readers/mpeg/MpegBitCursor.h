@@ -52,9 +52,15 @@ public:
     }
     // FlushBits without the refill, for a symbol loop that refills once per two symbols: the
     // window then holds at least kMinimumBits - n bits (Count()). n <= 32.
-    void Skip(int n) {
+    [[gnu::always_inline]] void Skip(int n) {
         at_.buf <<= n;
         at_.count -= n;
+    }
+    // GetBits without the refill, for a run of reads that refills once after it. 1 <= n <= 24.
+    [[gnu::always_inline]] std::uint32_t Take(int n) {
+        const std::uint32_t v = static_cast<std::uint32_t>(at_.buf >> (64 - n));
+        Skip(n);
+        return v;
     }
     // Bits held in the window (at least kMinimumBits after every flush and refill).
     int Count() const { return at_.count; }
@@ -132,5 +138,21 @@ private:
     Position at_;
     int end_;
 };
+
+// Reads that serve the stream reader and a cursor alike. The stream reader refills at every
+// flush; the cursor refills where RefillBits asks, so reads adding up to at most kMinimumBits
+// bits may follow one flush or refill, and one RefillBits after them restores the guarantee.
+[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
+[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitCursor& bits, int n) { return bits.Take(n); }
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitstream& bits, int n) { return bits.GetBits(n); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
 
 }  // namespace mpeg

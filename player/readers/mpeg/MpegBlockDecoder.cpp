@@ -38,18 +38,6 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
     bits.ReturnTo(outer);
 }
 
-// The symbol loops' skip and refill: the cursor's own, the stream reader's flush (which refills).
-[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
-[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
-[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
-[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
-[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
-[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
-template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
-template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
-
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());

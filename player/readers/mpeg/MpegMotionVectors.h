@@ -19,7 +19,7 @@ template <class Bits>
         InvalidMotionCode(s);
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);  // the caller refills after the residual
     return e.second;
 }
 
@@ -46,7 +46,9 @@ template <class Bits>
 
 }  // namespace motion_detail
 
-// One vector; full_pel_vector for MPEG-1. Bits is the stream reader or a cursor over it.
+// One vector; full_pel_vector for MPEG-1. Bits is the stream reader or a cursor over it. Each
+// component's code and residual (r_size at most 14: f_code has four bits) are read in one run.
+static_assert(kLongestMotionCode + 14 <= MpegBitCursor::kMinimumBits);
 template <class Bits>
 [[gnu::always_inline]] inline void motion_vector(MpegDecoderState& s, Bits& bits, int* PMV, int dmvector[2],
                                                  int h_r_size, int v_r_size, int dmv, int mvscale,
@@ -59,13 +61,15 @@ template <class Bits>
     }
     int motion_code = Get_motion_code(s, bits);
     if (s.FaultFlag) return;
-    int motion_residual = (h_r_size != 0 && motion_code != 0) ? static_cast<int>(bits.GetBits(h_r_size)) : 0;
+    int motion_residual = (h_r_size != 0 && motion_code != 0) ? static_cast<int>(TakeBits(bits, h_r_size)) : 0;
+    RefillBits(bits);
     decode_motion_vector(&PMV[0], h_r_size, motion_code, motion_residual, full_pel_vector);
     if (dmv) dmvector[0] = Get_dmvector(bits);
 
     motion_code = Get_motion_code(s, bits);
     if (s.FaultFlag) return;
-    motion_residual = (v_r_size != 0 && motion_code != 0) ? static_cast<int>(bits.GetBits(v_r_size)) : 0;
+    motion_residual = (v_r_size != 0 && motion_code != 0) ? static_cast<int>(TakeBits(bits, v_r_size)) : 0;
+    RefillBits(bits);
     if (mvscale) PMV[1] >>= 1;
     decode_motion_vector(&PMV[1], v_r_size, motion_code, motion_residual, full_pel_vector);
     if (mvscale) PMV[1] *= 2;

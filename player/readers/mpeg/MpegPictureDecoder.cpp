@@ -98,7 +98,7 @@ template <class Bits>
         s.FaultFlag = 1;
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);  // macroblock_modes refills
     return e.first;
 }
 
@@ -115,6 +115,8 @@ template <class Bits>
 }
 
 // macroblock_modes: type, motion type, DCT type and the vector format (Tables 6-17, 6-18).
+// With the quantiser scale code they take at most 14 bits, read in one run after one refill.
+static_assert(kLongestMacroblockTypeCode + 2 + 1 + 5 <= MpegBitCursor::kMinimumBits);
 struct MotionFormat {
     int motion_vector_count = 1;
     int mv_format_field = 0;
@@ -130,9 +132,9 @@ template <class Bits>
     if (s.FaultFlag) return mf;
     if (sl.macroblock_type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_MOTION_BACKWARD)) {
         if (h.picture_structure == FRAME_PICTURE)
-            sl.motion_type = h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(bits.GetBits(2));
+            sl.motion_type = h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(TakeBits(bits, 2));
         else
-            sl.motion_type = static_cast<int>(bits.GetBits(2));
+            sl.motion_type = static_cast<int>(TakeBits(bits, 2));
     } else if ((sl.macroblock_type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) {
         sl.motion_type = h.picture_structure == FRAME_PICTURE ? MC_FRAME : MC_FIELD;
     }
@@ -147,7 +149,7 @@ template <class Bits>
     mf.mvscale = mf.mv_format_field && h.picture_structure == FRAME_PICTURE;
     sl.dct_type = (h.picture_structure == FRAME_PICTURE && !h.frame_pred_frame_dct &&
                    (sl.macroblock_type & (MACROBLOCK_PATTERN | MACROBLOCK_INTRA)))
-                      ? static_cast<int>(bits.GetBits(1))
+                      ? static_cast<int>(TakeBits(bits, 1))
                       : 0;
     return mf;
 }
@@ -188,9 +190,10 @@ template <class Bits>
 [[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
     const auto& h = s.hdr;
     const MotionFormat mf = macroblock_modes(s, bits, sl);
-    if (s.FaultFlag) return false;
     const int type = sl.macroblock_type;
-    if (type & MACROBLOCK_QUANT) SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
+    if (!s.FaultFlag && (type & MACROBLOCK_QUANT)) SetQuantiserScale(s, static_cast<int>(TakeBits(bits, 5)));
+    RefillBits(bits);
+    if (s.FaultFlag) return false;
 
     if ((type & MACROBLOCK_MOTION_FORWARD) || ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
         if (s.base.MPEG2_Flag)

@@ -218,13 +218,17 @@ inline constexpr int kEscape = 65;
 extern const VlcView kMacroblockAddressIncrementVlc;
 inline constexpr int kMbaStuffing = 34;
 inline constexpr int kMbaEscape = 35;
-// Macroblock types (B-2, B-3, B-4): first = the flag set below.
+// Macroblock types (B-2, B-3, B-4): first = the flag set below; no code is longer than
+// kLongestMacroblockTypeCode.
+inline constexpr int kLongestMacroblockTypeCode = 6;
 extern const VlcView kIMacroblockTypeVlc;
 extern const VlcView kPMacroblockTypeVlc;
 extern const VlcView kBMacroblockTypeVlc;
 // Coded block pattern (B-9): first = pattern.
 extern const VlcView kCodedBlockPatternVlc;
-// Motion code (B-10): second = signed motion_code.
+// Motion code (B-10): second = signed motion_code; no code is longer than kLongestMotionCode
+// with its sign.
+inline constexpr int kLongestMotionCode = 11;
 extern const VlcView kMotionCodeVlc;
 // DC size (B-12 luma, B-13 chroma): first = dct_dc_size.
 extern const VlcView kDcSizeLumaVlc;

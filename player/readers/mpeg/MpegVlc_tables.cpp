@@ -170,6 +170,16 @@ static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fas
               kDctFirstTable.fast.size() == 1 << kDctFastBits);
 
 template <class Table>
+constexpr bool CodesAtMost(const Table& table, int longest) {
+    for (const VlcEntry& e : table.entries)
+        if (e.length > longest) return false;
+    return true;
+}
+static_assert(CodesAtMost(kIMbTable, kLongestMacroblockTypeCode) && CodesAtMost(kPMbTable, kLongestMacroblockTypeCode) &&
+              CodesAtMost(kBMbTable, kLongestMacroblockTypeCode));
+static_assert(CodesAtMost(kMotionTable, kLongestMotionCode));
+
+template <class Table>
 constexpr bool LevelsAtMost(const Table& table, int largest) {
     for (const VlcEntry& e : table.entries)
         if (e.first < kEndOfBlock && e.magnitude > largest) return false;
