@@ -175,8 +175,8 @@ constexpr int kLongestCoefficientCode = kLongestDctCode;
 template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,
-                                               const VlcEntry* fast, const VlcEntry* longCodes, int& i, int& sum) {
-    const VlcEntry* e = &fast[TopBits<kDctFastBits>(bits)];
+                                               const DctCode* fast, const DctCode* longCodes, int& i, int& sum) {
+    const DctCode* e = &fast[TopBits<kDctFastBits>(bits)];
     if (e->length == 0) [[unlikely]] {
         // The direct lookup misses only codes after kDctLongZeros zeros.
         e = &longCodes[TopBits<kLongestDctCode>(bits) & ((1u << kDctLongBits) - 1)];
@@ -191,7 +191,7 @@ template <bool Intra, bool Saturable, class Bits>
     int sign = e->sign;
     // The end of block and the escape have runs of 64 and 65 in the table, so one bound check
     // catches them with the positions past the block.
-    const int run = e->first;
+    const int run = e->run;
     if (i + run >= 64) [[unlikely]] {
         if (run == kEndOfBlock) return false;
         if (run == kEscape) {
@@ -245,7 +245,7 @@ template <bool Intra, bool Saturable, class Bits>
 template <bool Intra, bool Saturable = true, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                     const std::uint16_t* weights, const std::uint8_t* scan,
-                                                    const VlcEntry* fast, const VlcEntry* longCodes) {
+                                                    const DctCode* fast, const DctCode* longCodes) {
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -329,8 +329,8 @@ template <bool Intra, bool Saturable>
     const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
     const std::uint8_t* scan = ScanOf(s);
     const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
-    const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
-    const VlcEntry* longCodes = tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data();
+    const DctCode* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
+    const DctCode* longCodes = tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data();
     const int dcShift = 3 - s.hdr.intra_dc_precision;
     for (; coded != 0; coded &= coded - 1) {
         const int comp = std::countr_zero(coded);
