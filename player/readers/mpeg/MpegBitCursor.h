@@ -56,9 +56,10 @@ public:
         at_.buf <<= n;
         at_.count -= n;
     }
-    // GetBits without the refill, for a run of reads that refills once after it. 1 <= n <= 24.
+    // GetBits without the refill, for a run of reads that refills once after it; 0 <= n <= 24,
+    // so that a count of 0 needs no branch.
     [[gnu::always_inline]] std::uint32_t Take(int n) {
-        const std::uint32_t v = static_cast<std::uint32_t>(at_.buf >> (64 - n));
+        const std::uint32_t v = static_cast<std::uint32_t>((at_.buf >> (63 - n)) >> 1);
         Skip(n);
         return v;
     }
@@ -145,7 +146,7 @@ private:
 [[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
 [[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
 [[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitCursor& bits, int n) { return bits.Take(n); }
-[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitstream& bits, int n) { return bits.GetBits(n); }
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitstream& bits, int n) { return n > 0 ? bits.GetBits(n) : 0; }
 [[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
 [[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
 [[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
