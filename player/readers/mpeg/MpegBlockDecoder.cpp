@@ -38,6 +38,8 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
     bits.ReturnTo(outer);
 }
 
+// The size code and the differential (dct_dc_size at most 11) are read in one run.
+static_assert(kLongestDcSizeCode + 11 <= MpegBitCursor::kMinimumBits);
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
@@ -45,10 +47,11 @@ template <class Bits>
         fault = 1;
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);
     const int size = e.first;
+    int diff = static_cast<int>(TakeBits(bits, size));
+    RefillBits(bits);
     if (size == 0) return 0;
-    int diff = static_cast<int>(bits.GetBits(size));
     if ((diff & (1 << (size - 1))) == 0) diff -= (1 << size) - 1;
     return diff;
 }

@@ -234,7 +234,9 @@ extern const VlcView kCodedBlockPatternVlc;
 // with its sign.
 inline constexpr int kLongestMotionCode = 11;
 extern const VlcView kMotionCodeVlc;
-// DC size (B-12 luma, B-13 chroma): first = dct_dc_size.
+// DC size (B-12 luma, B-13 chroma): first = dct_dc_size; no code is longer than
+// kLongestDcSizeCode.
+inline constexpr int kLongestDcSizeCode = 10;
 extern const VlcView kDcSizeLumaVlc;
 extern const VlcView kDcSizeChromaVlc;
 // DCT coefficients (B-14 for the first coefficient of a non-intra block, B-14 otherwise, B-15):

@@ -177,6 +177,7 @@ constexpr bool CodesAtMost(const Table& table, int longest) {
 static_assert(CodesAtMost(kIMbTable, kLongestMacroblockTypeCode) && CodesAtMost(kPMbTable, kLongestMacroblockTypeCode) &&
               CodesAtMost(kBMbTable, kLongestMacroblockTypeCode));
 static_assert(CodesAtMost(kMotionTable, kLongestMotionCode));
+static_assert(CodesAtMost(kDcLumaTable, kLongestDcSizeCode) && CodesAtMost(kDcChromaTable, kLongestDcSizeCode));
 
 template <class Table>
 constexpr bool LevelsAtMost(const Table& table, int largest) {
