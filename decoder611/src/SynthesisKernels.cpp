@@ -5,6 +5,8 @@
 
 #if defined(__SSE2__)
 #include <immintrin.h>
+
+#include <platform/SimdTarget.h>
 #endif
 
 namespace zunder {
@@ -159,18 +161,16 @@ void SynthesizeLowOddRowSse2(const int16_t* const* s, int32_t width, int16_t* ou
     for (int32_t x = 0; x < width; x += 8) lowOddRow8(s, x + 8 <= width ? x : width - 8, out);
 }
 
-#define ZUNDER_AVX2 __attribute__((target("avx2")))
-
 namespace {
 
-ZUNDER_AVX2 __m256i load16(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-ZUNDER_AVX2 void store16(int16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-ZUNDER_AVX2 __m256i tap16(int32_t t) { return _mm256_set1_epi16(int16_t(t)); }
-ZUNDER_AVX2 __m256i pair16(__m256i a, __m256i b, int32_t t) {
+SIMD_TARGET_AVX2 __m256i load16(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+SIMD_TARGET_AVX2 void store16(int16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+SIMD_TARGET_AVX2 __m256i tap16(int32_t t) { return _mm256_set1_epi16(int16_t(t)); }
+SIMD_TARGET_AVX2 __m256i pair16(__m256i a, __m256i b, int32_t t) {
     return _mm256_mulhi_epi16(_mm256_add_epi16(a, b), tap16(t));
 }
 
-ZUNDER_AVX2 __m256i evenVector16(__m256i s0, __m256i m1, __m256i p1, __m256i m2, __m256i p2, __m256i m3,
+SIMD_TARGET_AVX2 __m256i evenVector16(__m256i s0, __m256i m1, __m256i p1, __m256i m2, __m256i p2, __m256i m3,
                                  __m256i p3) {
     __m256i sum = _mm256_mulhi_epi16(s0, tap16(TapB0));
     sum = _mm256_sub_epi16(sum, pair16(m1, p1, TapA1));
@@ -179,7 +179,7 @@ ZUNDER_AVX2 __m256i evenVector16(__m256i s0, __m256i m1, __m256i p1, __m256i m2,
     return _mm256_slli_epi16(sum, 2);
 }
 
-ZUNDER_AVX2 __m256i oddVector16(__m256i s0, __m256i m1, __m256i p1, __m256i m2, __m256i p2, __m256i m3, __m256i p3,
+SIMD_TARGET_AVX2 __m256i oddVector16(__m256i s0, __m256i m1, __m256i p1, __m256i m2, __m256i p2, __m256i m3, __m256i p3,
                                 __m256i m4, __m256i p4) {
     __m256i sum = _mm256_mulhi_epi16(s0, tap16(TapA0));
     sum = _mm256_add_epi16(sum, pair16(m1, p1, TapB1));
@@ -189,36 +189,36 @@ ZUNDER_AVX2 __m256i oddVector16(__m256i s0, __m256i m1, __m256i p1, __m256i m2, 
     return _mm256_slli_epi16(sum, 2);
 }
 
-ZUNDER_AVX2 __m256i evenLowVector16(__m256i s0, __m256i m2, __m256i p2) {
+SIMD_TARGET_AVX2 __m256i evenLowVector16(__m256i s0, __m256i m2, __m256i p2) {
     return _mm256_slli_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(s0, tap16(TapB0)), pair16(m2, p2, TapB2)), 2);
 }
 
-ZUNDER_AVX2 __m256i oddLowVector16(__m256i m1, __m256i p1, __m256i m3, __m256i p3) {
+SIMD_TARGET_AVX2 __m256i oddLowVector16(__m256i m1, __m256i p1, __m256i m3, __m256i p3) {
     return _mm256_slli_epi16(_mm256_add_epi16(pair16(m1, p1, TapB1), pair16(m3, p3, TapB3)), 2);
 }
 
 // The unpacks interleave within each 128-bit lane: pairs 0-3 and 8-11, then 4-7 and 12-15.
-ZUNDER_AVX2 void storeInterleaved16(__m256i even, __m256i odd, int16_t* out) {
+SIMD_TARGET_AVX2 void storeInterleaved16(__m256i even, __m256i odd, int16_t* out) {
     const __m256i first = _mm256_unpacklo_epi16(even, odd);
     const __m256i second = _mm256_unpackhi_epi16(even, odd);
     store16(out, _mm256_permute2x128_si256(first, second, 0x20));
     store16(out + 16, _mm256_permute2x128_si256(first, second, 0x31));
 }
 
-ZUNDER_AVX2 void lowPairs16(const int16_t* lo, int16_t* out) {
+SIMD_TARGET_AVX2 void lowPairs16(const int16_t* lo, int16_t* out) {
     const __m256i l0 = load16(lo), lm1 = load16(lo - 1), lp1 = load16(lo + 1), lp2 = load16(lo + 2);
     storeInterleaved16(evenLowVector16(l0, lm1, lp1), oddLowVector16(l0, lp1, lm1, lp2), out);
 }
 
-ZUNDER_AVX2 void lowEvenRow16(const int16_t* const* s, int32_t x, int16_t* out) {
+SIMD_TARGET_AVX2 void lowEvenRow16(const int16_t* const* s, int32_t x, int16_t* out) {
     store16(out + x, evenLowVector16(load16(s[0] + x), load16(s[-2] + x), load16(s[2] + x)));
 }
 
-ZUNDER_AVX2 void lowOddRow16(const int16_t* const* s, int32_t x, int16_t* out) {
+SIMD_TARGET_AVX2 void lowOddRow16(const int16_t* const* s, int32_t x, int16_t* out) {
     store16(out + x, oddLowVector16(load16(s[-1] + x), load16(s[1] + x), load16(s[-3] + x), load16(s[3] + x)));
 }
 
-ZUNDER_AVX2 void pairs16(const int16_t* lo, const int16_t* hi, int16_t* out) {
+SIMD_TARGET_AVX2 void pairs16(const int16_t* lo, const int16_t* hi, int16_t* out) {
     const __m256i l0 = load16(lo), lm1 = load16(lo - 1), lp1 = load16(lo + 1), lp2 = load16(lo + 2);
     const __m256i h0 = load16(hi), hm1 = load16(hi - 1), hp1 = load16(hi + 1), hm2 = load16(hi - 2),
                   hp2 = load16(hi + 2);
@@ -227,12 +227,12 @@ ZUNDER_AVX2 void pairs16(const int16_t* lo, const int16_t* hi, int16_t* out) {
     storeInterleaved16(even, odd, out);
 }
 
-ZUNDER_AVX2 void evenRow16(const int16_t* const* s, int32_t x, int16_t* out) {
+SIMD_TARGET_AVX2 void evenRow16(const int16_t* const* s, int32_t x, int16_t* out) {
     store16(out + x, evenVector16(load16(s[0] + x), load16(s[-1] + x), load16(s[1] + x), load16(s[-2] + x),
                                   load16(s[2] + x), load16(s[-3] + x), load16(s[3] + x)));
 }
 
-ZUNDER_AVX2 void oddRow16(const int16_t* const* s, int32_t x, int16_t* out) {
+SIMD_TARGET_AVX2 void oddRow16(const int16_t* const* s, int32_t x, int16_t* out) {
     store16(out + x, oddVector16(load16(s[0] + x), load16(s[-1] + x), load16(s[1] + x), load16(s[-2] + x),
                                  load16(s[2] + x), load16(s[-3] + x), load16(s[3] + x), load16(s[-4] + x),
                                  load16(s[4] + x)));
@@ -240,7 +240,7 @@ ZUNDER_AVX2 void oddRow16(const int16_t* const* s, int32_t x, int16_t* out) {
 
 } // namespace
 
-ZUNDER_AVX2 void SynthesizePairsAvx2(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out) {
+SIMD_TARGET_AVX2 void SynthesizePairsAvx2(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out) {
     if (pairs < 16) return SynthesizePairsSse2(lo, hi, pairs, out);
     for (int32_t m = 0; m < pairs; m += 16) {
         const int32_t at = m + 16 <= pairs ? m : pairs - 16;
@@ -248,17 +248,17 @@ ZUNDER_AVX2 void SynthesizePairsAvx2(const int16_t* lo, const int16_t* hi, int32
     }
 }
 
-ZUNDER_AVX2 void SynthesizeEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
+SIMD_TARGET_AVX2 void SynthesizeEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
     if (width < 16) return SynthesizeEvenRowSse2(s, width, out);
     for (int32_t x = 0; x < width; x += 16) evenRow16(s, x + 16 <= width ? x : width - 16, out);
 }
 
-ZUNDER_AVX2 void SynthesizeOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
+SIMD_TARGET_AVX2 void SynthesizeOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
     if (width < 16) return SynthesizeOddRowSse2(s, width, out);
     for (int32_t x = 0; x < width; x += 16) oddRow16(s, x + 16 <= width ? x : width - 16, out);
 }
 
-ZUNDER_AVX2 void SynthesizeLowPairsAvx2(const int16_t* lo, int32_t pairs, int16_t* out) {
+SIMD_TARGET_AVX2 void SynthesizeLowPairsAvx2(const int16_t* lo, int32_t pairs, int16_t* out) {
     if (pairs < 16) return SynthesizeLowPairsSse2(lo, pairs, out);
     for (int32_t m = 0; m < pairs; m += 16) {
         const int32_t at = m + 16 <= pairs ? m : pairs - 16;
@@ -266,19 +266,19 @@ ZUNDER_AVX2 void SynthesizeLowPairsAvx2(const int16_t* lo, int32_t pairs, int16_
     }
 }
 
-ZUNDER_AVX2 void SynthesizeLowEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
+SIMD_TARGET_AVX2 void SynthesizeLowEvenRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
     if (width < 16) return SynthesizeLowEvenRowSse2(s, width, out);
     for (int32_t x = 0; x < width; x += 16) lowEvenRow16(s, x + 16 <= width ? x : width - 16, out);
 }
 
-ZUNDER_AVX2 void SynthesizeLowOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
+SIMD_TARGET_AVX2 void SynthesizeLowOddRowAvx2(const int16_t* const* s, int32_t width, int16_t* out) {
     if (width < 16) return SynthesizeLowOddRowSse2(s, width, out);
     for (int32_t x = 0; x < width; x += 16) lowOddRow16(s, x + 16 <= width ? x : width - 16, out);
 }
 
 // The last step overlaps the one before it (dst does not overlap src); rows under 16 values take
 // eight at a time the same way.
-ZUNDER_AVX2 void ScaleValuesAvx2(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
+SIMD_TARGET_AVX2 void ScaleValuesAvx2(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
     if (count >= 16) {
         const __m256i g = _mm256_set1_epi16(gain);
         for (int32_t i = 0; i < count; i += 16) {
