@@ -38,18 +38,8 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
     bits.ReturnTo(outer);
 }
 
-// The symbol loops' skip and refill: the cursor's own, the stream reader's flush (which refills).
-[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
-[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
-[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
-[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
-[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
-[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
-template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
-template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
-
+// The size code and the differential (dct_dc_size at most 11) are read in one run.
+static_assert(kLongestDcSizeCode + 11 <= MpegBitCursor::kMinimumBits);
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
@@ -57,10 +47,11 @@ template <class Bits>
         fault = 1;
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);
     const int size = e.first;
+    int diff = static_cast<int>(TakeBits(bits, size));
+    RefillBits(bits);
     if (size == 0) return 0;
-    int diff = static_cast<int>(bits.GetBits(size));
     if ((diff & (1 << (size - 1))) == 0) diff -= (1 << size) - 1;
     return diff;
 }
@@ -177,7 +168,7 @@ template <bool Intra>
 
 // The longest coefficient code with its sign (the escape's 24 bits follow a refill): a symbol
 // needs no more bits than this in the window.
-constexpr int kLongestCoefficientCode = 17;
+constexpr int kLongestCoefficientCode = kLongestDctCode;
 
 // One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
 // (FaultFlag). The window holds at least kLongestCoefficientCode bits on entry; the symbol's own
@@ -187,10 +178,11 @@ constexpr int kLongestCoefficientCode = 17;
 template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,
-                                               const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
-    const VlcEntry* e = &fast[TopBits<kDctFastBits>(bits)];
+                                               const DctCode* fast, const DctCode* longCodes, int& i, int& sum) {
+    const DctCode* e = &fast[TopBits<kDctFastBits>(bits)];
     if (e->length == 0) [[unlikely]] {
-        e = &table.LookupByClass(bits.Window());
+        // The direct lookup misses only codes after kDctLongZeros zeros.
+        e = &longCodes[TopBits<kLongestDctCode>(bits) & ((1u << kDctLongBits) - 1)];
         if (e->length == 0) {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
@@ -202,7 +194,7 @@ template <bool Intra, bool Saturable, class Bits>
     int sign = e->sign;
     // The end of block and the escape have runs of 64 and 65 in the table, so one bound check
     // catches them with the positions past the block.
-    const int run = e->first;
+    const int run = e->run;
     if (i + run >= 64) [[unlikely]] {
         if (run == kEndOfBlock) return false;
         if (run == kEscape) {
@@ -256,7 +248,7 @@ template <bool Intra, bool Saturable, class Bits>
 template <bool Intra, bool Saturable = true, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                     const std::uint16_t* weights, const std::uint8_t* scan,
-                                                    const VlcEntry* fast, const VlcView& table) {
+                                                    const DctCode* fast, const DctCode* longCodes) {
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -264,19 +256,19 @@ template <bool Intra, bool Saturable = true, class Bits>
         // its sign, where later ones have "11" and "10" ends the block; every other code is the
         // same in both tables. (A table rather than a test of the first bit, which the branch
         // predictor cannot learn.)
-        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstVlc, i, sum))
+        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstLong.data(), i, sum))
             return sum;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
     }
     for (;;) {
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         RefillBits(bits);
     }
     RefillBits(bits);
@@ -316,7 +308,7 @@ template <class Bits>
     const bool tableOne = s.hdr.intra_vlc_format != 0;
     const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
                                                  tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
-                                                 tableOne ? kDctIntraTableOneVlc : kDctNextVlc);
+                                                 tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -324,7 +316,7 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
     const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextVlc);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -340,8 +332,8 @@ template <bool Intra, bool Saturable>
     const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
     const std::uint8_t* scan = ScanOf(s);
     const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
-    const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
-    const VlcView& table = tableOne ? kDctIntraTableOneVlc : kDctNextVlc;
+    const DctCode* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
+    const DctCode* longCodes = tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data();
     const int dcShift = 3 - s.hdr.intra_dc_precision;
     for (; coded != 0; coded &= coded - 1) {
         const int comp = std::countr_zero(coded);
@@ -354,9 +346,9 @@ template <bool Intra, bool Saturable>
             if (s.FaultFlag) return false;
             const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
             bp[0] = static_cast<std::int16_t>(dc);
-            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, table);
+            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         } else {
-            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, table);
+            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         }
         if (s.FaultFlag) return false;
         ApplyMismatchControl(bp, sum);

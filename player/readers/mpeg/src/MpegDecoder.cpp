@@ -196,9 +196,12 @@ void MpegDecoder::WriteFrame(const FrameBuffer& frame, int /*number*/, int /*ext
     s.shownCodingType = frame.codingType;
     s.shownTag = frame.tag;
     if (s.frameObserver) {
+        // The size and chroma format the frame stores were made for: a sequence header of another
+        // size read since (met by a sequence end before any picture of its own) does not describe them.
         const DecodedFrame out{{frame.plane[0], frame.plane[1], frame.plane[2]},
                                f.Coded_Picture_Width, f.Coded_Picture_Height, f.Chroma_Width, f.Chroma_Height,
-                               s.hdr.horizontal_size, s.hdr.vertical_size, s.hdr.chroma_format, progressive};
+                               f.geometry.horizontal_size, f.geometry.vertical_size, f.geometry.chroma_format,
+                               progressive};
         s.frameObserver(out);
     }
     if (!s.storeToSlot) return;
