@@ -287,7 +287,7 @@ template <class Bits>
     if (s.FaultFlag) return;
     bp[0] = static_cast<std::int16_t>(SaturateCoefficient(dc_dct_pred[cc] * 8));
     // D pictures carry no AC coefficients.
-    if (s.hdr.picture_coding_type == D_TYPE) return;
+    if (s.headers.picture_coding_type == D_TYPE) return;
     Mpeg1AcCoefficients(s, bits, bp, 1, true);
 }
 
@@ -300,12 +300,12 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
     std::int16_t* bp = s.base.block[comp];
     const int cc = ComponentOf(comp);
-    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 0 : 2);
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 0 : 2);
     dc_dct_pred[cc] += DcDiff(s, bits, cc);
     if (s.FaultFlag) return;
-    const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
+    const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.headers.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
-    const bool tableOne = s.hdr.intra_vlc_format != 0;
+    const bool tableOne = s.headers.intra_vlc_format != 0;
     const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
                                                  tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
                                                  tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data());
@@ -315,7 +315,7 @@ template <class Bits>
 template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
-    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 1 : 3);
     const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
@@ -326,15 +326,15 @@ template <class Bits>
 template <bool Intra, bool Saturable>
 [[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits, unsigned coded,
                                                int dc_dct_pred[3]) {
-    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const bool separateChroma = s.headers.chroma_format != CHROMA420;
     const int scale = WeightScale(s);
     const std::uint16_t* lumaWeights = s.weights.weight[scale][Intra ? 0 : 1];
     const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
     const std::uint8_t* scan = ScanOf(s);
-    const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
+    const bool tableOne = Intra && s.headers.intra_vlc_format != 0;
     const DctCode* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
     const DctCode* longCodes = tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data();
-    const int dcShift = 3 - s.hdr.intra_dc_precision;
+    const int dcShift = 3 - s.headers.intra_dc_precision;
     for (; coded != 0; coded &= coded - 1) {
         const int comp = std::countr_zero(coded);
         std::int16_t* bp = s.base.block[comp];
@@ -404,7 +404,7 @@ template <bool Intra>
                                           int dc_dct_pred[3]) {
     MpegBitCursor bits(outer, MpegBitCursor::Nested{});
     const int scale = WeightScale(s);
-    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const bool separateChroma = s.headers.chroma_format != CHROMA420;
     const bool small = s.weights.small[scale][Intra ? 0 : 1] && (!separateChroma || s.weights.small[scale][Intra ? 2 : 3]);
     const bool decoded = small ? Mpeg2Blocks<Intra, false>(s, bits, coded, dc_dct_pred)
                                : Mpeg2Blocks<Intra, true>(s, bits, coded, dc_dct_pred);

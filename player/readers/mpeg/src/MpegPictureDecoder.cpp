@@ -79,7 +79,7 @@ template <class Bits>
 template <class Bits>
 [[gnu::always_inline]] inline int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
     const VlcView* table = nullptr;
-    switch (s.hdr.picture_coding_type) {
+    switch (s.headers.picture_coding_type) {
         case I_TYPE: table = &kIMacroblockTypeVlc; break;
         case P_TYPE: table = &kPMacroblockTypeVlc; break;
         case B_TYPE: table = &kBMacroblockTypeVlc; break;
@@ -127,7 +127,7 @@ struct MotionFormat {
 
 template <class Bits>
 [[gnu::always_inline]] inline MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
-    const auto& h = s.hdr;
+    const auto& h = s.headers;
     MotionFormat mf;
     sl.macroblock_type = Get_macroblock_type(s, bits);
     if (s.FaultFlag) return mf;
@@ -156,7 +156,7 @@ template <class Bits>
 }
 
 void SetQuantiserScale(MpegDecoderState& s, int code) {
-    if (s.base.MPEG2_Flag)
+    if (s.base.mpeg2Flag)
         s.base.quantizer_scale = s.base.q_scale_type ? kNonLinearQuantiserScale[code] : code * 2;
     else
         s.base.quantizer_scale = code;
@@ -168,7 +168,7 @@ void ResetVectors(SliceState& sl) { std::memset(sl.PMV, 0, sizeof(sl.PMV)); }
 template <class Bits>
 void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct_pred[3]) {
     const bool intra = (type & MACROBLOCK_INTRA) != 0;
-    const bool mpeg2 = s.base.MPEG2_Flag != 0;
+    const bool mpeg2 = s.base.mpeg2Flag != 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
         // A copy goes to the block function, so that the macroblock's cursor, whose address
         // is never taken, stays in registers.
@@ -189,7 +189,7 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
 // decode_macroblock: false after a fault (the rest of the slice is skipped).
 template <class Bits>
 [[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
-    const auto& h = s.hdr;
+    const auto& h = s.headers;
     const MotionFormat mf = macroblock_modes(s, bits, sl);
     const int type = sl.macroblock_type;
     if (!s.FaultFlag && (type & MACROBLOCK_QUANT)) SetQuantiserScale(s, static_cast<int>(TakeBits(bits, 5)));
@@ -197,7 +197,7 @@ template <class Bits>
     if (s.FaultFlag) return false;
 
     if ((type & MACROBLOCK_MOTION_FORWARD) || ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
-        if (s.base.MPEG2_Flag)
+        if (s.base.mpeg2Flag)
             motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0, mf.motion_vector_count,
                            mf.mv_format_field, h.f_code[0][0] - 1, h.f_code[0][1] - 1, mf.dmv, mf.mvscale);
         else
@@ -206,7 +206,7 @@ template <class Bits>
     }
     if (s.FaultFlag) return false;
     if (type & MACROBLOCK_MOTION_BACKWARD) {
-        if (s.base.MPEG2_Flag)
+        if (s.base.mpeg2Flag)
             motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1, mf.motion_vector_count,
                            mf.mv_format_field, h.f_code[1][0] - 1, h.f_code[1][1] - 1, 0, mf.mvscale);
         else
@@ -231,7 +231,7 @@ template <class Bits>
 
     sl.codedBlocks = 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
-        if (s.base.MPEG2_Flag) {
+        if (s.base.mpeg2Flag) {
             const unsigned coded = CodedBlocks(static_cast<unsigned>(coded_block_pattern), block_count);
             MpegBitCursor inner(bits, MpegBitCursor::Nested{});
             const bool decoded = Decode_MPEG2_Blocks(s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
@@ -243,7 +243,7 @@ template <class Bits>
             sl.codedBlocks = coded;
         }
     }
-    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.MPEG2_Flag); ++comp) {
+    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.mpeg2Flag); ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
         // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         DecodeBlock(s, bits, comp, type, sl.dc_dct_pred);
@@ -270,7 +270,7 @@ template <class Bits>
 }
 
 void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
-    const auto& h = s.hdr;
+    const auto& h = s.headers;
     sl.codedBlocks = 0;
     sl.dc_dct_pred[0] = sl.dc_dct_pred[1] = sl.dc_dct_pred[2] = 0;
     if (h.picture_coding_type == P_TYPE) ResetVectors(sl);
@@ -308,10 +308,10 @@ template <bool Write>
 [[gnu::always_inline]] inline void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
     const auto& f = s.frames;
     const int mbx = bx >> 4;
-    const int width = f.Coded_Picture_Width;
-    const int cwidth = f.Chroma_Width;
-    const bool chroma444 = s.hdr.chroma_format == CHROMA444;
-    const bool chroma420 = s.hdr.chroma_format == CHROMA420;
+    const int width = f.codedPictureWidth;
+    const int cwidth = f.chromaWidth;
+    const bool chroma444 = s.headers.chroma_format == CHROMA444;
+    const bool chroma420 = s.headers.chroma_format == CHROMA420;
     const std::ptrdiff_t luma = std::ptrdiff_t{by + (mbx & 3) * 4} * width + bx + 64;
     const std::ptrdiff_t chroma =
         std::ptrdiff_t{(chroma420 ? by >> 1 : by) + (mbx & 7)} * cwidth + (chroma444 ? bx : bx >> 1) + 64;
@@ -327,7 +327,7 @@ template <bool Write>
         PrefetchLines<false>(frame, luma + std::ptrdiff_t{dy} * width + dx, width,
                              chroma + std::ptrdiff_t{cdy} * cwidth + cdx);
     };
-    if ((type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
+    if ((type & MACROBLOCK_MOTION_FORWARD) || s.headers.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
     if (type & MACROBLOCK_MOTION_BACKWARD) reference(*f.backward, sl.PMV[0][1]);
 }
 
@@ -353,7 +353,7 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
     if (code < SLICE_START_CODE_MIN || code > SLICE_START_CODE_MAX) return false;
     bits.GetBits32();
     const int slice_vertical_position_extension =
-        (s.base.MPEG2_Flag && s.hdr.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3)) : 0;
+        (s.base.mpeg2Flag && s.headers.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3)) : 0;
     if (s.base.scalable_mode == SC_DP) s.base.priority_breakpoint = static_cast<int>(bits.GetBits(7));
     SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
     if (bits.GetBit()) {
@@ -445,18 +445,18 @@ SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
 
 void UpdatePictureBuffers(MpegDecoderState& s) {
     auto& f = s.frames;
-    if (s.hdr.picture_coding_type == B_TYPE) {
+    if (s.headers.picture_coding_type == B_TYPE) {
         f.current = f.aux;
     } else {
         if (!s.SecondField) std::swap(f.forward, f.backward);
         f.current = f.backward;
     }
-    f.bottomField = s.hdr.picture_structure == BOTTOM_FIELD ? 1 : 0;
+    f.bottomField = s.headers.picture_structure == BOTTOM_FIELD ? 1 : 0;
 }
 
 void DecodePictureData(MpegDecoderState& s) {
     int mbaMax = s.frames.mb_width * s.frames.mb_height;
-    if (s.hdr.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
+    if (s.headers.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
     // The picture's matrices and scan order may differ from the last one's.
     s.weights.Forget();
     while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {
@@ -465,10 +465,10 @@ void DecodePictureData(MpegDecoderState& s) {
 
 BlockLayout MakeBlockLayout(const MpegDecoderState& s) {
     const auto& f = s.frames;
-    const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
-    const int chroma_format = s.hdr.chroma_format;
-    const int width = f.Coded_Picture_Width;
-    const int cwidth = f.Chroma_Width;
+    const bool framePicture = s.headers.picture_structure == FRAME_PICTURE;
+    const int chroma_format = s.headers.chroma_format;
+    const int width = f.codedPictureWidth;
+    const int cwidth = f.chromaWidth;
     BlockLayout layout;
     layout.lumaRow = std::int64_t{framePicture ? 1 : 2} * width;
     layout.chromaRow = std::int64_t{framePicture ? 1 : 2} * cwidth;
