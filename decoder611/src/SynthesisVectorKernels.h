@@ -1,0 +1,120 @@
+#pragma once
+// The synthesis kernels written once over a kind of vector (Ops), Ops::Lanes 16-bit values a
+// vector. The 16-bit wrapping sums and the final x 4 are what the word instructions do, and
+// P(x, t) is exactly the high-half multiply, since every tap fits 16 bits: the values are the
+// scalar kernels' bit for bit. A line shorter than one vector goes to the Narrower kernels; a
+// longer one ends with a vector that overlaps the one before instead of a tail (the outputs never
+// overlap the inputs, so the overlapped values are written twice, equal). A file that
+// instantiates it for wider vectors includes it after its target options.
+#include "SynthesisFilter.h"
+#include "SynthesisKernels.h"
+
+#include <cstdint>
+
+namespace zunder {
+
+template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKernels {
+    using V = typename Ops::V;
+    static constexpr int32_t Lanes = Ops::Lanes;
+
+    static V Tap(int32_t t) { return Ops::Set16(int16_t(t)); }
+    // P(a + b, t) with the sum wrapped to 16 bits.
+    static V Pair(V a, V b, int32_t t) { return Ops::MulHi16(Ops::Add16(a, b), Tap(t)); }
+
+    static V Even(V s0, V m1, V p1, V m2, V p2, V m3, V p3) {
+        V sum = Ops::MulHi16(s0, Tap(TapB0));
+        sum = Ops::Sub16(sum, Pair(m1, p1, TapA1));
+        sum = Ops::Add16(sum, Pair(m2, p2, TapB2));
+        sum = Ops::Sub16(sum, Pair(m3, p3, TapA3));
+        return Ops::ShiftLeft16(sum, 2);
+    }
+
+    static V Odd(V s0, V m1, V p1, V m2, V p2, V m3, V p3, V m4, V p4) {
+        V sum = Ops::MulHi16(s0, Tap(TapA0));
+        sum = Ops::Add16(sum, Pair(m1, p1, TapB1));
+        sum = Ops::Add16(sum, Pair(m2, p2, TapA2));
+        sum = Ops::Add16(sum, Pair(m3, p3, TapB3));
+        sum = Ops::Add16(sum, Pair(m4, p4, TapA4));
+        return Ops::ShiftLeft16(sum, 2);
+    }
+
+    // Even and Odd with every high input zero: P(0, t) = 0 and P(a + 0, t) = P(a, t).
+    static V EvenLow(V s0, V m2, V p2) {
+        return Ops::ShiftLeft16(Ops::Add16(Ops::MulHi16(s0, Tap(TapB0)), Pair(m2, p2, TapB2)), 2);
+    }
+    static V OddLow(V m1, V p1, V m3, V p3) {
+        return Ops::ShiftLeft16(Ops::Add16(Pair(m1, p1, TapB1), Pair(m3, p3, TapB3)), 2);
+    }
+
+    // Row s[k] from column x on.
+    static V At(const int16_t* const* s, int k, int32_t x) { return Ops::Load(s[k] + x); }
+
+    // Runs step(at) over n values, a vector at a time; false (nothing done) when n < Lanes.
+    template <typename Step> static bool Sweep(int32_t n, Step step) {
+        if (n < Lanes) return false;
+        for (int32_t i = 0; i < n; i += Lanes) step(i + Lanes <= n ? i : n - Lanes);
+        return true;
+    }
+
+    static void Pairs(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out) {
+        const bool done = Sweep(pairs, [&](int32_t at) {
+            const int16_t* l = lo + at;
+            const int16_t* h = hi + at;
+            const V l0 = Ops::Load(l), lm1 = Ops::Load(l - 1), lp1 = Ops::Load(l + 1), lp2 = Ops::Load(l + 2);
+            const V h0 = Ops::Load(h), hm1 = Ops::Load(h - 1), hp1 = Ops::Load(h + 1), hm2 = Ops::Load(h - 2),
+                    hp2 = Ops::Load(h + 2);
+            Ops::StoreInterleaved(Even(l0, hm1, h0, lm1, lp1, hm2, hp1), Odd(h0, l0, lp1, hm1, hp1, lm1, lp2, hm2, hp2),
+                                  out + 2 * at);
+        });
+        if (!done) Narrower().pairs(lo, hi, pairs, out);
+    }
+
+    static void LowPairs(const int16_t* lo, int32_t pairs, int16_t* out) {
+        const bool done = Sweep(pairs, [&](int32_t at) {
+            const int16_t* l = lo + at;
+            const V l0 = Ops::Load(l), lm1 = Ops::Load(l - 1), lp1 = Ops::Load(l + 1), lp2 = Ops::Load(l + 2);
+            Ops::StoreInterleaved(EvenLow(l0, lm1, lp1), OddLow(l0, lp1, lm1, lp2), out + 2 * at);
+        });
+        if (!done) Narrower().lowPairs(lo, pairs, out);
+    }
+
+    static void EvenRow(const int16_t* const* s, int32_t width, int16_t* out) {
+        const bool done = Sweep(width, [&](int32_t x) {
+            Ops::Store(out + x, Even(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
+                                     At(s, 3, x)));
+        });
+        if (!done) Narrower().evenRow(s, width, out);
+    }
+
+    static void OddRow(const int16_t* const* s, int32_t width, int16_t* out) {
+        const bool done = Sweep(width, [&](int32_t x) {
+            Ops::Store(out + x, Odd(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
+                                    At(s, 3, x), At(s, -4, x), At(s, 4, x)));
+        });
+        if (!done) Narrower().oddRow(s, width, out);
+    }
+
+    static void LowEvenRow(const int16_t* const* s, int32_t width, int16_t* out) {
+        const bool done = Sweep(width, [&](int32_t x) {
+            Ops::Store(out + x, EvenLow(At(s, 0, x), At(s, -2, x), At(s, 2, x)));
+        });
+        if (!done) Narrower().lowEvenRow(s, width, out);
+    }
+
+    static void LowOddRow(const int16_t* const* s, int32_t width, int16_t* out) {
+        const bool done = Sweep(width, [&](int32_t x) {
+            Ops::Store(out + x, OddLow(At(s, -1, x), At(s, 1, x), At(s, -3, x), At(s, 3, x)));
+        });
+        if (!done) Narrower().lowOddRow(s, width, out);
+    }
+
+    static void Scale(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
+        const V g = Ops::Set16(gain);
+        const bool done = Sweep(count, [&](int32_t at) { Ops::Store(dst + at, Ops::MulLo16(Ops::Load(src + at), g)); });
+        if (!done) Narrower().scale(src, count, gain, dst);
+    }
+
+    static SynthesisKernels Table() { return {Pairs, EvenRow, OddRow, Scale, LowPairs, LowEvenRow, LowOddRow}; }
+};
+
+} // namespace zunder
