@@ -16,18 +16,22 @@ constexpr int32_t FastSpan = int32_t(GroupedAdvanceLimit);
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
 // Every position it passes is written, zeros included, so the planes need no clearing between
-// frames.
+// frames. With rowValues it flags each row it leaves: whether a symbol stored a value there (a
+// stored value may be zero, so a flagged row may still be all zeros; an unflagged one never
+// holds anything else).
 class BandCursor {
 public:
-    explicit BandCursor(const BandRecord& band)
+    BandCursor(const BandRecord& band, bool* rowValues)
         : row_(band.height > 0 ? band.row(0) : nullptr),
           stride_(band.stride),
           width_(band.width),
-          height_(band.height) {}
+          height_(band.height),
+          rowValues_(rowValues) {}
 
     bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
         row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
+        stored_ = true;
         if (++c_ == width_) nextRow();
     }
     void skip(uint64_t count) {
@@ -52,9 +56,13 @@ public:
         std::memcpy(row_ + c_, &head, sizeof head);
         c_ += int32_t(advance);
     }
+    // A lookup's fast stores begin with a value that stays.
+    void markStored() { stored_ = true; }
 
 private:
     void nextRow() {
+        if (rowValues_ != nullptr) rowValues_[r_] = stored_;
+        stored_ = false;
         c_ = 0;
         if (++r_ < height_) row_ += stride_;
     }
@@ -64,8 +72,10 @@ private:
     ptrdiff_t stride_;
     int32_t width_;
     int32_t height_;
+    bool* rowValues_;
     int32_t c_ = 0;
     int32_t r_ = 0;
+    bool stored_ = false;
 };
 
 #define ZUNDER_TRY(expr)                                        \
@@ -160,6 +170,7 @@ template <int CodingClass>
         if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && dropLength <= reader.bits() &&
             cursor.roomForFast()) {
             reader.consume(dropLength);
+            cursor.markStored();
             cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
             cursor.storeFast(HuffmanEntry::laterValue(entry, 1), HuffmanEntry::laterAdvance(entry, 1));
             cursor.storeFast(HuffmanEntry::laterValue(entry, 2), HuffmanEntry::laterAdvance(entry, 2));
@@ -175,8 +186,9 @@ template <int CodingClass>
 
 // The reader and the cursor live in the function that runs the loop, so their state stays in
 // registers.
-DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band) {
-    BandCursor cursor(band);
+DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band,
+                       bool* rowValues) {
+    BandCursor cursor(band, rowValues);
     DecodeError error = DecodeError::None;
     {
         BandBitReader bits(reader);
@@ -218,42 +230,16 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
 }
 
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
-                                   const BandRecord& band) {
-    return decodeBand(reader, table, codingClass, band);
-}
-
-void ClearBand(const BandRecord& band) {
-    BandCursor(band).clearRest();
+                                   const BandRecord& band, bool* rowValues) {
+    return decodeBand(reader, table, codingClass, band, rowValues);
 }
 
 namespace {
 
-// Sixty-four values at a time, so a row with values is told early; the inner loop vectorizes.
-bool rowHasValues(const int16_t* row, int32_t count) {
-    constexpr int32_t Chunk = 64;
-    int32_t c = 0;
-    for (; c + Chunk <= count; c += Chunk) {
-        int16_t any = 0;
-        for (int32_t i = 0; i < Chunk; ++i) any = int16_t(any | row[c + i]);
-        if (any != 0) return true;
-    }
-    int16_t any = 0;
-    for (; c < count; ++c) any = int16_t(any | row[c]);
-    return any != 0;
-}
-
-} // namespace
-
-void MarkRowValues(const BandRecord& band, bool* rowValues) {
-    if (rowValues == nullptr) return;
-    for (int32_t r = 0; r < band.height; ++r) rowValues[r] = rowHasValues(band.row(r), band.width);
-}
-
-namespace {
-
+// A band without values: its flags say so, and only a band without flags is written.
 void clearBand(const BandRecord& band, bool* rowValues) {
-    ClearBand(band);
     if (rowValues != nullptr) std::fill_n(rowValues, band.height, false);
+    else BandCursor(band, nullptr).clearRest();
 }
 
 // One band, header and coefficients; the band is wholly written whatever the outcome.
@@ -269,10 +255,7 @@ DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
         return error;
     }
     const HuffmanTable& table = ctx.Huffman.SelectHuffmanTable(codingClass, band.plane);
-    error = DecodeBandCoefficients(reader, table, codingClass, band);
-    // While the band is still in the cache.
-    MarkRowValues(band, rowValues);
-    return error;
+    return DecodeBandCoefficients(reader, table, codingClass, band, rowValues);
 }
 
 } // namespace

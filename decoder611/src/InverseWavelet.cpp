@@ -99,9 +99,10 @@ struct Rows {
 
 Rows bandRows(const BandRecord& band) { return {band.row(0), size_t(band.stride), band.width}; }
 
-// LL: c := (c x q) >> 2 with a 32-bit product.
-void DequantiseBand(const BandRecord& band, int16_t q) {
+// LL: c := (c x q) >> 2 with a 32-bit product, on the rows that may hold values (null: all).
+void DequantiseBand(const BandRecord& band, int16_t q, const bool* rowValues) {
     for (int32_t r = 0; r < band.height; ++r) {
+        if (rowValues != nullptr && !rowValues[r]) continue;
         int16_t* row = band.row(r);
         for (int32_t c = 0; c < band.width; ++c) row[c] = int16_t((int32_t(row[c]) * q) >> 2);
     }
@@ -232,9 +233,11 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
     const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
 
-    const BandRecord& ll = bandOf(layout, plane, RoleLL);
-    DequantiseBand(ll, q[size_t(bandNumber(plane, RoleLL))]);
-    Half region{bandRows(ll)};
+    const int llNumber = bandNumber(plane, RoleLL);
+    const BandRecord& ll = layout.bands[size_t(llNumber)];
+    const bool* llValues = rowValues.rows(llNumber, ll.height);
+    DequantiseBand(ll, q[size_t(llNumber)], llValues);
+    Half region{bandRows(ll), 1, llValues};
     int32_t height = ll.height;
     for (int level = 4;; --level) {
         const BandRecord& lhBand = bandOf(layout, plane, roleLH(level));

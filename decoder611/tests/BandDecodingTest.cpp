@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,8 +271,9 @@ TEST(ZunderBands, RandomStreamsDecodeAsTheCodingRules) {
         band.base = planeData.data();
         BitReader actual;
         actual.InitBitReader(bytes.data(), uint32_t(bytes.size()));
-        const DecodeError error =
-            DecodeBandCoefficients(actual, tables.SelectHuffmanTable(codingClass, plane), codingClass, band);
+        std::array<bool, 6> rowValues{};  // height <= 5: one guard flag after the band's rows at least
+        const DecodeError error = DecodeBandCoefficients(actual, tables.SelectHuffmanTable(codingClass, plane),
+                                                         codingClass, band, rowValues.data());
 
         std::vector<int16_t> want(size_t(width) * size_t(height));
         BitReader expected;
@@ -292,6 +294,13 @@ TEST(ZunderBands, RandomStreamsDecodeAsTheCodingRules) {
                 }
             }
         }
+        // A row left unflagged is taken as zeros without being read.
+        for (int32_t r = 0; r < height; ++r) {
+            const auto first = want.begin() + ptrdiff_t(r) * width;
+            const bool holdsValues = std::any_of(first, first + width, [](int16_t v) { return v != 0; });
+            ASSERT_TRUE(rowValues[size_t(r)] || !holdsValues) << "row " << r << " holds values but is not flagged";
+        }
+        for (size_t r = size_t(height); r < rowValues.size(); ++r) ASSERT_FALSE(rowValues[r]) << "flag " << r;
     }
 }
 
