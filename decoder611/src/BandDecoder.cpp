@@ -15,10 +15,11 @@ namespace {
 constexpr int32_t FastSpan = int32_t(GroupedAdvanceLimit);
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
-// Every position it passes is written, zeros included, so the planes need no clearing between
-// frames. With rowValues it flags each row it leaves: whether a symbol stored a value there (a
-// stored value may be zero, so a flagged row may still be all zeros; an unflagged one never
-// holds anything else).
+// Without row flags every position it passes is written, zeros included, so the planes need no
+// clearing between frames. With them (rowValues) it flags each row it leaves, whether a symbol
+// stored a value there, and writes only the flagged rows: such a row is cleared when its first
+// value comes, and the rest are never read. (A stored value may be zero, so a flagged row may
+// still hold only zeros.)
 class BandCursor {
 public:
     BandCursor(const BandRecord& band, bool* rowValues)
@@ -30,14 +31,14 @@ public:
 
     bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
+        markStored();
         row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
-        stored_ = true;
         if (++c_ == width_) nextRow();
     }
     void skip(uint64_t count) {
         while (count > 0 && !done()) {
             const int32_t n = int32_t(std::min<uint64_t>(count, uint64_t(width_ - c_)));
-            std::fill_n(row_ + c_, n, int16_t(0));
+            if (rowValues_ == nullptr) std::fill_n(row_ + c_, n, int16_t(0));
             count -= uint64_t(n);
             c_ += n;
             if (c_ == width_) nextRow();
@@ -45,19 +46,24 @@ public:
     }
     // Zeros from here to the end of the band.
     void clearRest() { skip(UINT64_MAX); }
+    // Before the first value of a row.
+    void markStored() {
+        if (stored_) return;
+        stored_ = true;
+        if (rowValues_ != nullptr) std::fill_n(row_, width_, int16_t(0));
+    }
 
     // Whether a lookup's fast stores fit in the row with one position to spare, so they never
     // end it.
     bool roomForFast() const { return c_ + int32_t(HuffmanEntry::MaxCodes) * FastSpan < width_; }
-    // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays.
+    // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays. The
+    // first store of a lookup has an advance, so markStored comes before.
     void storeFast(int32_t value, unsigned advance) {
         using Span = int16_t __attribute__((vector_size(FastSpan * sizeof(int16_t))));
         const Span head = {int16_t(value)};
         std::memcpy(row_ + c_, &head, sizeof head);
         c_ += int32_t(advance);
     }
-    // A lookup's fast stores begin with a value that stays.
-    void markStored() { stored_ = true; }
 
 private:
     void nextRow() {
