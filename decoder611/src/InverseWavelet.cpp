@@ -171,28 +171,34 @@ struct VerticalInput {
     int32_t lowRows = 0;
     int32_t highTop = 0;
     int32_t highRows = 0;
-    std::array<const bool*, 2> highValues{};
+    // Per high row, whether it is zero (both bands flag it empty); all false without flags.
+    std::array<bool, BandRowValues::MaxRows> highZero{};
+
+    VerticalInput() = default;
+    VerticalInput(Rows planeRows, int32_t low, int32_t top, int32_t high, const bool* lhValues, const bool* hhValues)
+        : plane(planeRows), lowRows(low), highTop(top), highRows(high) {
+        if (lhValues == nullptr || hhValues == nullptr) return;
+        for (int32_t i = 0; i < highRows; ++i) highZero[size_t(i)] = !lhValues[i] && !hhValues[i];
+    }
 
     int32_t outputRows() const { return lowRows + highRows; }
-    bool highRowZero(uint32_t i) const {
-        for (const bool* values : highValues)
-            if (values == nullptr || values[i]) return false;
-        return true;
-    }
 
     // Output row e, columns 0 to width - 1.
     void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
         std::array<const int16_t*, 9> window{};
-        bool highZero = true;
+        bool allHighZero = true;
+        const int32_t n = outputRows();
+        // Only the first and last four rows reach past an end.
+        const bool inside = e >= 4 && e + 4 < n;
         for (int32_t k = -4; k <= 4; ++k) {
             // Never negative once mirrored, so halving is a shift.
-            const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
+            const auto i = uint32_t(inside ? e + k : mirrorIndex(e + k, n));
             const bool high = (i & 1) != 0;
-            if (high) highZero = highZero && highRowZero(i >> 1);
+            if (high) allHighZero &= highZero[i >> 1];
             window[size_t(k + 4)] = plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
-        if (e % 2 == 0) (highZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
-        else (highZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
+        if (e % 2 == 0) (allHighZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
+        else (allHighZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
     }
 };
 
@@ -246,7 +252,7 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
         const Rows planeRows{layout.planes[size_t(plane)], stride, width};
         horizontalRows(height, region, hl, planeRows, line, zeros, kernels);
         horizontalRows(lhBand.height, lh, hh, lh.rows, line, zeros, kernels);
-        const VerticalInput vertical{planeRows, height, lhBand.y, lhBand.height, {lh.rowValues, hh.rowValues}};
+        const VerticalInput vertical(planeRows, height, lhBand.y, lhBand.height, lh.rowValues, hh.rowValues);
         if (level == 1) return {vertical, width, half(RoleH0), zeros};
         region = Half{{scratch, size_t(width), width}};
         for (int32_t e = 0; e < vertical.outputRows(); ++e)
