@@ -135,11 +135,13 @@ struct LoadedLine {
 };
 
 // Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
-// row r. An out row may be a low or high row: both are read into the line buffer first. Two lines
+// row r; an out row from two zero rows is written only with writeEmpty (whoever reads out knows
+// it is zero otherwise). An out row may be a low or high row: both are read into the line buffer
+// first. Two lines
 // take turns: row r + 1 is read into one while row r is synthesized from the other, so the
 // synthesis' unaligned loads find the stores that filled its line retired instead of waiting on
 // them.
-void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, ZeroLine zeros,
+void horizontalRows(int32_t rows, Half low, Half high, Rows out, bool writeEmpty, int16_t* line, ZeroLine zeros,
                     const SynthesisKernels& kernels) {
     const int32_t lowCount = low.rows.count, highCount = high.rows.count;
     const size_t slot = LineHalves::values(lowCount, highCount);
@@ -159,8 +161,8 @@ void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, 
     for (int32_t r = 0; r < rows; ++r) {
         if (r + 1 < rows) loaded[size_t((r + 1) & 1)] = load(r + 1);
         const LoadedLine& l = loaded[size_t(r & 1)];
-        if (l.empty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
-        else synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
+        if (!l.empty) synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
+        else if (writeEmpty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
     }
 }
 
@@ -171,12 +173,15 @@ struct VerticalInput {
     int32_t lowRows = 0;
     int32_t highTop = 0;
     int32_t highRows = 0;
-    // Per high row, whether it is zero (both bands flag it empty); all false without flags.
+    // Per high row, whether it is zero (both bands flag it empty; its plane row is not written,
+    // the zero line stands in for it); all false without flags.
     std::array<bool, BandRowValues::MaxRows> highZero{};
+    const int16_t* zeroRow = nullptr;
 
     VerticalInput() = default;
-    VerticalInput(Rows planeRows, int32_t low, int32_t top, int32_t high, const bool* lhValues, const bool* hhValues)
-        : plane(planeRows), lowRows(low), highTop(top), highRows(high) {
+    VerticalInput(Rows planeRows, int32_t low, int32_t top, int32_t high, const bool* lhValues, const bool* hhValues,
+                  const int16_t* zeros)
+        : plane(planeRows), lowRows(low), highTop(top), highRows(high), zeroRow(zeros) {
         if (lhValues == nullptr || hhValues == nullptr) return;
         for (int32_t i = 0; i < highRows; ++i) highZero[size_t(i)] = !lhValues[i] && !hhValues[i];
     }
@@ -194,8 +199,9 @@ struct VerticalInput {
             // Never negative once mirrored, so halving is a shift.
             const auto i = uint32_t(inside ? e + k : mirrorIndex(e + k, n));
             const bool high = (i & 1) != 0;
-            if (high) allHighZero &= highZero[i >> 1];
-            window[size_t(k + 4)] = plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
+            const bool zero = high && highZero[i >> 1];
+            allHighZero &= !high || zero;
+            window[size_t(k + 4)] = zero ? zeroRow : plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
         if (e % 2 == 0) (allHighZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
         else (allHighZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
@@ -250,9 +256,11 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
         const Half hl = half(roleHL(level)), lh = half(roleLH(level)), hh = half(roleHH(level));
         const int32_t width = region.rows.count + hl.rows.count;
         const Rows planeRows{layout.planes[size_t(plane)], stride, width};
-        horizontalRows(height, region, hl, planeRows, line, zeros, kernels);
-        horizontalRows(lhBand.height, lh, hh, lh.rows, line, zeros, kernels);
-        const VerticalInput vertical(planeRows, height, lhBand.y, lhBand.height, lh.rowValues, hh.rowValues);
+        horizontalRows(height, region, hl, planeRows, true, line, zeros, kernels);
+        // The vertical synthesis takes a high row from two empty band rows as zeros.
+        horizontalRows(lhBand.height, lh, hh, lh.rows, false, line, zeros, kernels);
+        const VerticalInput vertical(planeRows, height, lhBand.y, lhBand.height, lh.rowValues, hh.rowValues,
+                                     zeros.half());
         if (level == 1) return {vertical, width, half(RoleH0), zeros};
         region = Half{{scratch, size_t(width), width}};
         for (int32_t e = 0; e < vertical.outputRows(); ++e)
