@@ -21,22 +21,15 @@ namespace zunder {
 namespace {
 
 struct Avx2Ops {
-    using V = __m256i;
+    using V = uint16_t __attribute__((vector_size(32)));
     static constexpr int32_t Lanes = 16;
-    static V Load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-    static void Store(int16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-    static V Set16(int16_t c) { return _mm256_set1_epi16(c); }
-    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
-    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
-    static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
-    static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
-    static V ShiftLeft16(V a, int n) { return _mm256_slli_epi16(a, n); }
+    static V MulHi16(V a, V b) { return V(_mm256_mulhi_epi16(__m256i(a), __m256i(b))); }
     // The unpacks interleave within each 128-bit lane: pairs 0-3 and 8-11, then 4-7 and 12-15.
     static void StoreInterleaved(V even, V odd, int16_t* out) {
-        const V first = _mm256_unpacklo_epi16(even, odd);
-        const V second = _mm256_unpackhi_epi16(even, odd);
-        Store(out, _mm256_permute2x128_si256(first, second, 0x20));
-        Store(out + 16, _mm256_permute2x128_si256(first, second, 0x31));
+        const __m256i first = _mm256_unpacklo_epi16(__m256i(even), __m256i(odd));
+        const __m256i second = _mm256_unpackhi_epi16(__m256i(even), __m256i(odd));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_permute2x128_si256(first, second, 0x31));
     }
 };
 

@@ -10,20 +10,14 @@ namespace zunder {
 namespace {
 
 struct Sse2Ops {
-    using V = __m128i;
+    using V = uint16_t __attribute__((vector_size(16)));
     static constexpr int32_t Lanes = 8;
-    static V Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-    static void Store(int16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    static V Set16(int16_t c) { return _mm_set1_epi16(c); }
-    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
-    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
-    static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
-    static V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
-    static V ShiftLeft16(V a, int n) { return _mm_slli_epi16(a, n); }
+    static V MulHi16(V a, V b) { return V(_mm_mulhi_epi16(__m128i(a), __m128i(b))); }
     // even[i], odd[i] pairs into 16 values.
     static void StoreInterleaved(V even, V odd, int16_t* out) {
-        Store(out, _mm_unpacklo_epi16(even, odd));
-        Store(out + 8, _mm_unpackhi_epi16(even, odd));
+        const __m128i e = __m128i(even), o = __m128i(odd);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(e, o));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi16(e, o));
     }
 };
 

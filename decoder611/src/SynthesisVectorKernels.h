@@ -1,6 +1,8 @@
 #pragma once
-// The synthesis kernels written once over a kind of vector (Ops), Ops::Lanes 16-bit values a
-// vector. The 16-bit wrapping sums and the final x 4 are what the word instructions do, and
+// The synthesis kernels written once over a kind of vector (Ops): Ops::V holds Ops::Lanes 16-bit
+// values as an unsigned GCC vector type, so sums, differences, products and shifts are plain
+// operators that wrap, as the word instructions do; Ops gives only the signed high-half multiply
+// and the interleaving store. The 16-bit wrapping sums and the final x 4 are what the word instructions do, and
 // P(x, t) is exactly the high-half multiply, since every tap fits 16 bits: the values are the
 // scalar kernels' bit for bit. A line shorter than one vector goes to the Narrower kernels; a
 // longer one ends with a vector that overlaps the one before instead of a tail (the outputs never
@@ -10,6 +12,7 @@
 #include "SynthesisKernels.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zunder {
 
@@ -17,37 +20,34 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
     using V = typename Ops::V;
     static constexpr int32_t Lanes = Ops::Lanes;
 
-    static V Tap(int32_t t) { return Ops::Set16(int16_t(t)); }
+    static V Load(const int16_t* p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void Store(int16_t* p, V v) { std::memcpy(p, &v, sizeof v); }
+    static V Splat(int16_t c) { return V{} + uint16_t(c); }
+    static V Tap(int32_t t) { return Splat(int16_t(t)); }
     // P(a + b, t) with the sum wrapped to 16 bits.
-    static V Pair(V a, V b, int32_t t) { return Ops::MulHi16(Ops::Add16(a, b), Tap(t)); }
+    static V Pair(V a, V b, int32_t t) { return Ops::MulHi16(a + b, Tap(t)); }
 
     static V Even(V s0, V m1, V p1, V m2, V p2, V m3, V p3) {
-        V sum = Ops::MulHi16(s0, Tap(TapB0));
-        sum = Ops::Sub16(sum, Pair(m1, p1, TapA1));
-        sum = Ops::Add16(sum, Pair(m2, p2, TapB2));
-        sum = Ops::Sub16(sum, Pair(m3, p3, TapA3));
-        return Ops::ShiftLeft16(sum, 2);
+        const V sum = Ops::MulHi16(s0, Tap(TapB0)) - Pair(m1, p1, TapA1) + Pair(m2, p2, TapB2) - Pair(m3, p3, TapA3);
+        return sum << 2;
     }
 
     static V Odd(V s0, V m1, V p1, V m2, V p2, V m3, V p3, V m4, V p4) {
-        V sum = Ops::MulHi16(s0, Tap(TapA0));
-        sum = Ops::Add16(sum, Pair(m1, p1, TapB1));
-        sum = Ops::Add16(sum, Pair(m2, p2, TapA2));
-        sum = Ops::Add16(sum, Pair(m3, p3, TapB3));
-        sum = Ops::Add16(sum, Pair(m4, p4, TapA4));
-        return Ops::ShiftLeft16(sum, 2);
+        const V sum = Ops::MulHi16(s0, Tap(TapA0)) + Pair(m1, p1, TapB1) + Pair(m2, p2, TapA2) + Pair(m3, p3, TapB3) +
+                      Pair(m4, p4, TapA4);
+        return sum << 2;
     }
 
     // Even and Odd with every high input zero: P(0, t) = 0 and P(a + 0, t) = P(a, t).
-    static V EvenLow(V s0, V m2, V p2) {
-        return Ops::ShiftLeft16(Ops::Add16(Ops::MulHi16(s0, Tap(TapB0)), Pair(m2, p2, TapB2)), 2);
-    }
-    static V OddLow(V m1, V p1, V m3, V p3) {
-        return Ops::ShiftLeft16(Ops::Add16(Pair(m1, p1, TapB1), Pair(m3, p3, TapB3)), 2);
-    }
+    static V EvenLow(V s0, V m2, V p2) { return (Ops::MulHi16(s0, Tap(TapB0)) + Pair(m2, p2, TapB2)) << 2; }
+    static V OddLow(V m1, V p1, V m3, V p3) { return (Pair(m1, p1, TapB1) + Pair(m3, p3, TapB3)) << 2; }
 
     // Row s[k] from column x on.
-    static V At(const int16_t* const* s, int k, int32_t x) { return Ops::Load(s[k] + x); }
+    static V At(const int16_t* const* s, int k, int32_t x) { return Load(s[k] + x); }
 
     // Runs step(at) over n values, a vector at a time; false (nothing done) when n < Lanes.
     template <typename Step> static bool Sweep(int32_t n, Step step) {
@@ -60,9 +60,9 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
         const bool done = Sweep(pairs, [&](int32_t at) {
             const int16_t* l = lo + at;
             const int16_t* h = hi + at;
-            const V l0 = Ops::Load(l), lm1 = Ops::Load(l - 1), lp1 = Ops::Load(l + 1), lp2 = Ops::Load(l + 2);
-            const V h0 = Ops::Load(h), hm1 = Ops::Load(h - 1), hp1 = Ops::Load(h + 1), hm2 = Ops::Load(h - 2),
-                    hp2 = Ops::Load(h + 2);
+            const V l0 = Load(l), lm1 = Load(l - 1), lp1 = Load(l + 1), lp2 = Load(l + 2);
+            const V h0 = Load(h), hm1 = Load(h - 1), hp1 = Load(h + 1), hm2 = Load(h - 2),
+                    hp2 = Load(h + 2);
             Ops::StoreInterleaved(Even(l0, hm1, h0, lm1, lp1, hm2, hp1), Odd(h0, l0, lp1, hm1, hp1, lm1, lp2, hm2, hp2),
                                   out + 2 * at);
         });
@@ -72,7 +72,7 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
     static void LowPairs(const int16_t* lo, int32_t pairs, int16_t* out) {
         const bool done = Sweep(pairs, [&](int32_t at) {
             const int16_t* l = lo + at;
-            const V l0 = Ops::Load(l), lm1 = Ops::Load(l - 1), lp1 = Ops::Load(l + 1), lp2 = Ops::Load(l + 2);
+            const V l0 = Load(l), lm1 = Load(l - 1), lp1 = Load(l + 1), lp2 = Load(l + 2);
             Ops::StoreInterleaved(EvenLow(l0, lm1, lp1), OddLow(l0, lp1, lm1, lp2), out + 2 * at);
         });
         if (!done) Narrower().lowPairs(lo, pairs, out);
@@ -80,7 +80,7 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
 
     static void EvenRow(const int16_t* const* s, int32_t width, int16_t* out) {
         const bool done = Sweep(width, [&](int32_t x) {
-            Ops::Store(out + x, Even(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
+            Store(out + x, Even(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
                                      At(s, 3, x)));
         });
         if (!done) Narrower().evenRow(s, width, out);
@@ -88,7 +88,7 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
 
     static void OddRow(const int16_t* const* s, int32_t width, int16_t* out) {
         const bool done = Sweep(width, [&](int32_t x) {
-            Ops::Store(out + x, Odd(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
+            Store(out + x, Odd(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
                                     At(s, 3, x), At(s, -4, x), At(s, 4, x)));
         });
         if (!done) Narrower().oddRow(s, width, out);
@@ -96,21 +96,21 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
 
     static void LowEvenRow(const int16_t* const* s, int32_t width, int16_t* out) {
         const bool done = Sweep(width, [&](int32_t x) {
-            Ops::Store(out + x, EvenLow(At(s, 0, x), At(s, -2, x), At(s, 2, x)));
+            Store(out + x, EvenLow(At(s, 0, x), At(s, -2, x), At(s, 2, x)));
         });
         if (!done) Narrower().lowEvenRow(s, width, out);
     }
 
     static void LowOddRow(const int16_t* const* s, int32_t width, int16_t* out) {
         const bool done = Sweep(width, [&](int32_t x) {
-            Ops::Store(out + x, OddLow(At(s, -1, x), At(s, 1, x), At(s, -3, x), At(s, 3, x)));
+            Store(out + x, OddLow(At(s, -1, x), At(s, 1, x), At(s, -3, x), At(s, 3, x)));
         });
         if (!done) Narrower().lowOddRow(s, width, out);
     }
 
     static void Scale(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
-        const V g = Ops::Set16(gain);
-        const bool done = Sweep(count, [&](int32_t at) { Ops::Store(dst + at, Ops::MulLo16(Ops::Load(src + at), g)); });
+        const V g = Splat(gain);
+        const bool done = Sweep(count, [&](int32_t at) { Store(dst + at, Load(src + at) * g); });
         if (!done) Narrower().scale(src, count, gain, dst);
     }
 
