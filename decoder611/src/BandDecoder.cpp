@@ -248,7 +248,8 @@ void clearBand(const BandRecord& band, bool* rowValues) {
     else BandCursor(band, nullptr).clearRest();
 }
 
-// One band, header and coefficients; the band is wholly written whatever the outcome.
+// One band, header and coefficients; its row flags, and the rows they flag, are written whatever
+// the outcome.
 DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
     BitReader& reader = ctx.Reader;
     const BandRecord& band = ctx.Layout.bands[size_t(b)];

@@ -137,10 +137,9 @@ struct LoadedLine {
 // Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
 // row r; an out row from two zero rows is written only with writeEmpty (whoever reads out knows
 // it is zero otherwise). An out row may be a low or high row: both are read into the line buffer
-// first. Two lines
-// take turns: row r + 1 is read into one while row r is synthesized from the other, so the
-// synthesis' unaligned loads find the stores that filled its line retired instead of waiting on
-// them.
+// first. Two lines take turns: row r + 1 is read into one while row r is synthesized from the
+// other, so the synthesis' unaligned loads find the stores that filled its line retired instead
+// of waiting on them.
 void horizontalRows(int32_t rows, Half low, Half high, Rows out, bool writeEmpty, int16_t* line, ZeroLine zeros,
                     const SynthesisKernels& kernels) {
     const int32_t lowCount = low.rows.count, highCount = high.rows.count;
