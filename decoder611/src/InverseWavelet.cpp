@@ -187,9 +187,9 @@ struct VerticalInput {
 
     int32_t outputRows() const { return lowRows + highRows; }
 
-    // Output row e, columns 0 to width - 1.
-    void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
-        std::array<const int16_t*, 9> window{};
+    // The input rows around output row e (window[4] at e); returns whether its high rows are all
+    // zero.
+    bool window(int32_t e, std::array<const int16_t*, 9>& rows) const {
         bool allHighZero = true;
         const int32_t n = outputRows();
         // Only the first and last four rows reach past an end.
@@ -200,10 +200,31 @@ struct VerticalInput {
             const bool high = (i & 1) != 0;
             const bool zero = high && highZero[i >> 1];
             allHighZero &= !high || zero;
-            window[size_t(k + 4)] = zero ? zeroRow : plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
+            rows[size_t(k + 4)] = zero ? zeroRow : plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
-        if (e % 2 == 0) (allHighZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
-        else (allHighZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
+        return allHighZero;
+    }
+
+    // Output row e, columns 0 to width - 1.
+    void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
+        std::array<const int16_t*, 9> rows{};
+        const bool low = window(e, rows);
+        if (e % 2 == 0) (low ? kernels.lowEvenRow : kernels.evenRow)(rows.data() + 4, width, out);
+        else (low ? kernels.lowOddRow : kernels.oddRow)(rows.data() + 4, width, out);
+    }
+
+    // Output rows e (even) and e + 1. The mirroring depends on the row alone, so the odd row's
+    // window, one row on, holds the even row's too.
+    void synthesizeRows(int32_t e, int32_t width, int16_t* evenOut, int16_t* oddOut,
+                        const SynthesisKernels& kernels) const {
+        std::array<const int16_t*, 9> even{}, odd{};
+        const bool evenLow = window(e, even), oddLow = window(e + 1, odd);
+        if (evenLow == oddLow) {
+            (oddLow ? kernels.lowRowPair : kernels.rowPair)(odd.data() + 4, width, evenOut, oddOut);
+            return;
+        }
+        (evenLow ? kernels.lowEvenRow : kernels.evenRow)(even.data() + 4, width, evenOut);
+        (oddLow ? kernels.lowOddRow : kernels.oddRow)(odd.data() + 4, width, oddOut);
     }
 };
 
@@ -221,6 +242,17 @@ struct FinalLevel {
     void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
         const LineHalves h(slot, width);
         vertical.synthesizeRow(e, width, h.lo, kernels);
+        loadHighHalf(e, h, kernels);
+    }
+    // loadRow for rows e (even) and e + 1.
+    void loadRows(int32_t e, int16_t* evenSlot, int16_t* oddSlot, const SynthesisKernels& kernels) const {
+        const LineHalves even(evenSlot, width), odd(oddSlot, width);
+        vertical.synthesizeRows(e, width, even.lo, odd.lo, kernels);
+        loadHighHalf(e, even, kernels);
+        loadHighHalf(e + 1, odd, kernels);
+    }
+    // Row e's H0 half beside its low half, and both extended.
+    void loadHighHalf(int32_t e, const LineHalves& h, const SynthesisKernels& kernels) const {
         if (!h0.zeroRow(e)) kernels.scale(h0.rows.row(e), h0.rows.count, h0.gain, h.hi);
         extendLine(h.lo, highHalf(e, h), width + h0.rows.count);
     }
@@ -271,8 +303,8 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return ZeroLine::size(layout) +
-           std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
+    return ZeroLine::size(layout) + std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows),
+                                             3 * size_t(layout.pictureWidth[0]) + layout.lineBufferValues);
 }
 
 // The last level of the three planes runs row by row into packing, so the picture rows stay in
@@ -286,17 +318,32 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     std::array<FinalLevel, 3> last;
     for (int plane = 0; plane < 3; ++plane)
         last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, rowValues, zeros, scratch, kernels);
-    // Scratch is free again: it holds one picture row of each plane.
+    // Scratch is free again: it holds one picture row of each plane, then the lines of every
+    // odd picture row.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
     const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
     // Each plane's line has its own slot: the three are loaded before any is synthesized, so the
     // synthesis does not wait on the stores that filled its line.
-    std::array<int16_t*, 3> slots{layout.lineBuffer};
-    for (size_t plane = 1; plane < 3; ++plane) slots[plane] = slots[plane - 1] + last[plane - 1].lineValues();
-    for (int32_t e = 0; e < layout.pictureRows; ++e) {
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, slots[plane], kernels);
+    std::array<int16_t*, 3> evenSlots{layout.lineBuffer};
+    std::array<int16_t*, 3> oddSlots{scratch + 3 * layout.pictureWidth[0]};
+    for (size_t plane = 1; plane < 3; ++plane) {
+        evenSlots[plane] = evenSlots[plane - 1] + last[plane - 1].lineValues();
+        oddSlots[plane] = oddSlots[plane - 1] + last[plane - 1].lineValues();
+    }
+    auto outputRow = [&](int32_t e, const std::array<int16_t*, 3>& slots) {
         for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(e, slots[plane], rows[plane], kernels);
         packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
+    };
+    // Two rows at a time: the column sweep reads the input rows they share once.
+    int32_t e = 0;
+    for (; e + 1 < layout.pictureRows; e += 2) {
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRows(e, evenSlots[plane], oddSlots[plane], kernels);
+        outputRow(e, evenSlots);
+        outputRow(e + 1, oddSlots);
+    }
+    if (e < layout.pictureRows) {
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, evenSlots[plane], kernels);
+        outputRow(e, evenSlots);
     }
 }
 

@@ -43,10 +43,21 @@ void lowOddRowScalar(const int16_t* const* s, int32_t width, int16_t* out) {
     for (int32_t x = 0; x < width; ++x) out[x] = oddSample(0, s[-1][x], s[1][x], 0, 0, s[-3][x], s[3][x], 0, 0);
 }
 
+void rowPairScalar(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
+    evenRowScalar(s - 1, width, evenOut);
+    oddRowScalar(s, width, oddOut);
+}
+
+void lowRowPairScalar(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
+    lowEvenRowScalar(s - 1, width, evenOut);
+    lowOddRowScalar(s, width, oddOut);
+}
+
 } // namespace
 
 SynthesisKernels ScalarSynthesisKernels() {
-    return {pairsScalar, evenRowScalar, oddRowScalar, scaleScalar, lowPairsScalar, lowEvenRowScalar, lowOddRowScalar};
+    return {pairsScalar,    evenRowScalar,    oddRowScalar,  scaleScalar,     lowPairsScalar,
+            lowEvenRowScalar, lowOddRowScalar, rowPairScalar, lowRowPairScalar};
 }
 
 SynthesisKernels ChooseSynthesisKernels() {

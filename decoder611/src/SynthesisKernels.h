@@ -23,6 +23,12 @@ struct SynthesisKernels {
     void (*lowPairs)(const int16_t* lo, int32_t pairs, int16_t* out);
     void (*lowEvenRow)(const int16_t* const* s, int32_t width, int16_t* out);
     void (*lowOddRow)(const int16_t* const* s, int32_t width, int16_t* out);
+    // evenRow and oddRow for two neighbouring output rows at once, reading each input row once:
+    // the odd row around s[0] into oddOut, the even row before it (around s[-1]) into evenOut;
+    // s[k] for k from -4 to 4. lowRowPair is lowEvenRow and lowOddRow the same way (it reads
+    // s[-+1] and s[-+3]).
+    void (*rowPair)(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut);
+    void (*lowRowPair)(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut);
 };
 
 SynthesisKernels ScalarSynthesisKernels();

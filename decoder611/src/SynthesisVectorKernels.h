@@ -108,13 +108,34 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
         if (!done) Narrower().lowOddRow(s, width, out);
     }
 
+    static void RowPair(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
+        const bool done = Sweep(width, [&](int32_t x) {
+            const V m4 = At(s, -4, x), m3 = At(s, -3, x), m2 = At(s, -2, x), m1 = At(s, -1, x), s0 = At(s, 0, x);
+            const V p1 = At(s, 1, x), p2 = At(s, 2, x), p3 = At(s, 3, x), p4 = At(s, 4, x);
+            Store(evenOut + x, Even(m1, m2, s0, m3, p1, m4, p2));
+            Store(oddOut + x, Odd(s0, m1, p1, m2, p2, m3, p3, m4, p4));
+        });
+        if (!done) Narrower().rowPair(s, width, evenOut, oddOut);
+    }
+
+    static void LowRowPair(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
+        const bool done = Sweep(width, [&](int32_t x) {
+            const V m3 = At(s, -3, x), m1 = At(s, -1, x), p1 = At(s, 1, x), p3 = At(s, 3, x);
+            Store(evenOut + x, EvenLow(m1, m3, p1));
+            Store(oddOut + x, OddLow(m1, p1, m3, p3));
+        });
+        if (!done) Narrower().lowRowPair(s, width, evenOut, oddOut);
+    }
+
     static void Scale(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
         const V g = Splat(gain);
         const bool done = Sweep(count, [&](int32_t at) { Store(dst + at, Load(src + at) * g); });
         if (!done) Narrower().scale(src, count, gain, dst);
     }
 
-    static SynthesisKernels Table() { return {Pairs, EvenRow, OddRow, Scale, LowPairs, LowEvenRow, LowOddRow}; }
+    static SynthesisKernels Table() {
+        return {Pairs, EvenRow, OddRow, Scale, LowPairs, LowEvenRow, LowOddRow, RowPair, LowRowPair};
+    }
 };
 
 } // namespace zunder

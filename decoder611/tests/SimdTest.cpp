@@ -113,6 +113,15 @@ TEST(ZunderSimd, LowOnlyKernelsMatchScalarWithZeroHighHalf) {
                 Scalar.oddRow(oddWindow, n, scalar.data());
                 table.kernels.lowOddRow(oddWindow, n, fast.data());
                 ASSERT_EQ(fast, scalar) << table.name << " odd row " << n << " fill " << int(fill);
+
+                // The pair: the odd row around oddWindow[0], the even row around oddWindow[-1].
+                std::vector<int16_t> evenFast(size_t(n + 16), 7), evenScalar(size_t(n + 16), 7);
+                std::fill_n(fast.begin(), n, int16_t(1));
+                std::fill_n(evenFast.begin(), n, int16_t(1));
+                Scalar.evenRow(evenWindow, n, evenScalar.data());
+                table.kernels.lowRowPair(oddWindow, n, evenFast.data(), fast.data());
+                ASSERT_EQ(evenFast, evenScalar) << table.name << " pair's even row " << n << " fill " << int(fill);
+                ASSERT_EQ(fast, scalar) << table.name << " pair's odd row " << n << " fill " << int(fill);
             }
         }
     }
@@ -137,6 +146,14 @@ TEST(ZunderSimd, VerticalRowsMatchScalar) {
                 Scalar.oddRow(s, width, scalar.data());
                 table.kernels.oddRow(s, width, simd.data());
                 ASSERT_EQ(simd, scalar) << table.name << " odd, width " << width << " fill " << int(fill);
+                // The pair: the odd row around s[0], the even row around s[-1].
+                std::vector<int16_t> evenScalar(size_t(width + 16), 7), evenSimd(size_t(width + 16), 7);
+                std::fill_n(simd.begin(), width, int16_t(1));
+                std::fill_n(evenSimd.begin(), width, int16_t(1));
+                Scalar.evenRow(s - 1, width, evenScalar.data());
+                table.kernels.rowPair(s, width, evenSimd.data(), simd.data());
+                ASSERT_EQ(evenSimd, evenScalar) << table.name << " pair's even row, width " << width;
+                ASSERT_EQ(simd, scalar) << table.name << " pair's odd row, width " << width;
             }
         }
     }
