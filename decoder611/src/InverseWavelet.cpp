@@ -226,6 +226,13 @@ struct VerticalInput {
         (evenLow ? kernels.lowEvenRow : kernels.evenRow)(even.data() + 4, width, evenOut);
         (oddLow ? kernels.lowOddRow : kernels.oddRow)(odd.data() + 4, width, oddOut);
     }
+
+    // Every output row into out.
+    void synthesizeAll(int32_t width, Rows out, const SynthesisKernels& kernels) const {
+        int32_t e = 0;
+        for (; e + 1 < outputRows(); e += 2) synthesizeRows(e, width, out.row(e), out.row(e + 1), kernels);
+        if (e < outputRows()) synthesizeRow(e, width, out.row(e), kernels);
+    }
 };
 
 // What is left of a plane after its coarse levels: the vertical synthesis of level 1, whose
@@ -294,8 +301,7 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
                                      zeros.half());
         if (level == 1) return {vertical, width, half(RoleH0), zeros};
         region = Half{{scratch, size_t(width), width}};
-        for (int32_t e = 0; e < vertical.outputRows(); ++e)
-            vertical.synthesizeRow(e, width, region.rows.row(e), kernels);
+        vertical.synthesizeAll(width, region.rows, kernels);
         height += vertical.highRows;
     }
 }
