@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +58,21 @@ std::vector<KernelTable> vectorKernels() {
 }
 
 const SynthesisKernels Scalar = ScalarSynthesisKernels();
+
+using RowPairFn = void (*)(const int16_t* const*, int32_t, int16_t*, int16_t*);
+
+// A row pair against the general scalar rows: the odd row around s[0], the even row around s[-1];
+// guard values after both outputs.
+void checkRowPair(RowPairFn pair, const int16_t* const* s, int32_t width, const std::string& what) {
+    std::vector<int16_t> even(size_t(width + 16), 7), odd(even), evenWant(even), oddWant(even);
+    std::fill_n(even.begin(), width, int16_t(1));
+    std::fill_n(odd.begin(), width, int16_t(1));
+    Scalar.evenRow(s - 1, width, evenWant.data());
+    Scalar.oddRow(s, width, oddWant.data());
+    pair(s, width, even.data(), odd.data());
+    ASSERT_EQ(even, evenWant) << what << ": the pair's even row";
+    ASSERT_EQ(odd, oddWant) << what << ": the pair's odd row";
+}
 
 TEST(ZunderSimd, LinePairsMatchScalar) {
     std::mt19937 rng(611);
@@ -113,15 +129,8 @@ TEST(ZunderSimd, LowOnlyKernelsMatchScalarWithZeroHighHalf) {
                 Scalar.oddRow(oddWindow, n, scalar.data());
                 table.kernels.lowOddRow(oddWindow, n, fast.data());
                 ASSERT_EQ(fast, scalar) << table.name << " odd row " << n << " fill " << int(fill);
-
-                // The pair: the odd row around oddWindow[0], the even row around oddWindow[-1].
-                std::vector<int16_t> evenFast(size_t(n + 16), 7), evenScalar(size_t(n + 16), 7);
-                std::fill_n(fast.begin(), n, int16_t(1));
-                std::fill_n(evenFast.begin(), n, int16_t(1));
-                Scalar.evenRow(evenWindow, n, evenScalar.data());
-                table.kernels.lowRowPair(oddWindow, n, evenFast.data(), fast.data());
-                ASSERT_EQ(evenFast, evenScalar) << table.name << " pair's even row " << n << " fill " << int(fill);
-                ASSERT_EQ(fast, scalar) << table.name << " pair's odd row " << n << " fill " << int(fill);
+                ASSERT_NO_FATAL_FAILURE(checkRowPair(table.kernels.lowRowPair, oddWindow, n,
+                                                     std::string(table.name) + " low, " + std::to_string(n)));
             }
         }
     }
@@ -146,14 +155,8 @@ TEST(ZunderSimd, VerticalRowsMatchScalar) {
                 Scalar.oddRow(s, width, scalar.data());
                 table.kernels.oddRow(s, width, simd.data());
                 ASSERT_EQ(simd, scalar) << table.name << " odd, width " << width << " fill " << int(fill);
-                // The pair: the odd row around s[0], the even row around s[-1].
-                std::vector<int16_t> evenScalar(size_t(width + 16), 7), evenSimd(size_t(width + 16), 7);
-                std::fill_n(simd.begin(), width, int16_t(1));
-                std::fill_n(evenSimd.begin(), width, int16_t(1));
-                Scalar.evenRow(s - 1, width, evenScalar.data());
-                table.kernels.rowPair(s, width, evenSimd.data(), simd.data());
-                ASSERT_EQ(evenSimd, evenScalar) << table.name << " pair's even row, width " << width;
-                ASSERT_EQ(simd, scalar) << table.name << " pair's odd row, width " << width;
+                ASSERT_NO_FATAL_FAILURE(
+                    checkRowPair(table.kernels.rowPair, s, width, std::string(table.name) + ", " + std::to_string(width)));
             }
         }
     }
