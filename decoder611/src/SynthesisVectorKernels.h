@@ -1,13 +1,13 @@
 #pragma once
 // The synthesis kernels written once over a kind of vector (Ops): Ops::V holds Ops::Lanes 16-bit
 // values as an unsigned GCC vector type, so sums, differences, products and shifts are plain
-// operators that wrap, as the word instructions do; Ops gives only the signed high-half multiply
-// and the interleaving store. The 16-bit wrapping sums and the final x 4 are what the word instructions do, and
-// P(x, t) is exactly the high-half multiply, since every tap fits 16 bits: the values are the
-// scalar kernels' bit for bit. A line shorter than one vector goes to the Narrower kernels; a
-// longer one ends with a vector that overlaps the one before instead of a tail (the outputs never
-// overlap the inputs, so the overlapped values are written twice, equal). A file that
-// instantiates it for wider vectors includes it after its target options.
+// operators that wrap to 16 bits, as the scalar arithmetic does; Ops gives only the signed
+// high-half multiply, which is exactly P(x, t) since every tap fits 16 bits, and the interleaving
+// store. The values are therefore the scalar kernels' bit for bit. A line shorter than one vector
+// goes to the Narrower kernels; a longer one ends with a vector that overlaps the one before
+// instead of a tail (the outputs never overlap the inputs, so the overlapped values are written
+// twice, equal). A file that instantiates it for wider vectors includes it after its target
+// options.
 #include "SynthesisFilter.h"
 #include "SynthesisKernels.h"
 
