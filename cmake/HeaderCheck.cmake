@@ -36,20 +36,26 @@ if(SUITE_TESTS)
     platform_portable:platform/qt/portable/include
     zunder_static:decoder611/include
     player_readers:player/readers/include
-    player_readers_mpeg:player/readers/mpeg/include
+    mpeg_decoder:player/readers/mpeg/include
     player_core:player/core/include
+    player_test_support:player/testsupport/include
     player_skin:player/skin/include
-    recorder_core:recorder/core/include
+    player_skin_test_support:player/skin/testsupport/include
+    recorder_channels:recorder/channels/include
+    recorder_net:recorder/net/include
     recorder_jpeg:recorder/jpeg/include
+    recorder_jpeg_fixtures:recorder/jpeg/testsupport/include
     recorder_files:recorder/files/include
     recorder_avi:recorder/avi/include
     recorder_live:recorder/live/include
     recorder_live_qt:recorder/live/qt/include
+    recorder_preview:recorder/preview/include
+    recorder_preview_qt:recorder/preview/qt/include
     recorder_playback:recorder/playback/include
     recorder_playback_qt:recorder/playback/qt/include
     recorder_settings:recorder/settings/include
     recorder_settings_qt:recorder/settings/qt/include
-    recorder_app_core:recorder/app/core/include
+    recorder_app_logic:recorder/app/logic/include
     recorder_app:recorder/app/include
     installer_core:installer/include
     installer_app:installer/app/include
@@ -58,6 +64,12 @@ if(SUITE_TESTS)
     installer_fake_server:tools/installer/include
     readers_fixtures:tools/readers/include
     test_support:tests/support/include
+    platform_socket_test_support:platform/qt/portable/testsupport/include
+    recorder_test_support:recorder/testsupport/include
+    installer_test_support:installer/testsupport/include
+    installer_view_test_support:installer/testsupport/shell/include
+    recorder_playback_fixtures:recorder/testsupport/playback/include
+    mpeg_test_support:player/readers/mpeg/testsupport/include
   )
     string(REPLACE ":" ";" parts ${entry})
     suite_check_headers(${parts})

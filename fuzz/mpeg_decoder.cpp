@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "MpegDecoder.h"
-#include "MpegInputs.h"
-#include "MpegStreamDriver.h"
+#include "mpeg/MpegDecoder.h"
+#include "mpeg/MpegInputs.h"
+#include "mpeg/MpegStreamDriver.h"
 #include "readers/ChannelFrameBuffers.h"
 #include "readers/VIMAGE_MPEG2.h"
 

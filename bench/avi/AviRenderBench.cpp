@@ -5,8 +5,8 @@
 #include "recorder/CDbtFile.h"
 #include "recorder/avi/CAviRenderer.h"
 #include "recorder/playback/CDbtPlayer.h"
-#include "recorder/playback/PreviewStage.h"
-#include "JpegFixtures.h"
+#include "recorder/preview/PreviewStage.h"
+#include <jpegtest/JpegFixtures.h>
 #include "platform/DrawPicture.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "installer/FwpArchive.h"
 #include "installer/SearchExchange.h"
 
-#include "FakeNetwork.h"
+#include <installertest/FakeNetwork.h>
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
 #include "recorder/jpeg/CMemInputStream.h"

@@ -23,10 +23,10 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "MpegDecoder.h"
-#include "MpegInputs.h"
-#include "MpegSimd.h"
-#include "MpegStreamDriver.h"
+#include "mpeg/MpegDecoder.h"
+#include "mpeg/MpegInputs.h"
+#include "mpeg/MpegSimd.h"
+#include "mpeg/MpegStreamDriver.h"
 #include "readers/ChannelFrameBuffers.h"
 #include "readers/VIMAGE_MPEG2.h"
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <thread>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FormHarness;

@@ -1,7 +1,7 @@
 #pragma once
 // What the live view benchmarks share: the camera picture, the curl receivers and the CPU of
 // threads by name.
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -8,9 +8,9 @@
 #include "recorder/CDbtReader.h"
 #include "recorder/ChannelSupervision.h"
 #include "recorder/PlatformStreamSocket.h"
-#include "JpegFixtures.h"
-#include "StreamingCamera.h"
-#include "TempDir.h"
+#include <jpegtest/JpegFixtures.h>
+#include <recordertest/StreamingCamera.h>
+#include <recordertest/TempDir.h>
 #include "LiveBenchSupport.h"
 #include "platform/FakeEventLoop.h"
 

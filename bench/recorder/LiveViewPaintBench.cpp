@@ -10,8 +10,8 @@
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/qt/CChannelWnd.h"
 #include "LiveBenchSupport.h"
-#include "StreamingCamera.h"
-#include "TempDir.h"
+#include <recordertest/StreamingCamera.h>
+#include <recordertest/TempDir.h>
 #include "platform/QtEventLoop.h"
 
 #include <QApplication>
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     const double ui = after.ui - before.ui, decode = after.decode - before.decode, pool = after.pool - before.pool;
     const double ours = ui + decode + pool;
     auto percent = [&](double cpu) { return 100 * cpu / wall; };
-    std::printf("%u windows (picture area %d x %d, platform %s), %.0f pictures/s each of 720x576 JPEG of %zu "
+    std::printf("%zu windows (picture area %d x %d, platform %s), %.0f pictures/s each of 720x576 JPEG of %zu "
                 "bytes, %d s (%.1f s wall)\n",
                 kChannelCount, cell.width(), cell.height(), qPrintable(QGuiApplication::platformName()), kRate,
                 picture.size(), seconds, wall);

@@ -6,6 +6,8 @@
 
 #if defined(__SSE2__)
 #include <immintrin.h>
+
+#include <platform/SimdTarget.h>
 #endif
 
 namespace zunder {
@@ -48,15 +50,13 @@ void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t p
 
 namespace {
 
-#define ZUNDER_AVX2 __attribute__((target("avx2")))
-
 // Sixteen pairs. The packs work within each 128-bit lane: the luma qwords are put back in order,
 // so that each lane interleaves its own eight pairs, and the lanes' halves are stored in order.
-ZUNDER_AVX2 inline __m256i shifted16(const int16_t* p) {
+SIMD_TARGET_AVX2 inline __m256i shifted16(const int16_t* p) {
     return _mm256_srai_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), 6);
 }
 
-ZUNDER_AVX2 void pack16(const int16_t* y, const int16_t* u, const int16_t* v, uint8_t* out) {
+SIMD_TARGET_AVX2 void pack16(const int16_t* y, const int16_t* u, const int16_t* v, uint8_t* out) {
     const __m256i u8 = _mm256_packs_epi16(shifted16(u), shifted16(u));
     const __m256i uv = _mm256_unpacklo_epi8(u8, _mm256_packs_epi16(shifted16(v), shifted16(v)));
     const __m256i luma = _mm256_permute4x64_epi64(_mm256_packs_epi16(shifted16(y), shifted16(y + 16)), 0xD8);
@@ -69,7 +69,7 @@ ZUNDER_AVX2 void pack16(const int16_t* y, const int16_t* u, const int16_t* v, ui
 
 } // namespace
 
-ZUNDER_AVX2 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+SIMD_TARGET_AVX2 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
     if (pairs < 16) return PackRowSse2(y, u, v, pairs, out);
     for (int32_t i = 0; i < pairs; i += 16) {
         const int32_t at = i + 16 <= pairs ? i : pairs - 16;

@@ -4,16 +4,13 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 
+#include <platform/SimdTarget.h>
+
 #include "SynthesisFilter.h"
 
 // Every function from here to the end of the file is built for AVX2, the kernels' template
 // included; the headers shared with other files come first.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SIMD_TARGET_BEGIN("avx2")
 
 #include "SynthesisVectorKernels.h"
 
@@ -41,11 +38,7 @@ SynthesisKernels Avx2SynthesisKernels() {
 
 } // namespace zunder
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SIMD_TARGET_END
 #else
 namespace zunder {
 SynthesisKernels Avx2SynthesisKernels() { return ScalarSynthesisKernels(); }

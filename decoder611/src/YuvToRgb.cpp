@@ -7,6 +7,9 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+
+#include <platform/BgrInterleaveMasks.h>
+#include <platform/SimdTarget.h>
 #endif
 
 namespace zunder {
@@ -107,31 +110,13 @@ void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb) {
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
-#define ZUNDER_SSSE3 __attribute__((target("ssse3")))
-#define ZUNDER_AVX2 __attribute__((target("avx2")))
-
-// pshufb masks: byte q of 48 interleaved B, G, R bytes comes from pixel q / 3 of channel q % 3;
-// masks[chunk][channel] gathers one channel's bytes of output bytes 16 x chunk to 16 x chunk + 15.
-struct InterleaveMasks {
-    alignas(16) int8_t bytes[3][3][16]{};
-    constexpr InterleaveMasks() {
-        for (int chunk = 0; chunk < 3; ++chunk)
-            for (int channel = 0; channel < 3; ++channel)
-                for (int p = 0; p < 16; ++p) {
-                    const int q = 16 * chunk + p;
-                    bytes[chunk][channel][p] = q % 3 == channel ? int8_t(q / 3) : int8_t(-128);
-                }
-    }
-};
-constexpr InterleaveMasks Interleave;
-
 // B, G and R words of eight pixels from eight U Y V Y pixels' Y bytes and their chroma row's
 // U Y V Y bytes: the scalar steps with word instructions (pmulhw is P, adds the saturation).
 struct Bgr8 {
     __m128i b, g, r;
 };
 
-ZUNDER_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels) {
+SIMD_TARGET_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels) {
     const __m128i y = _mm_srli_epi16(lumaPixels, 8);
     const __m128i yp = _mm_mulhi_epi16(_mm_slli_epi16(_mm_subs_epu16(y, _mm_set1_epi16(16)), 3), _mm_set1_epi16(9576));
     const __m128i c = _mm_slli_epi16(
@@ -144,12 +129,12 @@ ZUNDER_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels) {
             _mm_adds_epi16(yp, _mm_mulhi_epi16(v, _mm_set1_epi16(13123)))};
 }
 
-ZUNDER_SSSE3 inline __m128i mask(int chunk, int channel) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(Interleave.bytes[chunk][channel]));
+SIMD_TARGET_SSSE3 inline __m128i mask(int chunk, int channel) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(platform::kBgrInterleave.bytes[chunk][channel]));
 }
 
 // Sixteen pixels: 32 U Y V Y bytes (and their chroma row's) to 48 B, G, R bytes.
-ZUNDER_SSSE3 inline void convert16(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
+SIMD_TARGET_SSSE3 inline void convert16(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
     auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const Bgr8 lo = convert8(load(in), load(chroma));
     const Bgr8 hi = convert8(load(in + 16), load(chroma + 16));
@@ -163,7 +148,7 @@ ZUNDER_SSSE3 inline void convert16(const uint8_t* in, const uint8_t* chroma, uin
     }
 }
 
-ZUNDER_SSSE3 void convertRowSsse3(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
+SIMD_TARGET_SSSE3 void convertRowSsse3(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
     for (int32_t x = 0; x < Width; x += 16) convert16(in + 2 * x, chroma + 2 * x, out + 3 * x);
 }
 
@@ -173,7 +158,7 @@ struct ChromaTerms16 {
     __m256i blue, green, red;
 };
 
-ZUNDER_AVX2 inline ChromaTerms16 chromaTerms16(__m256i chromaPixels) {
+SIMD_TARGET_AVX2 inline ChromaTerms16 chromaTerms16(__m256i chromaPixels) {
     const __m256i c = _mm256_slli_epi16(
         _mm256_sub_epi16(_mm256_and_si256(chromaPixels, _mm256_set1_epi16(0xFF)), _mm256_set1_epi16(128)), 3);
     const __m256i u =
@@ -191,14 +176,14 @@ struct Bgr16 {
     __m256i b, g, r;
 };
 
-ZUNDER_AVX2 inline Bgr16 addLuma(__m256i lumaPixels, const ChromaTerms16& c) {
+SIMD_TARGET_AVX2 inline Bgr16 addLuma(__m256i lumaPixels, const ChromaTerms16& c) {
     const __m256i y = _mm256_srli_epi16(lumaPixels, 8);
     const __m256i yp = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(16)), 3),
                                           _mm256_set1_epi16(9576));
     return {_mm256_adds_epi16(yp, c.blue), _mm256_adds_epi16(yp, c.green), _mm256_adds_epi16(yp, c.red)};
 }
 
-ZUNDER_AVX2 inline __m256i mask2(int chunk, int channel) {
+SIMD_TARGET_AVX2 inline __m256i mask2(int chunk, int channel) {
     return _mm256_broadcastsi128_si256(mask(chunk, channel));
 }
 
@@ -208,7 +193,7 @@ struct LaneSplit {
     __m256i first, second;
 };
 
-ZUNDER_AVX2 inline LaneSplit splitLanes(const uint8_t* p) {
+SIMD_TARGET_AVX2 inline LaneSplit splitLanes(const uint8_t* p) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
@@ -218,14 +203,14 @@ struct ChromaTerms32 {
     ChromaTerms16 first, second;
 };
 
-ZUNDER_AVX2 inline ChromaTerms32 chromaTerms32(const uint8_t* chroma) {
+SIMD_TARGET_AVX2 inline ChromaTerms32 chromaTerms32(const uint8_t* chroma) {
     const LaneSplit colour = splitLanes(chroma);
     return {chromaTerms16(colour.first), chromaTerms16(colour.second)};
 }
 
 // Thirty-two pixels: each lane interleaves its sixteen with the SSSE3 masks, then the lanes'
 // three chunks are put in order.
-ZUNDER_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms, uint8_t* out) {
+SIMD_TARGET_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms, uint8_t* out) {
     const LaneSplit luma = splitLanes(in);
     const Bgr16 lo = addLuma(luma.first, terms.first);
     const Bgr16 hi = addLuma(luma.second, terms.second);
@@ -245,7 +230,7 @@ ZUNDER_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms,
 
 // An even row and the odd row after it (none at the end of an odd count), which takes the even
 // row's chroma: the chroma terms are worked out once for both.
-ZUNDER_AVX2 void convertRowPairAvx2(const uint8_t* even, const uint8_t* odd, uint8_t* evenOut, uint8_t* oddOut) {
+SIMD_TARGET_AVX2 void convertRowPairAvx2(const uint8_t* even, const uint8_t* odd, uint8_t* evenOut, uint8_t* oddOut) {
     int32_t x = 0;
     for (; x + 32 <= Width; x += 32) {
         const ChromaTerms32 terms = chromaTerms32(even + 2 * x);

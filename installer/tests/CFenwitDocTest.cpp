@@ -1,7 +1,7 @@
 #include "installer/CFenwitDoc.h"
 
 #include "installer/FwpArchive.h"
-#include "TestDevices.h"
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

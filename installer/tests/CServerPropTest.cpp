@@ -1,6 +1,6 @@
 #include "installer/CServerProp.h"
 
-#include "TestDevices.h"
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

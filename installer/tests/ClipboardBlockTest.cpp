@@ -1,6 +1,6 @@
 #include "installer/ClipboardBlock.h"
 
-#include "TestDevices.h"
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "installer/CDeviceSocket.h"
 
 #include "installer/InstallerTexts.h"
-#include "FakeNetwork.h"
-#include "TestDevices.h"
+#include <installertest/FakeNetwork.h>
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "installer/RowStepExchange.h"
 #include "installer/SearchExchange.h"
 
-#include "FakeNetwork.h"
-#include "TestDevices.h"
+#include <installertest/FakeNetwork.h>
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

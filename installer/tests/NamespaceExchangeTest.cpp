@@ -5,10 +5,10 @@
 #include "installer/UdpDatagramPort.h"
 #include "installer_tools/FakeVideoServer.h"
 
-#include "FakeNetwork.h"
+#include <installertest/FakeNetwork.h>
 #include "LoopWindow.h"
-#include "NetworkNamespace.h"
-#include "TestDevices.h"
+#include <installertest/NetworkNamespace.h>
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "installer/NetCommEngine.h"
 
-#include "FakeNetwork.h"
-#include "TestDevices.h"
+#include <installertest/FakeNetwork.h>
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "installer/UdpDatagramPort.h"
 #include "installer_tools/FakeVideoServer.h"
 
-#include "FakeNetwork.h"
+#include <installertest/FakeNetwork.h>
 #include "LoopWindow.h"
-#include "TestDevices.h"
+#include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
 

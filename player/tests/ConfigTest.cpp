@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FormHarness;

@@ -27,7 +27,7 @@
 #include "AboutWindow.h"
 #include "GotoWindow.h"
 #include "KrmMainWindow.h"
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "SaveRecordFileWindow.h"
 #include "UserInput.h"
 

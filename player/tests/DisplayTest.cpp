@@ -1,7 +1,7 @@
 // FormPaint's picture, sampled pixel by pixel, and the split, channel, assign and mouse handlers.
 #include <gtest/gtest.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FormHarness;

@@ -6,7 +6,7 @@
 #include <fixtures/DatWriter.h>
 #include <platform/JpegWriter.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "RecordingGenerator.h"
 
 using namespace player;

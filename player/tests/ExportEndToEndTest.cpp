@@ -9,8 +9,8 @@
 #include <platform/JpegWriter.h>
 #include <platform/TimeText.h>
 
-#include "MpegRecordingFixture.h"
-#include "PlayerTestSupport.h"
+#include "mpegtest/MpegRecordingFixture.h"
+#include <playertest/PlayerTestSupport.h>
 #include "RecordingGenerator.h"
 
 using namespace player;

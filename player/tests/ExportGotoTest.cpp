@@ -7,7 +7,7 @@
 
 #include <player/SnapshotName.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FormHarness;

@@ -17,7 +17,7 @@
 #include <player/FrameSourceFactory.h>
 
 #include "KrmMainWindow.h"
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "QtSetupDialog.h"
 #include "UserInput.h"
 

@@ -7,7 +7,7 @@
 #include <platform/ScriptedFileChooser.h>
 #include <player/TFormOpenFile.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <player/TFormOpenFile.h>
 
 #include "OpenFileWindow.h"
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "UserInput.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <player/CommandLinePath.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FakeFrame;

@@ -19,7 +19,7 @@
 
 #include "KrmMainWindow.h"
 #include "OpenFileWindow.h"
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 #include "QtOpenFileDialog.h"
 #include "RecordingGenerator.h"
 #include "UserInput.h"

@@ -13,8 +13,8 @@
 #include <platform/JpegWriter.h>
 #include <player/player_texts.h>
 
-#include "MpegRecordingFixture.h"
-#include "PlayerTestSupport.h"
+#include "mpegtest/MpegRecordingFixture.h"
+#include <playertest/PlayerTestSupport.h>
 #include "RecordingGenerator.h"
 
 using namespace player;

@@ -8,7 +8,7 @@
 #include <map>
 #include <ostream>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 

@@ -2,7 +2,7 @@
 // reports, repaint cadence, failure counting, export and pacing.
 #include <gtest/gtest.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FakeFrame;

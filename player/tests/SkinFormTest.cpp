@@ -8,7 +8,7 @@
 #include <platform/JpegWriter.h>
 #include <skin/ButtonNames.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <player/SpeedCycle.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 

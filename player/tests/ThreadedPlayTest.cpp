@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/WaitUntil.h>
 
-#include "PlayerTestSupport.h"
+#include <playertest/PlayerTestSupport.h>
 
 using namespace player;
 using player_test::FormHarness;

@@ -5,6 +5,8 @@
 // whole picture is made.
 #include <immintrin.h>
 
+#include <platform/SimdTarget.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,7 +48,7 @@ void PackRgbxScalar(const unsigned char* in, int pixels, unsigned char* out) {
 
 // Four pixels a step with pshufb; each 16-byte store runs 4 bytes past its 12, so out has 4 bytes
 // of room after the line.
-__attribute__((target("ssse3"))) void PackRgbxSsse3(const unsigned char* in, int pixels, unsigned char* out) {
+SIMD_TARGET_SSSE3 void PackRgbxSsse3(const unsigned char* in, int pixels, unsigned char* out) {
     const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int i = 0;
     for (; i + 4 <= pixels; i += 4, in += 16, out += 12)

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "MpegDecoder.h"
-#include "MpegInputs.h"
-#include "MpegStreamDriver.h"
+#include "mpeg/MpegDecoder.h"
+#include "mpeg/MpegInputs.h"
+#include "mpeg/MpegStreamDriver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "MpegTestEncoder.h"
+#include "mpegtest/MpegTestEncoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <testsupport/TempDir.h>
 
 #include "UserInput.h"
-#include "ViewTestKit.h"
+#include <installertest/ViewTestKit.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,9 +12,9 @@
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 
-#include "NetworkNamespace.h"
-#include "TestDevices.h"
-#include "ViewTestKit.h"
+#include <installertest/NetworkNamespace.h>
+#include <installertest/TestDevices.h>
+#include <installertest/ViewTestKit.h>
 
 #include <QApplication>
 #include <gtest/gtest.h>

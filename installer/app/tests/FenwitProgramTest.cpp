@@ -9,7 +9,7 @@
 
 #include <testsupport/TempDir.h>
 #include "UserInput.h"
-#include "ViewTestKit.h"
+#include <installertest/ViewTestKit.h>
 
 #include <QAction>
 #include <QApplication>

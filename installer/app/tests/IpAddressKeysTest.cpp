@@ -10,7 +10,7 @@
 #include "platform/ScriptedFileChooser.h"
 
 #include "UserInput.h"
-#include "ViewTestKit.h"
+#include <installertest/ViewTestKit.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,8 +5,8 @@
 #include "installer/UdpDatagramPort.h"
 #include "installer_tools/FakeVideoServer.h"
 #include "platform/QtEventLoop.h"
-#include "FakeNetwork.h"
-#include "TestDevices.h"
+#include <installertest/FakeNetwork.h>
+#include <installertest/TestDevices.h>
 
 #include <QApplication>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "platform/ScriptedFileChooser.h"
 
 #include <testsupport/TempDir.h>
-#include "ViewTestKit.h"
+#include <installertest/ViewTestKit.h>
 
 #include <gtest/gtest.h>
 

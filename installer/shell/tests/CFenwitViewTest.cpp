@@ -3,7 +3,7 @@
 #include "installer/FenwitCommands.h"
 #include "installer/InstallerTexts.h"
 
-#include "ViewTestKit.h"
+#include <installertest/ViewTestKit.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The TCP scenarios once more on the Qt loop, where QSocketNotifier watches the sockets.
-#include "SocketScenarios.h"
+#include <platformtest/SocketScenarios.h>
 #include "platform/QtEventLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "skin/ButtonMapParser.h"
 #include "skin/ButtonNames.h"
 
-#include "SkinTestFiles.h"
+#include <skintest/SkinTestFiles.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "skin/ButtonNames.h"
 #include "skin/SkinPanel.h"
 
-#include "SkinTestFiles.h"
+#include <skintest/SkinTestFiles.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 
-#include "TempDir.h"
+#include <recordertest/TempDir.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>

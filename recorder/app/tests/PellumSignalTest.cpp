@@ -5,9 +5,9 @@
 // open Channel Setting dialog counts as cancelled), the recordings read back whole and the AVI
 // of the interrupted render is a whole file.
 #include "FakeCameraProcess.h"
-#include "PlaybackFixtures.h"
-#include "RiffReader.h"
-#include "TempDir.h"
+#include <recordertest/PlaybackFixtures.h>
+#include <recordertest/RiffReader.h>
+#include <recordertest/TempDir.h>
 
 #include "recorder/CDbtFile.h"
 #include "recorder/ChannelTable.h"

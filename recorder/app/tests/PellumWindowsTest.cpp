@@ -9,7 +9,7 @@
 #include "recorder/qt/CMessageListCtrl.h"
 #include "platform/QtEventLoop.h"
 
-#include "FakeCamera.h"
+#include <recordertest/FakeCamera.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 #include "recorder/avi/AviWriter.h"
 
 #include "AviTestData.h"
-#include "FfmpegCheck.h"
-#include "TempDir.h"
+#include <recordertest/FfmpegCheck.h>
+#include <recordertest/TempDir.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "recorder/avi/AviWriter.h"
 
 #include "AviTestData.h"
-#include "RiffReader.h"
-#include "TempDir.h"
+#include <recordertest/RiffReader.h>
+#include <recordertest/TempDir.h>
 #include "platform/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>

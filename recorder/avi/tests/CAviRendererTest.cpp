@@ -1,7 +1,7 @@
 #include "recorder/avi/CAviRenderer.h"
 
 #include "recorder/PellumTexts.h"
-#include "RiffReader.h"
+#include <recordertest/RiffReader.h>
 #include "platform/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>

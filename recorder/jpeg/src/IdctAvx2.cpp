@@ -5,7 +5,8 @@
 #include "JpegInternal.h"
 
 // Only the kernels and this file's own code inside: headers shared with other files come first.
-#include "Avx2RegionBegin.h"
+#include "platform/SimdTarget.h"
+SIMD_TARGET_BEGIN("avx2")
 
 #include "IdctKernels.h"
 
@@ -66,4 +67,4 @@ void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char
     StorePair(Kernels::Int(x), outA, outB);
 }
 
-#include "Avx2RegionEnd.h"
+SIMD_TARGET_END

@@ -8,7 +8,8 @@
 #include "JpegInternal.h"
 
 // Only the kernels and this file's own code inside: headers shared with other files come first.
-#include "Avx2RegionBegin.h"
+#include "platform/SimdTarget.h"
+SIMD_TARGET_BEGIN("avx2")
 
 #include "ColourKernels.h"
 
@@ -76,4 +77,4 @@ void BgrRowsAvx2(const ColourRowJob& job) {
     if (done < job.mcus) BgrRowsSsse3(Rest(job, done, 3));
 }
 
-#include "Avx2RegionEnd.h"
+SIMD_TARGET_END

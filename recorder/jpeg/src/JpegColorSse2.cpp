@@ -1,11 +1,12 @@
 // The colour steps with SSE2 (R, G, B, 0 lines) and SSSE3 (B, G, R lines), one MCU per vector.
 #include <immintrin.h>
 
+#include "platform/SimdTarget.h"
+
 #include "ColourKernels.h"
 
 namespace {
 
-#define JPEG_SSSE3 __attribute__((target("ssse3")))
 
 struct Sse2Ops {
     using V = __m128i;
@@ -33,7 +34,7 @@ struct Sse2Ops {
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
     static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
     // Only inlined into the SSSE3 routine below.
-    JPEG_SSSE3 static V Shuffle8(V a, V mask) { return _mm_shuffle_epi8(a, mask); }
+    SIMD_TARGET_SSSE3 static V Shuffle8(V a, V mask) { return _mm_shuffle_epi8(a, mask); }
 };
 
 using Kernels = ColourKernels<Sse2Ops>;
@@ -42,4 +43,4 @@ using Kernels = ColourKernels<Sse2Ops>;
 
 void RgbxRowsSse2(const ColourRowJob& job) { Kernels::Job<false>(job); }
 
-JPEG_SSSE3 void BgrRowsSsse3(const ColourRowJob& job) { Kernels::Job<true>(job); }
+SIMD_TARGET_SSSE3 void BgrRowsSsse3(const ColourRowJob& job) { Kernels::Job<true>(job); }

@@ -1,7 +1,7 @@
 // CJpegImage: the 24-bit bottom-up picture, its header, buffer reuse and failures.
 #include <gtest/gtest.h>
 
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
 #include "recorder/jpeg/CMemInputStream.h"

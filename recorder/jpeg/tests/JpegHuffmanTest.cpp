@@ -9,7 +9,7 @@
 #include <string>
 
 #include "JpegProbe.h"
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CMemInputStream.h"
 
 using namespace jpegtest;

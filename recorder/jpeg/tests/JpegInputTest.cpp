@@ -6,7 +6,7 @@
 #include <random>
 
 #include "JpegProbe.h"
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CMemInputStream.h"
 
 using namespace jpegtest;

@@ -1,7 +1,7 @@
 // Begin and DecodeLine: the state table, line counts, lengths and the failure results.
 #include <gtest/gtest.h>
 
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CMemInputStream.h"
 

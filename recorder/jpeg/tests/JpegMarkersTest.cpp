@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CJpegDecoder.h"
 
 using namespace jpegtest;

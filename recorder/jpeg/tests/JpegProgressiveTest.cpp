@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "JpegInternal.h"
-#include "JpegStreams.h"
+#include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CMemInputStream.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 
 using namespace jpegtest;
 

@@ -3,9 +3,9 @@
 #include "recorder/CDbtWriter.h"
 #include "recorder/CNetSource.h"
 #include "recorder/ChannelTable.h"
-#include "FakeStreamSocket.h"
-#include "PipelineFakes.h"
-#include "StreamFixtures.h"
+#include <recordertest/FakeStreamSocket.h>
+#include <recordertest/PipelineFakes.h>
+#include <recordertest/StreamFixtures.h>
 #include "platform/FakeEventLoop.h"
 #include "platform/MemoryFileSystem.h"
 

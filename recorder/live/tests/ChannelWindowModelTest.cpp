@@ -1,9 +1,9 @@
 #include "recorder/ChannelWindowModel.h"
 #include "recorder/CFramePool.h"
 #include "recorder/LiveMessages.h"
-#include "JpegFixtures.h"
-#include "JpegStreams.h"
-#include "PipelineFakes.h"
+#include <jpegtest/JpegFixtures.h>
+#include <jpegtest/JpegStreams.h>
+#include <recordertest/PipelineFakes.h>
 
 #include <gtest/gtest.h>
 #include <testsupport/WaitUntil.h>

@@ -3,10 +3,10 @@
 // logged, in order. LIVE_E2E_SECONDS sets the length (60 by default).
 #include "recorder/CDbtReader.h"
 #include "recorder/CDbtWriter.h"
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include "LiveRig.h"
-#include "PipelineFakes.h"
-#include "StreamingCamera.h"
+#include <recordertest/PipelineFakes.h>
+#include <recordertest/StreamingCamera.h>
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/RecorderMessages.h"
 #include "recorder/LiveTexts.h"
-#include "FakeStreamSocket.h"
-#include "StreamFixtures.h"
-#include "TempDir.h"
+#include <recordertest/FakeStreamSocket.h>
+#include <recordertest/StreamFixtures.h>
+#include <recordertest/TempDir.h>
 #include "platform/FakeEventLoop.h"
 
 #include <array>

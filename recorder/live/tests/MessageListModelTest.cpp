@@ -1,7 +1,7 @@
 #include "recorder/LiveTexts.h"
 #include "recorder/MessageListModel.h"
 #include "recorder/MessageLogExport.h"
-#include "TempDir.h"
+#include <recordertest/TempDir.h>
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 

@@ -1,7 +1,7 @@
 #include "recorder/playback/CPlaybackDlg.h"
 
-#include "PlaybackFixtures.h"
-#include "TempDir.h"
+#include <recordertest/PlaybackFixtures.h>
+#include <recordertest/TempDir.h>
 #include "platform/FakeEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"

@@ -1,6 +1,6 @@
 #include "recorder/PellumTexts.h"
 #include "PlaybackRig.h"
-#include "RiffReader.h"
+#include <recordertest/RiffReader.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The rendered parts read back by ffprobe and ffmpeg: the pictures come out byte for byte as
 // they were recorded.
-#include "FfmpegCheck.h"
+#include <recordertest/FfmpegCheck.h>
 #include "PlaybackRig.h"
 
 #include <gtest/gtest.h>

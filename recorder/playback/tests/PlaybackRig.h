@@ -2,8 +2,8 @@
 // The playback dialog's model over a generated recording, for the controller tests.
 #include "recorder/playback/PlaybackController.h"
 
-#include "PlaybackFixtures.h"
-#include "TempDir.h"
+#include <recordertest/PlaybackFixtures.h>
+#include <recordertest/TempDir.h>
 #include "platform/FakeEventLoop.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"

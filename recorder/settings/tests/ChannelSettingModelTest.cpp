@@ -4,7 +4,7 @@
 
 #include "platform/FakeClipboard.h"
 #include "platform/ScriptedMessageBox.h"
-#include "TempDir.h"
+#include <recordertest/TempDir.h>
 
 #include <gtest/gtest.h>
 

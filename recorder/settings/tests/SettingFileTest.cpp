@@ -2,7 +2,7 @@
 // with mode 0600 through a temporary file.
 #include "recorder/SettingFile.h"
 
-#include "TempDir.h"
+#include <recordertest/TempDir.h>
 
 #include <gtest/gtest.h>
 

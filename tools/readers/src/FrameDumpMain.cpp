@@ -14,9 +14,7 @@
 #ifdef FRAMEDUMP_HAS_DVR
 #include "readers/VIMAGE_ZR611.h"
 #endif
-#ifdef FRAMEDUMP_HAS_MPG
 #include "readers/VIMAGE_MPEG2.h"
-#endif
 
 namespace {
 
@@ -67,9 +65,7 @@ std::unique_ptr<CVImageData> makeSource(const std::string& ext, ChannelFrameBuff
 #ifdef FRAMEDUMP_HAS_DVR
     if (ext == "dvr") return std::make_unique<VIMAGE_ZR611>(&buffers);
 #endif
-#ifdef FRAMEDUMP_HAS_MPG
     if (ext == "mpg") return std::make_unique<VIMAGE_MPEG2>(&buffers);
-#endif
     return nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "skin/ButtonNames.h"
 #include "skin/SkinPanel.h"
 
-#include "SkinTestFiles.h"
+#include <skintest/SkinTestFiles.h>
 
 #include <gtest/gtest.h>
 

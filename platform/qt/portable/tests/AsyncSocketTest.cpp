@@ -1,4 +1,4 @@
-#include "SocketScenarios.h"
+#include <platformtest/SocketScenarios.h>
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>

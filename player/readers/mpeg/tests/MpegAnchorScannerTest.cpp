@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "MpegAnchorScanner.h"
+#include "mpeg/MpegAnchorScanner.h"
 
 namespace {
 

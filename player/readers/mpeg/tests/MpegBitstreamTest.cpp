@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "MpegBitCursor.h"
-#include "MpegBitstream.h"
+#include "mpeg/MpegBitstream.h"
 #include "MpegHeaderParser.h"
 #include "MpegVlc.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

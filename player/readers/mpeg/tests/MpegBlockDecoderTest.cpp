@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "MpegBlockDecoder.h"
-#include "MpegDecoderState.h"
-#include "MpegInputs.h"
-#include "MpegTables.h"
-#include "MpegTestSupport.h"
+#include "mpeg/MpegDecoderState.h"
+#include "mpeg/MpegInputs.h"
+#include "mpeg/MpegTables.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

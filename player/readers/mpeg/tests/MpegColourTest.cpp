@@ -102,7 +102,7 @@ TEST(MpegColour, RowIsPixelByPixel) {
     const std::uint8_t cb[2] = {128, 16};
     const std::uint8_t cr[2] = {128, 146};
     std::uint8_t bgr[9];
-    mpeg::ConvertRow(y, cb, cr, 1, 3, bgr);
+    mpeg::SelectRowConverters().half(y, cb, cr, 1, 3, bgr);
     EXPECT_EQ((std::array<std::uint8_t, 9>{bgr[0], bgr[1], bgr[2], bgr[3], bgr[4], bgr[5], bgr[6], bgr[7], bgr[8]}),
               (std::array<std::uint8_t, 9>{219, 219, 219, 0, 26, 24, 0, 220, 218}));
 }

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MpegTestEncoder.h"
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestEncoder.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Sequence headers and what they write into the frame source; sequence set-up limits.
 #include <gtest/gtest.h>
 
-#include "MpegTestSupport.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

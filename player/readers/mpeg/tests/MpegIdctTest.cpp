@@ -13,9 +13,18 @@
 #include "MpegIdct.h"
 #include "MpegColour.h"
 #include "MpegRgbOutput.h"
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 namespace {
+
+// The transform alone as the decoder's SSE2 path computes it (unless forced scalar); the
+// decoder itself runs it fused with reconstruction (the IdctAddBlock routines).
+void FastIdct(std::int16_t* block) {
+    if (mpeg::UseSse2())
+        mpeg::FastIdctSse2(block);
+    else
+        mpeg::FastIdctScalar(block);
+}
 
 double Basis(int k, int n) {
     const double scale = k == 0 ? std::sqrt(0.125) : 0.5;
@@ -65,7 +74,7 @@ TEST_P(Ieee1180, MeetsAccuracyLimits) {
             block[i] = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(coefficients[i] + 0.5)), -2048, 2047));
         int expected[64];
         ReferenceIdct(block, expected);
-        mpeg::FastIdct(block);
+        FastIdct(block);
         for (int i = 0; i < 64; ++i) {
             const int e = block[i] - expected[i];
             peak = std::max(peak, std::abs(e));
@@ -91,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, Ieee1180,
 
 TEST(FastIdct, ZeroBlockStaysZero) {
     std::int16_t block[64] = {};
-    mpeg::FastIdct(block);
+    FastIdct(block);
     for (int v : block) EXPECT_EQ(v, 0);
 }
 
@@ -101,14 +110,14 @@ TEST(FastIdct, MismatchToggleOfEmptyBlockTransformsToZero) {
     std::int16_t block[64] = {};
     mpeg::MismatchControl(block);
     EXPECT_EQ(block[63], 1);
-    mpeg::FastIdct(block);
+    FastIdct(block);
     for (int v : block) EXPECT_EQ(v, 0);
 }
 
 TEST(FastIdct, ExtremeCoefficientsStayInRange) {
     std::int16_t block[64];
     for (int i = 0; i < 64; ++i) block[i] = (i % 3 == 0) ? 2047 : -2048;
-    mpeg::FastIdct(block);
+    FastIdct(block);
     for (int v : block) {
         EXPECT_GE(v, -256);
         EXPECT_LE(v, 255);

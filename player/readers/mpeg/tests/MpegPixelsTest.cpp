@@ -1,5 +1,5 @@
-// The SSE2 and AVX2 pixel loops give the scalar loops' bytes: every prediction kind at both widths, and
-// block storing and adding at the ends of the sample and residual ranges.
+// The SSE2 and AVX2 prediction loops give the scalar loops' bytes: every prediction kind at both
+// widths. (Block storing and adding is checked fused with the transform, in MpegIdctTest.)
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "MpegPixels.h"
-#include "MpegSimd.h"
+#include "mpeg/MpegSimd.h"
 
 namespace {
 
@@ -88,26 +88,6 @@ TEST(PredictPixels, FourSampleMeanRoundsLikeScalar) {
                 Predict(version.table, {true, true, average}, 16, source.data(), kStride, samples.data(), 16);
                 ASSERT_EQ(scalar, samples) << version.name << " average " << average << " trial " << trial;
             }
-        }
-    }
-}
-
-TEST(AddBlockPixels, Sse2EqualsScalarAtRangeEnds) {
-    std::mt19937 random(64u);
-    std::uniform_int_distribution<int> residual(-256, 255);
-    std::uniform_int_distribution<int> end(0, 3);
-    for (const bool add : {false, true}) {
-        for (int trial = 0; trial < 200; ++trial) {
-            std::int16_t block[64];
-            for (auto& v : block) {
-                const int pick = end(random);
-                v = static_cast<std::int16_t>(pick == 0 ? -256 : pick == 1 ? 255 : residual(random));
-            }
-            auto scalar = RandomPlane(random, 8);
-            auto sse2 = scalar;
-            mpeg::AddBlockPixelsScalar(block, scalar.data() + 5, kStride, add);
-            mpeg::AddBlockPixelsSse2(block, sse2.data() + 5, kStride, add);
-            ASSERT_EQ(scalar, sse2) << "add " << add << " trial " << trial;
         }
     }
 }

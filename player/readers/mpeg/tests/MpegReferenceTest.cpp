@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "MpegBlockDecoder.h"
-#include "MpegSimd.h"
-#include "MpegTestSupport.h"
+#include "mpeg/MpegSimd.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

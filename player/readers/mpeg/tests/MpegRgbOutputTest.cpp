@@ -5,8 +5,8 @@
 #include <random>
 
 #include "MpegRgbOutput.h"
-#include "MpegTables.h"
-#include "MpegTestSupport.h"
+#include "mpeg/MpegTables.h"
+#include "mpegtest/MpegTestSupport.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/qt/CChannelWnd.h"
 #include "recorder/qt/CMessageListCtrl.h"
-#include "JpegFixtures.h"
-#include "StreamingCamera.h"
-#include "TempDir.h"
+#include <jpegtest/JpegFixtures.h>
+#include <recordertest/StreamingCamera.h>
+#include <recordertest/TempDir.h>
 #include "platform/QtEventLoop.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "recorder/qt/CIconStatic.h"
 #include "recorder/qt/CMessageListCtrl.h"
 #include "recorder/qt/CSortArrowHeader.h"
-#include "JpegFixtures.h"
+#include <jpegtest/JpegFixtures.h>
 #include "platform/DrawPicture.h"
 
 #include <QApplication>

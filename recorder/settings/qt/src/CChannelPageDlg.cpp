@@ -5,7 +5,7 @@
 #include "recorder/PageInput.h"
 #include "recorder/PellumTexts.h"
 #include "recorder/SettingTexts.h"
-#include "recorder/playback/CPreviewWnd.h"
+#include "recorder/preview/CPreviewWnd.h"
 
 #include <QComboBox>
 #include <QFormLayout>

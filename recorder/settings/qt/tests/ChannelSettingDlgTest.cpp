@@ -8,11 +8,11 @@
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 #include "recorder/PlatformStreamSocket.h"
-#include "recorder/playback/CPreviewWnd.h"
-#include "FakeCamera.h"
-#include "JpegFixtures.h"
-#include "StreamFixtures.h"
-#include "TempDir.h"
+#include "recorder/preview/CPreviewWnd.h"
+#include <recordertest/FakeCamera.h>
+#include <jpegtest/JpegFixtures.h>
+#include <recordertest/StreamFixtures.h>
+#include <recordertest/TempDir.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "recorder/CHANNEL_INFO.h"
 #include "recorder/avi/CAviRenderer.h"
 #include "recorder/playback/CDbtPlayer.h"
-#include "recorder/playback/PreviewStage.h"
+#include "recorder/preview/PreviewStage.h"
 #include "platform/EventLoop.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"

@@ -5,7 +5,7 @@
 // sink connects the shown page's record to the page's preview window.
 #include "recorder/ChannelPageModel.h"
 #include "recorder/ChannelSettingServices.h"
-#include "recorder/playback/CPreviewSink.h"
+#include "recorder/preview/CPreviewSink.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // controls in dialog units of its Arial 9 font, forwards their notifications and redraws them
 // from the controller's state.
 #include "recorder/CHANNEL_INFO.h"
-#include "recorder/playback/CPreviewWnd.h"
+#include "recorder/preview/CPreviewWnd.h"
 #include "recorder/playback/PlaybackController.h"
 
 #include <QDialog>
