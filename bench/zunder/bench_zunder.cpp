@@ -286,6 +286,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     for (bool recorded : {false, true})
         for (bool pal : {true, false}) printRatios(inputOf(recorded, pal));
+    // Thread CPU time still rises on a loaded machine (shared caches and cores): say how loaded.
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) std::printf("load average %.1f\n", load[0]);
     benchmark::Shutdown();
     return 0;
 }

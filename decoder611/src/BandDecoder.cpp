@@ -15,25 +15,30 @@ namespace {
 constexpr int32_t FastSpan = int32_t(GroupedAdvanceLimit);
 
 // Walks a band row by row; the band ends when the row reaches its height, also inside a run.
-// Every position it passes is written, zeros included, so the planes need no clearing between
-// frames.
+// Without row flags every position it passes is written, zeros included, so the planes need no
+// clearing between frames. With them (rowValues) it flags each row it leaves, whether a symbol
+// stored a value there, and writes only the flagged rows: such a row is cleared when its first
+// value comes, and the rest are never read. (A stored value may be zero, so a flagged row may
+// still hold only zeros.)
 class BandCursor {
 public:
-    explicit BandCursor(const BandRecord& band)
+    BandCursor(const BandRecord& band, bool* rowValues)
         : row_(band.height > 0 ? band.row(0) : nullptr),
           stride_(band.stride),
           width_(band.width),
-          height_(band.height) {}
+          height_(band.height),
+          rowValues_(rowValues) {}
 
     bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
+        markStored();
         row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
         if (++c_ == width_) nextRow();
     }
     void skip(uint64_t count) {
         while (count > 0 && !done()) {
             const int32_t n = int32_t(std::min<uint64_t>(count, uint64_t(width_ - c_)));
-            std::fill_n(row_ + c_, n, int16_t(0));
+            if (rowValues_ == nullptr) std::fill_n(row_ + c_, n, int16_t(0));
             count -= uint64_t(n);
             c_ += n;
             if (c_ == width_) nextRow();
@@ -41,11 +46,18 @@ public:
     }
     // Zeros from here to the end of the band.
     void clearRest() { skip(UINT64_MAX); }
+    // Before the first value of a row.
+    void markStored() {
+        if (stored_) return;
+        stored_ = true;
+        if (rowValues_ != nullptr) std::fill_n(row_, width_, int16_t(0));
+    }
 
     // Whether a lookup's fast stores fit in the row with one position to spare, so they never
     // end it.
     bool roomForFast() const { return c_ + int32_t(HuffmanEntry::MaxCodes) * FastSpan < width_; }
-    // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays.
+    // value, then advance - 1 <= FastSpan - 1 zeros; advance 0 stores nothing that stays. The
+    // first store of a lookup has an advance, so markStored comes before.
     void storeFast(int32_t value, unsigned advance) {
         using Span = int16_t __attribute__((vector_size(FastSpan * sizeof(int16_t))));
         const Span head = {int16_t(value)};
@@ -55,6 +67,8 @@ public:
 
 private:
     void nextRow() {
+        if (rowValues_ != nullptr) rowValues_[r_] = stored_;
+        stored_ = false;
         c_ = 0;
         if (++r_ < height_) row_ += stride_;
     }
@@ -64,8 +78,10 @@ private:
     ptrdiff_t stride_;
     int32_t width_;
     int32_t height_;
+    bool* rowValues_;
     int32_t c_ = 0;
     int32_t r_ = 0;
+    bool stored_ = false;
 };
 
 #define ZUNDER_TRY(expr)                                        \
@@ -160,6 +176,7 @@ template <int CodingClass>
         if (HuffmanEntry::advance(entry) - 1u < unsigned(FastSpan) && dropLength <= reader.bits() &&
             cursor.roomForFast()) {
             reader.consume(dropLength);
+            cursor.markStored();
             cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
             cursor.storeFast(HuffmanEntry::laterValue(entry, 1), HuffmanEntry::laterAdvance(entry, 1));
             cursor.storeFast(HuffmanEntry::laterValue(entry, 2), HuffmanEntry::laterAdvance(entry, 2));
@@ -175,8 +192,9 @@ template <int CodingClass>
 
 // The reader and the cursor live in the function that runs the loop, so their state stays in
 // registers.
-DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band) {
-    BandCursor cursor(band);
+DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band,
+                       bool* rowValues) {
+    BandCursor cursor(band, rowValues);
     DecodeError error = DecodeError::None;
     {
         BandBitReader bits(reader);
@@ -218,45 +236,20 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
 }
 
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
-                                   const BandRecord& band) {
-    return decodeBand(reader, table, codingClass, band);
-}
-
-void ClearBand(const BandRecord& band) {
-    BandCursor(band).clearRest();
+                                   const BandRecord& band, bool* rowValues) {
+    return decodeBand(reader, table, codingClass, band, rowValues);
 }
 
 namespace {
 
-// Sixty-four values at a time, so a row with values is told early; the inner loop vectorizes.
-bool rowHasValues(const int16_t* row, int32_t count) {
-    constexpr int32_t Chunk = 64;
-    int32_t c = 0;
-    for (; c + Chunk <= count; c += Chunk) {
-        int16_t any = 0;
-        for (int32_t i = 0; i < Chunk; ++i) any = int16_t(any | row[c + i]);
-        if (any != 0) return true;
-    }
-    int16_t any = 0;
-    for (; c < count; ++c) any = int16_t(any | row[c]);
-    return any != 0;
-}
-
-} // namespace
-
-void MarkRowValues(const BandRecord& band, bool* rowValues) {
-    if (rowValues == nullptr) return;
-    for (int32_t r = 0; r < band.height; ++r) rowValues[r] = rowHasValues(band.row(r), band.width);
-}
-
-namespace {
-
+// A band without values: its flags say so, and only a band without flags is written.
 void clearBand(const BandRecord& band, bool* rowValues) {
-    ClearBand(band);
     if (rowValues != nullptr) std::fill_n(rowValues, band.height, false);
+    else BandCursor(band, nullptr).clearRest();
 }
 
-// One band, header and coefficients; the band is wholly written whatever the outcome.
+// One band, header and coefficients; its row flags, and the rows they flag, are written whatever
+// the outcome.
 DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
     BitReader& reader = ctx.Reader;
     const BandRecord& band = ctx.Layout.bands[size_t(b)];
@@ -269,10 +262,7 @@ DecodeError decodeBand(Dec611Context& ctx, int32_t b, bool last) {
         return error;
     }
     const HuffmanTable& table = ctx.Huffman.SelectHuffmanTable(codingClass, band.plane);
-    error = DecodeBandCoefficients(reader, table, codingClass, band);
-    // While the band is still in the cache.
-    MarkRowValues(band, rowValues);
-    return error;
+    return DecodeBandCoefficients(reader, table, codingClass, band, rowValues);
 }
 
 } // namespace

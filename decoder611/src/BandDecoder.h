@@ -17,16 +17,13 @@ DecodeError ReadStreamHeader(BitReader& reader);
 // codingClass is 0, 1 or EmptyBandClass; the quantiser is read for every valid type.
 DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& quantiser);
 // Fills the band row by row; coefficients decoded before an error stay in place and the rest of
-// the band becomes zero.
+// the band becomes zero. With rowValues (one flag a row), a row left unflagged holds only zeros.
 DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
-                                   const BandRecord& band);
-// Zeros over the whole band.
-void ClearBand(const BandRecord& band);
-// One flag a row of the band: whether it holds a value other than zero. Nothing without flags.
-void MarkRowValues(const BandRecord& band, bool* rowValues);
+                                   const BandRecord& band, bool* rowValues = nullptr);
 // The stream header and the 42 bands with error recovery; false (State 6) on a wrong stream
-// header. Every band is written (bands without data become zero), so the planes may hold the
-// previous frame.
+// header. Every band is zero where its row flags say so and decoded elsewhere; a band without
+// data is only flagged (its coefficients are left as they were, which the synthesis never reads),
+// so the planes may hold the previous frame.
 bool DecodeFrameBands(Dec611Context& ctx);
 
 } // namespace zunder

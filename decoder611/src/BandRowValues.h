@@ -1,6 +1,6 @@
 #pragma once
-// BandRowValues: which rows of each band hold a value other than zero once decoded. A
-// row marked empty is all zeros, so the synthesis takes it as such without reading it.
+// BandRowValues: which rows of each band may hold a value other than zero once decoded. A
+// row marked empty is taken as all zeros without being read: its coefficients may be stale.
 #include "ZunderTables.h"
 
 #include <array>

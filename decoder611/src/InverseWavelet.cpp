@@ -99,9 +99,10 @@ struct Rows {
 
 Rows bandRows(const BandRecord& band) { return {band.row(0), size_t(band.stride), band.width}; }
 
-// LL: c := (c x q) >> 2 with a 32-bit product.
-void DequantiseBand(const BandRecord& band, int16_t q) {
+// LL: c := (c x q) >> 2 with a 32-bit product, on the rows that may hold values (null: all).
+void DequantiseBand(const BandRecord& band, int16_t q, const bool* rowValues) {
     for (int32_t r = 0; r < band.height; ++r) {
+        if (rowValues != nullptr && !rowValues[r]) continue;
         int16_t* row = band.row(r);
         for (int32_t c = 0; c < band.width; ++c) row[c] = int16_t((int32_t(row[c]) * q) >> 2);
     }
@@ -134,11 +135,12 @@ struct LoadedLine {
 };
 
 // Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
-// row r. An out row may be a low or high row: both are read into the line buffer first. Two lines
-// take turns: row r + 1 is read into one while row r is synthesized from the other, so the
-// synthesis' unaligned loads find the stores that filled its line retired instead of waiting on
-// them.
-void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, ZeroLine zeros,
+// row r; an out row from two zero rows is written only with writeEmpty (whoever reads out knows
+// it is zero otherwise). An out row may be a low or high row: both are read into the line buffer
+// first. Two lines take turns: row r + 1 is read into one while row r is synthesized from the
+// other, so the synthesis' unaligned loads find the stores that filled its line retired instead
+// of waiting on them.
+void horizontalRows(int32_t rows, Half low, Half high, Rows out, bool writeEmpty, int16_t* line, ZeroLine zeros,
                     const SynthesisKernels& kernels) {
     const int32_t lowCount = low.rows.count, highCount = high.rows.count;
     const size_t slot = LineHalves::values(lowCount, highCount);
@@ -158,8 +160,8 @@ void horizontalRows(int32_t rows, Half low, Half high, Rows out, int16_t* line, 
     for (int32_t r = 0; r < rows; ++r) {
         if (r + 1 < rows) loaded[size_t((r + 1) & 1)] = load(r + 1);
         const LoadedLine& l = loaded[size_t(r & 1)];
-        if (l.empty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
-        else synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
+        if (!l.empty) synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
+        else if (writeEmpty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
     }
 }
 
@@ -170,28 +172,66 @@ struct VerticalInput {
     int32_t lowRows = 0;
     int32_t highTop = 0;
     int32_t highRows = 0;
-    std::array<const bool*, 2> highValues{};
+    // Per high row, whether it is zero (both bands flag it empty; its plane row is not written,
+    // the zero line stands in for it); all false without flags.
+    std::array<bool, BandRowValues::MaxRows> highZero{};
+    const int16_t* zeroRow = nullptr;
+
+    VerticalInput() = default;
+    VerticalInput(Rows planeRows, int32_t low, int32_t top, int32_t high, const bool* lhValues, const bool* hhValues,
+                  const int16_t* zeros)
+        : plane(planeRows), lowRows(low), highTop(top), highRows(high), zeroRow(zeros) {
+        if (lhValues == nullptr || hhValues == nullptr) return;
+        for (int32_t i = 0; i < highRows; ++i) highZero[size_t(i)] = !lhValues[i] && !hhValues[i];
+    }
 
     int32_t outputRows() const { return lowRows + highRows; }
-    bool highRowZero(uint32_t i) const {
-        for (const bool* values : highValues)
-            if (values == nullptr || values[i]) return false;
-        return true;
+
+    // The input rows around output row e (window[4] at e); returns whether its high rows are all
+    // zero.
+    bool window(int32_t e, std::array<const int16_t*, 9>& rows) const {
+        bool allHighZero = true;
+        const int32_t n = outputRows();
+        // Only the first and last four rows reach past an end.
+        const bool inside = e >= 4 && e + 4 < n;
+        for (int32_t k = -4; k <= 4; ++k) {
+            // Never negative once mirrored, so halving is a shift.
+            const auto i = uint32_t(inside ? e + k : mirrorIndex(e + k, n));
+            const bool high = (i & 1) != 0;
+            const bool zero = high && highZero[i >> 1];
+            allHighZero &= !high || zero;
+            rows[size_t(k + 4)] = zero ? zeroRow : plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
+        }
+        return allHighZero;
     }
 
     // Output row e, columns 0 to width - 1.
     void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
-        std::array<const int16_t*, 9> window{};
-        bool highZero = true;
-        for (int32_t k = -4; k <= 4; ++k) {
-            // Never negative once mirrored, so halving is a shift.
-            const auto i = uint32_t(mirrorIndex(e + k, outputRows()));
-            const bool high = (i & 1) != 0;
-            if (high) highZero = highZero && highRowZero(i >> 1);
-            window[size_t(k + 4)] = plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
+        std::array<const int16_t*, 9> rows{};
+        const bool low = window(e, rows);
+        if (e % 2 == 0) (low ? kernels.lowEvenRow : kernels.evenRow)(rows.data() + 4, width, out);
+        else (low ? kernels.lowOddRow : kernels.oddRow)(rows.data() + 4, width, out);
+    }
+
+    // Output rows e (even) and e + 1. The mirroring depends on the row alone, so the odd row's
+    // window, one row on, holds the even row's too.
+    void synthesizeRows(int32_t e, int32_t width, int16_t* evenOut, int16_t* oddOut,
+                        const SynthesisKernels& kernels) const {
+        std::array<const int16_t*, 9> even{}, odd{};
+        const bool evenLow = window(e, even), oddLow = window(e + 1, odd);
+        if (evenLow == oddLow) {
+            (oddLow ? kernels.lowRowPair : kernels.rowPair)(odd.data() + 4, width, evenOut, oddOut);
+            return;
         }
-        if (e % 2 == 0) (highZero ? kernels.lowEvenRow : kernels.evenRow)(window.data() + 4, width, out);
-        else (highZero ? kernels.lowOddRow : kernels.oddRow)(window.data() + 4, width, out);
+        (evenLow ? kernels.lowEvenRow : kernels.evenRow)(even.data() + 4, width, evenOut);
+        (oddLow ? kernels.lowOddRow : kernels.oddRow)(odd.data() + 4, width, oddOut);
+    }
+
+    // Every output row into out.
+    void synthesizeAll(int32_t width, Rows out, const SynthesisKernels& kernels) const {
+        int32_t e = 0;
+        for (; e + 1 < outputRows(); e += 2) synthesizeRows(e, width, out.row(e), out.row(e + 1), kernels);
+        if (e < outputRows()) synthesizeRow(e, width, out.row(e), kernels);
     }
 };
 
@@ -209,6 +249,17 @@ struct FinalLevel {
     void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
         const LineHalves h(slot, width);
         vertical.synthesizeRow(e, width, h.lo, kernels);
+        loadHighHalf(e, h, kernels);
+    }
+    // loadRow for rows e (even) and e + 1.
+    void loadRows(int32_t e, int16_t* evenSlot, int16_t* oddSlot, const SynthesisKernels& kernels) const {
+        const LineHalves even(evenSlot, width), odd(oddSlot, width);
+        vertical.synthesizeRows(e, width, even.lo, odd.lo, kernels);
+        loadHighHalf(e, even, kernels);
+        loadHighHalf(e + 1, odd, kernels);
+    }
+    // Row e's H0 half beside its low half, and both extended.
+    void loadHighHalf(int32_t e, const LineHalves& h, const SynthesisKernels& kernels) const {
         if (!h0.zeroRow(e)) kernels.scale(h0.rows.row(e), h0.rows.count, h0.gain, h.hi);
         extendLine(h.lo, highHalf(e, h), width + h0.rows.count);
     }
@@ -232,22 +283,25 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
     const size_t stride = size_t(layout.planeWidth[size_t(plane)]);
     int16_t* line = layout.lineBuffer;
 
-    const BandRecord& ll = bandOf(layout, plane, RoleLL);
-    DequantiseBand(ll, q[size_t(bandNumber(plane, RoleLL))]);
-    Half region{bandRows(ll)};
+    const int llNumber = bandNumber(plane, RoleLL);
+    const BandRecord& ll = layout.bands[size_t(llNumber)];
+    const bool* llValues = rowValues.rows(llNumber, ll.height);
+    DequantiseBand(ll, q[size_t(llNumber)], llValues);
+    Half region{bandRows(ll), 1, llValues};
     int32_t height = ll.height;
     for (int level = 4;; --level) {
         const BandRecord& lhBand = bandOf(layout, plane, roleLH(level));
         const Half hl = half(roleHL(level)), lh = half(roleLH(level)), hh = half(roleHH(level));
         const int32_t width = region.rows.count + hl.rows.count;
         const Rows planeRows{layout.planes[size_t(plane)], stride, width};
-        horizontalRows(height, region, hl, planeRows, line, zeros, kernels);
-        horizontalRows(lhBand.height, lh, hh, lh.rows, line, zeros, kernels);
-        const VerticalInput vertical{planeRows, height, lhBand.y, lhBand.height, {lh.rowValues, hh.rowValues}};
+        horizontalRows(height, region, hl, planeRows, true, line, zeros, kernels);
+        // The vertical synthesis takes a high row from two empty band rows as zeros.
+        horizontalRows(lhBand.height, lh, hh, lh.rows, false, line, zeros, kernels);
+        const VerticalInput vertical(planeRows, height, lhBand.y, lhBand.height, lh.rowValues, hh.rowValues,
+                                     zeros.half());
         if (level == 1) return {vertical, width, half(RoleH0), zeros};
         region = Half{{scratch, size_t(width), width}};
-        for (int32_t e = 0; e < vertical.outputRows(); ++e)
-            vertical.synthesizeRow(e, width, region.rows.row(e), kernels);
+        vertical.synthesizeAll(width, region.rows, kernels);
         height += vertical.highRows;
     }
 }
@@ -255,8 +309,8 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return ZeroLine::size(layout) +
-           std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows), 3 * size_t(layout.pictureWidth[0]));
+    return ZeroLine::size(layout) + std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows),
+                                             3 * size_t(layout.pictureWidth[0]) + layout.lineBufferValues);
 }
 
 // The last level of the three planes runs row by row into packing, so the picture rows stay in
@@ -270,17 +324,32 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     std::array<FinalLevel, 3> last;
     for (int plane = 0; plane < 3; ++plane)
         last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, rowValues, zeros, scratch, kernels);
-    // Scratch is free again: it holds one picture row of each plane.
+    // Scratch is free again: it holds one picture row of each plane, then the lines of every
+    // odd picture row.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
     const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
     // Each plane's line has its own slot: the three are loaded before any is synthesized, so the
     // synthesis does not wait on the stores that filled its line.
-    std::array<int16_t*, 3> slots{layout.lineBuffer};
-    for (size_t plane = 1; plane < 3; ++plane) slots[plane] = slots[plane - 1] + last[plane - 1].lineValues();
-    for (int32_t e = 0; e < layout.pictureRows; ++e) {
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, slots[plane], kernels);
+    std::array<int16_t*, 3> evenSlots{layout.lineBuffer};
+    std::array<int16_t*, 3> oddSlots{scratch + 3 * layout.pictureWidth[0]};
+    for (size_t plane = 1; plane < 3; ++plane) {
+        evenSlots[plane] = evenSlots[plane - 1] + last[plane - 1].lineValues();
+        oddSlots[plane] = oddSlots[plane - 1] + last[plane - 1].lineValues();
+    }
+    auto outputRow = [&](int32_t e, const std::array<int16_t*, 3>& slots) {
         for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(e, slots[plane], rows[plane], kernels);
         packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
+    };
+    // Two rows at a time: the column sweep reads the input rows they share once.
+    int32_t e = 0;
+    for (; e + 1 < layout.pictureRows; e += 2) {
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRows(e, evenSlots[plane], oddSlots[plane], kernels);
+        outputRow(e, evenSlots);
+        outputRow(e + 1, oddSlots);
+    }
+    if (e < layout.pictureRows) {
+        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, evenSlots[plane], kernels);
+        outputRow(e, evenSlots);
     }
 }
 

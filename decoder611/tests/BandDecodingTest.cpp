@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,36 +262,47 @@ TEST(ZunderBands, RandomStreamsDecodeAsTheCodingRules) {
             break;
         }
 
-        std::vector<int16_t> planeData(size_t(width + Margin) * size_t(height + 1), Poison);
-        BandRecord band;
-        band.width = width;
-        band.height = height;
-        band.plane = plane;
-        band.stride = width + Margin;
-        band.base = planeData.data();
-        BitReader actual;
-        actual.InitBitReader(bytes.data(), uint32_t(bytes.size()));
-        const DecodeError error =
-            DecodeBandCoefficients(actual, tables.SelectHuffmanTable(codingClass, plane), codingClass, band);
-
         std::vector<int16_t> want(size_t(width) * size_t(height));
         BitReader expected;
         expected.InitBitReader(bytes.data(), uint32_t(bytes.size()));
         const DecodeError wantError =
             referenceBand(expected, tables.SelectHuffmanTable(codingClass, plane), codingClass, want);
 
-        ASSERT_EQ(error, wantError);
-        ASSERT_EQ(actual.wordIndex(), expected.wordIndex());
-        ASSERT_EQ(actual.bitCount(), expected.bitCount());
-        for (int32_t r = 0; r <= height; ++r) {
-            for (int32_t c = 0; c < width + Margin; ++c) {
-                const int16_t got = planeData[size_t(r) * size_t(width + Margin) + size_t(c)];
-                if (r < height && c < width) {
-                    ASSERT_EQ(got, want[size_t(r) * size_t(width) + size_t(c)]) << "row " << r << " column " << c;
-                } else {
-                    ASSERT_EQ(got, Poison) << "written beside the band at row " << r << " column " << c;
+        // Without row flags every position of the band is written; with them only the flagged
+        // rows are, and a row left unflagged holds only zeros in the reference.
+        for (bool flagged : {false, true}) {
+            SCOPED_TRACE(flagged ? "row flags" : "no row flags");
+            std::vector<int16_t> planeData(size_t(width + Margin) * size_t(height + 1), Poison);
+            BandRecord band;
+            band.width = width;
+            band.height = height;
+            band.plane = plane;
+            band.stride = width + Margin;
+            band.base = planeData.data();
+            BitReader actual;
+            actual.InitBitReader(bytes.data(), uint32_t(bytes.size()));
+            std::array<bool, 6> rowValues{};  // height <= 5: one guard flag after the band's rows at least
+            const DecodeError error = DecodeBandCoefficients(actual, tables.SelectHuffmanTable(codingClass, plane),
+                                                             codingClass, band, flagged ? rowValues.data() : nullptr);
+            ASSERT_EQ(error, wantError);
+            ASSERT_EQ(actual.wordIndex(), expected.wordIndex());
+            ASSERT_EQ(actual.bitCount(), expected.bitCount());
+            for (int32_t r = 0; r <= height; ++r) {
+                const bool written = r < height && (!flagged || rowValues[size_t(r)]);
+                for (int32_t c = 0; c < width + Margin; ++c) {
+                    const int16_t got = planeData[size_t(r) * size_t(width + Margin) + size_t(c)];
+                    const int16_t wanted = want[std::min(size_t(r) * size_t(width) + size_t(c), want.size() - 1)];
+                    if (c < width && written) {
+                        ASSERT_EQ(got, wanted) << "row " << r << " column " << c;
+                    } else if (c < width && r < height) {
+                        ASSERT_EQ(wanted, 0) << "row " << r << " holds values but is not flagged";
+                        ASSERT_EQ(got, Poison) << "unflagged row " << r << " written at column " << c;
+                    } else {
+                        ASSERT_EQ(got, Poison) << "written beside the band at row " << r << " column " << c;
+                    }
                 }
             }
+            for (size_t r = size_t(height); r < rowValues.size(); ++r) ASSERT_FALSE(rowValues[r]) << "flag " << r;
         }
     }
 }

@@ -238,7 +238,8 @@ TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
 }
 
 // The picture of the frame last decoded, synthesized again from its bands with every row taken as
-// holding values: the general path, which the zero-row shortcuts must match.
+// holding values: the general path, which the zero-row shortcuts must match. The rows flagged
+// empty are not written by the band decoder, so they are zeroed here first.
 std::vector<uint8_t> generalPicture(const std::vector<uint8_t>& data) {
     Dec611Context& ctx = decoderContext();
     ctx.Data = data.data();
@@ -246,6 +247,12 @@ std::vector<uint8_t> generalPicture(const std::vector<uint8_t>& data) {
     SetupFrameDecode(ctx);
     LayoutWorkBuffer(ctx.Layout, ctx.WorkBuffer.get());
     EXPECT_TRUE(DecodeFrameBands(ctx));
+    for (int32_t b = 0; b < BandCount; ++b) {
+        const BandRecord& band = ctx.Layout.bands[size_t(b)];
+        bool* flags = ctx.RowValues.rows(b, band.height);
+        for (int32_t r = 0; flags != nullptr && r < band.height; ++r)
+            if (!flags[r]) std::fill_n(band.row(r), band.width, int16_t(0));
+    }
     for (auto& band : ctx.RowValues.flags) band.fill(true);
     std::vector<uint8_t> picture(size_t(ZUNDER_PAL_HEIGHT) * UyvyRowBytes);
     InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.RowValues, ctx.SweepScratch.get(), picture.data());

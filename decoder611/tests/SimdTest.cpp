@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,16 +46,38 @@ struct Routine {
 
 bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
 
-using PairsFn = void (*)(const int16_t*, const int16_t*, int32_t, int16_t*);
-using RowFn = void (*)(const int16_t* const*, int32_t, int16_t*);
-using ScaleFn = void (*)(const int16_t*, int32_t, int16_t, int16_t*);
+// The vector kernel tables, each with whether this processor can run it.
+struct KernelTable {
+    const char* name;
+    SynthesisKernels kernels;
+    bool runs;
+};
+
+std::vector<KernelTable> vectorKernels() {
+    return {{"sse2", Sse2SynthesisKernels(), true}, {"avx2", Avx2SynthesisKernels(), hasAvx2()}};
+}
+
+const SynthesisKernels Scalar = ScalarSynthesisKernels();
+
+using RowPairFn = void (*)(const int16_t* const*, int32_t, int16_t*, int16_t*);
+
+// A row pair against the general scalar rows: the odd row around s[0], the even row around s[-1];
+// guard values after both outputs.
+void checkRowPair(RowPairFn pair, const int16_t* const* s, int32_t width, const std::string& what) {
+    std::vector<int16_t> even(size_t(width + 16), 7), odd(even), evenWant(even), oddWant(even);
+    std::fill_n(even.begin(), width, int16_t(1));
+    std::fill_n(odd.begin(), width, int16_t(1));
+    Scalar.evenRow(s - 1, width, evenWant.data());
+    Scalar.oddRow(s, width, oddWant.data());
+    pair(s, width, even.data(), odd.data());
+    ASSERT_EQ(even, evenWant) << what << ": the pair's even row";
+    ASSERT_EQ(odd, oddWant) << what << ": the pair's odd row";
+}
 
 TEST(ZunderSimd, LinePairsMatchScalar) {
-    const Routine<PairsFn> routines[] = {{"sse2", SynthesizePairsSse2, true},
-                                         {"avx2", SynthesizePairsAvx2, hasAvx2()}};
     std::mt19937 rng(611);
-    for (const auto& routine : routines) {
-        if (!routine.runs) continue;
+    for (const KernelTable& table : vectorKernels()) {
+        if (!table.runs) continue;
         for (Fill fill : Fills) {
             for (int32_t pairs = 0; pairs <= 72; ++pairs) {
                 constexpr int32_t Margin = 2;
@@ -63,30 +86,21 @@ TEST(ZunderSimd, LinePairsMatchScalar) {
                 // Guard values after the output catch a vector written past its end.
                 std::vector<int16_t> scalar(size_t(2 * pairs + 16), 7), simd(size_t(2 * pairs + 16), 7);
                 std::fill_n(simd.begin(), 2 * pairs, int16_t(1));
-                SynthesizePairsScalar(lo.data() + Margin, hi.data() + Margin, pairs, scalar.data());
-                routine.fn(lo.data() + Margin, hi.data() + Margin, pairs, simd.data());
-                ASSERT_EQ(simd, scalar) << routine.name << " pairs " << pairs << " fill " << int(fill);
+                Scalar.pairs(lo.data() + Margin, hi.data() + Margin, pairs, scalar.data());
+                table.kernels.pairs(lo.data() + Margin, hi.data() + Margin, pairs, simd.data());
+                ASSERT_EQ(simd, scalar) << table.name << " pairs " << pairs << " fill " << int(fill);
             }
         }
     }
 }
 
-// The routines for a zero high half against the general scalar ones given zeros there.
-TEST(ZunderSimd, LowOnlyRoutinesMatchScalarWithZeroHighHalf) {
-    using LowPairsFn = void (*)(const int16_t*, int32_t, int16_t*);
-    struct LowRoutines {
-        const char* name;
-        LowPairsFn pairs;
-        RowFn even, odd;
-        bool runs;
-    };
-    const LowRoutines routines[] = {
-        {"scalar", SynthesizeLowPairsScalar, SynthesizeLowEvenRowScalar, SynthesizeLowOddRowScalar, true},
-        {"sse2", SynthesizeLowPairsSse2, SynthesizeLowEvenRowSse2, SynthesizeLowOddRowSse2, true},
-        {"avx2", SynthesizeLowPairsAvx2, SynthesizeLowEvenRowAvx2, SynthesizeLowOddRowAvx2, hasAvx2()}};
+// The kernels for a zero high half against the general scalar ones given zeros there.
+TEST(ZunderSimd, LowOnlyKernelsMatchScalarWithZeroHighHalf) {
+    std::vector<KernelTable> tables = vectorKernels();
+    tables.insert(tables.begin(), {"scalar", Scalar, true});
     std::mt19937 rng(97);
-    for (const LowRoutines& routine : routines) {
-        if (!routine.runs) continue;
+    for (const KernelTable& table : tables) {
+        if (!table.runs) continue;
         for (Fill fill : Fills) {
             for (int32_t n : {0, 1, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 180, 363, 720}) {
                 constexpr int32_t Margin = 2;
@@ -94,9 +108,9 @@ TEST(ZunderSimd, LowOnlyRoutinesMatchScalarWithZeroHighHalf) {
                 const std::vector<int16_t> zeros(size_t(n + 2 * Margin), 0);
                 std::vector<int16_t> scalar(size_t(2 * n + 16), 7), fast(size_t(2 * n + 16), 7);
                 std::fill_n(fast.begin(), 2 * n, int16_t(1));
-                SynthesizePairsScalar(lo.data() + Margin, zeros.data() + Margin, n, scalar.data());
-                routine.pairs(lo.data() + Margin, n, fast.data());
-                ASSERT_EQ(fast, scalar) << routine.name << " pairs " << n << " fill " << int(fill);
+                Scalar.pairs(lo.data() + Margin, zeros.data() + Margin, n, scalar.data());
+                table.kernels.lowPairs(lo.data() + Margin, n, fast.data());
+                ASSERT_EQ(fast, scalar) << table.name << " pairs " << n << " fill " << int(fill);
 
                 // Even window offsets are low rows, odd ones the zero high rows.
                 std::vector<std::vector<int16_t>> rows;
@@ -108,29 +122,24 @@ TEST(ZunderSimd, LowOnlyRoutinesMatchScalarWithZeroHighHalf) {
                 scalar.assign(size_t(n + 16), 7);
                 fast.assign(size_t(n + 16), 7);
                 std::fill_n(fast.begin(), n, int16_t(1));
-                SynthesizeEvenRowScalar(evenWindow, n, scalar.data());
-                routine.even(evenWindow, n, fast.data());
-                ASSERT_EQ(fast, scalar) << routine.name << " even row " << n << " fill " << int(fill);
+                Scalar.evenRow(evenWindow, n, scalar.data());
+                table.kernels.lowEvenRow(evenWindow, n, fast.data());
+                ASSERT_EQ(fast, scalar) << table.name << " even row " << n << " fill " << int(fill);
                 std::fill_n(fast.begin(), n, int16_t(1));
-                SynthesizeOddRowScalar(oddWindow, n, scalar.data());
-                routine.odd(oddWindow, n, fast.data());
-                ASSERT_EQ(fast, scalar) << routine.name << " odd row " << n << " fill " << int(fill);
+                Scalar.oddRow(oddWindow, n, scalar.data());
+                table.kernels.lowOddRow(oddWindow, n, fast.data());
+                ASSERT_EQ(fast, scalar) << table.name << " odd row " << n << " fill " << int(fill);
+                ASSERT_NO_FATAL_FAILURE(checkRowPair(table.kernels.lowRowPair, oddWindow, n,
+                                                     std::string(table.name) + " low, " + std::to_string(n)));
             }
         }
     }
 }
 
 TEST(ZunderSimd, VerticalRowsMatchScalar) {
-    struct RowRoutines {
-        const char* name;
-        RowFn even, odd;
-        bool runs;
-    };
-    const RowRoutines routines[] = {{"sse2", SynthesizeEvenRowSse2, SynthesizeOddRowSse2, true},
-                                    {"avx2", SynthesizeEvenRowAvx2, SynthesizeOddRowAvx2, hasAvx2()}};
     std::mt19937 rng(243);
-    for (const RowRoutines& routine : routines) {
-        if (!routine.runs) continue;
+    for (const KernelTable& table : vectorKernels()) {
+        if (!table.runs) continue;
         for (Fill fill : Fills) {
             for (int32_t width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 45, 47, 360, 363, 720}) {
                 std::vector<std::vector<int16_t>> rows;
@@ -140,29 +149,34 @@ TEST(ZunderSimd, VerticalRowsMatchScalar) {
                 const int16_t* const* s = pointers.data() + 4;
                 std::vector<int16_t> scalar(size_t(width + 16), 7), simd(size_t(width + 16), 7);
                 std::fill_n(simd.begin(), width, int16_t(1));
-                SynthesizeEvenRowScalar(s, width, scalar.data());
-                routine.even(s, width, simd.data());
-                ASSERT_EQ(simd, scalar) << routine.name << " even, width " << width << " fill " << int(fill);
-                SynthesizeOddRowScalar(s, width, scalar.data());
-                routine.odd(s, width, simd.data());
-                ASSERT_EQ(simd, scalar) << routine.name << " odd, width " << width << " fill " << int(fill);
+                Scalar.evenRow(s, width, scalar.data());
+                table.kernels.evenRow(s, width, simd.data());
+                ASSERT_EQ(simd, scalar) << table.name << " even, width " << width << " fill " << int(fill);
+                Scalar.oddRow(s, width, scalar.data());
+                table.kernels.oddRow(s, width, simd.data());
+                ASSERT_EQ(simd, scalar) << table.name << " odd, width " << width << " fill " << int(fill);
+                ASSERT_NO_FATAL_FAILURE(
+                    checkRowPair(table.kernels.rowPair, s, width, std::string(table.name) + ", " + std::to_string(width)));
             }
         }
     }
 }
 
 TEST(ZunderSimd, ScaledValuesMatchScalar) {
-    if (!hasAvx2()) GTEST_SKIP() << "no AVX2";
     std::mt19937 rng(288);
-    // Gains of whole 16-bit range: the products wrap.
-    for (int16_t gain : {int16_t(1), int16_t(3), int16_t(-8192), int16_t(8191), int16_t(-32768)}) {
-        for (Fill fill : Fills) {
-            for (int32_t count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 45, 180, 360}) {
-                const std::vector<int16_t> src = values(size_t(count), fill, rng);
-                std::vector<int16_t> scalar(size_t(count + 16), 7), simd(size_t(count + 16), 7);
-                ScaleValuesScalar(src.data(), count, gain, scalar.data());
-                ScaleValuesAvx2(src.data(), count, gain, simd.data());
-                ASSERT_EQ(simd, scalar) << "gain " << gain << " count " << count << " fill " << int(fill);
+    for (const KernelTable& table : vectorKernels()) {
+        if (!table.runs) continue;
+        // Gains of whole 16-bit range: the products wrap.
+        for (int16_t gain : {int16_t(1), int16_t(3), int16_t(-8192), int16_t(8191), int16_t(-32768)}) {
+            for (Fill fill : Fills) {
+                for (int32_t count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 45, 180, 360}) {
+                    const std::vector<int16_t> src = values(size_t(count), fill, rng);
+                    std::vector<int16_t> scalar(size_t(count + 16), 7), simd(size_t(count + 16), 7);
+                    Scalar.scale(src.data(), count, gain, scalar.data());
+                    table.kernels.scale(src.data(), count, gain, simd.data());
+                    ASSERT_EQ(simd, scalar) << table.name << " gain " << gain << " count " << count << " fill "
+                                            << int(fill);
+                }
             }
         }
     }

@@ -217,7 +217,7 @@ int64_t TimeCodePictures(const mpeg::MpegHeaderValues& h) {
 }  // namespace
 
 void VIMAGE_MPEG2::NotePictureHeader() {
-    const auto& h = decoder_->State().hdr;
+    const auto& h = decoder_->State().headers;
     if (h.group_count != groupCount_) {
         // A new group: its time code numbers its pictures. One that does not come after the
         // group read just before it (a stream whose codes stay 00:00:00:00) ends their use.
@@ -253,21 +253,21 @@ void VIMAGE_MPEG2::JumpToAnchor(mpeg::MpegAnchor anchor) {
         if (bytes[at] != 0 || bytes[at + 1] != 0 || bytes[at + 2] != 1 || bytes[at + 3] != 0xB8) continue;
         const uint32_t bits = uint32_t(bytes[at + 4]) << 24 | uint32_t(bytes[at + 5]) << 16 |
                               uint32_t(bytes[at + 6]) << 8 | bytes[at + 7];
-        mpeg::MpegHeaderValues code = decoder_->State().hdr;
+        mpeg::MpegHeaderValues code = decoder_->State().headers;
         code.drop_flag = int(bits >> 31);
         code.hour = int(bits >> 26 & 31);
         code.minute = int(bits >> 20 & 63);
         code.sec = int(bits >> 13 & 63);
         code.frame = int(bits >> 7 & 63);
         groupFrames_ = TimeCodePictures(code);
-        groupCount_ = decoder_->State().hdr.group_count;
+        groupCount_ = decoder_->State().headers.group_count;
         return;
     }
 }
 
 // Called for every picture shown; step: +1 or -1 for a single step, 0 otherwise.
 void VIMAGE_MPEG2::NoteStreamTime(int step) {
-    const double rate = decoder_->State().hdr.frame_rate;
+    const double rate = decoder_->State().headers.frame_rate;
     if (rate <= 0) {
         StreamMilliseconds = -1;
         return;
@@ -363,7 +363,7 @@ bool VIMAGE_MPEG2::DecodeCurrent() {
     }
     PictureEnd = Low32(readPosition_);
     FilePos = PictureEnd;
-    FrameRate = static_cast<uint32_t>(std::lround(decoder_->State().hdr.frame_rate));
+    FrameRate = static_cast<uint32_t>(std::lround(decoder_->State().headers.frame_rate));
     if (decoder_->PictureShown()) NoteShown();
     return true;
 }

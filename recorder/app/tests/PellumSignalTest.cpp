@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,35 +150,45 @@ void writePlayback(const std::string& path, int count) {
     ASSERT_TRUE(test::writeRecording(path, pictures));
 }
 
-TEST(PellumSignals, SigtermWhileRecordingClosesTheRecordingAndSavesTheTable) {
+// A folder whose table records channel 2 from a fake camera.
+struct CameraFolder {
+    CameraFolder() : camera(1, 10, 8000, dir.file("camera.log")) {
+        if (camera.ports().size() == 1) writeTable(dir, camera.ports()[0], "");
+    }
     TempDir dir;
-    test::FakeCameraProcess camera(1, 10, 8000, dir.file("camera.log"));
-    ASSERT_EQ(camera.ports().size(), 1u);
-    writeTable(dir, camera.ports()[0], "");
-    ChildProgram program(dir.path(), {"record"});
+    test::FakeCameraProcess camera;
+};
+
+// Starts the program in the folder with `arguments` and, once it is ready (and `onReady` ran),
+// sends `signal`: it must end by itself, with exit code 0, within the time allowed.
+void endOnceReady(const TempDir& dir, const std::vector<std::string>& arguments, int signal,
+                  const std::function<void()>& onReady = {}) {
+    ChildProgram program(dir.path(), arguments);
     ASSERT_TRUE(program.waitForLine("ready", kReadyMs));
-    const auto before = std::filesystem::last_write_time(dir.file("recinfo.bin"));
+    if (onReady) onReady();
     double seconds = 0;
-    EXPECT_EQ(program.endWith(SIGTERM, kEndMs, seconds), 0);
-    std::printf("ended %.2f s after SIGTERM\n", seconds);
-    EXPECT_NE(std::filesystem::last_write_time(dir.file("recinfo.bin")), before) << "saved at the end";
-    EXPECT_EQ(savedName(dir, 9), "Yard");
-    EXPECT_GT(framesIn(dir.file("chl02.dbt")), 0u);
+    EXPECT_EQ(program.endWith(signal, kEndMs, seconds), 0);
+    std::printf("ended %.2f s after %s\n", seconds, signal == SIGINT ? "SIGINT" : "SIGTERM");
+}
+
+TEST(PellumSignals, SigtermWhileRecordingClosesTheRecordingAndSavesTheTable) {
+    CameraFolder folder;
+    ASSERT_EQ(folder.camera.ports().size(), 1u);
+    const std::string table = folder.dir.file("recinfo.bin");
+    std::filesystem::file_time_type before;
+    endOnceReady(folder.dir, {"record"}, SIGTERM, [&] { before = std::filesystem::last_write_time(table); });
+    EXPECT_NE(std::filesystem::last_write_time(table), before) << "saved at the end";
+    EXPECT_EQ(savedName(folder.dir, 9), "Yard");
+    EXPECT_GT(framesIn(folder.dir.file("chl02.dbt")), 0u);
 }
 
 TEST(PellumSignals, SigtermWithTheSettingDialogOpenCancelsItClosesTheRecordingsAndSaves) {
-    TempDir dir;
-    test::FakeCameraProcess camera(1, 10, 8000, dir.file("camera.log"));
-    ASSERT_EQ(camera.ports().size(), 1u);
-    writeTable(dir, camera.ports()[0], "");
-    ChildProgram program(dir.path(), {"setting"});
-    ASSERT_TRUE(program.waitForLine("ready", kReadyMs));
-    double seconds = 0;
-    EXPECT_EQ(program.endWith(SIGTERM, kEndMs, seconds), 0);
-    std::printf("ended %.2f s after SIGTERM\n", seconds);
+    CameraFolder folder;
+    ASSERT_EQ(folder.camera.ports().size(), 1u);
+    endOnceReady(folder.dir, {"setting"}, SIGTERM);
     // "Door" went in with OK; "Gate", typed into the dialog the signal ended, did not.
-    EXPECT_EQ(savedName(dir, 9), "Door");
-    EXPECT_GT(framesIn(dir.file("chl02.dbt")), 0u);
+    EXPECT_EQ(savedName(folder.dir, 9), "Door");
+    EXPECT_GT(framesIn(folder.dir.file("chl02.dbt")), 0u);
 }
 
 TEST(PellumSignals, SigtermDuringARenderEndsItWithAWholeAviFile) {
@@ -186,11 +197,7 @@ TEST(PellumSignals, SigtermDuringARenderEndsItWithAWholeAviFile) {
     writePlayback(recording, 3000);
     const std::vector<uint8_t> recorded = test::readBytes(recording);
     writeTable(dir, 0, recording);
-    ChildProgram program(dir.path(), {"render", dir.file("out.avi")});
-    ASSERT_TRUE(program.waitForLine("ready", kReadyMs));
-    double seconds = 0;
-    EXPECT_EQ(program.endWith(SIGTERM, kEndMs, seconds), 0);
-    std::printf("ended %.2f s after SIGTERM\n", seconds);
+    endOnceReady(dir, {"render", dir.file("out.avi")}, SIGTERM);
     const test::AviFile avi = test::readAvi(test::readBytes(dir.file("out.avi")));
     EXPECT_EQ(avi.error, "");
     EXPECT_GT(avi.totalFrames, 0u);
@@ -209,11 +216,7 @@ TEST(PellumSignals, SigintWithAMessageOverThePlaybackDialogEndsBoth) {
         empty.CloseWrite();
     }
     writeTable(dir, 0, recording);
-    ChildProgram program(dir.path(), {"empty"});
-    ASSERT_TRUE(program.waitForLine("ready", kReadyMs));
-    double seconds = 0;
-    EXPECT_EQ(program.endWith(SIGINT, kEndMs, seconds), 0);
-    std::printf("ended %.2f s after SIGINT\n", seconds);
+    endOnceReady(dir, {"empty"}, SIGINT);
     EXPECT_EQ(savedName(dir, 9), "Yard");
 }
 

@@ -59,7 +59,7 @@ bool CAviRenderer::MayReplace(const std::string& path, std::span<const platform:
         failure = texts::outputIsRecording(path);
         return false;
     }
-    if (Dialog && !Dialog->ConfirmReplace(path)) {
+    if (Dialog && path != Confirmed && !Dialog->ConfirmReplace(path)) {
         failure.clear();
         return false;
     }
@@ -131,6 +131,7 @@ void CAviRenderer::Render() {
     Cancelled = false;
     const auto [start, end] = Dialog->GetSelection();
     if (start > end) return; // an empty selection writes no file
+    if (!MayStart()) return;
     Rendering = true;
     Dialog->EnableDialog(false);
     for (int i = start; i <= end; ++i) {
@@ -142,8 +143,24 @@ void CAviRenderer::Render() {
     Finish(CloseAvi() ? "" : texts::kErrorWritingAvi);
 }
 
+// The first part is checked before any frame is shown, so a refusal or a "No" leaves the
+// dialog as it was; a "Yes" is not asked again when the part is created.
+bool CAviRenderer::MayStart() {
+    Confirmed.clear();
+    const std::optional<std::string> path = MapPath(FileName);
+    if (!path) return true; // the render reports it where the part would be created
+    std::string failure;
+    if (MayReplace(*path, Dialog->GetRefusedFiles(), failure)) {
+        if (Files->identityOf(*path)) Confirmed = *path;
+        return true;
+    }
+    if (!failure.empty()) Dialog->ShowMessage(failure);
+    return false;
+}
+
 void CAviRenderer::Finish(const std::string& message) {
     CloseAvi();
+    Confirmed.clear();
     Dialog->EnableDialog(true);
     Rendering = false;
     if (!message.empty()) {

@@ -205,7 +205,8 @@ TEST(CAviRenderer, RecordingBeingPlayedIsNeverOverwritten) {
     r.renderer.Render();
     EXPECT_EQ(*r.disk.contents("chl01.dbt"), (std::vector<uint8_t>{9, 9, 9}));
     EXPECT_EQ(dialog.messages, (std::vector<std::string>{texts::outputIsRecording("chl01.dbt")}));
-    EXPECT_EQ(dialog.shown, (std::vector<int>{0})) << "ended at the first part";
+    EXPECT_TRUE(dialog.shown.empty()) << "refused before the first frame";
+    EXPECT_TRUE(dialog.enables.empty()) << "the dialog was never disabled";
 }
 
 TEST(CAviRenderer, ExistingFileIsReplacedOnlyWhenTheDialogConfirms) {
@@ -216,8 +217,11 @@ TEST(CAviRenderer, ExistingFileIsReplacedOnlyWhenTheDialogConfirms) {
         struct Asking : FakeDialog {
             bool answer = false;
             std::vector<std::string> asked;
+            size_t shownWhenAsked = SIZE_MAX, enablesWhenAsked = SIZE_MAX;
             bool ConfirmReplace(const std::string& path) override {
                 asked.push_back(path);
+                shownWhenAsked = shown.size();
+                enablesWhenAsked = enables.size();
                 return answer;
             }
         } dialog;
@@ -227,7 +231,9 @@ TEST(CAviRenderer, ExistingFileIsReplacedOnlyWhenTheDialogConfirms) {
         dialog.answer = yes;
         r.renderer.SetDialog(&dialog);
         r.renderer.Render();
-        EXPECT_EQ(dialog.asked, (std::vector<std::string>{"old.avi"})) << yes;
+        EXPECT_EQ(dialog.asked, (std::vector<std::string>{"old.avi"})) << yes << ": asked once";
+        EXPECT_EQ(dialog.shownWhenAsked, 0u) << yes << ": asked before the render started";
+        EXPECT_EQ(dialog.enablesWhenAsked, 0u) << yes;
         EXPECT_TRUE(dialog.messages.empty()) << yes;
         EXPECT_FALSE(r.renderer.IsRendering());
         if (yes) {

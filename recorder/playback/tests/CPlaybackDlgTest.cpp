@@ -87,14 +87,15 @@ void dragSlider(QSlider& slider, int position) {
 }
 
 struct DialogRig {
-    explicit DialogRig(int frames = 6) {
+    // `box`: the message boxes, when not `messages`.
+    explicit DialogRig(int frames = 6, platform::MessageBoxService* box = nullptr) {
         for (size_t i = 0; i < channels.size(); ++i)
             setFieldText(channels[i].Name, "cam" + std::to_string(i + 1));
         setFieldText(channels[2].Name, "Gate");
         setFieldText(channels[2].FilePath, dir.file("chl03.dbt"));
         for (int n = 0; n < frames; ++n) pictures.push_back(cameraPicture(352, 288, unsigned(n + 1)));
         EXPECT_TRUE(writeRecording(dir.file("chl03.dbt"), pictures));
-        dialog = std::make_unique<CPlaybackDlg>(nullptr, channels, loop, &files, &messages);
+        dialog = std::make_unique<CPlaybackDlg>(nullptr, channels, loop, &files, box ? box : &messages);
         dialog->SetChannel(2);
         dialog->OnInitDialog();
         dialog->show();
@@ -289,4 +290,58 @@ TEST(CPlaybackDlg, RenderNowNeverReplacesARecordingAndAsksBeforeReplacingAFile) 
     EXPECT_GT(readBytes(rig.dir.file("old.avi")).size(), 1000u);
     EXPECT_TRUE(buttonNamed(*rig.dialog, "Render Now")->isEnabled());
     std::filesystem::current_path(before);
+}
+
+namespace {
+
+// Answers from a script and notes, at each box, whether a render had begun.
+class RenderWatchingBox final : public platform::MessageBoxService {
+public:
+    int show(const platform::MessageBoxRequest& request) override {
+        texts.push_back(request.text);
+        rendering.push_back(dialog->GetController().GetRenderer().IsRendering() ||
+                            !buttonNamed(*dialog, "Render Now")->isEnabled());
+        sliderAt.push_back(dialog->findChild<QSlider*>()->value());
+        const int answer = answers.empty() ? platform::IDOK : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    }
+    void beep(std::uint32_t) override {}
+    CPlaybackDlg* dialog = nullptr;
+    std::vector<int> answers;
+    std::vector<std::string> texts;
+    std::vector<bool> rendering;
+    std::vector<int> sliderAt;
+};
+
+} // namespace
+
+// A typed name of an existing file is asked about before the first frame is rendered, as
+// "Output File..." does: "No" leaves the file and the shown frame as they were, "Yes" is
+// asked once.
+TEST(CPlaybackDlg, ReplacingATypedOutputIsAskedBeforeTheRenderStarts) {
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        RenderWatchingBox box;
+        DialogRig rig(6, &box);
+        box.dialog = rig.dialog.get();
+        box.answers = {answer};
+        { std::ofstream(rig.dir.file("old.avi")) << "old"; }
+        for (int i = 0; i < 3; ++i) press(*rig.dialog, "Next");
+        QLineEdit* edit = rig.dialog->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdString(rig.dir.file("old.avi")));
+        press(*rig.dialog, "Render Now");
+        ASSERT_EQ(box.texts.size(), 1u) << answer;
+        EXPECT_EQ(box.texts[0], texts::replaceFileQuestion(rig.dir.file("old.avi")));
+        EXPECT_EQ(box.rendering, std::vector<bool>{false}) << answer;
+        EXPECT_EQ(box.sliderAt, std::vector<int>{3}) << answer << ": no frame of the selection shown yet";
+        if (answer == platform::IDNO) {
+            EXPECT_EQ(readBytes(rig.dir.file("old.avi")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+            EXPECT_EQ(rig.dialog->findChild<QSlider*>()->value(), 3);
+        } else {
+            EXPECT_GT(readBytes(rig.dir.file("old.avi")).size(), 1000u);
+        }
+        EXPECT_TRUE(buttonNamed(*rig.dialog, "Render Now")->isEnabled());
+    }
 }

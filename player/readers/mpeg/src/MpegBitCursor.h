@@ -45,22 +45,29 @@ public:
         return static_cast<std::uint32_t>(at_.buf >> (64 - N));
     }
     // n <= 32.
-    void FlushBits(int n) {
+    [[gnu::always_inline]] void FlushBits(int n) {
         at_.buf <<= n;
         at_.count -= n;
         Refill();
     }
     // FlushBits without the refill, for a symbol loop that refills once per two symbols: the
     // window then holds at least kMinimumBits - n bits (Count()). n <= 32.
-    void Skip(int n) {
+    [[gnu::always_inline]] void Skip(int n) {
         at_.buf <<= n;
         at_.count -= n;
     }
+    // GetBits without the refill, for a run of reads that refills once after it; 0 <= n <= 24,
+    // so that a count of 0 needs no branch.
+    [[gnu::always_inline]] std::uint32_t Take(int n) {
+        const std::uint32_t v = static_cast<std::uint32_t>((at_.buf >> (63 - n)) >> 1);
+        Skip(n);
+        return v;
+    }
     // Bits held in the window (at least kMinimumBits after every flush and refill).
     int Count() const { return at_.count; }
-    std::uint32_t GetBit() { return GetBits(1); }
+    [[gnu::always_inline]] std::uint32_t GetBit() { return GetBits(1); }
     // 1 <= n <= 24.
-    std::uint32_t GetBits(int n) {
+    [[gnu::always_inline]] std::uint32_t GetBits(int n) {
         const std::uint32_t v = static_cast<std::uint32_t>(at_.buf >> (64 - n));
         FlushBits(n);
         return v;
@@ -68,7 +75,7 @@ public:
 
     // Brings the window to at least kMinimumBits again (56 and more away from the end of the
     // read buffer or packet).
-    void Refill() {
+    [[gnu::always_inline]] void Refill() {
         if (at_.next + 8 <= end_) [[likely]] {
             // The bits below count come from the same bytes the next load reads again.
             at_.buf |= LoadBigEndian(bits_.buffer_.data() + at_.next) >> at_.count;
@@ -132,5 +139,21 @@ private:
     Position at_;
     int end_;
 };
+
+// Reads that serve the stream reader and a cursor alike. The stream reader refills at every
+// flush; the cursor refills where RefillBits asks, so reads adding up to at most kMinimumBits
+// bits may follow one flush or refill, and one RefillBits after them restores the guarantee.
+[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
+[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitCursor& bits, int n) { return bits.Take(n); }
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitstream& bits, int n) { return n > 0 ? bits.GetBits(n) : 0; }
+[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
+[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
+[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
+template <int N>
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
 
 }  // namespace mpeg

@@ -38,18 +38,8 @@ void InNestedCursor(MpegBitCursor& outer, Decode decode) {
     bits.ReturnTo(outer);
 }
 
-// The symbol loops' skip and refill: the cursor's own, the stream reader's flush (which refills).
-[[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
-[[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
-[[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
-[[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
-[[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
-[[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
-template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
-template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
-
+// The size code and the differential (dct_dc_size at most 11) are read in one run.
+static_assert(kLongestDcSizeCode + 11 <= MpegBitCursor::kMinimumBits);
 template <class Bits>
 [[gnu::always_inline]] inline int GetDcDiff(Bits& bits, const VlcView& table, int& fault) {
     const VlcEntry& e = table.Lookup(bits.Window());
@@ -57,10 +47,11 @@ template <class Bits>
         fault = 1;
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);
     const int size = e.first;
+    int diff = static_cast<int>(TakeBits(bits, size));
+    RefillBits(bits);
     if (size == 0) return 0;
-    int diff = static_cast<int>(bits.GetBits(size));
     if ((diff & (1 << (size - 1))) == 0) diff -= (1 << size) - 1;
     return diff;
 }
@@ -177,7 +168,7 @@ template <bool Intra>
 
 // The longest coefficient code with its sign (the escape's 24 bits follow a refill): a symbol
 // needs no more bits than this in the window.
-constexpr int kLongestCoefficientCode = 17;
+constexpr int kLongestCoefficientCode = kLongestDctCode;
 
 // One symbol of the MPEG-2 coefficient loop: false at the end of the block or after a fault
 // (FaultFlag). The window holds at least kLongestCoefficientCode bits on entry; the symbol's own
@@ -187,10 +178,11 @@ constexpr int kLongestCoefficientCode = 17;
 template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                const std::uint16_t* weights, const std::uint8_t* scan,
-                                               const VlcEntry* fast, const VlcView& table, int& i, int& sum) {
-    const VlcEntry* e = &fast[TopBits<kDctFastBits>(bits)];
+                                               const DctCode* fast, const DctCode* longCodes, int& i, int& sum) {
+    const DctCode* e = &fast[TopBits<kDctFastBits>(bits)];
     if (e->length == 0) [[unlikely]] {
-        e = &table.LookupByClass(bits.Window());
+        // The direct lookup misses only codes after kDctLongZeros zeros.
+        e = &longCodes[TopBits<kLongestDctCode>(bits) & ((1u << kDctLongBits) - 1)];
         if (e->length == 0) {
             if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
@@ -202,7 +194,7 @@ template <bool Intra, bool Saturable, class Bits>
     int sign = e->sign;
     // The end of block and the escape have runs of 64 and 65 in the table, so one bound check
     // catches them with the positions past the block.
-    const int run = e->first;
+    const int run = e->run;
     if (i + run >= 64) [[unlikely]] {
         if (run == kEndOfBlock) return false;
         if (run == kEscape) {
@@ -256,7 +248,7 @@ template <bool Intra, bool Saturable, class Bits>
 template <bool Intra, bool Saturable = true, class Bits>
 [[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
                                                     const std::uint16_t* weights, const std::uint8_t* scan,
-                                                    const VlcEntry* fast, const VlcView& table) {
+                                                    const DctCode* fast, const DctCode* longCodes) {
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -264,19 +256,19 @@ template <bool Intra, bool Saturable = true, class Bits>
         // its sign, where later ones have "11" and "10" ends the block; every other code is the
         // same in both tables. (A table rather than a test of the first bit, which the branch
         // predictor cannot learn.)
-        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstVlc, i, sum))
+        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstLong.data(), i, sum))
             return sum;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
     }
     for (;;) {
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, table, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
         RefillBits(bits);
     }
     RefillBits(bits);
@@ -295,7 +287,7 @@ template <class Bits>
     if (s.FaultFlag) return;
     bp[0] = static_cast<std::int16_t>(SaturateCoefficient(dc_dct_pred[cc] * 8));
     // D pictures carry no AC coefficients.
-    if (s.hdr.picture_coding_type == D_TYPE) return;
+    if (s.headers.picture_coding_type == D_TYPE) return;
     Mpeg1AcCoefficients(s, bits, bp, 1, true);
 }
 
@@ -308,23 +300,23 @@ template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
     std::int16_t* bp = s.base.block[comp];
     const int cc = ComponentOf(comp);
-    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 0 : 2);
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 0 : 2);
     dc_dct_pred[cc] += DcDiff(s, bits, cc);
     if (s.FaultFlag) return;
-    const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.hdr.intra_dc_precision)));
+    const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.headers.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
-    const bool tableOne = s.hdr.intra_vlc_format != 0;
+    const bool tableOne = s.headers.intra_vlc_format != 0;
     const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
                                                  tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
-                                                 tableOne ? kDctIntraTableOneVlc : kDctNextVlc);
+                                                 tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
 template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
-    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.hdr.chroma_format == CHROMA420) ? 1 : 3);
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextVlc);
+    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 1 : 3);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -334,15 +326,15 @@ template <class Bits>
 template <bool Intra, bool Saturable>
 [[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits, unsigned coded,
                                                int dc_dct_pred[3]) {
-    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const bool separateChroma = s.headers.chroma_format != CHROMA420;
     const int scale = WeightScale(s);
     const std::uint16_t* lumaWeights = s.weights.weight[scale][Intra ? 0 : 1];
     const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
     const std::uint8_t* scan = ScanOf(s);
-    const bool tableOne = Intra && s.hdr.intra_vlc_format != 0;
-    const VlcEntry* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
-    const VlcView& table = tableOne ? kDctIntraTableOneVlc : kDctNextVlc;
-    const int dcShift = 3 - s.hdr.intra_dc_precision;
+    const bool tableOne = Intra && s.headers.intra_vlc_format != 0;
+    const DctCode* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
+    const DctCode* longCodes = tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data();
+    const int dcShift = 3 - s.headers.intra_dc_precision;
     for (; coded != 0; coded &= coded - 1) {
         const int comp = std::countr_zero(coded);
         std::int16_t* bp = s.base.block[comp];
@@ -354,9 +346,9 @@ template <bool Intra, bool Saturable>
             if (s.FaultFlag) return false;
             const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
             bp[0] = static_cast<std::int16_t>(dc);
-            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, table);
+            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         } else {
-            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, table);
+            sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         }
         if (s.FaultFlag) return false;
         ApplyMismatchControl(bp, sum);
@@ -412,7 +404,7 @@ template <bool Intra>
                                           int dc_dct_pred[3]) {
     MpegBitCursor bits(outer, MpegBitCursor::Nested{});
     const int scale = WeightScale(s);
-    const bool separateChroma = s.hdr.chroma_format != CHROMA420;
+    const bool separateChroma = s.headers.chroma_format != CHROMA420;
     const bool small = s.weights.small[scale][Intra ? 0 : 1] && (!separateChroma || s.weights.small[scale][Intra ? 2 : 3]);
     const bool decoded = small ? Mpeg2Blocks<Intra, false>(s, bits, coded, dc_dct_pred)
                                : Mpeg2Blocks<Intra, true>(s, bits, coded, dc_dct_pred);

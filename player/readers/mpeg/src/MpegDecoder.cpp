@@ -17,8 +17,8 @@ namespace {
 // the extension's chroma format in the header until InitSequence sets the MPEG-1 values, so
 // that stale format must count as a change (buffers sized for 4:2:0 would be decoded as 4:2:2).
 SequenceGeometry CurrentGeometry(const MpegDecoderState& s) {
-    const bool mpeg2 = s.base.MPEG2_Flag != 0;
-    return {s.hdr.horizontal_size, s.hdr.vertical_size, s.hdr.chroma_format, s.hdr.progressive_sequence,
+    const bool mpeg2 = s.base.mpeg2Flag != 0;
+    return {s.headers.horizontal_size, s.headers.vertical_size, s.headers.chroma_format, s.headers.progressive_sequence,
             mpeg2 ? 1 : 0};
 }
 
@@ -46,11 +46,11 @@ void MpegDecoder::SkipHeaders(int n) {
 
 bool MpegDecoder::InitSequence() {
     auto& s = state_;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     auto& f = s.frames;
     FreeSequence();
     if (!s.sequenceHeaderSeen) return false;
-    if (!s.base.MPEG2_Flag) {
+    if (!s.base.mpeg2Flag) {
         // MPEG-1: the values an MPEG-2 decoder needs (ISO/IEC 13818-2 D.9.14).
         h.progressive_sequence = 1;
         h.progressive_frame = 1;
@@ -69,15 +69,15 @@ bool MpegDecoder::InitSequence() {
         h.vertical_size > kMaxPictureHeight || h.chroma_format < CHROMA420 || h.chroma_format > CHROMA444)
         return false;
     f.mb_width = (h.horizontal_size + 15) / 16;
-    f.mb_height = (s.base.MPEG2_Flag && !h.progressive_sequence) ? 2 * ((h.vertical_size + 31) / 32)
+    f.mb_height = (s.base.mpeg2Flag && !h.progressive_sequence) ? 2 * ((h.vertical_size + 31) / 32)
                                                                   : (h.vertical_size + 15) / 16;
-    f.Coded_Picture_Width = 16 * f.mb_width;
-    f.Coded_Picture_Height = 16 * f.mb_height;
-    f.Chroma_Width = h.chroma_format == CHROMA444 ? f.Coded_Picture_Width : f.Coded_Picture_Width >> 1;
-    f.Chroma_Height = h.chroma_format != CHROMA420 ? f.Coded_Picture_Height : f.Coded_Picture_Height >> 1;
+    f.codedPictureWidth = 16 * f.mb_width;
+    f.codedPictureHeight = 16 * f.mb_height;
+    f.chromaWidth = h.chroma_format == CHROMA444 ? f.codedPictureWidth : f.codedPictureWidth >> 1;
+    f.chromaHeight = h.chroma_format != CHROMA420 ? f.codedPictureHeight : f.codedPictureHeight >> 1;
     f.block_count = kBlockCount[h.chroma_format];
-    const std::size_t lumaSize = std::size_t(f.Coded_Picture_Width) * f.Coded_Picture_Height;
-    const std::size_t chromaSize = std::size_t(f.Chroma_Width) * f.Chroma_Height;
+    const std::size_t lumaSize = std::size_t(f.codedPictureWidth) * f.codedPictureHeight;
+    const std::size_t chromaSize = std::size_t(f.chromaWidth) * f.chromaHeight;
     for (auto& frame : f.buffers) {
         // Filled with black, so that a picture predicted from a missing reference shows no
         // leftovers.
@@ -120,7 +120,7 @@ bool MpegDecoder::DecodePicture(int bitstreamFrame, int sequenceFrame, int extra
     // After a repositioning the field that waited for its partner belongs to another frame, and
     // the references belong to other pictures.
     if (s.base.bits.TakeResyncSeen()) DropReferences();
-    if (s.hdr.picture_structure == FRAME_PICTURE && s.SecondField) {
+    if (s.headers.picture_structure == FRAME_PICTURE && s.SecondField) {
         platform::reportDiagnostic("odd number of field pictures\n");
         s.SecondField = 0;
     }
@@ -129,9 +129,9 @@ bool MpegDecoder::DecodePicture(int bitstreamFrame, int sequenceFrame, int extra
     UpdatePictureBuffers(s);
     if (!s.SecondField) TrackReferences();
     // Field pictures need an even number of macroblock rows (any interlaced sequence has them).
-    if (s.hdr.picture_structure == FRAME_PICTURE || (s.frames.mb_height & 1) == 0) DecodePictureData(s);
+    if (s.headers.picture_structure == FRAME_PICTURE || (s.frames.mb_height & 1) == 0) DecodePictureData(s);
     ReorderFrames(bitstreamFrame, sequenceFrame, extra);
-    if (s.hdr.picture_structure != FRAME_PICTURE) s.SecondField = !s.SecondField;
+    if (s.headers.picture_structure != FRAME_PICTURE) s.SecondField = !s.SecondField;
     return true;
 }
 
@@ -144,7 +144,7 @@ void MpegDecoder::DropReferences() {
 
 void MpegDecoder::TrackReferences() {
     auto& s = state_;
-    const int type = s.hdr.picture_coding_type;
+    const int type = s.headers.picture_coding_type;
     FrameBuffer& current = *s.frames.current;
     current.codingType = type;
     current.tag = s.pictureTag;
@@ -158,7 +158,7 @@ void MpegDecoder::TrackReferences() {
 
 void MpegDecoder::ReorderFrames(int bitstreamFrame, int sequenceFrame, int extra) {
     auto& s = state_;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     if (sequenceFrame == 0) {
         s.oldRefProgressiveFrame = h.progressive_frame;
         return;
@@ -180,10 +180,10 @@ bool MpegDecoder::OutputNewestReference() {
     s.pictureShown = false;
     if (!s.frames.allocated || s.SecondField || !s.newestRefValid || s.newestRefShown) return false;
     // The newest reference's own scanning, not that of a B picture decoded after it.
-    const int progressive = s.hdr.progressive_frame;
-    s.hdr.progressive_frame = s.oldRefProgressiveFrame;
+    const int progressive = s.headers.progressive_frame;
+    s.headers.progressive_frame = s.oldRefProgressiveFrame;
     WriteFrame(*s.frames.backward, 0, 0);
-    s.hdr.progressive_frame = progressive;
+    s.headers.progressive_frame = progressive;
     s.newestRefShown = true;
     return true;
 }
@@ -191,21 +191,24 @@ bool MpegDecoder::OutputNewestReference() {
 void MpegDecoder::WriteFrame(const FrameBuffer& frame, int /*number*/, int /*extra*/) {
     auto& s = state_;
     const auto& f = s.frames;
-    const bool progressive = s.hdr.progressive_sequence || s.hdr.progressive_frame;
+    const bool progressive = s.headers.progressive_sequence || s.headers.progressive_frame;
     s.pictureShown = true;
     s.shownCodingType = frame.codingType;
     s.shownTag = frame.tag;
     if (s.frameObserver) {
+        // The size and chroma format the frame stores were made for: a sequence header of another
+        // size read since (met by a sequence end before any picture of its own) does not describe them.
         const DecodedFrame out{{frame.plane[0], frame.plane[1], frame.plane[2]},
-                               f.Coded_Picture_Width, f.Coded_Picture_Height, f.Chroma_Width, f.Chroma_Height,
-                               s.hdr.horizontal_size, s.hdr.vertical_size, s.hdr.chroma_format, progressive};
+                               f.codedPictureWidth, f.codedPictureHeight, f.chromaWidth, f.chromaHeight,
+                               f.geometry.horizontal_size, f.geometry.vertical_size, f.geometry.chroma_format,
+                               progressive};
         s.frameObserver(out);
     }
     if (!s.storeToSlot) return;
-    const int lines = s.hdr.vertical_size / 2;
+    const int lines = s.headers.vertical_size / 2;
     // A progressive frame is shown as its even lines (one field's worth, as FrameHeight says);
     // an interlaced frame as its first, then its second field into the same rows.
-    if (progressive) StoreRgbFrame(s, frame, 0, 2 * f.Coded_Picture_Width, lines);
+    if (progressive) StoreRgbFrame(s, frame, 0, 2 * f.codedPictureWidth, lines);
     else StoreRgbFields(s, frame, lines);
 }
 

@@ -17,8 +17,8 @@ void ReadMatrix(MpegBitstream& bits, std::array<int, 64>& matrix) {
 
 void sequence_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
-    s.base.MPEG2_Flag = 1;
+    auto& h = s.headers;
+    s.base.mpeg2Flag = 1;
     s.base.scalable_mode = SC_NONE;
     h.layer_id = 0;
     h.profile_and_level_indication = static_cast<int>(bits.GetBits(8));
@@ -58,7 +58,7 @@ void sequence_extension(MpegDecoderState& s) {
 
 void sequence_display_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     h.video_format = static_cast<int>(bits.GetBits(3));
     h.color_description = static_cast<int>(bits.GetBits(1));
     if (h.color_description) {
@@ -90,7 +90,7 @@ void quant_matrix_extension(MpegDecoderState& s) {
 
 void copyright_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     h.copyright_flag = static_cast<int>(bits.GetBits(1));
     h.copyright_identifier = static_cast<int>(bits.GetBits(8));
     h.original_or_copy = static_cast<int>(bits.GetBits(1));
@@ -105,7 +105,7 @@ void copyright_extension(MpegDecoderState& s) {
 
 void sequence_scalable_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     s.base.scalable_mode = static_cast<int>(bits.GetBits(2)) + 1;
     h.layer_id = static_cast<int>(bits.GetBits(4));
     if (s.base.scalable_mode == SC_SPAT) {
@@ -122,7 +122,7 @@ void sequence_scalable_extension(MpegDecoderState& s) {
 
 void picture_display_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     int count = 1;
     if (h.progressive_sequence) {
         if (h.repeat_first_field) count = h.top_field_first ? 3 : 2;
@@ -139,7 +139,7 @@ void picture_display_extension(MpegDecoderState& s) {
 
 void picture_coding_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     h.f_code[0][0] = static_cast<int>(bits.GetBits(4));
     h.f_code[0][1] = static_cast<int>(bits.GetBits(4));
     h.f_code[1][0] = static_cast<int>(bits.GetBits(4));
@@ -170,8 +170,8 @@ void picture_coding_extension(MpegDecoderState& s) {
 
 void picture_spatial_scalable_extension(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
-    s.base.pict_scal = 1;
+    auto& h = s.headers;
+    s.base.pictureSpatialScalable = 1;
     h.lower_layer_temporal_reference = static_cast<int>(bits.GetBits(10));
     bits.GetBit();
     h.lower_layer_horizontal_offset = static_cast<int>(bits.GetBits(15));
@@ -216,7 +216,7 @@ void extension_and_user_data(MpegDecoderState& s) {
 void sequence_header(MpegDecoderState& s) {
     auto& bits = s.base.bits;
     auto& ld = s.base;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     h.horizontal_size = static_cast<int>(bits.GetBits(12));
     h.vertical_size = static_cast<int>(bits.GetBits(12));
     if (s.host != nullptr) {
@@ -249,14 +249,14 @@ void sequence_header(MpegDecoderState& s) {
     if (h.bit_rate_value != kVariableBitRate && s.host != nullptr)
         s.host->SetBitRate(static_cast<std::uint32_t>(h.bit_rate));
     // Only a sequence extension makes the sequence MPEG-2.
-    ld.MPEG2_Flag = 0;
+    ld.mpeg2Flag = 0;
     s.sequenceHeaderSeen = true;
     extension_and_user_data(s);
 }
 
 void group_of_pictures_header(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
+    auto& h = s.headers;
     h.drop_flag = static_cast<int>(bits.GetBits(1));
     h.hour = static_cast<int>(bits.GetBits(5));
     h.minute = static_cast<int>(bits.GetBits(6));
@@ -271,8 +271,8 @@ void group_of_pictures_header(MpegDecoderState& s) {
 
 void picture_header(MpegDecoderState& s) {
     auto& bits = s.base.bits;
-    auto& h = s.hdr;
-    s.base.pict_scal = 0;
+    auto& h = s.headers;
+    s.base.pictureSpatialScalable = 0;
     h.temporal_reference = static_cast<int>(bits.GetBits(10));
     h.picture_coding_type = static_cast<int>(bits.GetBits(3));
     h.vbv_delay = static_cast<int>(bits.GetBits(16));

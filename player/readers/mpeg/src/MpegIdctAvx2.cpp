@@ -146,7 +146,7 @@ SIMD_TARGET_AVX2 inline bool FirstAndLastTransform(int dc, int last, __m256i pai
 
 // IdctAddBlockScalar with AVX2: the dense blocks' transform above, a block of only its first
 // and last coefficients by the table, two rows per vector in and out.
-SIMD_TARGET_AVX2 [[gnu::always_inline]] static inline void IdctAddOne(std::int16_t* block, std::uint8_t* dst, int stride,
+[[gnu::always_inline]] SIMD_TARGET_AVX2 static inline void IdctAddOne(std::int16_t* block, std::uint8_t* dst, int stride,
                                                        bool addToPrediction) {
     __m256i q[4];
     for (int r = 0; r < 4; ++r)

@@ -18,8 +18,8 @@ void InvalidMotionCode(MpegDecoderState& s) {
 void Dual_Prime_Arithmetic(const MpegDecoderState& s, int DMV[2][2], const int dmvector[2], int mvx, int mvy) {
     const auto half = [](int v) { return (v + (v > 0)) >> 1; };
     const auto threeHalves = [](int v) { return (3 * v + (v > 0)) >> 1; };
-    if (s.hdr.picture_structure == FRAME_PICTURE) {
-        if (s.hdr.top_field_first) {
+    if (s.headers.picture_structure == FRAME_PICTURE) {
+        if (s.headers.top_field_first) {
             DMV[0][0] = half(mvx) + dmvector[0];
             DMV[0][1] = half(mvy) + dmvector[1] - 1;
             DMV[1][0] = threeHalves(mvx) + dmvector[0];
@@ -33,7 +33,7 @@ void Dual_Prime_Arithmetic(const MpegDecoderState& s, int DMV[2][2], const int d
     } else {
         DMV[0][0] = half(mvx) + dmvector[0];
         DMV[0][1] = half(mvy) + dmvector[1];
-        if (s.hdr.picture_structure == TOP_FIELD)
+        if (s.headers.picture_structure == TOP_FIELD)
             DMV[0][1]--;
         else
             DMV[0][1]++;

@@ -19,7 +19,7 @@ template <class Bits>
         InvalidMotionCode(s);
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);  // the caller refills after the residual
     return e.second;
 }
 
@@ -29,24 +29,32 @@ template <class Bits>
     return bits.GetBit() ? -1 : 1;
 }
 
-// The vector wraps into -16 x 2^r_size .. 16 x 2^r_size - 1 as the standard prescribes.
+// The vector wraps into -16 x 2^r_size .. 16 x 2^r_size - 1 as the standard prescribes: a
+// positive code adds and wraps at the top, a negative one subtracts and wraps at the bottom.
+// Without branches on the code's sign, which the branch predictor cannot learn.
 [[gnu::always_inline]] inline void decode_motion_vector(int* pred, int r_size, int motion_code, int motion_residual,
                                                         int full_pel_vector) {
     const int lim = 16 << r_size;
     int vec = full_pel_vector ? (*pred >> 1) : *pred;
-    if (motion_code > 0) {
-        vec += ((motion_code - 1) << r_size) + motion_residual + 1;
-        if (vec >= lim) vec -= lim + lim;
-    } else if (motion_code < 0) {
-        vec -= ((-motion_code - 1) << r_size) + motion_residual + 1;
-        if (vec < -lim) vec += lim + lim;
-    }
+    const int sign = motion_code >> 31;  // 0 or -1
+    const int magnitude = (motion_code ^ sign) - sign;
+    const int coded = -static_cast<int>(magnitude != 0);  // 0 or -1
+    // (magnitude - 1) x 2^r_size + residual + 1, or 0 for code 0.
+    const int delta = (((magnitude + coded) << r_size) + motion_residual + 1) & coded;
+    vec += (delta ^ sign) - sign;
+    // Wraps are rare: tested first, they leave the sign's test to the few vectors that wrap.
+    if (vec >= lim && motion_code > 0) [[unlikely]]
+        vec -= lim + lim;
+    if (vec < -lim && motion_code < 0) [[unlikely]]
+        vec += lim + lim;
     *pred = full_pel_vector ? vec * 2 : vec;
 }
 
 }  // namespace motion_detail
 
-// One vector; full_pel_vector for MPEG-1. Bits is the stream reader or a cursor over it.
+// One vector; full_pel_vector for MPEG-1. Bits is the stream reader or a cursor over it. Each
+// component's code and residual (r_size at most 14: f_code has four bits) are read in one run.
+static_assert(kLongestMotionCode + 14 <= MpegBitCursor::kMinimumBits);
 template <class Bits>
 [[gnu::always_inline]] inline void motion_vector(MpegDecoderState& s, Bits& bits, int* PMV, int dmvector[2],
                                                  int h_r_size, int v_r_size, int dmv, int mvscale,
@@ -59,13 +67,15 @@ template <class Bits>
     }
     int motion_code = Get_motion_code(s, bits);
     if (s.FaultFlag) return;
-    int motion_residual = (h_r_size != 0 && motion_code != 0) ? static_cast<int>(bits.GetBits(h_r_size)) : 0;
+    int motion_residual = static_cast<int>(TakeBits(bits, motion_code != 0 ? h_r_size : 0));
+    RefillBits(bits);
     decode_motion_vector(&PMV[0], h_r_size, motion_code, motion_residual, full_pel_vector);
     if (dmv) dmvector[0] = Get_dmvector(bits);
 
     motion_code = Get_motion_code(s, bits);
     if (s.FaultFlag) return;
-    motion_residual = (v_r_size != 0 && motion_code != 0) ? static_cast<int>(bits.GetBits(v_r_size)) : 0;
+    motion_residual = static_cast<int>(TakeBits(bits, motion_code != 0 ? v_r_size : 0));
+    RefillBits(bits);
     if (mvscale) PMV[1] >>= 1;
     decode_motion_vector(&PMV[1], v_r_size, motion_code, motion_residual, full_pel_vector);
     if (mvscale) PMV[1] *= 2;

@@ -36,6 +36,7 @@ struct SliceState {
     // The SIMD switch's routines, chosen once per slice.
     const PredictRowsTable* pixels = nullptr;
     IdctAddBlockRoutine reconstruct = nullptr;
+    BlockLayout layout;
 };
 
 enum class SliceEnd { NextSlice, EndOfPicture };
@@ -78,7 +79,7 @@ template <class Bits>
 template <class Bits>
 [[gnu::always_inline]] inline int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
     const VlcView* table = nullptr;
-    switch (s.hdr.picture_coding_type) {
+    switch (s.headers.picture_coding_type) {
         case I_TYPE: table = &kIMacroblockTypeVlc; break;
         case P_TYPE: table = &kPMacroblockTypeVlc; break;
         case B_TYPE: table = &kBMacroblockTypeVlc; break;
@@ -98,7 +99,7 @@ template <class Bits>
         s.FaultFlag = 1;
         return 0;
     }
-    bits.FlushBits(e.length);
+    SkipBits(bits, e.length);  // macroblock_modes refills
     return e.first;
 }
 
@@ -115,6 +116,8 @@ template <class Bits>
 }
 
 // macroblock_modes: type, motion type, DCT type and the vector format (Tables 6-17, 6-18).
+// With the quantiser scale code they take at most 14 bits, read in one run after one refill.
+static_assert(kLongestMacroblockTypeCode + 2 + 1 + 5 <= MpegBitCursor::kMinimumBits);
 struct MotionFormat {
     int motion_vector_count = 1;
     int mv_format_field = 0;
@@ -124,15 +127,15 @@ struct MotionFormat {
 
 template <class Bits>
 [[gnu::always_inline]] inline MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
-    const auto& h = s.hdr;
+    const auto& h = s.headers;
     MotionFormat mf;
     sl.macroblock_type = Get_macroblock_type(s, bits);
     if (s.FaultFlag) return mf;
     if (sl.macroblock_type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_MOTION_BACKWARD)) {
         if (h.picture_structure == FRAME_PICTURE)
-            sl.motion_type = h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(bits.GetBits(2));
+            sl.motion_type = h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(TakeBits(bits, 2));
         else
-            sl.motion_type = static_cast<int>(bits.GetBits(2));
+            sl.motion_type = static_cast<int>(TakeBits(bits, 2));
     } else if ((sl.macroblock_type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) {
         sl.motion_type = h.picture_structure == FRAME_PICTURE ? MC_FRAME : MC_FIELD;
     }
@@ -147,13 +150,13 @@ template <class Bits>
     mf.mvscale = mf.mv_format_field && h.picture_structure == FRAME_PICTURE;
     sl.dct_type = (h.picture_structure == FRAME_PICTURE && !h.frame_pred_frame_dct &&
                    (sl.macroblock_type & (MACROBLOCK_PATTERN | MACROBLOCK_INTRA)))
-                      ? static_cast<int>(bits.GetBits(1))
+                      ? static_cast<int>(TakeBits(bits, 1))
                       : 0;
     return mf;
 }
 
 void SetQuantiserScale(MpegDecoderState& s, int code) {
-    if (s.base.MPEG2_Flag)
+    if (s.base.mpeg2Flag)
         s.base.quantizer_scale = s.base.q_scale_type ? kNonLinearQuantiserScale[code] : code * 2;
     else
         s.base.quantizer_scale = code;
@@ -165,7 +168,7 @@ void ResetVectors(SliceState& sl) { std::memset(sl.PMV, 0, sizeof(sl.PMV)); }
 template <class Bits>
 void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct_pred[3]) {
     const bool intra = (type & MACROBLOCK_INTRA) != 0;
-    const bool mpeg2 = s.base.MPEG2_Flag != 0;
+    const bool mpeg2 = s.base.mpeg2Flag != 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
         // A copy goes to the block function, so that the macroblock's cursor, whose address
         // is never taken, stays in registers.
@@ -186,14 +189,15 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
 // decode_macroblock: false after a fault (the rest of the slice is skipped).
 template <class Bits>
 [[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
-    const auto& h = s.hdr;
+    const auto& h = s.headers;
     const MotionFormat mf = macroblock_modes(s, bits, sl);
-    if (s.FaultFlag) return false;
     const int type = sl.macroblock_type;
-    if (type & MACROBLOCK_QUANT) SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
+    if (!s.FaultFlag && (type & MACROBLOCK_QUANT)) SetQuantiserScale(s, static_cast<int>(TakeBits(bits, 5)));
+    RefillBits(bits);
+    if (s.FaultFlag) return false;
 
     if ((type & MACROBLOCK_MOTION_FORWARD) || ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
-        if (s.base.MPEG2_Flag)
+        if (s.base.mpeg2Flag)
             motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0, mf.motion_vector_count,
                            mf.mv_format_field, h.f_code[0][0] - 1, h.f_code[0][1] - 1, mf.dmv, mf.mvscale);
         else
@@ -202,7 +206,7 @@ template <class Bits>
     }
     if (s.FaultFlag) return false;
     if (type & MACROBLOCK_MOTION_BACKWARD) {
-        if (s.base.MPEG2_Flag)
+        if (s.base.mpeg2Flag)
             motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1, mf.motion_vector_count,
                            mf.mv_format_field, h.f_code[1][0] - 1, h.f_code[1][1] - 1, 0, mf.mvscale);
         else
@@ -227,7 +231,7 @@ template <class Bits>
 
     sl.codedBlocks = 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
-        if (s.base.MPEG2_Flag) {
+        if (s.base.mpeg2Flag) {
             const unsigned coded = CodedBlocks(static_cast<unsigned>(coded_block_pattern), block_count);
             MpegBitCursor inner(bits, MpegBitCursor::Nested{});
             const bool decoded = Decode_MPEG2_Blocks(s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
@@ -239,7 +243,7 @@ template <class Bits>
             sl.codedBlocks = coded;
         }
     }
-    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.MPEG2_Flag); ++comp) {
+    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.mpeg2Flag); ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
         // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         DecodeBlock(s, bits, comp, type, sl.dc_dct_pred);
@@ -266,7 +270,7 @@ template <class Bits>
 }
 
 void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
-    const auto& h = s.hdr;
+    const auto& h = s.headers;
     sl.codedBlocks = 0;
     sl.dc_dct_pred[0] = sl.dc_dct_pred[1] = sl.dc_dct_pred[2] = 0;
     if (h.picture_coding_type == P_TYPE) ResetVectors(sl);
@@ -304,10 +308,10 @@ template <bool Write>
 [[gnu::always_inline]] inline void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
     const auto& f = s.frames;
     const int mbx = bx >> 4;
-    const int width = f.Coded_Picture_Width;
-    const int cwidth = f.Chroma_Width;
-    const bool chroma444 = s.hdr.chroma_format == CHROMA444;
-    const bool chroma420 = s.hdr.chroma_format == CHROMA420;
+    const int width = f.codedPictureWidth;
+    const int cwidth = f.chromaWidth;
+    const bool chroma444 = s.headers.chroma_format == CHROMA444;
+    const bool chroma420 = s.headers.chroma_format == CHROMA420;
     const std::ptrdiff_t luma = std::ptrdiff_t{by + (mbx & 3) * 4} * width + bx + 64;
     const std::ptrdiff_t chroma =
         std::ptrdiff_t{(chroma420 ? by >> 1 : by) + (mbx & 7)} * cwidth + (chroma444 ? bx : bx >> 1) + 64;
@@ -323,13 +327,11 @@ template <bool Write>
         PrefetchLines<false>(frame, luma + std::ptrdiff_t{dy} * width + dx, width,
                              chroma + std::ptrdiff_t{cdy} * cwidth + cdx);
     };
-    if ((type & MACROBLOCK_MOTION_FORWARD) || s.hdr.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
+    if ((type & MACROBLOCK_MOTION_FORWARD) || s.headers.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
     if (type & MACROBLOCK_MOTION_BACKWARD) reference(*f.backward, sl.PMV[0][1]);
 }
 
-void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
-    const int bx = 16 * (mba % s.frames.mb_width);
-    const int by = 16 * (mba / s.frames.mb_width);
+void MotionCompensation(MpegDecoderState& s, SliceState& sl, int bx, int by) {
     const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
     PrefetchAhead(s, sl, bx, by);
     if (!intra)
@@ -338,7 +340,7 @@ void MotionCompensation(MpegDecoderState& s, SliceState& sl, int mba) {
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
     if (sl.codedBlocks == 0) return;
-    ReconstructBlocks(s, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, sl.reconstruct);
+    ReconstructBlocks(s, sl.layout, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, sl.reconstruct);
 }
 
 // start_of_slice: the slice header and the first address; false when the picture ends here.
@@ -351,7 +353,7 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
     if (code < SLICE_START_CODE_MIN || code > SLICE_START_CODE_MAX) return false;
     bits.GetBits32();
     const int slice_vertical_position_extension =
-        (s.base.MPEG2_Flag && s.hdr.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3)) : 0;
+        (s.base.mpeg2Flag && s.headers.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3)) : 0;
     if (s.base.scalable_mode == SC_DP) s.base.priority_breakpoint = static_cast<int>(bits.GetBits(7));
     SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
     if (bits.GetBit()) {
@@ -372,6 +374,7 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
     sl = SliceState{};
     sl.pixels = &ChoosePredictRows();
     sl.reconstruct = ChooseIdctAddBlock();
+    sl.layout = MakeBlockLayout(s);
     return true;
 }
 
@@ -418,13 +421,21 @@ SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
     if (!StartOfSlice(s, sl, mba, mbaInc, fault)) return SliceEnd::EndOfPicture;
     if (fault) return SliceEnd::NextSlice;
     s.FaultFlag = 0;
+    // The macroblock's column and row follow mba, which only counts up in a slice.
+    const int mbWidth = s.frames.mb_width;
+    int mbx = mba % mbWidth;
+    int mby = mba / mbWidth;
     for (;;) {
         if (mba >= mbaMax) return SliceEnd::EndOfPicture;
         const MacroblockRead read = ReadMacroblockBits(s, sl, mba, mbaInc, mbaMax);
         if (read == MacroblockRead::NextSlice) return SliceEnd::NextSlice;
         if (read == MacroblockRead::EndOfPicture) return SliceEnd::EndOfPicture;
-        MotionCompensation(s, sl, mba);
+        MotionCompensation(s, sl, 16 * mbx, 16 * mby);
         ++mba;
+        if (++mbx == mbWidth) {
+            mbx = 0;
+            ++mby;
+        }
         --mbaInc;
         if (mba >= mbaMax) return SliceEnd::EndOfPicture;
     }
@@ -434,78 +445,83 @@ SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
 
 void UpdatePictureBuffers(MpegDecoderState& s) {
     auto& f = s.frames;
-    if (s.hdr.picture_coding_type == B_TYPE) {
+    if (s.headers.picture_coding_type == B_TYPE) {
         f.current = f.aux;
     } else {
         if (!s.SecondField) std::swap(f.forward, f.backward);
         f.current = f.backward;
     }
-    f.bottomField = s.hdr.picture_structure == BOTTOM_FIELD ? 1 : 0;
+    f.bottomField = s.headers.picture_structure == BOTTOM_FIELD ? 1 : 0;
 }
 
 void DecodePictureData(MpegDecoderState& s) {
     int mbaMax = s.frames.mb_width * s.frames.mb_height;
-    if (s.hdr.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
+    if (s.headers.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
     // The picture's matrices and scan order may differ from the last one's.
     s.weights.Forget();
     while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {
     }
 }
 
-void ReconstructBlocks(MpegDecoderState& s, unsigned coded, int bx, int by, int dct_type, int addflag,
-                       IdctAddBlockRoutine reconstruct) {
+BlockLayout MakeBlockLayout(const MpegDecoderState& s) {
     const auto& f = s.frames;
-    const bool framePicture = s.hdr.picture_structure == FRAME_PICTURE;
-    // Luma: the upper left block's first sample and row stride, and the step from an upper to a
-    // lower block (comp & 2): the next line of a frame DCT's other field, 8 lines of the frame,
-    // or 8 lines of the field.
-    const int width = f.Coded_Picture_Width;
-    std::uint8_t* luma = f.current->plane[0] + f.bottomField * width + bx;
-    int lumaStride, lumaStep;
-    if (framePicture && dct_type) {
-        luma += static_cast<std::ptrdiff_t>(width) * by;
-        lumaStride = 2 * width;
-        lumaStep = width;
-    } else if (framePicture) {
-        luma += static_cast<std::ptrdiff_t>(width) * by;
-        lumaStride = width;
-        lumaStep = 8 * width;
-    } else {
-        luma += static_cast<std::ptrdiff_t>(2 * width) * by;
-        lumaStride = 2 * width;
-        lumaStep = 16 * width;
+    const bool framePicture = s.headers.picture_structure == FRAME_PICTURE;
+    const int chroma_format = s.headers.chroma_format;
+    const int width = f.codedPictureWidth;
+    const int cwidth = f.chromaWidth;
+    BlockLayout layout;
+    layout.lumaRow = std::int64_t{framePicture ? 1 : 2} * width;
+    layout.chromaRow = std::int64_t{framePicture ? 1 : 2} * cwidth;
+    layout.lumaStart = std::int64_t{f.bottomField} * width;
+    layout.chromaStart = std::int64_t{f.bottomField} * cwidth;
+    layout.halfChromaX = chroma_format != CHROMA444;
+    layout.halfChromaY = chroma_format == CHROMA420;
+    for (int dct = 0; dct < 2; ++dct) {
+        // The row stride of a block and the step from an upper to a lower block (comp & 2): the
+        // next line of a frame DCT's other field, 8 lines of the frame, or 8 lines of the field.
+        int lumaStride = width, lumaStep = 8 * width;
+        if (framePicture && dct) {
+            lumaStride = 2 * width;
+            lumaStep = width;
+        } else if (!framePicture) {
+            lumaStride = 2 * width;
+            lumaStep = 16 * width;
+        }
+        // Chroma the same way in its own geometry; comp & 8 is the right half of a 4:4:4 macroblock.
+        int chromaStride = cwidth, chromaStep = 8 * cwidth;
+        if (framePicture && dct && chroma_format != CHROMA420) {
+            chromaStride = 2 * cwidth;
+            chromaStep = cwidth;
+        } else if (!framePicture) {
+            chromaStride = 2 * cwidth;
+            chromaStep = 16 * cwidth;
+        }
+        for (int comp = 0; comp < 12; ++comp) {
+            const bool luma = comp < 4;
+            layout.plane[comp] = static_cast<std::uint8_t>(luma ? 0 : (comp & 1) + 1);
+            layout.offset[dct][comp] = luma ? ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0)
+                                            : (comp & 8) + ((comp & 2) ? chromaStep : 0);
+            layout.stride[dct][comp] = luma ? lumaStride : chromaStride;
+        }
     }
-    // Chroma the same way in its own geometry; comp & 8 is the right half of a 4:4:4 macroblock.
-    const int chroma_format = s.hdr.chroma_format;
-    const int cwidth = f.Chroma_Width;
-    const int cx = chroma_format != CHROMA444 ? bx >> 1 : bx;
-    const int cy = chroma_format == CHROMA420 ? by >> 1 : by;
-    std::ptrdiff_t chromaOffset = static_cast<std::ptrdiff_t>(f.bottomField) * cwidth + cx;
-    int chromaStride, chromaStep;
-    if (framePicture && dct_type && chroma_format != CHROMA420) {
-        chromaOffset += static_cast<std::ptrdiff_t>(cwidth) * cy;
-        chromaStride = 2 * cwidth;
-        chromaStep = cwidth;
-    } else if (framePicture) {
-        chromaOffset += static_cast<std::ptrdiff_t>(cwidth) * cy;
-        chromaStride = cwidth;
-        chromaStep = 8 * cwidth;
-    } else {
-        chromaOffset += static_cast<std::ptrdiff_t>(2 * cwidth) * cy;
-        chromaStride = 2 * cwidth;
-        chromaStep = 16 * cwidth;
-    }
+    return layout;
+}
+
+void ReconstructBlocks(MpegDecoderState& s, const BlockLayout& layout, unsigned coded, int bx, int by,
+                       int dct_type, int addflag, IdctAddBlockRoutine reconstruct) {
+    const int cx = layout.halfChromaX ? bx >> 1 : bx;
+    const int cy = layout.halfChromaY ? by >> 1 : by;
+    const std::int64_t lumaOrigin = layout.lumaStart + by * layout.lumaRow + bx;
+    const std::int64_t chromaOrigin = layout.chromaStart + cy * layout.chromaRow + cx;
+    std::uint8_t* const* planes = s.frames.current->plane.data();
+    std::uint8_t* const origin[3] = {planes[0] + lumaOrigin, planes[1] + chromaOrigin, planes[2] + chromaOrigin};
+    const int dct = dct_type != 0 ? 1 : 0;
     std::uint8_t* dst[12];
     int stride[12];
     for (unsigned left = coded; left != 0; left &= left - 1) {
         const int comp = std::countr_zero(left);
-        if (comp < 4) {
-            dst[comp] = luma + ((comp & 1) << 3) + ((comp & 2) ? lumaStep : 0);
-            stride[comp] = lumaStride;
-        } else {
-            dst[comp] = f.current->plane[(comp & 1) + 1] + chromaOffset + (comp & 8) + ((comp & 2) ? chromaStep : 0);
-            stride[comp] = chromaStride;
-        }
+        dst[comp] = origin[layout.plane[comp]] + layout.offset[dct][comp];
+        stride[comp] = layout.stride[dct][comp];
     }
     // The routine the switch runs on this machine in one call for the macroblock.
     if (reconstruct == IdctAddBlockAvx2) {

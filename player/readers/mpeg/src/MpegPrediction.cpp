@@ -47,8 +47,8 @@ template <bool Frame>
     const auto& f = p.st.frames;
     const FrameBuffer& dst = *f.current;
     {
-        const int pw = f.Coded_Picture_Width;
-        const int ph = f.Coded_Picture_Height;
+        const int pw = f.codedPictureWidth;
+        const int ph = f.codedPictureHeight;
         const int sstride = Frame || sfield < 0 ? pw : 2 * pw;
         const int srows = Frame || sfield < 0 ? ph : ph / 2;
         const int dstride = Frame || dfield < 0 ? pw : 2 * pw;
@@ -58,7 +58,7 @@ template <bool Frame>
         std::uint8_t* dbase = dst.plane[0] + (Frame || dfield < 0 ? 0 : dfield * pw);
         plan.routine(sbase + plan.offset, sstride, dbase + static_cast<std::ptrdiff_t>(y) * dstride + x, dstride, h);
     }
-    const int chroma_format = p.st.hdr.chroma_format;
+    const int chroma_format = p.st.headers.chroma_format;
     if (chroma_format != CHROMA444) {
         w >>= 1;
         x >>= 1;
@@ -69,8 +69,8 @@ template <bool Frame>
         y >>= 1;
         dy /= 2;
     }
-    const int pw = f.Chroma_Width;
-    const int ph = f.Chroma_Height;
+    const int pw = f.chromaWidth;
+    const int ph = f.chromaHeight;
     const int sstride = Frame || sfield < 0 ? pw : 2 * pw;
     const int srows = Frame || sfield < 0 ? ph : ph / 2;
     const int dstride = Frame || dfield < 0 ? pw : 2 * pw;
@@ -115,7 +115,7 @@ void FieldPictureForward(const Prediction& p, int bx, int by, int macroblock_typ
                          int PMV[2][2][2], int mvfs[2][2], const int dmvector[2]) {
     MpegDecoderState& st = p.st;
     const int currentfield = st.frames.bottomField;
-    const bool pSecondField = st.hdr.picture_coding_type == P_TYPE && st.SecondField;
+    const bool pSecondField = st.headers.picture_coding_type == P_TYPE && st.SecondField;
     // The second field of a P frame may predict from the first field of the same frame.
     auto frameFor = [&](int select) -> const FrameBuffer& {
         return (pSecondField && currentfield != select) ? *st.frames.backward : *st.frames.forward;
@@ -144,7 +144,7 @@ void Backward(const Prediction& p, int bx, int by, int motion_type, int PMV[2][2
               bool average) {
     MpegDecoderState& st = p.st;
     const FrameBuffer& bwd = *st.frames.backward;
-    if (st.hdr.picture_structure == FRAME_PICTURE) {
+    if (st.headers.picture_structure == FRAME_PICTURE) {
         if (motion_type == MC_FRAME) {
             Predict(p, bwd, -1, -1, 16, 16, bx, by, PMV[0][1][0], PMV[0][1][1], average);
         } else {
@@ -171,8 +171,8 @@ void form_predictions(MpegDecoderState& st, const PredictRowsTable& pixels, int 
                       int motion_vertical_field_select[2][2], const int dmvector[2]) {
     const Prediction p{st, pixels};
     bool predicted = false;
-    if ((macroblock_type & MACROBLOCK_MOTION_FORWARD) || st.hdr.picture_coding_type == P_TYPE) {
-        if (st.hdr.picture_structure == FRAME_PICTURE)
+    if ((macroblock_type & MACROBLOCK_MOTION_FORWARD) || st.headers.picture_coding_type == P_TYPE) {
+        if (st.headers.picture_structure == FRAME_PICTURE)
             FramePictureForward(p, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);
         else
             FieldPictureForward(p, bx, by, macroblock_type, motion_type, PMV, motion_vertical_field_select, dmvector);

@@ -19,14 +19,14 @@ struct FieldTarget {
 // The picture's sizes come from the newest sequence header, which may already name a larger
 // picture than the reference held in these buffers (shown at a sequence end): nothing is read
 // outside the buffers' own coded size.
-int PictureWidth(const MpegDecoderState& s) { return std::min(s.hdr.horizontal_size, s.frames.Coded_Picture_Width); }
+int PictureWidth(const MpegDecoderState& s) { return std::min(s.headers.horizontal_size, s.frames.codedPictureWidth); }
 
 FieldTarget ReadFieldStamp(MpegDecoderState& s, const FrameBuffer& frame, int offset) {
     MpegDecoderHost* host = s.host;
     const auto& f = s.frames;
-    const int firstRow = offset / std::max(1, f.Coded_Picture_Width);
+    const int firstRow = offset / std::max(1, f.codedPictureWidth);
     host->ParseImageVbi(
-        LumaPlane{frame.plane[0] + offset, PictureWidth(s), f.Coded_Picture_Width, f.Coded_Picture_Height - firstRow},
+        LumaPlane{frame.plane[0] + offset, PictureWidth(s), f.codedPictureWidth, f.codedPictureHeight - firstRow},
         1);
     // The time stamp may have changed Channel: the slot is chosen now.
     FieldTarget target;
@@ -44,15 +44,15 @@ void ConvertField(const MpegDecoderState& s, const FrameBuffer& frame, int offse
                   const FieldTarget& target) {
     const auto& f = s.frames;
     // Pictures larger than a slot are clipped into it.
-    const int rows = std::min(std::min(lines, f.Coded_Picture_Height / 2), kSlotRows - 1);
+    const int rows = std::min(std::min(lines, f.codedPictureHeight / 2), kSlotRows - 1);
     const int width = std::min(PictureWidth(s), kSlotWidth);
     const std::uint8_t* luma = frame.plane[0];
     const std::uint8_t* cb = frame.plane[1];
     const std::uint8_t* cr = frame.plane[2];
-    const int field = offset >= f.Coded_Picture_Width ? 1 : 0;
-    const bool progressive = s.hdr.progressive_sequence || s.hdr.progressive_frame;
-    const bool halfHeight = f.Chroma_Height < f.Coded_Picture_Height;
-    const bool halfWidth = f.Chroma_Width < f.Coded_Picture_Width;
+    const int field = offset >= f.codedPictureWidth ? 1 : 0;
+    const bool progressive = s.headers.progressive_sequence || s.headers.progressive_frame;
+    const bool halfHeight = f.chromaHeight < f.codedPictureHeight;
+    const bool halfWidth = f.chromaWidth < f.codedPictureWidth;
     const RowConverters convert = SelectRowConverters();
     for (int i = target.cropTop; i < rows; ++i) {
         const std::uint8_t* yLine = luma + offset + static_cast<std::ptrdiff_t>(i) * lineStep;
@@ -60,8 +60,8 @@ void ConvertField(const MpegDecoderState& s, const FrameBuffer& frame, int offse
         const int frameLine = 2 * i + field;
         int chromaLine = frameLine;
         if (halfHeight) chromaLine = progressive ? frameLine / 2 : 2 * (i / 2) + field;
-        chromaLine = std::min(chromaLine, f.Chroma_Height - 1);
-        const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(chromaLine) * f.Chroma_Width;
+        chromaLine = std::min(chromaLine, f.chromaHeight - 1);
+        const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(chromaLine) * f.chromaWidth;
         std::uint8_t* out = target.slot + static_cast<std::ptrdiff_t>(rows - i) * kSlotRowBytes;
         if (halfWidth) convert.half(yLine, cb + chromaRow, cr + chromaRow, 0, width, out);
         else convert.full(yLine, cb + chromaRow, cr + chromaRow, width, out);
@@ -89,7 +89,7 @@ int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int
 
 int StoreRgbFields(MpegDecoderState& s, const FrameBuffer& frame, int lines) {
     if (s.host == nullptr) return 0;
-    const int width = s.frames.Coded_Picture_Width;
+    const int width = s.frames.codedPictureWidth;
     const FieldTarget first = ReadFieldStamp(s, frame, 0);
     const FieldTarget second = ReadFieldStamp(s, frame, width);
     // Both fields fill the same rows: into one slot only the second one's bytes remain.

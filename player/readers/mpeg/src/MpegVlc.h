@@ -19,17 +19,15 @@ struct VlcCode {
     std::int16_t second;
 };
 
-// One lookup slot; length 0 marks a bit pattern that is no code of the table. Eight bytes, so
-// that a slot's address is one scaled index; second is also held as magnitude and sign (0 or
-// -1) for the coefficient loops.
-struct VlcEntry {
-    std::int16_t first = 0;
-    std::int16_t second = 0;
-    std::uint16_t magnitude = 0;
+// One lookup slot; length 0 marks a bit pattern that is no code of the table. Four bytes, so
+// that a slot's address is one scaled index and a direct lookup of 2^10 slots stays within few
+// cache lines; every table's values fit a byte (checked where the tables are built).
+struct alignas(4) VlcEntry {
+    std::int8_t first = 0;
+    std::int8_t second = 0;
     std::uint8_t length = 0;
-    std::int8_t sign = 0;
 };
-static_assert(sizeof(VlcEntry) == 8);
+static_assert(sizeof(VlcEntry) == 4);
 
 inline constexpr VlcEntry kInvalidVlcEntry{};
 
@@ -103,6 +101,14 @@ struct Expanded {
     std::int16_t first;
     std::int16_t second;
 };
+
+// The values fit the one-byte fields of VlcEntry.
+template <std::size_t N>
+constexpr bool ValuesFitEntry(const std::array<VlcCode, N>& codes) {
+    for (const auto& c : codes)
+        if (c.first < -127 || c.first > 127 || c.second < -127 || c.second > 127) return false;
+    return true;
+}
 
 template <std::size_t N>
 constexpr int MaxZeros(const std::array<VlcCode, N>& codes) {
@@ -182,11 +188,9 @@ constexpr VlcTable<MaxZeros, Size, FastBits> BuildVlc(const std::array<VlcCode, 
         const std::uint32_t start = restValue << fill;
         for (std::uint32_t i = 0; i < (1u << fill); ++i) {
             auto& e = table.entries[table.classOffset[z] + start + i];
-            e.first = first;
-            e.second = second;
-            e.magnitude = static_cast<std::uint16_t>(second < 0 ? -second : second);
+            e.first = static_cast<std::int8_t>(first);
+            e.second = static_cast<std::int8_t>(second);
             e.length = static_cast<std::uint8_t>(length);
-            e.sign = static_cast<std::int8_t>(second < 0 ? -1 : 0);
         }
     };
     for (const auto& c : codes) {
@@ -218,15 +222,21 @@ inline constexpr int kEscape = 65;
 extern const VlcView kMacroblockAddressIncrementVlc;
 inline constexpr int kMbaStuffing = 34;
 inline constexpr int kMbaEscape = 35;
-// Macroblock types (B-2, B-3, B-4): first = the flag set below.
+// Macroblock types (B-2, B-3, B-4): first = the flag set below; no code is longer than
+// kLongestMacroblockTypeCode.
+inline constexpr int kLongestMacroblockTypeCode = 6;
 extern const VlcView kIMacroblockTypeVlc;
 extern const VlcView kPMacroblockTypeVlc;
 extern const VlcView kBMacroblockTypeVlc;
 // Coded block pattern (B-9): first = pattern.
 extern const VlcView kCodedBlockPatternVlc;
-// Motion code (B-10): second = signed motion_code.
+// Motion code (B-10): second = signed motion_code; no code is longer than kLongestMotionCode
+// with its sign.
+inline constexpr int kLongestMotionCode = 11;
 extern const VlcView kMotionCodeVlc;
-// DC size (B-12 luma, B-13 chroma): first = dct_dc_size.
+// DC size (B-12 luma, B-13 chroma): first = dct_dc_size; no code is longer than
+// kLongestDcSizeCode.
+inline constexpr int kLongestDcSizeCode = 10;
 extern const VlcView kDcSizeLumaVlc;
 extern const VlcView kDcSizeChromaVlc;
 // DCT coefficients (B-14 for the first coefficient of a non-intra block, B-14 otherwise, B-15):
@@ -234,14 +244,32 @@ extern const VlcView kDcSizeChromaVlc;
 extern const VlcView kDctFirstVlc;
 extern const VlcView kDctNextVlc;
 extern const VlcView kDctIntraTableOneVlc;
-// The direct lookups of B-14 (first and later coefficients) and B-15 by the next kDctFastBits bits, for the
-// coefficient loops (a constant shift, and no table pointer to keep in a register); length 0
-// sends the code to the VlcView's class lookup.
-inline constexpr int kDctFastBits = 10;
 // The largest level a code of B-14 or B-15 gives (larger ones come by escape).
 inline constexpr int kLargestDctCodeLevel = 40;
-extern const std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast;
-extern const std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast;
-extern const std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast;
+// A DCT code as the coefficient loops read it: four bytes, so that the lookups the loops touch
+// stay few cache lines (the prediction streams through the data cache between blocks). run is
+// kEndOfBlock or kEscape for those; length 0 marks no code.
+struct DctCode {
+    std::uint8_t run = 0;
+    std::uint8_t length = 0;
+    std::uint8_t magnitude = 0;
+    std::int8_t sign = 0;  // 0 or -1
+};
+static_assert(sizeof(DctCode) == 4);
+// The direct lookups of B-14 (first and later coefficients) and B-15 by the next kDctFastBits
+// bits, for the coefficient loops (a constant shift, and no table pointer to keep in a
+// register). They hold every code of up to 9 bits with its sign; B-14 and B-15 have none of 10.
+inline constexpr int kDctFastBits = 9;
+extern const std::array<DctCode, 1 << kDctFastBits> kDctFirstFast;
+extern const std::array<DctCode, 1 << kDctFastBits> kDctNextFast;
+extern const std::array<DctCode, 1 << kDctFastBits> kDctIntraTableOneFast;
+// The codes those miss, by the kDctLongBits bits after their kDctLongZeros leading zeros (the
+// window's top kLongestDctCode bits): one load where the class lookup takes a dozen steps.
+inline constexpr int kDctLongZeros = 6;
+inline constexpr int kLongestDctCode = 17;  // with its sign
+inline constexpr int kDctLongBits = kLongestDctCode - kDctLongZeros;
+extern const std::array<DctCode, 1 << kDctLongBits> kDctFirstLong;
+extern const std::array<DctCode, 1 << kDctLongBits> kDctNextLong;
+extern const std::array<DctCode, 1 << kDctLongBits> kDctIntraTableOneLong;
 
 }  // namespace mpeg

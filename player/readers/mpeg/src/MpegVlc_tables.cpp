@@ -10,6 +10,7 @@ namespace {
 template <const auto& Codes, bool Signed>
 constexpr auto Build() {
     using namespace vlc_build;
+    static_assert(ValuesFitEntry(Codes));
     return BuildVlc<MaxZeros(Codes), TableSize(Codes, Signed), FastBits(Codes, Signed)>(Codes, Signed);
 }
 
@@ -166,17 +167,67 @@ constexpr auto kDctNextTable = Build<kDctNextCodes, true>();
 constexpr auto kDctOneTable = Build<kDctTableOneCodes, true>();
 
 static_assert(kDctNextTable.entries.size() < 1024, "DCT lookup stays small");
-static_assert(kDctNextTable.fast.size() == 1 << kDctFastBits && kDctOneTable.fast.size() == 1 << kDctFastBits &&
-              kDctFirstTable.fast.size() == 1 << kDctFastBits);
+
+template <class Table>
+constexpr bool CodesAtMost(const Table& table, int longest) {
+    for (const VlcEntry& e : table.entries)
+        if (e.length > longest) return false;
+    return true;
+}
+static_assert(CodesAtMost(kIMbTable, kLongestMacroblockTypeCode) && CodesAtMost(kPMbTable, kLongestMacroblockTypeCode) &&
+              CodesAtMost(kBMbTable, kLongestMacroblockTypeCode));
+static_assert(CodesAtMost(kMotionTable, kLongestMotionCode));
+static_assert(CodesAtMost(kDcLumaTable, kLongestDcSizeCode) && CodesAtMost(kDcChromaTable, kLongestDcSizeCode));
 
 template <class Table>
 constexpr bool LevelsAtMost(const Table& table, int largest) {
     for (const VlcEntry& e : table.entries)
-        if (e.first < kEndOfBlock && e.magnitude > largest) return false;
+        if (e.first < kEndOfBlock && (e.second > largest || e.second < -largest)) return false;
     return true;
 }
 static_assert(LevelsAtMost(kDctNextTable, kLargestDctCodeLevel) && LevelsAtMost(kDctOneTable, kLargestDctCodeLevel) &&
               LevelsAtMost(kDctFirstTable, kLargestDctCodeLevel));
+
+constexpr DctCode ToDctCode(const VlcEntry& e) {
+    const int magnitude = e.second < 0 ? -e.second : e.second;
+    return {static_cast<std::uint8_t>(e.first), e.length, static_cast<std::uint8_t>(magnitude),
+            static_cast<std::int8_t>(e.second < 0 ? -1 : 0)};
+}
+
+// The window's top kDctFastBits bits find every code of up to kDctFastBits bits.
+template <class Table>
+constexpr std::array<DctCode, 1 << kDctFastBits> ShortCodes(const Table& table) {
+    std::array<DctCode, 1 << kDctFastBits> codes{};
+    for (std::uint32_t index = 0; index < codes.size(); ++index) {
+        const VlcEntry& e = table.View().LookupByClass(index << (32 - kDctFastBits));
+        if (e.length <= kDctFastBits) codes[index] = ToDctCode(e);
+    }
+    return codes;
+}
+
+// The codes the direct lookup misses all start with kDctLongZeros zeros and end within
+// kLongestDctCode bits, so the kDctLongBits bits after the zeros find them in one step, as the
+// class lookup would.
+template <class Table>
+constexpr bool LongCodesAfterZeros(const Table& table) {
+    const VlcView view = table.View();
+    const auto fast = ShortCodes(table);
+    for (std::uint32_t prefix = 0; prefix < fast.size(); ++prefix)
+        if (fast[prefix].length == 0 && (prefix >> (kDctFastBits - kDctLongZeros)) != 0) return false;
+    for (int zeros = kDctLongZeros; zeros <= view.maxLeadingZeros; ++zeros)
+        if (zeros + 1 + view.classBits[zeros] > kLongestDctCode) return false;
+    return !view.allZeroCode;
+}
+static_assert(LongCodesAfterZeros(kDctNextTable) && LongCodesAfterZeros(kDctOneTable) &&
+              LongCodesAfterZeros(kDctFirstTable));
+
+template <class Table>
+constexpr std::array<DctCode, 1 << kDctLongBits> LongCodes(const Table& table) {
+    std::array<DctCode, 1 << kDctLongBits> codes{};
+    for (std::uint32_t index = 0; index < codes.size(); ++index)
+        codes[index] = ToDctCode(table.View().LookupByClass(index << (32 - kLongestDctCode)));
+    return codes;
+}
 
 }  // namespace
 
@@ -192,9 +243,12 @@ const VlcView kDcSizeChromaVlc = kDcChromaTable.View();
 const VlcView kDctFirstVlc = kDctFirstTable.View();
 const VlcView kDctNextVlc = kDctNextTable.View();
 const VlcView kDctIntraTableOneVlc = kDctOneTable.View();
-constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctFirstFast = kDctFirstTable.fast;
-constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctNextFast = kDctNextTable.fast;
-constexpr std::array<VlcEntry, 1 << kDctFastBits> kDctIntraTableOneFast = kDctOneTable.fast;
+constexpr std::array<DctCode, 1 << kDctFastBits> kDctFirstFast = ShortCodes(kDctFirstTable);
+constexpr std::array<DctCode, 1 << kDctFastBits> kDctNextFast = ShortCodes(kDctNextTable);
+constexpr std::array<DctCode, 1 << kDctFastBits> kDctIntraTableOneFast = ShortCodes(kDctOneTable);
+constexpr std::array<DctCode, 1 << kDctLongBits> kDctFirstLong = LongCodes(kDctFirstTable);
+constexpr std::array<DctCode, 1 << kDctLongBits> kDctNextLong = LongCodes(kDctNextTable);
+constexpr std::array<DctCode, 1 << kDctLongBits> kDctIntraTableOneLong = LongCodes(kDctOneTable);
 
 // 7.3 Figure 7-2 (zig-zag) and 7-3 (alternate): scan position -> raster position.
 const std::array<std::array<std::uint8_t, 64>, 2> kScan{{

@@ -28,15 +28,15 @@ struct BlockBench {
     explicit BlockBench(Syntax syntax, const std::vector<std::uint8_t>& bytes) : input(bytes) {
         s.base.bits.Attach(&input, nullptr);
         s.base.bits.InitBitBuffer();
-        s.base.MPEG2_Flag = IsMpeg2(syntax) ? 1 : 0;
+        s.base.mpeg2Flag = IsMpeg2(syntax) ? 1 : 0;
         s.base.quantizer_scale = 1;
         const int weight = IsMpeg2(syntax) ? 16 : 8;
         for (auto* m : {&s.base.intra_quantizer_matrix, &s.base.non_intra_quantizer_matrix,
                         &s.base.chroma_intra_quantizer_matrix, &s.base.chroma_non_intra_quantizer_matrix})
             m->fill(weight);
-        s.hdr.intra_vlc_format = syntax == Syntax::Mpeg2IntraB15 ? 1 : 0;
-        s.hdr.chroma_format = mpeg::CHROMA420;
-        s.hdr.picture_coding_type = IsIntra(syntax) ? mpeg::I_TYPE : mpeg::P_TYPE;
+        s.headers.intra_vlc_format = syntax == Syntax::Mpeg2IntraB15 ? 1 : 0;
+        s.headers.chroma_format = mpeg::CHROMA420;
+        s.headers.picture_coding_type = IsIntra(syntax) ? mpeg::I_TYPE : mpeg::P_TYPE;
     }
     void Decode(Syntax syntax) {
         std::fill(std::begin(s.base.block[0]), std::end(s.base.block[0]), std::int16_t{0});

@@ -166,4 +166,44 @@ TEST_P(EncoderReference, BitExactWithFfmpegAndLibmpeg2) {
 INSTANTIATE_TEST_SUITE_P(Streams, EncoderReference, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A sequence header of another size and chroma format that meets the sequence end before any
+// picture of its own: the old sequence's last picture comes out with the size and chroma format
+// its planes hold (the header's would lead a reader past them), and with its own bytes.
+TEST(MpegDecoderOutput, LastPictureKeepsItsGeometryWhenTheSequenceEndFollowsAnotherHeader) {
+    MpegTestEncoder small(32, 32, {}, 3);
+    small.SequenceHeader();
+    small.GroupOfPictures();
+    small.Picture(CodingType::I, Structure::Frame, 0);
+    small.SequenceEnd();
+    mpeg_test::EncoderFormat chroma444;
+    chroma444.chromaFormat = 3;
+    MpegTestEncoder large(64, 48, chroma444, 3);
+    large.SequenceHeader();
+    large.SequenceEnd();
+    // The small sequence without its end code (the last four bytes), then the large header.
+    std::vector<std::uint8_t> bytes(small.Bytes().begin(), small.Bytes().end() - 4);
+    bytes.insert(bytes.end(), large.Bytes().begin(), large.Bytes().end());
+
+    const mpeg_test::DecodedStream expected = mpeg_test::DecodeAll(small.Bytes());
+    ASSERT_EQ(expected.frames.size(), 1u);
+    mpeg_test::FakeHost host;
+    mpeg::MpegMemoryInput input(bytes);
+    mpeg::MpegDecoder decoder(&host);
+    decoder.SetDecoderDefaults();
+    decoder.SetInput(&input);
+    decoder.State().storeToSlot = false;
+    std::vector<mpeg::DecodedFrame> frames;
+    decoder.State().frameObserver = [&](const mpeg::DecodedFrame& f) { frames.push_back(f); };
+    mpeg::DetectStreamType(decoder);
+    input.Seek(0);
+    mpeg::DecodeStream(decoder, 10);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].horizontal_size, 32);
+    EXPECT_EQ(frames[0].vertical_size, 32);
+    EXPECT_EQ(frames[0].chroma_format, 1);
+    EXPECT_EQ(frames[0].width, 32);
+    EXPECT_EQ(frames[0].chromaWidth, 16);
+    EXPECT_TRUE(std::equal(expected.frames[0].begin(), expected.frames[0].begin() + 32 * 32, frames[0].plane[0]));
+}
+
 }  // namespace

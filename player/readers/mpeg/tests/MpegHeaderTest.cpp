@@ -129,7 +129,7 @@ TEST(SequenceHeader, RepeatedSequenceExtensionsSetTheHighBitsOnce) {
         decoder.SetInput(&input);
         decoder.InitBitBuffer();
         EXPECT_EQ(decoder.GetHeader(), 1);
-        const auto& h = decoder.State().hdr;
+        const auto& h = decoder.State().headers;
         EXPECT_EQ(h.bit_rate_value, (0xFFF << 18) | 20000) << repeats;
         EXPECT_EQ(h.bit_rate, 400ull * ((0xFFFull << 18) | 20000)) << repeats;
         EXPECT_EQ(h.vbv_buffer_size, (0xFF << 10) | 112) << repeats;
@@ -154,7 +154,7 @@ TEST(SequenceHeader, TheFuzzInputOfRepeatedExtensionsKeepsOneRate) {
     std::vector<int> values;
     for (int i = 0; i < 200; ++i) {
         decoder.GetHeader();
-        values.push_back(decoder.State().hdr.bit_rate_value);
+        values.push_back(decoder.State().headers.bit_rate_value);
         if (decoder.EndOfStream()) break;
         input.Seek(0);
         decoder.InitBitBuffer();

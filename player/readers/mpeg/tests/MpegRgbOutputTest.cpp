@@ -16,18 +16,18 @@ struct Sequence {
 
     Sequence(int width, int height, int chromaFormat = mpeg::CHROMA420) {
         auto& s = decoder.State();
-        s.hdr.horizontal_size = width;
-        s.hdr.vertical_size = height;
-        s.hdr.chroma_format = chromaFormat;
-        s.hdr.progressive_sequence = 0;
-        s.base.MPEG2_Flag = 1;
+        s.headers.horizontal_size = width;
+        s.headers.vertical_size = height;
+        s.headers.chroma_format = chromaFormat;
+        s.headers.progressive_sequence = 0;
+        s.base.mpeg2Flag = 1;
         s.sequenceHeaderSeen = true;
         EXPECT_TRUE(decoder.InitSequence());
         // Luma of frame line l: 16 + l % 200 (a grey of l % 200 once converted).
         auto& f = s.frames;
-        for (int l = 0; l < f.Coded_Picture_Height; ++l)
-            for (int x = 0; x < f.Coded_Picture_Width; ++x)
-                f.forward->plane[0][l * f.Coded_Picture_Width + x] = static_cast<std::uint8_t>(16 + l % 200);
+        for (int l = 0; l < f.codedPictureHeight; ++l)
+            for (int x = 0; x < f.codedPictureWidth; ++x)
+                f.forward->plane[0][l * f.codedPictureWidth + x] = static_cast<std::uint8_t>(16 + l % 200);
     }
     const std::uint8_t* Row(int channel, int row) const {
         return host.slots.data() + channel * mpeg::kSlotBytes + row * mpeg::kSlotRowBytes;
@@ -38,7 +38,7 @@ TEST(StoreRgbFrame, SecondFieldFillsRowsBelowTheCropBottomUp) {
     Sequence seq(720, 480);
     seq.host.cropTop = 15;
     const auto& f = seq.decoder.State().frames;
-    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.Coded_Picture_Width, 2 * f.Coded_Picture_Width, 240);
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.codedPictureWidth, 2 * f.codedPictureWidth, 240);
     EXPECT_EQ(seq.host.vbiCalls, 1);
     EXPECT_EQ(seq.host.lastLuma.data, f.forward->plane[0] + 720);
     for (int row = 1; row <= 225; ++row) {
@@ -53,7 +53,7 @@ TEST(StoreRgbFrame, ChannelIsTakenAfterTheTimeStampWasRead) {
     Sequence seq(352, 480);
     seq.host.channelOnVbi = 3;
     const auto& f = seq.decoder.State().frames;
-    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, 0, 2 * f.Coded_Picture_Width, 240);
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, 0, 2 * f.codedPictureWidth, 240);
     EXPECT_EQ(seq.Row(3, 240)[0], 0);  // field line 0
     EXPECT_EQ(seq.Row(0, 240)[0], 0xAA);
     // Rows are always 2160 bytes: columns beyond the picture keep their contents.
@@ -63,7 +63,7 @@ TEST(StoreRgbFrame, ChannelIsTakenAfterTheTimeStampWasRead) {
 TEST(StoreRgbFrame, TallPicturesAreClippedIntoTheSlot) {
     Sequence seq(720, 1200);
     const auto& f = seq.decoder.State().frames;
-    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.Coded_Picture_Width, 2 * f.Coded_Picture_Width, 600);
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.codedPictureWidth, 2 * f.codedPictureWidth, 600);
     EXPECT_EQ(seq.Row(0, 575)[0], 1 % 200);   // first line of the second field
     EXPECT_EQ(seq.Row(0, 1)[0], (2 * 574 + 1) % 200);
     EXPECT_EQ(seq.Row(0, 0)[0], 0xAA);
@@ -74,13 +74,13 @@ TEST(StoreRgbFrame, TallPicturesAreClippedIntoTheSlot) {
 TEST(StoreRgbFrame, EachFieldTakesTheChromaLinesOfItsOwnField) {
     Sequence seq(64, 64);
     auto& f = seq.decoder.State().frames;
-    for (int row = 0; row < f.Chroma_Height; ++row)
-        for (int x = 0; x < f.Chroma_Width; ++x) {
-            f.forward->plane[1][row * f.Chroma_Width + x] = 128;
+    for (int row = 0; row < f.chromaHeight; ++row)
+        for (int x = 0; x < f.chromaWidth; ++x) {
+            f.forward->plane[1][row * f.chromaWidth + x] = 128;
             // Red for the top field's chroma rows, none for the bottom field's.
-            f.forward->plane[2][row * f.Chroma_Width + x] = row % 2 == 0 ? 228 : 128;
+            f.forward->plane[2][row * f.chromaWidth + x] = row % 2 == 0 ? 228 : 128;
         }
-    const int width = f.Coded_Picture_Width;
+    const int width = f.codedPictureWidth;
     for (int field : {0, 1}) {
         mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, field * width, 2 * width, 32);
         for (int i = 0; i < 32; ++i) {
@@ -96,11 +96,11 @@ TEST(StoreRgbFrame, EachFieldTakesTheChromaLinesOfItsOwnField) {
 TEST(StoreRgbFrame, ProgressiveFrameLinesTakeTheirOwnChromaRow) {
     Sequence seq(64, 64);
     auto& s = seq.decoder.State();
-    s.hdr.progressive_frame = 1;
+    s.headers.progressive_frame = 1;
     auto& f = s.frames;
-    for (int row = 0; row < f.Chroma_Height; ++row)
-        for (int x = 0; x < f.Chroma_Width; ++x) f.forward->plane[2][row * f.Chroma_Width + x] = std::uint8_t(128 + row);
-    mpeg::StoreRgbFrame(s, *f.forward, 0, 2 * f.Coded_Picture_Width, 32);
+    for (int row = 0; row < f.chromaHeight; ++row)
+        for (int x = 0; x < f.chromaWidth; ++x) f.forward->plane[2][row * f.chromaWidth + x] = std::uint8_t(128 + row);
+    mpeg::StoreRgbFrame(s, *f.forward, 0, 2 * f.codedPictureWidth, 32);
     for (int i = 0; i < 32; ++i) {
         const std::uint8_t* pixel = seq.Row(0, 32 - i);
         const int v = i;  // Cr - 128 of chroma row i
@@ -138,7 +138,7 @@ TEST(StoreRgbFields, LeavesTheSlotsAsTwoFieldStores) {
             seq->host.channelPerVbi = c.channels;
             seq->host.cropPerVbi = c.crops;
         }
-        const int width = twice.decoder.State().frames.Coded_Picture_Width;
+        const int width = twice.decoder.State().frames.codedPictureWidth;
         for (int field : {0, 1}) mpeg::StoreRgbFrame(twice.decoder.State(), planes, field * width, 2 * width, 240);
         EXPECT_EQ(mpeg::StoreRgbFields(fields.decoder.State(), copy, 240), 2) << what;
         EXPECT_TRUE(fields.host.slots == twice.host.slots) << what;

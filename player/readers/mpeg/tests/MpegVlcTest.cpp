@@ -43,6 +43,40 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedTable{"DctIntraTableOne", &mpeg::kDctIntraTableOneVlc}),
     [](const ::testing::TestParamInfo<NamedTable>& info) { return std::string(info.param.name); });
 
+// The coefficient loops' four-byte lookups (the direct one, then the one for codes after six
+// zeros) give what the class lookup gives, for every pattern of the next 17 bits.
+struct NamedDctTable {
+    const char* name;
+    const mpeg::VlcView* view;
+    const mpeg::DctCode* fast;
+    const mpeg::DctCode* longCodes;
+};
+
+class DctLookups : public ::testing::TestWithParam<NamedDctTable> {};
+
+TEST_P(DctLookups, EqualClassLookup) {
+    const NamedDctTable& table = GetParam();
+    for (std::uint32_t prefix = 0; prefix < (1u << mpeg::kLongestDctCode); ++prefix) {
+        const std::uint32_t window = prefix << (32 - mpeg::kLongestDctCode);
+        const mpeg::DctCode* code = &table.fast[window >> (32 - mpeg::kDctFastBits)];
+        if (code->length == 0) code = &table.longCodes[prefix & ((1u << mpeg::kDctLongBits) - 1)];
+        const mpeg::VlcEntry& slow = table.view->LookupByClass(window);
+        ASSERT_EQ(code->length, slow.length) << std::hex << window;
+        if (slow.length == 0) continue;
+        ASSERT_EQ(code->run, slow.first) << std::hex << window;
+        ASSERT_EQ(code->sign ? -code->magnitude : code->magnitude, slow.second) << std::hex << window;
+        ASSERT_TRUE(code->sign == 0 || code->sign == -1) << std::hex << window;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DctLookups,
+    ::testing::Values(NamedDctTable{"First", &mpeg::kDctFirstVlc, mpeg::kDctFirstFast.data(), mpeg::kDctFirstLong.data()},
+                      NamedDctTable{"Next", &mpeg::kDctNextVlc, mpeg::kDctNextFast.data(), mpeg::kDctNextLong.data()},
+                      NamedDctTable{"IntraTableOne", &mpeg::kDctIntraTableOneVlc, mpeg::kDctIntraTableOneFast.data(),
+                                    mpeg::kDctIntraTableOneLong.data()}),
+    [](const ::testing::TestParamInfo<NamedDctTable>& info) { return std::string(info.param.name); });
+
 // A spot check that the fast path holds the standard's short codes: "11" + sign is run 0 level 1
 // after the first coefficient, "10" ends the block, "0000 01" escapes.
 TEST(VlcTables, ShortDctCodes) {

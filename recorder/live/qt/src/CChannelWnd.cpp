@@ -118,7 +118,8 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     const QRect client = rect().adjusted(kInset, kInset, -kInset, -kInset);
     painter.setPen(Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString time = title.hasStamp ? QString::fromStdString(title.timeText) : QString();
+    const QString time =
+        title.hasStamp ? FitTimeText(QString::fromStdString(title.timeText), metrics, width()) : QString();
     const TitleStripLayout at = LayoutTitleStrip(width(), time.isEmpty() ? 0 : metrics.horizontalAdvance(time));
     QString name = QString::fromLocal8Bit(title.name.c_str());
     if (!at.partPositions) name = metrics.elidedText(name, Qt::ElideRight, std::max(0, at.name.width()));
@@ -164,6 +165,14 @@ TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
     const int nameRight = (timeWidth > 0 ? timeLeft : recordLeft) - kTextGap;
     layout.name = QRect(QPoint(kNameRect.left(), kNameRect.top()), QPoint(nameRight - 1, kNameRect.bottom()));
     return layout;
+}
+
+QString CChannelWnd::FitTimeText(const QString& stamp, const QFontMetrics& metrics, int width) {
+    for (const QString& text : {stamp, stamp.section(' ', -1)}) {
+        const int textWidth = metrics.horizontalAdvance(text);
+        if (LayoutTitleStrip(width, textWidth).time.width() >= textWidth) return text;
+    }
+    return QString();
 }
 
 // The window takes its mouse events: passed on (QWidget's handlers ignore them), Qt would

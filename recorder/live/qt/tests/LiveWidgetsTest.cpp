@@ -186,6 +186,55 @@ TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) 
     }
 }
 
+// Narrower than the 16 view's default cells (a small main window) the strip shows the time of
+// day whole, then nothing: never a cut stamp, which would misread ("10:09" for 22:10:09).
+TEST(CChannelWnd, ANarrowerWindowShowsTheTimeOfDayWholeOrNoTime) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString stamp = "2026/12/17 22:10:09";
+    QString before = stamp;
+    bool timeOfDayAlone = false;
+    for (int width = 420; width >= 20; --width) {
+        const QString shown = CChannelWnd::FitTimeText(stamp, metrics, width);
+        ASSERT_TRUE(shown == stamp || shown == "22:10:09" || shown.isEmpty())
+            << width << ": " << shown.toStdString();
+        const int shownWidth = metrics.horizontalAdvance(shown);
+        if (!shown.isEmpty()) {
+            EXPECT_GE(CChannelWnd::LayoutTitleStrip(width, shownWidth).time.width(), shownWidth) << width;
+        }
+        EXPECT_LE(shown.size(), before.size()) << width << ": a narrower window never shows more";
+        timeOfDayAlone |= shown == "22:10:09";
+        before = shown;
+    }
+    EXPECT_TRUE(timeOfDayAlone);
+    EXPECT_EQ(CChannelWnd::FitTimeText(stamp, metrics, 211), stamp) << "the 16 view's default cell";
+    EXPECT_EQ(CChannelWnd::FitTimeText(stamp, metrics, 20), "");
+
+    // As drawn, in a window with room for the time of day alone (no name): nothing lit left of it.
+    int width = 211;
+    while (CChannelWnd::FitTimeText(stamp, metrics, width) == stamp) --width;
+    CChannelWnd window(0);
+    window.resize(width, 150);
+    window.model().Setup("", 0);
+    window.show();
+    CFramePool pool;
+    ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
+    const platform::SYSTEMTIME time{2026, 12, 4, 17, 22, 10, 9, 0};
+    window.model().Push(frameOf(pool, jpegtest::EncodeJpeg(jpegtest::Layout(64, 48, 3)), &time));
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 1; }));
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    const int timeWidth = QFontMetrics(window.font()).horizontalAdvance("22:10:09");
+    const QRect at = CChannelWnd::LayoutTitleStrip(width, timeWidth).time;
+    auto litIn = [&](int left, int right) {
+        int count = 0;
+        for (int x = left; x < right; ++x)
+            for (int y = 3; y < 18; ++y) count += !isBlack(shot.pixel(x, y));
+        return count;
+    };
+    EXPECT_EQ(litIn(3, at.left() - 1), 0) << "no part of the date";
+    EXPECT_GT(litIn(at.left(), at.left() + 8), 5) << "the hour's first digit";
+}
+
 namespace {
 
 // The dialog behind the channel windows: counts the mouse moves that reach it.

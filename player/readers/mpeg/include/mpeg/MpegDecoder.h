@@ -52,7 +52,7 @@ public:
     // Kept with the next picture decoded and reported back by ShownTag when it is output.
     void SetPictureTag(std::int64_t tag) { state_.pictureTag = tag; }
     // The current picture's coding type (after GetHeader).
-    int PictureCodingType() const { return state_.hdr.picture_coding_type; }
+    int PictureCodingType() const { return state_.headers.picture_coding_type; }
     // Whether GetHeader stopped at a sequence end code rather than a picture.
     bool SequenceEnd() const { return state_.sequenceEnd; }
     // Bytes taken from the input but not yet consumed by the decoder.

@@ -116,11 +116,11 @@ struct LayerData {
     int load_non_intra_quantizer_matrix = 0;
     int load_chroma_intra_quantizer_matrix = 0;
     int load_chroma_non_intra_quantizer_matrix = 0;
-    int MPEG2_Flag = 0;
+    int mpeg2Flag = 0;
     int scalable_mode = 0;
     int q_scale_type = 0;
     int alternate_scan = 0;
-    int pict_scal = 0;
+    int pictureSpatialScalable = 0;
     int priority_breakpoint = 0;
     int quantizer_scale = 0;
     int intra_slice = 0;
@@ -193,18 +193,18 @@ struct FrameStores {
     SequenceGeometry geometry;
     int mb_width = 0;
     int mb_height = 0;
-    int Coded_Picture_Width = 0;
-    int Coded_Picture_Height = 0;
-    int Chroma_Width = 0;
-    int Chroma_Height = 0;
+    int codedPictureWidth = 0;
+    int codedPictureHeight = 0;
+    int chromaWidth = 0;
+    int chromaHeight = 0;
     int block_count = 0;
 };
 
 // A frame handed to the output: the three planes with the geometry of the sequence.
 struct DecodedFrame {
     const std::uint8_t* plane[3];
-    int width;          // Coded_Picture_Width
-    int height;         // Coded_Picture_Height
+    int width;          // codedPictureWidth
+    int height;         // codedPictureHeight
     int chromaWidth;
     int chromaHeight;
     int horizontal_size;
@@ -221,7 +221,7 @@ struct MpegDecoderState {
     MpegDecoderHost* host = nullptr;
     LayerData base;
     QuantiserWeights weights;
-    MpegHeaderValues hdr;
+    MpegHeaderValues headers;
     FrameStores frames;
     int SecondField = 0;
     int FaultFlag = 0;

@@ -64,6 +64,7 @@ private:
     enum class Step { Next, Stop };
     Step RenderFrame(int i);
     void Finish(const std::string& message);
+    bool MayStart();
     bool MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused, std::string& failure);
 
     platform::FileSystem* Files;
@@ -71,6 +72,7 @@ private:
     AviWriter Writer;
     std::string FileName;
     std::string BaseName;
+    std::string Confirmed; // the first part's path, once the user agreed to replace it
     int Width = 0;
     int Height = 0;
     bool Open = false;

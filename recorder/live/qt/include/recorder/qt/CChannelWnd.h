@@ -6,6 +6,7 @@
 // Qt also gives on a right click or when the window is activated again, does not select.
 #include "recorder/ChannelWindowModel.h"
 
+#include <QFontMetrics>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -55,6 +56,10 @@ public:
 
     // `timeWidth`: the width of the time text as drawn, 0 when there is none.
     static TitleStripLayout LayoutTitleStrip(int width, int timeWidth);
+    // What of the stamp text ("2026/12/17 22:10:09") the strip of a window `width` pixels wide
+    // shows whole: all of it, else the time of day, else nothing. A cut stamp would misread
+    // ("10:09" for 22:10:09).
+    static QString FitTimeText(const QString& stamp, const QFontMetrics& metrics, int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
