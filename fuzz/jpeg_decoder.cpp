@@ -39,10 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (throughImage) {
         CMemInputStream stream(picture, length);
         CJpegDecoder probe(&stream, true); // refuse huge frames before CJpegImage allocates
-        if (probe.GetError() != 0 || static_cast<long long>(probe.GetWidth()) * probe.GetHeight() > MaxPixels) return 0;
+        if (probe.GetError() != 0 ||
+            static_cast<long long>(probe.GetWidth()) * probe.GetHeight() > MaxPixels)
+            return 0;
         CJpegImage image;
         const int side = 1 << reduction;
-        image.DecodeToFit(picture, length, 0, reduction ? probe.GetWidth() / side : 0, probe.GetHeight() / side);
+        image.DecodeToFit(picture, length, 0, reduction ? probe.GetWidth() / side : 0,
+                          probe.GetHeight() / side);
     } else {
         DecodeLines(picture, length, useMmx, reduction);
     }

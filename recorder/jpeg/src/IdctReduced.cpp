@@ -15,22 +15,29 @@ namespace {
 // Wrapping 32-bit arithmetic, as in IdctInt: hostile coefficients wrap instead of overflowing.
 using Acc = uint32_t;
 Acc Val(int16_t v) { return static_cast<Acc>(static_cast<int32_t>(v)); }
-int32_t Descale(Acc value, Acc round, int shift) { return static_cast<int32_t>(value + round) >> shift; }
+int32_t Descale(Acc value, Acc round, int shift) {
+    return static_cast<int32_t>(value + round) >> shift;
+}
 int16_t Cut16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 
 // N sums from 8 inputs, undescaled.
-template <int N> void Reduce(const int16_t x[8], Acc out[N]) {
+template <int N>
+void Reduce(const int16_t x[8], Acc out[N]) {
     for (int i = 0; i < (N + 1) / 2; ++i) {
         Acc even = 0;
         Acc odd = 0;
-        for (int u = 0; u < 8; u += 2) even += Val(x[u]) * static_cast<Acc>(static_cast<int32_t>(Reduced<N>::A[i][u]));
-        for (int u = 1; u < 8; u += 2) odd += Val(x[u]) * static_cast<Acc>(static_cast<int32_t>(Reduced<N>::A[i][u]));
+        for (int u = 0; u < 8; u += 2)
+            even += Val(x[u]) * static_cast<Acc>(static_cast<int32_t>(Reduced<N>::A[i][u]));
+        for (int u = 1; u < 8; u += 2)
+            odd += Val(x[u]) * static_cast<Acc>(static_cast<int32_t>(Reduced<N>::A[i][u]));
         out[i] = even + odd;
         if (N - 1 - i != i) out[N - 1 - i] = even - odd;
     }
 }
 
-unsigned char Sample(int32_t value) { return static_cast<unsigned char>(std::clamp(value + 128, 0, 255)); }
+unsigned char Sample(int32_t value) {
+    return static_cast<unsigned char>(std::clamp(value + 128, 0, 255));
+}
 
 constexpr Acc kRowRound = kReducedRowRound;
 constexpr int kRowShift = kReducedRowShift;
@@ -39,7 +46,8 @@ constexpr int kColumnShift = kReducedColumnShift;
 
 // Rows x Columns samples: the first pass reduces each column's 8 vertical frequencies to Rows,
 // the second each row's 8 horizontal frequencies to Columns (coefficient (u, v) is block[8u + v]).
-template <int Rows, int Columns> void IdctReducedN(const int16_t* block, unsigned char* out, int stride) {
+template <int Rows, int Columns>
+void IdctReducedN(const int16_t* block, unsigned char* out, int stride) {
     int16_t work[8][Rows]; // work[v][i]: first-pass result i of column v
     Acc sums[8];
     for (int v = 0; v < 8; ++v) {
@@ -52,13 +60,14 @@ template <int Rows, int Columns> void IdctReducedN(const int16_t* block, unsigne
         int16_t x[8];
         for (int v = 0; v < 8; ++v) x[v] = work[v][i];
         Reduce<Columns>(x, sums);
-        for (int j = 0; j < Columns; ++j) out[stride * i + j] = Sample(Descale(sums[j], kColumnRound, kColumnShift));
+        for (int j = 0; j < Columns; ++j)
+            out[stride * i + j] = Sample(Descale(sums[j], kColumnRound, kColumnShift));
     }
 }
 
 template <int Rows>
-constexpr ReducedIdct ByColumns[4] = {IdctReducedN<Rows, 8>, IdctReducedN<Rows, 4>, IdctReducedN<Rows, 2>,
-                                      IdctReducedN<Rows, 1>};
+constexpr ReducedIdct ByColumns[4] = {IdctReducedN<Rows, 8>, IdctReducedN<Rows, 4>,
+                                      IdctReducedN<Rows, 2>, IdctReducedN<Rows, 1>};
 constexpr const ReducedIdct* ByRows[4] = {ByColumns<8>, ByColumns<4>, ByColumns<2>, ByColumns<1>};
 
 } // namespace
@@ -73,7 +82,8 @@ ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse) {
 }
 
 ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool sparse) {
-    return JpegSimd().UseAvx2() ? IdctReducedAvx2PairFor(rowReduction, columnReduction, sparse) : nullptr;
+    return JpegSimd().UseAvx2() ? IdctReducedAvx2PairFor(rowReduction, columnReduction, sparse)
+                                : nullptr;
 }
 
 namespace {
@@ -143,7 +153,8 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
             }
         } else if (BlockMaxZag[j] == 1) {
             const unsigned char s = IdctReducedDcOnly(BlockSeg[j][0]);
-            for (int i = 0; i < (8 >> p.rowReduction); ++i) std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
+            for (int i = 0; i < (8 >> p.rowReduction); ++i)
+                std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
         } else {
             (sparse(j) ? p.sparse : p.transform)(BlockSeg[j], out, 8);
         }
@@ -157,7 +168,8 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
     const ptrdiff_t mcuBytes = single ? 64 : 192;
     int j = 0;
     for (int m = 0; m < McusPerRow; ++m) {
-        unsigned char* mcu = SampleBuf + mcuBytes * (m / ReducedAcross) + (m % ReducedAcross) * areaWidth;
+        unsigned char* mcu =
+            SampleBuf + mcuBytes * (m / ReducedAcross) + (m % ReducedAcross) * areaWidth;
         for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
             const Place& p = places[b];
             unsigned char* out = mcu + p.offset;
@@ -167,7 +179,8 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
                 pending[b] = {j, out};
             } else {
                 const Pending& w = pending[b];
-                (sparse(j) && sparse(w.j) ? p.sparsePair : p.pair)(BlockSeg[w.j], BlockSeg[j], w.out, out, 8);
+                (sparse(j) && sparse(w.j) ? p.sparsePair : p.pair)(BlockSeg[w.j], BlockSeg[j],
+                                                                   w.out, out, 8);
                 pending[b] = {};
             }
         }

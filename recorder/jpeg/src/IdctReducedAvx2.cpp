@@ -16,8 +16,9 @@ struct Avx2Ops {
     using V = __m256i;
     static constexpr int Lanes = 2;
     static V Load(const int16_t* a, const int16_t* b) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+        return _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
     }
     static void Store(unsigned char* a, unsigned char* b, V v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(v));
@@ -25,10 +26,11 @@ struct Avx2Ops {
     }
     static V Zero() { return _mm256_setzero_si256(); }
     static V Set32(int32_t c) { return _mm256_set1_epi32(c); }
-    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9, char b10,
-                   char b11, char b12, char b13, char b14, char b15) {
-        return _mm256_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15, b0, b1, b2, b3, b4,
-                                b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
+    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8,
+                   char b9, char b10, char b11, char b12, char b13, char b14, char b15) {
+        return _mm256_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14,
+                                b15, b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13,
+                                b14, b15);
     }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
@@ -49,11 +51,12 @@ struct Avx2Ops {
 using Kernels = ReducedKernels<Avx2Ops>;
 
 template <int Rows, bool Sparse>
-constexpr ReducedIdctPair ByColumns[4] = {Kernels::Transform<Rows, 8, Sparse>, Kernels::Transform<Rows, 4, Sparse>,
-                                          Kernels::Transform<Rows, 2, Sparse>, Kernels::Transform<Rows, 1, Sparse>};
+constexpr ReducedIdctPair ByColumns[4] = {
+    Kernels::Transform<Rows, 8, Sparse>, Kernels::Transform<Rows, 4, Sparse>,
+    Kernels::Transform<Rows, 2, Sparse>, Kernels::Transform<Rows, 1, Sparse>};
 template <bool Sparse>
-constexpr const ReducedIdctPair* ByRows[4] = {ByColumns<8, Sparse>, ByColumns<4, Sparse>, ByColumns<2, Sparse>,
-                                              ByColumns<1, Sparse>};
+constexpr const ReducedIdctPair* ByRows[4] = {ByColumns<8, Sparse>, ByColumns<4, Sparse>,
+                                              ByColumns<2, Sparse>, ByColumns<1, Sparse>};
 
 } // namespace
 

@@ -4,18 +4,22 @@
 #include "JpegInternal.h"
 #include "platform/SimdTarget.h"
 
-
 namespace {
 
 struct Ssse3Ops {
     using V = __m128i;
     static constexpr int Lanes = 1;
-    SIMD_TARGET_SSSE3 static V Load(const int16_t* a, const int16_t*) { return _mm_loadu_si128(reinterpret_cast<const V*>(a)); }
-    SIMD_TARGET_SSSE3 static void Store(unsigned char* a, unsigned char*, V v) { _mm_store_si128(reinterpret_cast<V*>(a), v); }
+    SIMD_TARGET_SSSE3 static V Load(const int16_t* a, const int16_t*) {
+        return _mm_loadu_si128(reinterpret_cast<const V*>(a));
+    }
+    SIMD_TARGET_SSSE3 static void Store(unsigned char* a, unsigned char*, V v) {
+        _mm_store_si128(reinterpret_cast<V*>(a), v);
+    }
     SIMD_TARGET_SSSE3 static V Zero() { return _mm_setzero_si128(); }
     SIMD_TARGET_SSSE3 static V Set32(int32_t c) { return _mm_set1_epi32(c); }
-    SIMD_TARGET_SSSE3 static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9,
-                              char b10, char b11, char b12, char b13, char b14, char b15) {
+    SIMD_TARGET_SSSE3 static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6,
+                                     char b7, char b8, char b9, char b10, char b11, char b12,
+                                     char b13, char b14, char b15) {
         return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
     }
     SIMD_TARGET_SSSE3 static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
@@ -44,15 +48,17 @@ namespace {
 
 using Kernels = ReducedKernels<Ssse3Ops>;
 
-template <int Rows, int Columns, bool Sparse> SIMD_TARGET_SSSE3 void One(const int16_t* block, unsigned char* out, int stride) {
+template <int Rows, int Columns, bool Sparse>
+SIMD_TARGET_SSSE3 void One(const int16_t* block, unsigned char* out, int stride) {
     Kernels::Transform<Rows, Columns, Sparse>(block, nullptr, out, nullptr, stride);
 }
 
 template <int Rows, bool Sparse>
-constexpr ReducedIdct ByColumns[4] = {One<Rows, 8, Sparse>, One<Rows, 4, Sparse>, One<Rows, 2, Sparse>, One<Rows, 1, Sparse>};
+constexpr ReducedIdct ByColumns[4] = {One<Rows, 8, Sparse>, One<Rows, 4, Sparse>,
+                                      One<Rows, 2, Sparse>, One<Rows, 1, Sparse>};
 template <bool Sparse>
-constexpr const ReducedIdct* ByRows[4] = {ByColumns<8, Sparse>, ByColumns<4, Sparse>, ByColumns<2, Sparse>,
-                                          ByColumns<1, Sparse>};
+constexpr const ReducedIdct* ByRows[4] = {ByColumns<8, Sparse>, ByColumns<4, Sparse>,
+                                          ByColumns<2, Sparse>, ByColumns<1, Sparse>};
 
 } // namespace
 

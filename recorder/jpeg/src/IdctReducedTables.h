@@ -5,26 +5,32 @@
 // for (1 for N = 8). Output N - 1 - i is output i with the odd frequencies negated.
 #include <cstdint>
 
-template <int N> struct Reduced;
-template <> struct Reduced<8> {
+template <int N>
+struct Reduced;
+template <>
+struct Reduced<8> {
     static constexpr int16_t A[4][8] = {{2896, 4017, 3784, 3406, 2896, 2276, 1567, 799},
                                         {2896, 3406, 1567, -799, -2896, -4017, -3784, -2276},
                                         {2896, 2276, -1567, -4017, -2896, 799, 3784, 3406},
                                         {2896, 799, -3784, -2276, 2896, 3406, -1567, -4017}};
 };
-template <> struct Reduced<4> {
+template <>
+struct Reduced<4> {
     static constexpr int16_t A[2][8] = {{2896, 3711, 2676, 1303, 0, -871, -1108, -738},
                                         {2896, 1537, -2676, -3146, 0, 2102, 1108, -306}};
 };
-template <> struct Reduced<2> {
+template <>
+struct Reduced<2> {
     static constexpr int16_t A[1][8] = {{2896, 2624, 0, -922, 0, 616, 0, -522}};
 };
-template <> struct Reduced<1> {
+template <>
+struct Reduced<1> {
     static constexpr int16_t A[1][8] = {{2896, 0, 0, 0, 0, 0, 0, 0}};
 };
 
 // Row i of the whole N x 8 matrix.
-template <int N> constexpr int16_t ReducedConstant(int i, int u) {
+template <int N>
+constexpr int16_t ReducedConstant(int i, int u) {
     if (i < (N + 1) / 2) return Reduced<N>::A[i][u];
     const int16_t mirrored = Reduced<N>::A[N - 1 - i][u];
     return u % 2 == 0 ? mirrored : static_cast<int16_t>(-mirrored);

@@ -46,7 +46,8 @@ bool CJpegDecoder::SetReduction(int reduction) {
         // back to the integer path's form, and later ones are read in it.
         UseMmxIdct = false;
         for (int t = 0; t < 4; ++t)
-            if (QuantTables[t] != nullptr) std::copy(ReadQuant[t], ReadQuant[t] + 64, QuantTables[t]);
+            if (QuantTables[t] != nullptr)
+                std::copy(ReadQuant[t], ReadQuant[t] + 64, QuantTables[t]);
     }
     return true;
 }
@@ -130,7 +131,8 @@ void CJpegDecoder::SetupMcuOrder() {
     } else {
         McusPerRow = CeilDiv(CeilDiv(Width, 8), hMax);
         McusPerCol = CeilDiv(CeilDiv(Height, 8), vMax);
-        for (int i = 0; i < ScanCompCount; ++i) blocks += CompHSamp[ScanComps[i]] * CompVSamp[ScanComps[i]];
+        for (int i = 0; i < ScanCompCount; ++i)
+            blocks += CompHSamp[ScanComps[i]] * CompVSamp[ScanComps[i]];
     }
     // Refused before the block list is written: the list has 10 entries, a row MaxBlocksPerRow.
     if (blocks > MaxMcuBlocks || static_cast<long long>(blocks) * McusPerRow > MaxBlocksPerRow)
@@ -145,15 +147,20 @@ void CJpegDecoder::SetupMcuOrder() {
 }
 
 void CJpegDecoder::CheckHuffTables() {
-    auto defined = [this](int slot) { return slot >= 0 && slot < 8 && HuffCounts[slot] != nullptr; };
+    auto defined = [this](int slot) {
+        return slot >= 0 && slot < 8 && HuffCounts[slot] != nullptr;
+    };
     for (int i = 0; i < ScanCompCount; ++i) {
         const int c = ScanComps[i];
-        if (SpectralStart == 0 && !defined(CompDcTable[c])) Terminate(JpegDecodeError::HuffTableMissing);
-        if (SpectralEnd > 0 && !defined(CompAcTable[c])) Terminate(JpegDecodeError::HuffTableMissing);
+        if (SpectralStart == 0 && !defined(CompDcTable[c]))
+            Terminate(JpegDecodeError::HuffTableMissing);
+        if (SpectralEnd > 0 && !defined(CompAcTable[c]))
+            Terminate(JpegDecodeError::HuffTableMissing);
     }
     for (int slot = 0; slot < 8; ++slot) {
         if (!defined(slot)) continue;
-        if (HuffTables[slot] == nullptr) HuffTables[slot] = static_cast<JpegHuffTable*>(Alloc(sizeof(JpegHuffTable)));
+        if (HuffTables[slot] == nullptr)
+            HuffTables[slot] = static_cast<JpegHuffTable*>(Alloc(sizeof(JpegHuffTable)));
         BuildHuffmanTable(slot, HuffTables[slot]);
     }
 }
@@ -161,7 +168,8 @@ void CJpegDecoder::CheckHuffTables() {
 void CJpegDecoder::CheckQuantTables() {
     for (int i = 0; i < ScanCompCount; ++i) {
         const int table = CompQuant[ScanComps[i]];
-        if (table < 0 || table > 3 || QuantTables[table] == nullptr) Terminate(JpegDecodeError::QuantTableMissing);
+        if (table < 0 || table > 3 || QuantTables[table] == nullptr)
+            Terminate(JpegDecodeError::QuantTableMissing);
     }
 }
 
@@ -263,8 +271,7 @@ void CJpegDecoder::ReadTrailingMarkers() {
     try {
         RestartMarkerReader();
         ProcessMarkers();
-    } catch (const JpegExit&) {
-    }
+    } catch (const JpegExit&) {}
     TrailingRead = false;
 }
 
@@ -277,15 +284,9 @@ unsigned char* CJpegDecoder::FillLine() {
         return ScanLine0;
     }
     switch (ScanType) {
-    case 0:
-        ConvertGray(y);
-        return ScanLine0;
-    case 1:
-        ConvertH1V1(y);
-        return ScanLine0;
-    case 2:
-        ConvertH2V1(y);
-        return ScanLine0;
+    case 0: ConvertGray(y); return ScanLine0;
+    case 1: ConvertH1V1(y); return ScanLine0;
+    case 2: ConvertH2V1(y); return ScanLine0;
     default:
         if (McuLinesLeft % 2 != 0) return ScanLine1;
         if (ScanType == 3) {

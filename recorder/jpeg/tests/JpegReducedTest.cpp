@@ -58,7 +58,8 @@ TEST(JpegReducedIdct, EachSampleIsTheMeanOfTheExactTransformOverItsGroup) {
         // Sample values stay inside 0..255, so the clamp does not hide a wrong constant.
         block[0] = static_cast<int16_t>(static_cast<int>(random() % 512) - 256);
         const int count = static_cast<int>(random() % 64);
-        for (int k = 0; k < count; ++k) block[random() % 64] = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
+        for (int k = 0; k < count; ++k)
+            block[random() % 64] = static_cast<int16_t>(static_cast<int>(random() % 64) - 32);
         for (const auto& [rowReduction, columnReduction] : Reductions()) {
             unsigned char out[64];
             std::memset(out, 0xAB, sizeof(out));
@@ -69,8 +70,10 @@ TEST(JpegReducedIdct, EachSampleIsTheMeanOfTheExactTransformOverItsGroup) {
                         ASSERT_EQ(out[8 * row + column], 0xAB); // nothing written beyond the size
                         continue;
                     }
-                    const double exact = std::clamp(ExactMean(block, rowReduction, columnReduction, column, row), 0.0, 255.0);
-                    ASSERT_NEAR(out[8 * row + column], exact, 1.0) << i << " reductions " << rowReduction << ", " << columnReduction;
+                    const double exact = std::clamp(
+                        ExactMean(block, rowReduction, columnReduction, column, row), 0.0, 255.0);
+                    ASSERT_NEAR(out[8 * row + column], exact, 1.0)
+                        << i << " reductions " << rowReduction << ", " << columnReduction;
                 }
             }
         }
@@ -88,16 +91,12 @@ TEST(JpegReducedIdct, Ssse3MatchesScalar) {
         for (int k = 0; k < 64; ++k) {
             switch (i % 4) {
             case 0:
-                block[k] = static_cast<int16_t>(k < 10 || random() % 4 == 0 ? static_cast<int>(random() % 512) - 256 : 0);
+                block[k] = static_cast<int16_t>(
+                    k < 10 || random() % 4 == 0 ? static_cast<int>(random() % 512) - 256 : 0);
                 break;
-            case 1:
-                block[k] = extremes[random() % 10];
-                break;
-            case 2:
-                block[k] = random() % 6 == 0 ? extremes[random() % 10] : int16_t{0};
-                break;
-            default:
-                block[k] = static_cast<int16_t>(random());
+            case 1: block[k] = extremes[random() % 10]; break;
+            case 2: block[k] = random() % 6 == 0 ? extremes[random() % 10] : int16_t{0}; break;
+            default: block[k] = static_cast<int16_t>(random());
             }
         }
         for (const auto& [rows, columns] : Reductions()) {
@@ -107,13 +106,16 @@ TEST(JpegReducedIdct, Ssse3MatchesScalar) {
             std::memset(simd, 0x5A, sizeof(simd));
             IdctReducedScalarFor(rows, columns)(block, scalar, 8);
             IdctReducedSsse3For(rows, columns, false)(block, simd, 8);
-            ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << i << " reductions " << rows << ", " << columns;
+            ASSERT_EQ(0, std::memcmp(scalar, simd, 64))
+                << i << " reductions " << rows << ", " << columns;
             // The sparse form on the block's top left 4 x 4.
             int16_t top[64] = {};
-            for (int u = 0; u < 4; ++u) std::memcpy(top + 8 * u, block + 8 * u, 4 * sizeof(int16_t));
+            for (int u = 0; u < 4; ++u)
+                std::memcpy(top + 8 * u, block + 8 * u, 4 * sizeof(int16_t));
             IdctReducedScalarFor(rows, columns)(top, scalar, 8);
             IdctReducedSsse3For(rows, columns, true)(top, simd, 8);
-            ASSERT_EQ(0, std::memcmp(scalar, simd, 64)) << i << " sparse, reductions " << rows << ", " << columns;
+            ASSERT_EQ(0, std::memcmp(scalar, simd, 64))
+                << i << " sparse, reductions " << rows << ", " << columns;
         }
     }
 }
@@ -126,7 +128,8 @@ TEST(JpegReducedIdct, Avx2PairsMatchScalar) {
         int16_t blocks[2][64] = {};
         for (auto& block : blocks)
             for (int k = 0; k < 64; ++k)
-                block[k] = i % 2 ? static_cast<int16_t>(random()) : static_cast<int16_t>(static_cast<int>(random() % 512) - 256);
+                block[k] = i % 2 ? static_cast<int16_t>(random())
+                                 : static_cast<int16_t>(static_cast<int>(random() % 512) - 256);
         const bool sparse = i % 3 == 0;
         if (sparse)
             for (auto& block : blocks)
@@ -137,9 +140,11 @@ TEST(JpegReducedIdct, Avx2PairsMatchScalar) {
             unsigned char pair[2][64];
             std::memset(expected, 0x5A, sizeof(expected));
             std::memset(pair, 0x5A, sizeof(pair));
-            for (int b = 0; b < 2; ++b) IdctReducedScalarFor(rows, columns)(blocks[b], expected[b], 8);
+            for (int b = 0; b < 2; ++b)
+                IdctReducedScalarFor(rows, columns)(blocks[b], expected[b], 8);
             IdctReducedPairFor(rows, columns, sparse)(blocks[0], blocks[1], pair[0], pair[1], 8);
-            ASSERT_EQ(0, std::memcmp(expected, pair, sizeof(pair))) << i << " reductions " << rows << ", " << columns;
+            ASSERT_EQ(0, std::memcmp(expected, pair, sizeof(pair)))
+                << i << " reductions " << rows << ", " << columns;
         }
     }
 }
@@ -152,7 +157,8 @@ TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
             unsigned char out[64] = {};
             IdctReducedScalarFor(rowReduction, columnReduction)(block, out, 8);
             ASSERT_EQ(out[0], IdctReducedDcOnly(block[0])) << dc;
-            ASSERT_EQ(out[8 * ((8 >> rowReduction) - 1) + (8 >> columnReduction) - 1], out[0]) << dc;
+            ASSERT_EQ(out[8 * ((8 >> rowReduction) - 1) + (8 >> columnReduction) - 1], out[0])
+                << dc;
         }
     }
     // Any coefficients wrap without faults (UBSan) and write only the samples asked for.
@@ -183,9 +189,14 @@ Averaged CompareWithAveragedFull(const Picture& reduced, const Picture& full, in
                 int sum = 0;
                 for (int fy = y * group; fy < (y + 1) * group; ++fy)
                     for (int fx = x * group; fx < (x + 1) * group; ++fx)
-                        sum += full.pixels[(static_cast<size_t>(fy) * full.width + fx) * full.components + c];
+                        sum += full.pixels[(static_cast<size_t>(fy) * full.width + fx) *
+                                               full.components +
+                                           c];
                 const int expected = (sum + group * group / 2) / (group * group);
-                const int got = reduced.pixels[(static_cast<size_t>(y) * reduced.width + x) * reduced.components + c];
+                const int got =
+                    reduced
+                        .pixels[(static_cast<size_t>(y) * reduced.width + x) * reduced.components +
+                                c];
                 result.maxAbs = std::max(result.maxAbs, std::abs(got - expected));
                 result.mean += std::abs(got - expected);
                 ++count;
@@ -248,7 +259,8 @@ TEST_P(ReducedDecodeTest, IsTheFullDecodeAveragedOverEachGroup) {
             ASSERT_EQ(reduced.error, 0);
             ASSERT_EQ(reduced.width, (full.width + group - 1) / group);
             ASSERT_EQ(reduced.height, (full.height + group - 1) / group);
-            ASSERT_EQ(reduced.pixels.size(), static_cast<size_t>(reduced.width) * reduced.height * full.components);
+            ASSERT_EQ(reduced.pixels.size(),
+                      static_cast<size_t>(reduced.width) * reduced.height * full.components);
             const Averaged d = CompareWithAveragedFull(reduced, full, reduction);
             EXPECT_LE(d.maxAbs, 24) << "reduction " << reduction;
             EXPECT_LE(d.mean, 1.0) << "reduction " << reduction;
@@ -265,12 +277,14 @@ TEST_P(ReducedDecodeTest, SimdAndScalarGiveTheSameImage) {
         const int side = 1 << reduction;
         const int fitWidth = (o.width + side - 1) / side;
         const int fitHeight = (o.height + side - 1) / side;
-        const Picture lines = OurDecode(jpeg, true, CJpegImage::ReductionFor(o.width, o.height, fitWidth, fitHeight));
+        const Picture lines =
+            OurDecode(jpeg, true, CJpegImage::ReductionFor(o.width, o.height, fitWidth, fitHeight));
         std::vector<unsigned char> images[2];
         for (bool scalar : {false, true}) {
             CJpegDecoder::ForceScalar(scalar);
             CJpegImage image;
-            ASSERT_TRUE(image.DecodeToFit(jpeg.data(), static_cast<uint32_t>(jpeg.size()), 0, fitWidth, fitHeight));
+            ASSERT_TRUE(image.DecodeToFit(jpeg.data(), static_cast<uint32_t>(jpeg.size()), 0,
+                                          fitWidth, fitHeight));
             const BITMAPINFOHEADER* h = image.GetBitmapInfo();
             ASSERT_EQ(h->biWidth, lines.width);
             ASSERT_EQ(h->biHeight, lines.height);
@@ -280,33 +294,40 @@ TEST_P(ReducedDecodeTest, SimdAndScalarGiveTheSameImage) {
         EXPECT_EQ(images[0], images[1]) << "reduction " << reduction;
         const size_t stride = (static_cast<size_t>(lines.width) * 3 + 3) & ~size_t{3};
         for (int y = 0; y < lines.height; ++y) {
-            const unsigned char* row = images[0].data() + stride * static_cast<size_t>(lines.height - 1 - y);
+            const unsigned char* row =
+                images[0].data() + stride * static_cast<size_t>(lines.height - 1 - y);
             for (int x = 0; x < lines.width; ++x) {
-                const uint8_t* rgb = lines.pixels.data() + (static_cast<size_t>(y) * lines.width + x) * lines.components;
+                const uint8_t* rgb = lines.pixels.data() +
+                                     (static_cast<size_t>(y) * lines.width + x) * lines.components;
                 ASSERT_EQ(row[3 * x + 2], rgb[0]);
                 ASSERT_EQ(row[3 * x], rgb[lines.components == 3 ? 2 : 0]);
             }
-            for (size_t pad = static_cast<size_t>(lines.width) * 3; pad < stride; ++pad) ASSERT_EQ(row[pad], 0);
+            for (size_t pad = static_cast<size_t>(lines.width) * 3; pad < stride; ++pad)
+                ASSERT_EQ(row[pad], 0);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ReducedDecodeTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<ReducedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReducedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(JpegReducedDecode, ReductionIsTheSmallestThatStillCoversTheWindow) {
     struct Row {
         int width, height, fitWidth, fitHeight, reduction;
     };
     const Row rows[] = {
-        {720, 576, 252, 167, 1},  // the 16 view of a 1024 x 768 picture area
-        {720, 576, 360, 288, 1},  {720, 576, 361, 288, 0}, {720, 576, 180, 144, 2}, {720, 576, 181, 144, 1},
-        {720, 576, 90, 72, 3},    {720, 576, 1, 1, 3},     {720, 576, 720, 576, 0}, {720, 576, 1016, 720, 0},
-        {721, 577, 91, 73, 3},    {721, 577, 91, 74, 2},   {720, 576, 0, 0, 0},     {720, 576, -5, 100, 0},
+        {720, 576, 252, 167, 1}, // the 16 view of a 1024 x 768 picture area
+        {720, 576, 360, 288, 1}, {720, 576, 361, 288, 0},  {720, 576, 180, 144, 2},
+        {720, 576, 181, 144, 1}, {720, 576, 90, 72, 3},    {720, 576, 1, 1, 3},
+        {720, 576, 720, 576, 0}, {720, 576, 1016, 720, 0}, {721, 577, 91, 73, 3},
+        {721, 577, 91, 74, 2},   {720, 576, 0, 0, 0},      {720, 576, -5, 100, 0},
         {1, 1, 1, 1, 3},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(CJpegImage::ReductionFor(row.width, row.height, row.fitWidth, row.fitHeight), row.reduction)
+        EXPECT_EQ(CJpegImage::ReductionFor(row.width, row.height, row.fitWidth, row.fitHeight),
+                  row.reduction)
             << row.width << "x" << row.height << " to " << row.fitWidth << "x" << row.fitHeight;
 }
 
@@ -336,7 +357,8 @@ TEST(JpegReducedDecode, DamagedPicturesFailAsTheFullDecodeFails) {
         if (i % 4 == 0) {
             damaged.resize(damaged.size() * (random() % 100) / 100);
         } else {
-            for (int k = 0; k < 1 + i % 5; ++k) damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
+            for (int k = 0; k < 1 + i % 5; ++k)
+                damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
         }
         const Picture full = OurDecode(damaged, true);
         for (int reduction = 1; reduction <= 3; ++reduction) {
@@ -344,8 +366,10 @@ TEST(JpegReducedDecode, DamagedPicturesFailAsTheFullDecodeFails) {
             ASSERT_EQ(reduced.error, full.error) << i << " reduction " << reduction;
             CJpegImage fullImage;
             CJpegImage reducedImage;
-            const bool fullOk = fullImage.Decode(damaged.data(), static_cast<uint32_t>(damaged.size()));
-            const bool reducedOk = reducedImage.DecodeToFit(damaged.data(), static_cast<uint32_t>(damaged.size()), 0, 1, 1);
+            const bool fullOk =
+                fullImage.Decode(damaged.data(), static_cast<uint32_t>(damaged.size()));
+            const bool reducedOk = reducedImage.DecodeToFit(
+                damaged.data(), static_cast<uint32_t>(damaged.size()), 0, 1, 1);
             ASSERT_EQ(reducedOk, fullOk) << i;
         }
         failures += full.error != 0;

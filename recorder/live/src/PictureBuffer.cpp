@@ -54,7 +54,8 @@ bool PictureBuffer::Paint(const std::function<void(const platform::PictureView&)
     return true;
 }
 
-bool PictureBuffer::PaintShown(const std::function<void(const platform::FittedPicture&)>& paint) const {
+bool PictureBuffer::PaintShown(
+    const std::function<void(const platform::FittedPicture&)>& paint) const {
     std::lock_guard guard(mutex_);
     if (shown_.empty()) return false;
     paint(shown_);

@@ -40,7 +40,7 @@ private:
     platform::PictureView ViewLocked() const;
 
     mutable std::mutex mutex_;
-    CJpegImage picture_;  // all guarded by mutex_
+    CJpegImage picture_; // all guarded by mutex_
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     platform::FittedPicture shown_;

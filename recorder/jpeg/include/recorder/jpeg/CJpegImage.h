@@ -18,7 +18,8 @@ public:
     bool Decode(const unsigned char* data, uint32_t length, int largestSide = 0);
     // The same, decoded at the smallest of 1/2, 1/4 and 1/8 of the size that still covers
     // fitWidth x fitHeight (full size when none does); the header gives the size decoded.
-    bool DecodeToFit(const unsigned char* data, uint32_t length, int largestSide, int fitWidth, int fitHeight);
+    bool DecodeToFit(const unsigned char* data, uint32_t length, int largestSide, int fitWidth,
+                     int fitHeight);
     // The reduction (0 to 3) DecodeToFit takes for a picture of that size.
     static int ReductionFor(int width, int height, int fitWidth, int fitHeight);
     const BITMAPINFOHEADER* GetBitmapInfo() const { return &Header; }
