@@ -42,6 +42,7 @@ QImage VistrelIconImage(int size) {
 
 QIcon VistrelIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 128}) icon.addPixmap(QPixmap::fromImage(VistrelIconImage(size)));
+    for (const int size : {16, 32, 48, 128})
+        icon.addPixmap(QPixmap::fromImage(VistrelIconImage(size)));
     return icon;
 }

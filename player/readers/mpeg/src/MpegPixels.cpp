@@ -48,15 +48,18 @@ constexpr PredictRowsTable MakeTable() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
-void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride, bool addToPrediction) {
+void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride,
+                          bool addToPrediction) {
     if (addToPrediction) {
         for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
-            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + rfp[j], 0, 255));
+            for (int j = 0; j < 8; ++j)
+                rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + rfp[j], 0, 255));
     } else {
         for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
-            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + 128, 0, 255));
+            for (int j = 0; j < 8; ++j)
+                rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + 128, 0, 255));
     }
 }
 
@@ -70,4 +73,4 @@ const PredictRowsTable& ChoosePredictRows() {
     return UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
 }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -5,11 +5,11 @@
 namespace mpeg {
 namespace {
 platform::SimdSwitch g_simd;
-}  // namespace
+} // namespace
 
 bool UseSse2() { return g_simd.UseSse2(); }
 bool UseSsse3() { return g_simd.UseSsse3(); }
 bool UseAvx2() { return g_simd.UseAvx2(); }
 void ForceScalar(bool scalar) { g_simd.ForceScalar(scalar); }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -12,4 +12,4 @@ bool UseAvx2();
 // Forces the scalar routines (tests, benchmarks) or lets SSE2 run again.
 void ForceScalar(bool scalar);
 
-}  // namespace mpeg
+} // namespace mpeg
