@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <sstream>
 
 #include <platform/MemoryFileSystem.h>
@@ -21,24 +22,29 @@ namespace {
 
 constexpr enc::FrameTime kStart{2024, 1, 2, 3, 4, 5};
 
-// frames at 30 per second, channels in turn; one encoded picture per channel, reused.
-std::vector<uint8_t> recording(int frames, const std::vector<int>& channels, size_t& frameBytes) {
-    static std::map<int, std::vector<uint8_t>> pictures;
+// frames at 30 per second, channels in turn, StatusFlags[0] set on odd frames; one encoded
+// picture per channel and standard, reused.
+std::vector<uint8_t> recording(int frames, const std::vector<int>& channels, size_t& frameBytes,
+                               bool pal = false) {
+    static std::map<std::pair<bool, int>, std::vector<uint8_t>> pictures;
     std::ostringstream out;
     enc::DvrWriter writer(out);
     for (int i = 0; i < frames; ++i) {
         const int channel = channels[size_t(i) % channels.size()];
-        auto& data = pictures[channel];
+        auto& data = pictures[{pal, channel}];
         if (data.empty())
-            data = enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, channel, 0}));
+            data = enc::encodePicture(
+                enc::makeTestPicture({pal ? ZUNDER_PAL_HEIGHT : ZUNDER_NTSC_HEIGHT, channel, 0}));
         enc::FrameHeaderFields fields;
+        fields.pal = pal;
         fields.time = enc::addSeconds(kStart, i / 30);
         fields.vbi = enc::makeVbiBlock(
             enc::defaultVbiLines(channel, {i % 2 == 1, false, false, false},
-                                 "CAM " + std::to_string(channel + 1), fields.time));
+                                 "CAM " + std::to_string(channel + 1), fields.time),
+            pal);
         writer.append(fields, data);
     }
-    frameBytes = 512 + pictures[channels[0]].size();
+    frameBytes = 512 + pictures[{pal, channels[0]}].size();
     const std::string bytes = out.str();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -91,6 +97,66 @@ TEST(DvrDecode, StepsShowEachChannelWithItsStamp) {
     EXPECT_EQ(slot[253 * 2160], 1);
     EXPECT_FALSE(dvr.step(1));
 }
+
+// Recordings as zunder_make_dvr writes them, in both standards. A PAL picture's VBI stripe shows
+// the last ten rows of the header's VBI block, so the picture decoder meets the block's closing
+// line there, not its marker.
+struct StandardCase {
+    const char* name;
+    bool pal;
+    uint32_t frameHeight;
+};
+
+class DvrDecodeStandard : public ::testing::TestWithParam<StandardCase> {};
+
+TEST_P(DvrDecodeStandard, GeneratedRecordingShowsEachChannelTitleAndTime) {
+    const StandardCase c = GetParam();
+    enc::RecordingSpec spec;
+    spec.frames = 4;
+    spec.channels = {0, 4, 15, 9};
+    spec.pal = c.pal;
+    spec.start = {2025, 6, 7, 8, 9, 10};
+    spec.rateCode = 9; // 2 fps: the last two frames are a second later
+    spec.motionPeriod = 1;
+    std::ostringstream out;
+    ASSERT_TRUE(enc::writeTestRecording(out, spec));
+    const std::string bytes = out.str();
+    Decoded dvr(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(dvr.open());
+    EXPECT_EQ(dvr.reader->IsPal, c.pal ? 1 : 0);
+    EXPECT_EQ(dvr.reader->FrameHeight, c.frameHeight);
+    for (int i = 0; i < spec.frames; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(dvr.step(1));
+        const int channel = spec.channels[size_t(i)];
+        EXPECT_EQ(dvr.reader->Channel, channel);
+        EXPECT_EQ(dvr.reader->Title, "CAM " + std::to_string(channel + 1));
+        EXPECT_EQ(dvr.reader->CurrentTime,
+                  (platform::SYSTEMTIME{2025, 6, 0, 7, 8, 9, uint16_t(10 + i / 2), 0}));
+        EXPECT_EQ(dvr.reader->StatusFlags[0], 0);
+    }
+}
+
+// Channel 0 is the one whose closing line passes the picture decoder's marker test in a PAL
+// stripe; its flags then come from that line.
+TEST_P(DvrDecodeStandard, StatusFlagsOfChannelZeroSurviveThePicture) {
+    const StandardCase c = GetParam();
+    size_t frameBytes = 0;
+    Decoded dvr(recording(4, {0, 0, 3, 3}, frameBytes, c.pal));
+    ASSERT_TRUE(dvr.open());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(dvr.step(1));
+        EXPECT_EQ(dvr.reader->Channel, i < 2 ? 0 : 3);
+        EXPECT_EQ(dvr.reader->Title, i < 2 ? "CAM 1" : "CAM 4");
+        EXPECT_EQ(dvr.reader->StatusFlags[0], i % 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, DvrDecodeStandard,
+                         ::testing::Values(StandardCase{"Ntsc", false, 253},
+                                           StandardCase{"Pal", true, 298}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DvrDecode, BackwardAndFastSteps) {
     size_t frameBytes = 0;

@@ -1,5 +1,6 @@
 #include "HeaderWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zunder::enc {
@@ -31,12 +32,15 @@ Hdr611 makeHeader(const FrameHeaderFields& f) {
     return h;
 }
 
-std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines) {
+std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines, bool pal) {
     constexpr int32_t BitsPerRow = 80;
     constexpr int32_t ColumnsPerBit = 9;
     constexpr int32_t MarkBits = 9;
+    constexpr size_t Rows = 14;
     std::array<uint8_t, 280> block{};
-    for (size_t row = 0; row < lines.size() && row < 14; ++row) {
+    const size_t used = std::min(lines.size(), Rows);
+    const size_t firstRow = pal ? Rows - used : 0;
+    for (size_t row = 0; row < used; ++row) {
         for (int32_t k = 0; k < BitsPerRow; ++k) {
             bool on = k < MarkBits;
             const int32_t centre = ColumnsPerBit * k + ColumnsPerBit / 2;
@@ -47,7 +51,7 @@ std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines) {
                         on = true;
                 }
             }
-            if (on) block[20 * row + 2 * size_t(k / 8)] |= uint8_t(0x80 >> (k % 8));
+            if (on) block[20 * (firstRow + row) + 2 * size_t(k / 8)] |= uint8_t(0x80 >> (k % 8));
         }
     }
     return block;
@@ -68,7 +72,7 @@ std::vector<VbiLine> defaultVbiLines(int32_t channel, const std::array<bool, 4>&
     lines.push_back({uint8_t(time.year - 2000), uint8_t(time.month)});
     lines.push_back({uint8_t(time.day), uint8_t(time.hour)});
     lines.push_back({uint8_t(time.minute), uint8_t(time.second)});
-    lines.push_back({0xA5, 0x00});
+    lines.push_back(lines.front());
     return lines;
 }
 

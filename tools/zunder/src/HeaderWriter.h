@@ -46,11 +46,15 @@ using VbiLine = std::array<uint8_t, 2>;
 
 // The 280-byte bit block: 14 rows of ten 16-bit words, the low byte of each holding 8 bits. Each
 // line (at most 14) gets a 9-bit start mark and its 16 data bits in 32-column cells from column
-// 88, at 9 columns per bit.
-std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines);
+// 88, at 9 columns per bit. An NTSC block starts at its first row. A PAL block ends at its last
+// row (header byte 431): the picture's 10-row stripe shows header bytes 232-431, so a PAL
+// stripe ends with the closing line and shows the six title lines nine to four rows above it,
+// which is where the picture decoder looks when the closing line is the first 0xA5 it meets.
+std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines, bool pal = false);
 
 // The lines of a Default VBI block: marker (0xA5, flags and channel), the channel repeated, six
-// title lines of two characters, year/month, day/hour, minute/second and the closing 0xA5.
+// title lines of two characters, year/month, day/hour, minute/second and the closing line, which
+// repeats the marker: decoders that meet it first take flags and channel from it.
 // flags[k] is StatusFlags[k]; channel is 0-15.
 std::vector<VbiLine> defaultVbiLines(int32_t channel, const std::array<bool, 4>& flags,
                                      const std::string& title, const FrameTime& time);

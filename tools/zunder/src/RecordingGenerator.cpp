@@ -71,7 +71,8 @@ bool writeTestRecording(std::ostream& out, const RecordingSpec& spec) {
         fields.time = addSeconds(spec.start, i / fps);
         fields.vbi =
             makeVbiBlock(defaultVbiLines(channel, {false, false, false, false},
-                                         "CAM " + std::to_string(channel + 1), fields.time));
+                                         "CAM " + std::to_string(channel + 1), fields.time),
+                         spec.pal);
         writer.append(fields, pictures.data(channel, i));
     }
     return bool(out);

@@ -112,18 +112,29 @@ TEST(ZunderEncoder, VbiBlockReadsBackAsItsLines) {
     const std::vector<VbiLine> lines =
         defaultVbiLines(11, {true, false, true, false}, "CAM 12", {2031, 12, 30, 23, 59, 58});
     ASSERT_EQ(lines.size(), 12u);
-    const std::array<uint8_t, 280> block = makeVbiBlock(lines);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::array<uint8_t, 2> got = readVbiRow(block.data() + 20 * i);
-        EXPECT_EQ(got[0], lines[i][0]) << i;
-        EXPECT_EQ(got[1], lines[i][1]) << i;
-    }
     EXPECT_EQ(lines[0][0], 0xA5);
     EXPECT_EQ(lines[0][1], 0x50 | 11); // StatusFlags[0] is bit 4, [2] bit 6
     EXPECT_EQ(lines[1][1], 11 << 4);
     EXPECT_EQ(lines[8][0], 31);
-    EXPECT_EQ(lines[11][0], 0xA5);
-    for (size_t b = 20 * lines.size(); b < block.size(); ++b) EXPECT_EQ(block[b], 0);
+    EXPECT_EQ(lines[11], lines[0]); // the closing line repeats the marker
+    // NTSC from the block's first row; PAL ending at its last row (header byte 431, the end of
+    // the picture's stripe bytes 232-431).
+    for (const bool pal : {false, true}) {
+        SCOPED_TRACE(pal);
+        const std::array<uint8_t, 280> block = makeVbiBlock(lines, pal);
+        const size_t first = pal ? 2 : 0;
+        for (size_t row = 0; row < 14; ++row) {
+            const uint8_t* bytes = block.data() + 20 * row;
+            if (row < first || row >= first + lines.size()) {
+                EXPECT_TRUE(std::all_of(bytes, bytes + 20, [](uint8_t b) { return b == 0; }))
+                    << row;
+                continue;
+            }
+            const std::array<uint8_t, 2> got = readVbiRow(bytes);
+            EXPECT_EQ(got[0], lines[row - first][0]) << row;
+            EXPECT_EQ(got[1], lines[row - first][1]) << row;
+        }
+    }
 }
 
 TEST(ZunderEncoder, DvrFramesChainByBlockNumbers) {
