@@ -66,8 +66,8 @@ const PredictRowsTable& PredictRowsScalar() {
 }
 
 const PredictRowsTable& ChoosePredictRows() {
-    if (UseAvx2()) return PredictRowsAvx2();
-    return UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
+    if (Simd().UseAvx2()) return PredictRowsAvx2();
+    return Simd().UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
 }
 
 }  // namespace mpeg

@@ -36,7 +36,7 @@ struct PredictRowsTable {
 
 // The scalar routines, which define the results, and the vector versions giving the same bytes:
 // SSE2 (MpegPixelsSse2.cpp) and AVX2 (MpegPixelsAvx2.cpp: 16-sample rows with half steps across
-// and down two rows at a time, the other kinds those of SSE2; only when UseAvx2()).
+// and down two rows at a time, the other kinds those of SSE2; only when Simd().UseAvx2()).
 const PredictRowsTable& PredictRowsScalar();
 const PredictRowsTable& PredictRowsSse2();
 const PredictRowsTable& PredictRowsAvx2();
