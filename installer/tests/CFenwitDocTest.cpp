@@ -30,6 +30,15 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Saves the empty document to `path` (its bytes to `saved`), then adds a device: modified since.
+void SaveEmptyThenAddDevice(CFenwitDoc& doc, const std::string& path, std::vector<uint8_t>& saved) {
+    std::string error;
+    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
+    saved = ReadFile(path);
+    doc.AddOrReplace(ExampleDevice(), false);
+    doc.SetModifiedFlag();
+}
+
 } // namespace
 
 TEST(CFenwitDoc, AddOrReplace) {
@@ -132,11 +141,9 @@ TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     TempDir dir;
     const std::string path = dir.file("list.fwp");
     CFenwitDoc doc;
+    std::vector<uint8_t> before;
+    ASSERT_NO_FATAL_FAILURE(SaveEmptyThenAddDevice(doc, path, before));
     std::string error;
-    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
-    const auto before = ReadFile(path);
-    doc.AddOrReplace(ExampleDevice(), false);
-    doc.SetModifiedFlag();
 
     // The rename fails (a non-empty folder sits where the file goes), even for root.
     const std::string blocked = dir.file("blocked.fwp");
@@ -177,11 +184,9 @@ TEST(CFenwitDoc, WriteProtectedListsAreRefusedAndHardLinksKept) {
     TempDir dir;
     const std::string path = dir.file("list.fwp");
     CFenwitDoc doc;
+    std::vector<uint8_t> before;
+    ASSERT_NO_FATAL_FAILURE(SaveEmptyThenAddDevice(doc, path, before));
     std::string error;
-    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
-    const auto before = ReadFile(path);
-    doc.AddOrReplace(ExampleDevice(), false);
-    doc.SetModifiedFlag();
     fs::permissions(path, fs::perms(0444));
     EXPECT_FALSE(doc.OnSaveDocument(path, error));
     EXPECT_EQ(error, path + ": permission denied\nThe file was left as it was.");
