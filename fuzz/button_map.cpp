@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     panel.HoverSkin = 1;
     for (skin::BUTTON_MAP& button : panel.Buttons) {
         button.ActiveImage = skin::CutButtonImage(picture, button);
-        button.NormalImage = skin::CutButtonImage(platform::BgrImage{16, 80, std::vector<uint8_t>(16 * 80 * 3)}, button);
+        button.NormalImage = skin::CutButtonImage(
+            platform::BgrImage{16, 80, std::vector<uint8_t>(16 * 80 * 3)}, button);
         button.HoverImage = button.ActiveImage;
         button.HasHover = 1;
     }

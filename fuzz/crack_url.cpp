@@ -7,8 +7,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     const std::string_view url(reinterpret_cast<const char*>(data), size);
     if (const auto parts = platform::crackUrl(url)) {
         volatile std::size_t sink = parts->host.size() + parts->path.size() + parts->port;

@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kMaxInput = 1 << 20;
 constexpr uint32_t kMaxFrames = 2000; // frames visited per input
 constexpr uint64_t kAppendLimit = 200000;
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput) return 0;
@@ -28,12 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const uint32_t count = reader.Count();
             for (uint32_t n = 0; n < count + 2 && n < kMaxFrames; ++n) {
                 if (reader.Seek(n) && reader.ReadFrame(*frame)) {
-                    for (uint32_t i = 0; i < frame->GetLength(); i += 512) touched += frame->GetData()[i];
+                    for (uint32_t i = 0; i < frame->GetLength(); i += 512)
+                        touched += frame->GetData()[i];
                 }
             }
             reader.Seek(0);
-            for (uint32_t step = 0; step < kMaxFrames && reader.Next(); ++step) reader.ReadFrame(*frame);
-            for (uint32_t step = 0; step < kMaxFrames && reader.Prev(); ++step) reader.ReadFrame(*frame);
+            for (uint32_t step = 0; step < kMaxFrames && reader.Next(); ++step)
+                reader.ReadFrame(*frame);
+            for (uint32_t step = 0; step < kMaxFrames && reader.Prev(); ++step)
+                reader.ReadFrame(*frame);
         }
     }
     recorder::CDbtFile writer(disk);

@@ -18,7 +18,9 @@ public:
     bool Open(uint16_t, std::function<void()>) override { return true; }
     void Close() override {}
     bool EnableBroadcast() override { return true; }
-    long SendTo(std::span<const uint8_t> bytes, uint32_t, uint16_t) override { return long(bytes.size()); }
+    long SendTo(std::span<const uint8_t> bytes, uint32_t, uint16_t) override {
+        return long(bytes.size());
+    }
     Received Receive(std::span<uint8_t> buffer) override {
         if (datagram.size() > buffer.size()) return {ReceiveStatus::Oversized, 0};
         std::copy(datagram.begin(), datagram.end(), buffer.begin());
@@ -29,8 +31,12 @@ public:
 class CountingSink : public installer::CDeviceSocketSink {
 public:
     size_t reports = 0;
-    void OnSocketError(const std::string& text) override { reports += text.size() <= 20 ? 1 : 1000; }
-    void OnSocketReply(const installer::CServerProp& prop) override { reports += prop.httpPort <= 65535 ? 1 : 1000; }
+    void OnSocketError(const std::string& text) override {
+        reports += text.size() <= 20 ? 1 : 1000;
+    }
+    void OnSocketReply(const installer::CServerProp& prop) override {
+        reports += prop.httpPort <= 65535 ? 1 : 1000;
+    }
 };
 
 } // namespace
@@ -52,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     socket.QueryAll(&sink);
     socket.OnReceive(0);
     installer::CServerProp prop;
-    if (raw->datagram.size() >= installer::kDevicePacketSize) installer::CDeviceSocket::ParseReply(raw->datagram, prop);
+    if (raw->datagram.size() >= installer::kDevicePacketSize)
+        installer::CDeviceSocket::ParseReply(raw->datagram, prop);
     if (sink.reports > 1) __builtin_trap();
     return 0;
 }

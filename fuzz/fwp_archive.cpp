@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!installer::LoadDeviceMap({data, size}, map, error)) return 0;
     installer::DeviceMap again;
-    if (!installer::LoadDeviceMap(installer::StoreDeviceMap(map), again, error) || again.size() != map.size())
+    if (!installer::LoadDeviceMap(installer::StoreDeviceMap(map), again, error) ||
+        again.size() != map.size())
         std::abort();
     return 0;
 }

@@ -43,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ini.refused()) {
             // A key name taken from the input, so insertions land in odd places too.
             std::string key = size > 0 ? std::string(1, char('A' + data[0] % 26)) + "Key" : "Key";
-            if (!ini.WriteInteger("Config", key, 123) || !ini.WriteInteger("config", "VideoFormat", -7))
+            if (!ini.WriteInteger("Config", key, 123) ||
+                !ini.WriteInteger("config", "VideoFormat", -7))
                 std::abort();
             const platform::IniFile again(path);
-            if (again.ReadInteger("CONFIG", key, 0) != 123 || again.ReadInteger("Config", "videoformat", 0) != -7)
+            if (again.ReadInteger("CONFIG", key, 0) != 123 ||
+                again.ReadInteger("Config", "videoformat", 0) != -7)
                 std::abort();
         }
     }

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (throughImage) {
         CMemInputStream stream(picture, length);
         CJpegDecoder probe(&stream, true); // refuse huge frames before CJpegImage allocates
-        if (probe.GetError() != 0 || static_cast<long long>(probe.GetWidth()) * probe.GetHeight() > MaxPixels) return 0;
+        if (probe.GetError() != 0 ||
+            static_cast<long long>(probe.GetWidth()) * probe.GetHeight() > MaxPixels)
+            return 0;
         CJpegImage image;
         image.Decode(picture, length);
     } else {

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 void DecodeBytes(const std::uint8_t* data, std::size_t size) {
     // Kept across inputs: clearing megabytes per run would cost more than the decoding.
     static std::vector<std::uint8_t> slot(mpeg::kSlotBytes);
@@ -45,7 +44,7 @@ void PlayAsRecording(const std::uint8_t* data, std::size_t size) {
     close(fd);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 256 * 1024) return 0;

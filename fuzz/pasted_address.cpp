@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (installer::IsDigitsOnly(text) && size <= 3) {
         const std::string shown = installer::SettledIpField(text, 200);
-        if (shown.empty() || std::stoi(shown) > 200 || (shown.size() > 1 && shown.front() == '0')) std::abort();
+        if (shown.empty() || std::stoi(shown) > 200 || (shown.size() > 1 && shown.front() == '0'))
+            std::abort();
     }
     return 0;
 }

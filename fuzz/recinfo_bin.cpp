@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A whole start (frame pool, parser, login) for one record per input: sixteen frame pools
     // per run would spend the run allocating.
     recorder::CNetSource source(nullptr);
-    if (source.Init(&table[size % table.size()]) && source.Open(nullptr)) __builtin_trap(); // no socket
+    if (source.Init(&table[size % table.size()]) && source.Open(nullptr))
+        __builtin_trap(); // no socket
     return total > 16 * 6 * 260 ? 1 : 0;
 }

@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.resize(recorder::kChannelTableSize);
     if (!recorder::loadSettingImage(table, image)) __builtin_trap();
     for (uint32_t channel = 0; channel < table.size(); ++channel)
-        if (table[channel].Index != channel || table[channel].Camera > 3 || table[channel].ImageSize > 2 ||
-            table[channel].FrameRate > 9)
+        if (table[channel].Index != channel || table[channel].Camera > 3 ||
+            table[channel].ImageSize > 2 || table[channel].FrameRate > 9)
             __builtin_trap();
     recorder::ChannelSettingModel model(table, "kiwi");
     for (auto* page : model.Pages()) {
         const recorder::PageControls& controls = page->Controls();
-        if (controls.camera.selection < 0 || controls.size.selection < 0 || controls.rate.selection < 0)
-            __builtin_trap();  // normalised rows are always inside their lists
+        if (controls.camera.selection < 0 || controls.size.selection < 0 ||
+            controls.rate.selection < 0)
+            __builtin_trap(); // normalised rows are always inside their lists
         if (controls.host.size() > 259 || controls.filePath.size() > 259) __builtin_trap();
     }
     (void)model.StoreAllPages();

@@ -22,7 +22,8 @@ void onFrame(void* context, recorder::CFramePtr frame) {
     for (uint32_t i = 0; i < frame->GetLength(); ++i) touch = touch ^ frame->GetData()[i];
     ++harness->delivered;
     // Alternate between a fresh frame and reusing the finished one (the empty-pool branch).
-    recorder::CFramePtr fresh = harness->delivered % 3 ? harness->pool.Get() : recorder::CFramePtr();
+    recorder::CFramePtr fresh =
+        harness->delivered % 3 ? harness->pool.Get() : recorder::CFramePtr();
     harness->parser.SetBuffer(fresh ? std::move(fresh) : std::move(frame));
 }
 

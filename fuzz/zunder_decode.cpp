@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           std::vector<uint8_t>(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT))};
     static std::vector<uint8_t> rgb[2] = {std::vector<uint8_t>(ZUNDER_RGB_SIZE(ZUNDER_NTSC_HEIGHT)),
                                           std::vector<uint8_t>(ZUNDER_RGB_SIZE(ZUNDER_PAL_HEIGHT))};
-    std::vector<uint8_t> frame(data + ZUNDER_HEADER_SIZE, data + ZUNDER_HEADER_SIZE + info.DataLength);
+    std::vector<uint8_t> frame(data + ZUNDER_HEADER_SIZE,
+                               data + ZUNDER_HEADER_SIZE + info.DataLength);
     if (Dec611(frame.data(), yuv[pal].data()) != 0) yuv2rgb_24(yuv[pal].data(), rgb[pal].data());
     GetLastErrorMsg();
     return 0;

@@ -53,7 +53,8 @@ private:
 
 class BenchDialog : public recorder::CAviRenderHost {
 public:
-    BenchDialog(recorder::CDbtPlayer& player, std::string output) : player_(player), output_(std::move(output)) {}
+    BenchDialog(recorder::CDbtPlayer& player, std::string output)
+        : player_(player), output_(std::move(output)) {}
     std::string GetOutputPath() override { return output_; }
     std::pair<int, int> GetSelection() override { return {0, kFrames - 1}; }
     bool ShowFrame(int i) override {
@@ -67,7 +68,9 @@ public:
         return {g.GetData(), g.GetWidth(), g.GetHeight(), g.GetStampText()};
     }
     void EnableDialog(bool) override {}
-    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "message: %s\n", text.c_str()); }
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+    }
     double showSeconds = 0;
 
 private:
@@ -104,16 +107,19 @@ int main() {
             recorder::CFramePtr frame = pool.Get();
             std::copy(jpeg.begin(), jpeg.end(), frame->GetData());
             frame->SetLength(uint32_t(jpeg.size()));
-            platform::SYSTEMTIME stamp{2024, 5, 0, 17, 12, uint16_t(n / 60 % 60), uint16_t(n % 60), 0};
+            platform::SYSTEMTIME stamp{2024, 5, 0, 17, 12, uint16_t(n / 60 % 60), uint16_t(n % 60),
+                                       0};
             frame->SetStamp(&stamp);
             if (!file.WriteFrame(*frame)) return 1;
             char name[32];
             std::snprintf(name, sizeof name, "/img%05d.jpg", n + 1);
-            std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+            std::ofstream(folder + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
             bytes += jpeg.size();
         }
         file.CloseWrite();
-        std::printf("%d frames of 720x576, %.1f KB each on average\n", kFrames, double(bytes) / kFrames / 1024);
+        std::printf("%d frames of 720x576, %.1f KB each on average\n", kFrames,
+                    double(bytes) / kFrames / 1024);
     }
 
     recorder::CHANNEL_INFO record{};

@@ -17,8 +17,12 @@ constexpr int kDevices = 5000;
 CServerProp Device(int i) {
     CServerProp p;
     p.mac = {0x00, 0x0c, 0x29, 0x00, uint8_t(i >> 8), uint8_t(i)};
-    p.addresses = {IpFromOctets({10, 0, uint8_t(i >> 8), uint8_t(i)}), IpFromOctets({255, 255, 0, 0}),
-                   IpFromOctets({10, 0, 0, 1}), 0, 0, 0};
+    p.addresses = {IpFromOctets({10, 0, uint8_t(i >> 8), uint8_t(i)}),
+                   IpFromOctets({255, 255, 0, 0}),
+                   IpFromOctets({10, 0, 0, 1}),
+                   0,
+                   0,
+                   0};
     p.httpPort = 80;
     return p;
 }

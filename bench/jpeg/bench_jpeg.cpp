@@ -23,12 +23,14 @@ struct ErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
 };
-void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void OnError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
 
 // libjpeg-turbo with fast upsampling: each output line goes where rowOf(info) says.
 template <typename RowOf>
-bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colour, std::vector<unsigned char>& out,
-                     const RowOf& rowOf) {
+bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colour,
+                     std::vector<unsigned char>& out, const RowOf& rowOf) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -40,7 +42,8 @@ bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colou
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space != JCS_GRAYSCALE || colour != JCS_EXT_RGBX) info.out_color_space = colour;
+    if (info.jpeg_color_space != JCS_GRAYSCALE || colour != JCS_EXT_RGBX)
+        info.out_color_space = colour;
     info.dct_method = method;
     info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
@@ -55,19 +58,21 @@ bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colou
 
 // The same work CJpegImage does: a 24-bit DIB with padded rows, bottom-up.
 bool ReferenceToDib(const Bytes& jpeg, std::vector<unsigned char>& dib) {
-    return ReferenceDecode(jpeg, JDCT_IFAST, JCS_EXT_BGR, dib, [](const jpeg_decompress_struct& info, auto& out) {
-        const size_t stride = (static_cast<size_t>(info.output_width) * 3 + 3) & ~size_t{3};
-        out.resize(stride * info.output_height);
-        return out.data() + stride * (info.output_height - 1 - info.output_scanline);
-    });
+    return ReferenceDecode(
+        jpeg, JDCT_IFAST, JCS_EXT_BGR, dib, [](const jpeg_decompress_struct& info, auto& out) {
+            const size_t stride = (static_cast<size_t>(info.output_width) * 3 + 3) & ~size_t{3};
+            out.resize(stride * info.output_height);
+            return out.data() + stride * (info.output_height - 1 - info.output_scanline);
+        });
 }
 
 // The same work as IntegerLines: every line in turn into one buffer (R, G, B, X or grey).
 bool ReferenceLines(const Bytes& jpeg, std::vector<unsigned char>& line) {
-    return ReferenceDecode(jpeg, JDCT_ISLOW, JCS_EXT_RGBX, line, [](const jpeg_decompress_struct& info, auto& out) {
-        out.resize(static_cast<size_t>(info.output_width) * info.output_components);
-        return out.data();
-    });
+    return ReferenceDecode(
+        jpeg, JDCT_ISLOW, JCS_EXT_RGBX, line, [](const jpeg_decompress_struct& info, auto& out) {
+            out.resize(static_cast<size_t>(info.output_width) * info.output_components);
+            return out.data();
+        });
 }
 
 // CJpegDecoder's integer path through every line; the checksum keeps the lines alive.
@@ -86,7 +91,8 @@ bool IntegerLines(const Bytes& jpeg, unsigned& checksum) {
 }
 
 // Frames per second of one decoder over about 0.2 s.
-template <typename Decode> double FramesPerSecond(const Decode& decode) {
+template <typename Decode>
+double FramesPerSecond(const Decode& decode) {
     using Clock = std::chrono::steady_clock;
     int frames = 0;
     const auto start = Clock::now();
@@ -100,9 +106,9 @@ template <typename Decode> double FramesPerSecond(const Decode& decode) {
 }
 
 struct Measurement {
-    double ours = 0;      // best megapixels per second
+    double ours = 0; // best megapixels per second
     double reference = 0;
-    double ratio = 0;     // median of the per-round ratios (rounds alternate, so load hits both)
+    double ratio = 0; // median of the per-round ratios (rounds alternate, so load hits both)
 };
 
 template <typename Ours, typename Reference>
@@ -126,7 +132,8 @@ struct BenchPicture {
     EncodeOptions options;
 };
 
-EncodeOptions Camera(int width, int height, int components, int h, int v, int quality, bool progressive) {
+EncodeOptions Camera(int width, int height, int components, int h, int v, int quality,
+                     bool progressive) {
     EncodeOptions o = Layout(width, height, components, h, v, quality);
     o.progressive = progressive;
     o.camera = true;
@@ -134,22 +141,24 @@ EncodeOptions Camera(int width, int height, int components, int h, int v, int qu
 }
 
 const BenchPicture Pictures[] = {
-        {"640x480 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, false)},
-        {"720x576 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, false)},
-        {"640x480 4:2:2 q90", Camera(640, 480, 3, 2, 1, 90, false)},
-        {"720x576 4:2:2 q90", Camera(720, 576, 3, 2, 1, 90, false)},
-        {"640x480 grey q75", Camera(640, 480, 1, 1, 1, 75, false)},
-        {"720x576 grey q75", Camera(720, 576, 1, 1, 1, 75, false)},
-        {"640x480 progressive 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, true)},
+    {"640x480 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, false)},
+    {"720x576 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, false)},
+    {"640x480 4:2:2 q90", Camera(640, 480, 3, 2, 1, 90, false)},
+    {"720x576 4:2:2 q90", Camera(720, 576, 3, 2, 1, 90, false)},
+    {"640x480 grey q75", Camera(640, 480, 1, 1, 1, 75, false)},
+    {"720x576 grey q75", Camera(720, 576, 1, 1, 1, 75, false)},
+    {"640x480 progressive 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, true)},
     {"720x576 progressive 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, true)},
 };
 
 void Row(const BenchPicture& picture, size_t bytes, const Measurement& m) {
-    std::printf("%-32s %8zu %10.1f %12.1f %8.2f\n", picture.name, bytes, m.ours, m.reference, m.ratio);
+    std::printf("%-32s %8zu %10.1f %12.1f %8.2f\n", picture.name, bytes, m.ours, m.reference,
+                m.ratio);
 }
 
 void Heading(const char* title) {
-    std::printf("%s\n%-32s %8s %10s %12s %8s\n", title, "picture", "bytes", "ours MP/s", "libjpeg MP/s", "ratio");
+    std::printf("%s\n%-32s %8s %10s %12s %8s\n", title, "picture", "bytes", "ours MP/s",
+                "libjpeg MP/s", "ratio");
 }
 
 void FastPath() {
@@ -159,18 +168,21 @@ void FastPath() {
         const double pixels = static_cast<double>(picture.options.width) * picture.options.height;
         CJpegImage image;
         std::vector<unsigned char> dib;
-        if (!image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())) || !ReferenceToDib(jpeg, dib)) {
+        if (!image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())) ||
+            !ReferenceToDib(jpeg, dib)) {
             std::printf("%-32s decode failed\n", picture.name);
             continue;
         }
-        const Measurement m = Measure([&] { image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())); },
-                                      [&] { ReferenceToDib(jpeg, dib); }, pixels);
+        const Measurement m =
+            Measure([&] { image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())); },
+                    [&] { ReferenceToDib(jpeg, dib); }, pixels);
         Row(picture, jpeg.size(), m);
     }
 }
 
 void IntegerPath() {
-    Heading("integer path: CJpegDecoder lines (IdctInt) vs libjpeg-turbo JDCT_ISLOW, R G B X or grey lines");
+    Heading(
+        "integer path: CJpegDecoder lines (IdctInt) vs libjpeg-turbo JDCT_ISLOW, R G B X or grey lines");
     for (const BenchPicture& picture : Pictures) {
         const Bytes jpeg = EncodeJpeg(picture.options);
         const double pixels = static_cast<double>(picture.options.width) * picture.options.height;
@@ -180,7 +192,8 @@ void IntegerPath() {
             std::printf("%-32s decode failed\n", picture.name);
             continue;
         }
-        const Measurement m = Measure([&] { IntegerLines(jpeg, checksum); }, [&] { ReferenceLines(jpeg, line); }, pixels);
+        const Measurement m = Measure([&] { IntegerLines(jpeg, checksum); },
+                                      [&] { ReferenceLines(jpeg, line); }, pixels);
         Row(picture, jpeg.size(), m);
     }
 }

@@ -34,8 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Runs per figure: pictures per second, best and median. The machine is shared, so the runs of
 // the decoders alternate.
@@ -104,8 +105,8 @@ std::vector<AVPacket*> SplitPackets(const std::vector<std::uint8_t>& stream) {
     while (left > 0 || data != nullptr) {
         std::uint8_t* out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, data, left, AV_NOPTS_VALUE,
-                                          AV_NOPTS_VALUE, 0);
+        const int used = av_parser_parse2(parser, context, &out, &outSize, data, left,
+                                          AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (data != nullptr) {
             data += used;
             left -= used;
@@ -157,9 +158,9 @@ int DecodeLibavcodecBgr(const std::vector<AVPacket*>& packets, std::vector<std::
     int pictures = 0;
     auto drain = [&] {
         while (avcodec_receive_frame(context, frame) == 0) {
-            scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                          frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr,
-                                          nullptr, nullptr);
+            scaler = sws_getCachedContext(scaler, frame->width, frame->height,
+                                          AVPixelFormat(frame->format), frame->width, frame->height,
+                                          AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
             bgr.resize(std::size_t(frame->width) * std::size_t(frame->height) * 3);
             std::uint8_t* planes[1] = {bgr.data()};
             const int strides[1] = {frame->width * 3};
@@ -195,10 +196,11 @@ double StepIntoSlots(const std::string& path, ChannelFrameBuffers& buffers) {
 bool MakeStream(const StreamSpec& spec, const std::string& path) {
     const std::string rate = spec.bitRate;
     const std::string command =
-        std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=") + spec.size + ":rate=" +
-        std::to_string(spec.rate) + (spec.noisy ? " -vf noise=alls=8:allf=t+u" : "") + " -frames:v " +
-        std::to_string(spec.frames) + " -c:v mpeg2video -b:v " + rate + " -minrate " + rate + " -maxrate " + rate +
-        " -bufsize " + spec.bufferSize + (spec.noisy ? " -g 12" : " -g 15") + " -bf 2" +
+        std::string("ffmpeg -v error -y -f lavfi -i testsrc2=size=") + spec.size +
+        ":rate=" + std::to_string(spec.rate) + (spec.noisy ? " -vf noise=alls=8:allf=t+u" : "") +
+        " -frames:v " + std::to_string(spec.frames) + " -c:v mpeg2video -b:v " + rate +
+        " -minrate " + rate + " -maxrate " + rate + " -bufsize " + spec.bufferSize +
+        (spec.noisy ? " -g 12" : " -g 15") + " -bf 2" +
         (spec.interlaced ? " -flags +ildct+ilme" : "") + " -f mpeg2video " + path;
     return std::system(command.c_str()) == 0;
 }
@@ -216,7 +218,8 @@ double BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& st
     }
     std::printf("%s with B pictures, %zu bytes\n", spec.name, stream.size());
     std::printf("ours:       %8.1f pictures/s (median %.1f)\n", ours.Best(), ours.Median());
-    std::printf("libavcodec: %8.1f pictures/s (median %.1f, one thread)\n", reference.Best(), reference.Median());
+    std::printf("libavcodec: %8.1f pictures/s (median %.1f, one thread)\n", reference.Best(),
+                reference.Median());
     std::printf("ratio ours/libavcodec: %.2f (medians %.2f)%s\n", ours.Best() / reference.Best(),
                 ours.Median() / reference.Median(), spec.noisy ? " (target >= 1.0)" : "");
     std::printf("ours, scalar routines forced: %8.1f pictures/s (ratio %.2f)\n", oursScalar.Best(),
@@ -233,8 +236,7 @@ void BenchScan(const std::string& path, ChannelFrameBuffers& buffers) {
         if (!source.OpenInputFile() || !source.ReadFileInfo()) break;
         const std::int64_t from = source.ReadPosition();
         const auto start = Clock::now();
-        while (source.StepFrame(65, nullptr, 0, 0)) {
-        }
+        while (source.StepFrame(65, nullptr, 0, 0)) {}
         const double megabytes = double(source.ReadPosition() - from) / 1e6;
         scanBest = std::max(scanBest, megabytes / Seconds(start));
     }
@@ -243,8 +245,9 @@ void BenchScan(const std::string& path, ChannelFrameBuffers& buffers) {
 
 // The player's path against libavcodec + libswscale; alternating runs, best of each. Against our
 // decode-only rate it shows what the path costs beyond decoding.
-void BenchPlayerPath(const StreamSpec& spec, const std::string& path, const std::vector<AVPacket*>& packets,
-                     ChannelFrameBuffers& buffers, double decodeOnly) {
+void BenchPlayerPath(const StreamSpec& spec, const std::string& path,
+                     const std::vector<AVPacket*>& packets, ChannelFrameBuffers& buffers,
+                     double decodeOnly) {
     Rates stepping, steppingScalar, converted;
     std::vector<std::uint8_t> bgr;
     for (int run = 0; run < Runs(); ++run) {
@@ -254,16 +257,18 @@ void BenchPlayerPath(const StreamSpec& spec, const std::string& path, const std:
         steppingScalar.Add(StepIntoSlots(path, buffers));
         mpeg::Simd().ForceScalar(false);
     }
-    std::printf("StepFrame(1) into the slot:    %8.1f pictures/s (median %.1f)\n", stepping.Best(), stepping.Median());
-    std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (median %.1f, one thread)\n", converted.Best(),
-                converted.Median());
-    std::printf("ratio player path/libavcodec+libswscale: %.2f (medians %.2f, target >= %s); scalar routines forced %.2f\n",
-                stepping.Best() / converted.Best(), stepping.Median() / converted.Median(), spec.noisy ? "1.1" : "0.9",
-                steppingScalar.Best() / converted.Best());
+    std::printf("StepFrame(1) into the slot:    %8.1f pictures/s (median %.1f)\n", stepping.Best(),
+                stepping.Median());
+    std::printf("libavcodec + libswscale BGR24: %8.1f pictures/s (median %.1f, one thread)\n",
+                converted.Best(), converted.Median());
+    std::printf(
+        "ratio player path/libavcodec+libswscale: %.2f (medians %.2f, target >= %s); scalar routines forced %.2f\n",
+        stepping.Best() / converted.Best(), stepping.Median() / converted.Median(),
+        spec.noisy ? "1.1" : "0.9", steppingScalar.Best() / converted.Best());
     std::printf("ratio player path/our decoding alone: %.2f\n", stepping.Best() / decodeOnly);
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     char folder[] = "/tmp/bench-mpeg-XXXXXX";
@@ -274,14 +279,16 @@ int main() {
     const bool noisyOnly = only != nullptr && std::string(only) == "noisy";
     for (const StreamSpec& spec : kStreams) {
         if (noisyOnly && !spec.noisy) continue;
-        const std::string path = std::string(folder) + "/" + spec.size + (spec.noisy ? "-noisy" : "") + ".mpg";
+        const std::string path =
+            std::string(folder) + "/" + spec.size + (spec.noisy ? "-noisy" : "") + ".mpg";
         if (!MakeStream(spec, path)) {
             std::fprintf(stderr, "ffmpeg failed\n");
             status = 1;
             break;
         }
         std::ifstream in(path, std::ios::binary);
-        const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
         auto packets = SplitPackets(stream);
         const double decodeOnly = BenchDecoding(spec, stream, packets);
         BenchScan(path, buffers);

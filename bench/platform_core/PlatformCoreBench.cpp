@@ -31,7 +31,8 @@ void BM_FileWrite(benchmark::State& state) {
     const std::string path = scratchPath();
     const std::vector<uint8_t> chunk(kChunk, 0x5A);
     platform::File file;
-    file.open(path, {platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways, platform::FileShare::None});
+    file.open(path, {platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways,
+                     platform::FileShare::None});
     for (auto _ : state) {
         file.seek(0);
         for (int i = 0; i < kChunks; ++i) {
@@ -70,7 +71,9 @@ void BM_JpegReader(benchmark::State& state) {
     const std::vector<uint8_t> jpeg = testPicture();
     std::vector<uint8_t> slot(720 * 3 * 576);
     platform::JpegReader reader;
-    for (auto _ : state) benchmark::DoNotOptimize(reader.decodeInto(jpeg, slot, 720 * 3, platform::RowOrder::BottomUp));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reader.decodeInto(jpeg, slot, 720 * 3, platform::RowOrder::BottomUp));
 }
 
 struct BareErrors {
@@ -83,8 +86,8 @@ struct BareErrors {
 }
 
 // The least a caller of libjpeg can do: same source, colour space and bottom-up rows.
-bool bareDecode(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& slot, jpeg_decompress_struct& cinfo,
-                BareErrors& errors) {
+bool bareDecode(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& slot,
+                jpeg_decompress_struct& cinfo, BareErrors& errors) {
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = bareErrorExit;
     if (setjmp(errors.jump)) {
@@ -97,7 +100,8 @@ bool bareDecode(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& slot, jp
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = slot.data() + size_t(cinfo.output_height - 1 - cinfo.output_scanline) * 720 * 3;
+        JSAMPROW row =
+            slot.data() + size_t(cinfo.output_height - 1 - cinfo.output_scanline) * 720 * 3;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -135,8 +139,10 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* ours, const char* reference) {
-        if (reporter.times.count(ours) && reporter.times.count(reference) && reporter.times[reference] > 0)
-            std::printf("%s / %s = %.3f\n", ours, reference, reporter.times[ours] / reporter.times[reference]);
+        if (reporter.times.count(ours) && reporter.times.count(reference) &&
+            reporter.times[reference] > 0)
+            std::printf("%s / %s = %.3f\n", ours, reference,
+                        reporter.times[ours] / reporter.times[reference]);
     };
     ratio("BM_FileWrite", "BM_PlainPwrite");
     ratio("BM_JpegReader", "BM_BareLibjpeg");

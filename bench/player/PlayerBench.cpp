@@ -29,7 +29,8 @@ void BM_FormPaint(benchmark::State& state) {
     h.open();
     chooseSplit(*h.form, int(state.range(0)));
     for (auto _ : state) h.form->FormPaint();
-    state.counters["paints/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["paints/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FormPaint)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -41,7 +42,8 @@ void BM_PlayFrames(benchmark::State& state) {
     chooseSplit(*h.form, int(state.range(0)));
     source.Speed = 5;
     for (auto _ : state) h.form->Thread().RunCycle(std::stop_token());
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["paints"] = double(h.paints);
 }
 BENCHMARK(BM_PlayFrames)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
@@ -66,7 +68,8 @@ class SecondsSource final : public CVImageData {
 public:
     bool StepFrame(int, uint8_t*, int, int) override {
         ++frames;
-        CurrentTime = {2024, 5, 0, 6, 7, uint16_t((frames / 25 / 60) % 60), uint16_t((frames / 25) % 60), 0};
+        CurrentTime = {
+            2024, 5, 0, 6, 7, uint16_t((frames / 25 / 60) % 60), uint16_t((frames / 25) % 60), 0};
         return true;
     }
     int frames = 0;
@@ -101,19 +104,35 @@ BENCHMARK(BM_PacedPlayThreadCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 // A recording of `length` frames, 25 to a recorded second, with nothing after them.
 class EndingSource final : public CVImageData {
 public:
-    explicit EndingSource(int length) : length_(length) { FrameWidth = 720; FrameHeight = 480; }
+    explicit EndingSource(int length) : length_(length) {
+        FrameWidth = 720;
+        FrameHeight = 480;
+    }
     bool StepFrame(int count, uint8_t*, int, int) override {
         const int next = frame_ + count;
         if (next < 0 || next >= length_) return false;
         frame_ = next;
-        CurrentTime = {2024, 5, 0, 6, 7, uint16_t(frame_ / 25 / 60 % 60), uint16_t(frame_ / 25 % 60), 0};
+        CurrentTime = {
+            2024, 5, 0, 6, 7, uint16_t(frame_ / 25 / 60 % 60), uint16_t(frame_ / 25 % 60), 0};
         FilePos = uint32_t(frame_) * 1000;
         return true;
     }
-    bool SeekFirstFrame() override { frame_ = -1; return true; }
-    bool SeekPosition(uint32_t offset) override { frame_ = int(offset / 1000) - 1; return true; }
-    bool OpenInputFile() override { FileSize = uint32_t(length_) * 1000; return true; }
-    bool ReadFileInfo() override { StartTimeFound = EndTimeFound = 1; return true; }
+    bool SeekFirstFrame() override {
+        frame_ = -1;
+        return true;
+    }
+    bool SeekPosition(uint32_t offset) override {
+        frame_ = int(offset / 1000) - 1;
+        return true;
+    }
+    bool OpenInputFile() override {
+        FileSize = uint32_t(length_) * 1000;
+        return true;
+    }
+    bool ReadFileInfo() override {
+        StartTimeFound = EndTimeFound = 1;
+        return true;
+    }
 
 private:
     int length_;
@@ -135,12 +154,17 @@ void BM_StoppedAtTheEndIdleCpu(benchmark::State& state) {
         };
         TKRMMainForm form(loop, std::move(services));
         int paints = 0;
-        form.PaintRequested = [&] { ++paints; form.FormPaint(); };
+        form.PaintRequested = [&] {
+            ++paints;
+            form.FormPaint();
+        };
         form.FormCreate();
         form.SetImageBoxSize(640, 480);
         form.OpenRecording(folder.file("end.dvr"));
-        form.ForwardClick();  // 4X: the end comes within a second
-        loop.runUntil([&] { return form.Playing.load() == 0 && form.PlayCommand.load() == kCommandNone; }, 20000);
+        form.ForwardClick(); // 4X: the end comes within a second
+        loop.runUntil(
+            [&] { return form.Playing.load() == 0 && form.PlayCommand.load() == kCommandNone; },
+            20000);
         // Served as a window's loop serves it: asleep until something is posted.
         auto serve = [&](int milliseconds) {
             for (int waited = 0; waited < milliseconds; waited += 100) {
@@ -153,7 +177,8 @@ void BM_StoppedAtTheEndIdleCpu(benchmark::State& state) {
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         serve(3000);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         state.counters["cpu %"] = 100.0 * (cpuSeconds() - cpuBefore) / wall;
         state.counters["paints/s"] = double(paints - paintsBefore) / wall;
         form.FormClose();

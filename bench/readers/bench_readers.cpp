@@ -40,12 +40,14 @@ void writeDvr(const std::filesystem::path& path, uint64_t frames, uint64_t minBy
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     enc::DvrWriter writer(out);
     std::vector<std::vector<uint8_t>> pictures;
-    for (int c = 0; c < 4; ++c) pictures.push_back(enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, c, c})));
+    for (int c = 0; c < 4; ++c)
+        pictures.push_back(enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, c, c})));
     for (uint64_t i = 0; i < frames || writer.bytesWritten() < minBytes; ++i) {
         const int channel = int(i % 4);
         enc::FrameHeaderFields fields;
         fields.time = enc::addSeconds(kStart, int64_t(i / 30));
-        fields.vbi = enc::makeVbiBlock(enc::defaultVbiLines(channel, {false, false, false, false}, "CAM", fields.time));
+        fields.vbi = enc::makeVbiBlock(
+            enc::defaultVbiLines(channel, {false, false, false, false}, "CAM", fields.time));
         writer.append(fields, pictures[size_t(channel)]);
     }
 }
@@ -57,7 +59,8 @@ void writeDat(const std::filesystem::path& path, uint64_t minBytes) {
         platform::BgrImage image;
         image.width = 720, image.height = 240;
         image.pixels.resize(image.stride() * 240);
-        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t((i * (c + 3)) % 251);
+        for (size_t i = 0; i < image.pixels.size(); ++i)
+            image.pixels[i] = uint8_t((i * (c + 3)) % 251);
         frames[size_t(c)].jpeg = fixtures::WithLeadingComment(*jpegWriter.encode(image, 75), 64);
     }
     fixtures::DatLayout layout;
@@ -104,7 +107,8 @@ const std::filesystem::path& gigabyteDat() {
 }
 
 template <class Source>
-std::unique_ptr<Source> openSource(const std::filesystem::path& path, ChannelFrameBuffers& buffers) {
+std::unique_ptr<Source> openSource(const std::filesystem::path& path,
+                                   ChannelFrameBuffers& buffers) {
     auto source = std::make_unique<Source>(&buffers);
     source->FileName = path.string();
     source->OpenInputFile();
@@ -127,8 +131,10 @@ void BM_StepFrame(benchmark::State& state) {
         if (!source->StepFrame(speed, rgb.data(), 0, 0)) {
             ++ends;
             state.PauseTiming();
-            if (speed > 0) source->SeekFirstFrame();
-            else source->SeekPosition(source->LastFramePos);
+            if (speed > 0)
+                source->SeekFirstFrame();
+            else
+                source->SeekPosition(source->LastFramePos);
             state.ResumeTiming();
         }
         ++steps;
@@ -157,7 +163,8 @@ void seekMiddle(benchmark::State& state, const std::filesystem::path& path) {
     for (auto _ : state) {
         // Half-way through the recording in time.
         platform::SYSTEMTIME target = source->StartTime;
-        const int total = (source->EndTime.wHour - target.wHour) * 3600 + (source->EndTime.wMinute - target.wMinute) * 60 +
+        const int total = (source->EndTime.wHour - target.wHour) * 3600 +
+                          (source->EndTime.wMinute - target.wMinute) * 60 +
                           (source->EndTime.wSecond - target.wSecond);
         int seconds = target.wHour * 3600 + target.wMinute * 60 + target.wSecond + total / 2;
         target.wHour = uint16_t(seconds / 3600);
@@ -169,8 +176,12 @@ void seekMiddle(benchmark::State& state, const std::filesystem::path& path) {
     state.counters["result"] = result;
 }
 
-void BM_ReadFileInfo_Dvr1G(benchmark::State& state) { readFileInfo<VIMAGE_ZR611>(state, gigabyteDvr()); }
-void BM_ReadFileInfo_Dat1G(benchmark::State& state) { readFileInfo<VIMAGE_JPEG>(state, gigabyteDat()); }
+void BM_ReadFileInfo_Dvr1G(benchmark::State& state) {
+    readFileInfo<VIMAGE_ZR611>(state, gigabyteDvr());
+}
+void BM_ReadFileInfo_Dat1G(benchmark::State& state) {
+    readFileInfo<VIMAGE_JPEG>(state, gigabyteDat());
+}
 void BM_Seek_Dvr1G(benchmark::State& state) { seekMiddle<VIMAGE_ZR611>(state, gigabyteDvr()); }
 void BM_Seek_Dat1G(benchmark::State& state) { seekMiddle<VIMAGE_JPEG>(state, gigabyteDat()); }
 BENCHMARK(BM_ReadFileInfo_Dvr1G)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -185,7 +196,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The generated recordings take 2 GB of the temporary folder.
-    for (const char* name : {"bench_readers_10k.dvr", "bench_readers_1g.dvr", "bench_readers_1g.dat"})
+    for (const char* name :
+         {"bench_readers_10k.dvr", "bench_readers_1g.dvr", "bench_readers_1g.dat"})
         std::filesystem::remove(benchFile(name));
     return 0;
 }

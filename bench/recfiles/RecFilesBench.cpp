@@ -23,8 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kFiles = 16;
 constexpr std::array<uint32_t, 3> kSizes = {5 * 1024, 30 * 1024, 200 * 1024};
-constexpr uint64_t kLimit = 56ull << 20;   // holds one full chunk of this mix (about 47 MB)
-constexpr uint32_t kFramesPerFile = 1000;  // about 1.4 rings per file
+constexpr uint64_t kLimit = 56ull << 20;  // holds one full chunk of this mix (about 47 MB)
+constexpr uint32_t kFramesPerFile = 1000; // about 1.4 rings per file
 
 struct Figures {
     double seconds = 0;
@@ -64,7 +64,8 @@ void interleave(Figures& figures, Write write) {
             const uint32_t size = kSizes[frame % kSizes.size()];
             const auto start = Clock::now();
             write(file, size);
-            figures.latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            figures.latencies.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             figures.bytes += size;
         }
     }
@@ -96,7 +97,8 @@ Figures writePlain(const std::string& folder, const uint8_t* data) {
     std::array<uint64_t, kFiles> positions{};
     const auto start = Clock::now();
     for (int i = 0; i < kFiles; ++i) {
-        fds[size_t(i)] = ::open(pathOf(folder, "plain", i).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fds[size_t(i)] = ::open(pathOf(folder, "plain", i).c_str(),
+                                O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fds[size_t(i)] < 0) std::abort();
     }
     interleave(figures, [&](int file, uint32_t size) {
@@ -124,14 +126,17 @@ void randomReads(const std::string& folder, recorder::CFrame& frame, const uint8
         const uint32_t n = random() % count;
         auto start = Clock::now();
         if (!file.Seek(n) || !file.ReadFrame(frame)) std::abort();
-        ours.latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        ours.latencies.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         ours.bytes += frame.GetLength();
         const recorder::CHUNK_ENTRY& entry = file.GetReadingChunk().Entries[file.GetReadingEntry()];
         const uint64_t first = std::min<uint64_t>(entry.Length, kLimit - entry.Position);
         start = Clock::now();
         ::pread(fd, const_cast<uint8_t*>(scratch), first, off_t(entry.Position));
-        if (first < entry.Length) ::pread(fd, const_cast<uint8_t*>(scratch), entry.Length - first, 24);
-        plain.latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (first < entry.Length)
+            ::pread(fd, const_cast<uint8_t*>(scratch), entry.Length - first, 24);
+        plain.latencies.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     ::close(fd);
     std::printf("random Seek+ReadFrame  latency us p50 %8.1f  p99 %8.1f  max %9.1f   (%u frames)\n",
@@ -140,7 +145,8 @@ void randomReads(const std::string& folder, recorder::CFrame& frame, const uint8
     std::printf("pread of the same     latency us p50 %8.1f  p99 %8.1f  max %9.1f\n",
                 percentile(plain.latencies, 0.5), percentile(plain.latencies, 0.99),
                 percentile(plain.latencies, 1.0));
-    std::printf("ratio p50 ours/pread  %.2f\n", percentile(ours.latencies, 0.5) / percentile(plain.latencies, 0.5));
+    std::printf("ratio p50 ours/pread  %.2f\n",
+                percentile(ours.latencies, 0.5) / percentile(plain.latencies, 0.5));
 }
 
 // A larger Max size on a wrapped ring moves part of it; the reference copies the whole ring's
@@ -164,16 +170,20 @@ void limitChange(const std::string& folder) {
     std::vector<uint8_t> block(1 << 20);
     start = Clock::now();
     for (uint64_t at = 0; at + block.size() <= kLimit; at += block.size()) {
-        if (::pread(fd, block.data(), block.size(), off_t(at)) != ssize_t(block.size())) std::abort();
-        if (::pwrite(fd, block.data(), block.size(), off_t(at + (8ull << 20))) != ssize_t(block.size())) std::abort();
+        if (::pread(fd, block.data(), block.size(), off_t(at)) != ssize_t(block.size()))
+            std::abort();
+        if (::pwrite(fd, block.data(), block.size(), off_t(at + (8ull << 20))) !=
+            ssize_t(block.size()))
+            std::abort();
     }
     ::fsync(fd);
     ::close(fd);
     const double plain = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("Max size %llu -> %llu MB on a wrapped ring: %.1f ms (%u frames kept); copy of the whole ring %.1f ms; "
-                "ratio %.2f\n",
-                (unsigned long long)(kLimit >> 20), (unsigned long long)(larger >> 20), ours * 1e3, kept,
-                plain * 1e3, ours / plain);
+    std::printf(
+        "Max size %llu -> %llu MB on a wrapped ring: %.1f ms (%u frames kept); copy of the whole ring %.1f ms; "
+        "ratio %.2f\n",
+        (unsigned long long)(kLimit >> 20), (unsigned long long)(larger >> 20), ours * 1e3, kept,
+        plain * 1e3, ours / plain);
 }
 
 } // namespace
@@ -198,7 +208,8 @@ int main(int argc, char** argv) {
         if (run == 0 || ours.seconds < bestOurs.seconds) bestOurs = ours;
     }
     std::printf("throughput ratio ours/pwrite (best of 2): %.3f\n",
-                (double(bestOurs.bytes) / bestOurs.seconds) / (double(bestPlain.bytes) / bestPlain.seconds));
+                (double(bestOurs.bytes) / bestOurs.seconds) /
+                    (double(bestPlain.bytes) / bestPlain.seconds));
     std::vector<uint8_t> scratch(recorder::kFrameDataSize);
     randomReads(folder, *frame, scratch.data());
     limitChange(folder);

@@ -44,7 +44,8 @@ pid_t spawn(const std::vector<std::string>& arguments, int stdoutFd = -1) {
     if (pid == 0) {
         if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
         std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -56,10 +57,11 @@ pid_t spawn(const std::vector<std::string>& arguments, int stdoutFd = -1) {
 pid_t startCameras(int basePort) {
     int output[2];
     if (pipe(output) != 0) return -1;
-    pid_t pid = spawn({"python3", std::string(SUITE_SOURCE_DIR) + "/tools/fake_camera.py", "--port",
-                       std::to_string(basePort), "--channels", std::to_string(kChannels), "--rate", "25",
-                       "--size", std::to_string(kPictureBytes), "--width", "720", "--height", "576"},
-                      output[1]);
+    pid_t pid =
+        spawn({"python3", std::string(SUITE_SOURCE_DIR) + "/tools/fake_camera.py", "--port",
+               std::to_string(basePort), "--channels", std::to_string(kChannels), "--rate", "25",
+               "--size", std::to_string(kPictureBytes), "--width", "720", "--height", "576"},
+              output[1]);
     close(output[1]);
     char line[256] = {};
     ssize_t got = read(output[0], line, sizeof line - 1);
@@ -83,9 +85,11 @@ Result runOurs(int basePort) {
         recorder::setFieldText(table[c].Port, std::to_string(basePort + c));
         stages.push_back(std::make_unique<CountingStage>());
         sinks.push_back(std::make_unique<recorder::CEventSink>());
-        sources.push_back(std::make_unique<recorder::CNetSource>(recorder::platformSocketFactory(loop)));
+        sources.push_back(
+            std::make_unique<recorder::CNetSource>(recorder::platformSocketFactory(loop)));
         sources.back()->SetNext(stages.back().get());
-        if (!sources.back()->Init(&table[c]) || !sources.back()->Open(sinks.back().get())) return {0, 0};
+        if (!sources.back()->Init(&table[c]) || !sources.back()->Open(sinks.back().get()))
+            return {0, 0};
     }
     double cpuBefore = threadCpuSeconds();
     loop.runUntil([] { return false; }, kSeconds * 1000);
@@ -99,9 +103,10 @@ Result runOurs(int basePort) {
 Result runCurl(int basePort) {
     std::vector<pid_t> receivers;
     for (int c = 0; c < kChannels; ++c)
-        receivers.push_back(spawn({"curl", "-s", "-u", "root:kiwi", "--max-time", std::to_string(kSeconds), "-o",
-                                   "/dev/null", "http://127.0.0.1:" + std::to_string(basePort + c) +
-                                                    "/getimage?camera=1&fmt=sif"}));
+        receivers.push_back(spawn(
+            {"curl", "-s", "-u", "root:kiwi", "--max-time", std::to_string(kSeconds), "-o",
+             "/dev/null",
+             "http://127.0.0.1:" + std::to_string(basePort + c) + "/getimage?camera=1&fmt=sif"}));
     double cpu = 0;
     for (pid_t pid : receivers) {
         int status = 0;
@@ -129,12 +134,14 @@ int main() {
     Result curl = runCurl(basePort);
     kill(cameras, SIGTERM);
     waitpid(cameras, nullptr, 0);
-    std::printf("16 channels x 25 pictures/s, 720x576 JPEG of %d bytes, %d s on 127.0.0.1\n", kPictureBytes, kSeconds);
-    std::printf("ours: %.1f pictures/s through the chain, %.1f us UI-thread CPU per picture\n", ours.picturesPerSecond,
-                ours.cpuMicrosecondsPerPicture);
-    std::printf("curl x16 (reference): %.1f pictures/s sent, %.1f us CPU per picture\n", curl.picturesPerSecond,
-                curl.cpuMicrosecondsPerPicture);
+    std::printf("16 channels x 25 pictures/s, 720x576 JPEG of %d bytes, %d s on 127.0.0.1\n",
+                kPictureBytes, kSeconds);
+    std::printf("ours: %.1f pictures/s through the chain, %.1f us UI-thread CPU per picture\n",
+                ours.picturesPerSecond, ours.cpuMicrosecondsPerPicture);
+    std::printf("curl x16 (reference): %.1f pictures/s sent, %.1f us CPU per picture\n",
+                curl.picturesPerSecond, curl.cpuMicrosecondsPerPicture);
     if (curl.cpuMicrosecondsPerPicture > 0)
-        std::printf("CPU per picture ours/curl: %.2f\n", ours.cpuMicrosecondsPerPicture / curl.cpuMicrosecondsPerPicture);
+        std::printf("CPU per picture ours/curl: %.2f\n",
+                    ours.cpuMicrosecondsPerPicture / curl.cpuMicrosecondsPerPicture);
     return 0;
 }

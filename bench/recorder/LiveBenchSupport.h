@@ -70,8 +70,8 @@ inline pid_t startCurl(uint16_t port, int seconds) {
     pid_t pid = fork();
     if (pid == 0) {
         std::string url = "http://127.0.0.1:" + std::to_string(port) + "/getimage";
-        execlp("curl", "curl", "-s", "--max-time", std::to_string(seconds).c_str(), "-o", "/dev/null", url.c_str(),
-               static_cast<char*>(nullptr));
+        execlp("curl", "curl", "-s", "--max-time", std::to_string(seconds).c_str(), "-o",
+               "/dev/null", url.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;

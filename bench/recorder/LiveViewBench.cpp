@@ -31,10 +31,10 @@
 namespace {
 
 using namespace recorder;
-using bench::cpuSeconds;
-using bench::threadsCpuSeconds;
 using bench::cameraPicture;
+using bench::cpuSeconds;
 using bench::startCurl;
+using bench::threadsCpuSeconds;
 using bench::waitCurlCpuSeconds;
 
 constexpr uint32_t kChannels = 16;
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         windowPointers[i] = windows.back().get();
         controllerPointers[i] = controllers.back().get();
     }
-    auto supervision = std::make_unique<ChannelSupervision>(loop, table, windowPointers, controllerPointers, log);
+    auto supervision =
+        std::make_unique<ChannelSupervision>(loop, table, windowPointers, controllerPointers, log);
     for (uint32_t i = 0; i < kChannels; ++i) supervision->SetChannelRecording(i, true);
 
     const double decodeBefore = threadsCpuSeconds("decode ");
@@ -98,7 +99,11 @@ int main(int argc, char** argv) {
 
     std::vector<uint64_t> passed(kChannels, 0);
     std::vector<double> rss;
-    const timespec start = [] { timespec t{}; clock_gettime(CLOCK_MONOTONIC, &t); return t; }();
+    const timespec start = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return t;
+    }();
     auto elapsed = [&] {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -139,22 +144,26 @@ int main(int argc, char** argv) {
     uint64_t stored = 0;
     for (uint64_t p : passed) stored += p;
     const double growth = rss.size() > 6 ? rss.back() - rss[5] : rss.back() - rss.front();
-    std::printf("\n%u channels x %.0f pictures/s, 720x576 JPEG of %zu bytes, %d s on 127.0.0.1 (%.0f s wall)\n",
-                kChannels, kRate, picture.size(), seconds, wall);
-    std::printf("pictures sent %llu, through the chain %llu, lost %lld, write failures %llu, in the rings now %llu\n",
-                (unsigned long long)sent, (unsigned long long)stored, (long long)sent - (long long)stored,
-                (unsigned long long)failed, (unsigned long long)recorded);
-    std::printf("recorded %.1f pictures/s; decoded %llu (%.1f/s), skipped while busy %llu\n", double(stored) / wall,
-                (unsigned long long)decoded, double(decoded) / wall, (unsigned long long)skipped);
-    std::printf("CPU: UI thread %.1f %% of a core (%.0f us per picture), 16 decode threads %.1f %% (%.2f ms per "
-                "decoded picture)\n",
-                100 * uiCpu / wall, stored ? 1e6 * uiCpu / double(stored) : 0.0, 100 * decodeCpu / wall,
-                decoded ? 1000 * decodeCpu / double(decoded) : 0.0);
+    std::printf(
+        "\n%u channels x %.0f pictures/s, 720x576 JPEG of %zu bytes, %d s on 127.0.0.1 (%.0f s wall)\n",
+        kChannels, kRate, picture.size(), seconds, wall);
+    std::printf(
+        "pictures sent %llu, through the chain %llu, lost %lld, write failures %llu, in the rings now %llu\n",
+        (unsigned long long)sent, (unsigned long long)stored, (long long)sent - (long long)stored,
+        (unsigned long long)failed, (unsigned long long)recorded);
+    std::printf("recorded %.1f pictures/s; decoded %llu (%.1f/s), skipped while busy %llu\n",
+                double(stored) / wall, (unsigned long long)decoded, double(decoded) / wall,
+                (unsigned long long)skipped);
+    std::printf(
+        "CPU: UI thread %.1f %% of a core (%.0f us per picture), 16 decode threads %.1f %% (%.2f ms per "
+        "decoded picture)\n",
+        100 * uiCpu / wall, stored ? 1e6 * uiCpu / double(stored) : 0.0, 100 * decodeCpu / wall,
+        decoded ? 1000 * decodeCpu / double(decoded) : 0.0);
     std::printf("curl x16 (reference, same streams): %.1f %% of a core\n", 100 * curlCpu / wall);
     if (curlCpu > 0)
         std::printf("CPU ours/curl: UI thread %.2f, UI and decode threads %.2f\n", uiCpu / curlCpu,
                     (uiCpu + decodeCpu) / curlCpu);
-    std::printf("RSS: first %.1f MB, last %.1f MB, growth after the first minute %.2f MB\n", rss.front(), rss.back(),
-                growth);
+    std::printf("RSS: first %.1f MB, last %.1f MB, growth after the first minute %.2f MB\n",
+                rss.front(), rss.back(), growth);
     return sent == stored && failed == 0 ? 0 : 1;
 }

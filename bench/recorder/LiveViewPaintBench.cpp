@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         controllerPointers[i] = controllers.back().get();
     }
     area.show();
-    auto supervision = std::make_unique<ChannelSupervision>(loop, table, windowModels, controllerPointers, log);
+    auto supervision =
+        std::make_unique<ChannelSupervision>(loop, table, windowModels, controllerPointers, log);
     for (uint32_t i = 0; i < kChannelCount; ++i) supervision->SetChannelRecording(i, true);
 
     supervision->StartAllChannels();
@@ -125,14 +126,16 @@ int main(int argc, char** argv) {
         }
         return complete;
     };
-    while (!allPassed() && clock.elapsed() < seconds * 1000LL) loop.runUntil([] { return false; }, 200);
+    while (!allPassed() && clock.elapsed() < seconds * 1000LL)
+        loop.runUntil([] { return false; }, 200);
     const double wall = double(clock.elapsed()) / 1000.0;
     const CpuSample after = CpuSample::take();
     const uint64_t paints = TimedChannelWnd::paints - paintsBefore;
     const double paintSeconds = TimedChannelWnd::paintSeconds - paintSecondsBefore;
     uint64_t received = 0;
     for (uint64_t count : passed) received += count;
-    while (!allPassed() && clock.elapsed() < (seconds + 20) * 1000LL) loop.runUntil([] { return false; }, 200);
+    while (!allPassed() && clock.elapsed() < (seconds + 20) * 1000LL)
+        loop.runUntil([] { return false; }, 200);
     uint64_t decoded = 0, skipped = 0;
     for (qt::CChannelWnd* window : windows) {
         decoded += window->model().GetDecodedCount();
@@ -148,27 +151,35 @@ int main(int argc, char** argv) {
     }
     cameras.clear();
 
-    const double ui = after.ui - before.ui, decode = after.decode - before.decode, pool = after.pool - before.pool;
+    const double ui = after.ui - before.ui, decode = after.decode - before.decode,
+                 pool = after.pool - before.pool;
     const double ours = ui + decode + pool;
     auto percent = [&](double cpu) { return 100 * cpu / wall; };
-    std::printf("%zu windows (picture area %d x %d, platform %s), %.0f pictures/s each of 720x576 JPEG of %zu "
-                "bytes, %d s (%.1f s wall)\n",
-                kChannelCount, cell.width(), cell.height(), qPrintable(QGuiApplication::platformName()), kRate,
-                picture.size(), seconds, wall);
-    std::printf("pictures sent %llu, through the chain %llu, lost %lld; decoded and shown %llu (%.1f/s), skipped "
-                "while busy %llu\n",
-                (unsigned long long)sent, (unsigned long long)stored, (long long)sent - (long long)stored,
-                (unsigned long long)decoded, double(decoded) / wall, (unsigned long long)skipped);
-    std::printf("CPU %% of a core: UI thread %.1f, decode threads %.1f, Qt pool %.1f, in all %.1f (process with "
-                "the cameras' servers %.1f)\n",
-                percent(ui), percent(decode), percent(pool), percent(ours), percent(after.process - before.process));
+    std::printf(
+        "%zu windows (picture area %d x %d, platform %s), %.0f pictures/s each of 720x576 JPEG of %zu "
+        "bytes, %d s (%.1f s wall)\n",
+        kChannelCount, cell.width(), cell.height(), qPrintable(QGuiApplication::platformName()),
+        kRate, picture.size(), seconds, wall);
+    std::printf(
+        "pictures sent %llu, through the chain %llu, lost %lld; decoded and shown %llu (%.1f/s), skipped "
+        "while busy %llu\n",
+        (unsigned long long)sent, (unsigned long long)stored, (long long)sent - (long long)stored,
+        (unsigned long long)decoded, double(decoded) / wall, (unsigned long long)skipped);
+    std::printf(
+        "CPU %% of a core: UI thread %.1f, decode threads %.1f, Qt pool %.1f, in all %.1f (process with "
+        "the cameras' servers %.1f)\n",
+        percent(ui), percent(decode), percent(pool), percent(ours),
+        percent(after.process - before.process));
     std::printf("per shown picture: UI thread %.0f us, decode thread %.0f us, Qt pool %.0f us\n",
-                decoded ? 1e6 * ui / double(decoded) : 0.0, decoded ? 1e6 * decode / double(decoded) : 0.0,
+                decoded ? 1e6 * ui / double(decoded) : 0.0,
+                decoded ? 1e6 * decode / double(decoded) : 0.0,
                 decoded ? 1e6 * pool / double(decoded) : 0.0);
-    std::printf("paints %llu (%.1f/s), %.0f us each in paintEvent; UI thread outside paintEvent %.0f us per "
-                "picture received\n",
-                (unsigned long long)paints, double(paints) / wall, paints ? 1e6 * paintSeconds / double(paints) : 0.0,
-                received ? 1e6 * (ui - paintSeconds) / double(received) : 0.0);
+    std::printf(
+        "paints %llu (%.1f/s), %.0f us each in paintEvent; UI thread outside paintEvent %.0f us per "
+        "picture received\n",
+        (unsigned long long)paints, double(paints) / wall,
+        paints ? 1e6 * paintSeconds / double(paints) : 0.0,
+        received ? 1e6 * (ui - paintSeconds) / double(received) : 0.0);
     // The machine's load starves the idle-priority decode threads, so fewer pictures show than
     // arrive; this is the cost if every picture showed.
     if (decoded && received) {

@@ -14,13 +14,16 @@
 namespace {
 
 std::string multipartStream(size_t pictures, size_t pictureBytes) {
-    std::string stream = "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n"
-                         "--myboundary\r\n";
+    std::string stream =
+        "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n"
+        "--myboundary\r\n";
     std::string picture = "\xFF\xD8";
-    for (size_t i = 0; picture.size() + 2 < pictureBytes; ++i) picture.push_back(char(i * 131 % 255));
+    for (size_t i = 0; picture.size() + 2 < pictureBytes; ++i)
+        picture.push_back(char(i * 131 % 255));
     picture += "\xFF\xD9";
     for (size_t i = 0; i < pictures; ++i)
-        stream += "Content-Type: image/jpeg\r\nStamp: 7d30c0f 0e1e2d 32 5\n\n" + picture + "\r\n--myboundary\r\n";
+        stream += "Content-Type: image/jpeg\r\nStamp: 7d30c0f 0e1e2d 32 5\n\n" + picture +
+                  "\r\n--myboundary\r\n";
     return stream;
 }
 
@@ -36,7 +39,8 @@ void onFrame(void* context, recorder::CFramePtr frame) {
     sink->parser.SetBuffer(std::move(frame));
 }
 
-void feedInReceives(const std::string& stream, const std::function<void(const uint8_t*, uint32_t)>& feed) {
+void feedInReceives(const std::string& stream,
+                    const std::function<void(const uint8_t*, uint32_t)>& feed) {
     const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
     for (size_t at = 0; at < stream.size(); at += 2003)
         feed(data + at, uint32_t(std::min<size_t>(2003, stream.size() - at)));
@@ -48,7 +52,8 @@ void BM_StreamParser(benchmark::State& state) {
         Sink sink;
         sink.pool.Allocate(recorder::kFrameDataSize, recorder::kFrameCount);
         sink.parser.Start(sink.pool.Get(), &onFrame, &sink);
-        feedInReceives(stream, [&](const uint8_t* data, uint32_t length) { sink.parser.Feed(data, length); });
+        feedInReceives(
+            stream, [&](const uint8_t* data, uint32_t length) { sink.parser.Feed(data, length); });
         benchmark::DoNotOptimize(sink.pictures);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));

@@ -63,7 +63,8 @@ std::vector<uint8_t> encodeRecordedFrame(bool pal) {
     std::memcpy(&header, file.data(), sizeof header);
     const size_t length = (size_t(header.BlockCount) - 1) * 512;
     if (file.size() < sizeof header + length) std::abort();
-    return std::vector<uint8_t>(file.begin() + sizeof header, file.begin() + long(sizeof header + length));
+    return std::vector<uint8_t>(file.begin() + sizeof header,
+                                file.begin() + long(sizeof header + length));
 }
 
 std::vector<uint8_t> toRgb(const YuvPicture& p) {
@@ -146,8 +147,8 @@ const Input& inputOf(bool recorded, bool pal) {
 // (the merged upsampler for 2 x 2 sampled chroma).
 enum class ReferenceSettings { Default, Fastest };
 
-void decodeJpeg(const std::vector<uint8_t>& jpeg, ReferenceSettings settings, std::vector<uint8_t>& bgr,
-                std::vector<JSAMPROW>& rows) {
+void decodeJpeg(const std::vector<uint8_t>& jpeg, ReferenceSettings settings,
+                std::vector<uint8_t>& bgr, std::vector<JSAMPROW>& rows) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -163,7 +164,8 @@ void decodeJpeg(const std::vector<uint8_t>& jpeg, ReferenceSettings settings, st
     rows.resize(cinfo.output_height);
     for (size_t r = 0; r < rows.size(); ++r) rows[r] = bgr.data() + r * 720 * 3;
     while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
+        jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline,
+                            cinfo.output_height - cinfo.output_scanline);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
 }
@@ -183,7 +185,8 @@ struct Decoder {
     std::vector<uint8_t> yuv;
     std::vector<uint8_t> rgb;
     explicit Decoder(const Input& in)
-        : input(in), yuv(ZUNDER_YUV_SIZE(heightOf(in.pal))), rgb(ZUNDER_RGB_SIZE(heightOf(in.pal))) {
+        : input(in), yuv(ZUNDER_YUV_SIZE(heightOf(in.pal))),
+          rgb(ZUNDER_RGB_SIZE(heightOf(in.pal))) {
         FrameHeaderFields fields;
         fields.pal = in.pal;
         fields.blockCount = uint16_t(1 + in.frame.size() / 512);
@@ -268,9 +271,10 @@ void printRatios(const Input& input) {
     zunder::Simd().ForceScalar(true);
     const double scalar = interleavedRatio(ours, [&] { fastest.decode(); });
     zunder::Simd().ForceScalar(false);
-    std::printf("%s %s: libjpeg-turbo time / our full decode time: fastest settings %.3f (target >= 1.0), "
-                "default settings %.3f; scalar routines vs fastest %.3f\n",
-                input.pal ? "PAL" : "NTSC", input.name, fast, slow, scalar);
+    std::printf(
+        "%s %s: libjpeg-turbo time / our full decode time: fastest settings %.3f (target >= 1.0), "
+        "default settings %.3f; scalar routines vs fastest %.3f\n",
+        input.pal ? "PAL" : "NTSC", input.name, fast, slow, scalar);
 }
 
 } // namespace
@@ -280,8 +284,8 @@ int main(int argc, char** argv) {
     for (bool recorded : {false, true})
         for (bool pal : {true, false}) {
             const Input& input = inputOf(recorded, pal);
-            std::printf("%s %s: wavelet frame %zu bytes, JPEG %zu bytes\n", pal ? "PAL" : "NTSC", input.name,
-                        input.frame.size(), input.jpeg.size());
+            std::printf("%s %s: wavelet frame %zu bytes, JPEG %zu bytes\n", pal ? "PAL" : "NTSC",
+                        input.name, input.frame.size(), input.jpeg.size());
         }
     benchmark::RunSpecifiedBenchmarks();
     for (bool recorded : {false, true})

@@ -13,11 +13,8 @@ namespace zunder {
 class BandBitReader {
 public:
     explicit BandBitReader(BitReader& reader)
-        : reader_(reader),
-          data_(reader.data_),
-          index_(reader.wordIndex_),
-          end_(reader.NextDelimiter(reader.wordIndex_)),
-          window_(uint64_t(reader.buffer_) << 32),
+        : reader_(reader), data_(reader.data_), index_(reader.wordIndex_),
+          end_(reader.NextDelimiter(reader.wordIndex_)), window_(uint64_t(reader.buffer_) << 32),
           bits_(reader.bitCount_) {}
     ~BandBitReader() {
         while (bits_ >= 32) {
@@ -48,7 +45,8 @@ public:
     }
     // Why the band ran out of bits.
     DecodeError stopped() const {
-        return index_ >= reader_.wordCount_ ? DecodeError::EndOfData : DecodeError::UnexpectedDelimiter;
+        return index_ >= reader_.wordCount_ ? DecodeError::EndOfData
+                                            : DecodeError::UnexpectedDelimiter;
     }
 
     // 1 <= count <= 16. On an error value is left alone.
@@ -75,8 +73,8 @@ private:
     BitReader& reader_;
     const uint8_t* data_;
     uint32_t index_;
-    uint32_t end_;     // the first word of the band's data not to be read
-    uint64_t window_;  // unread bits, left-aligned; the bits below them are 0
+    uint32_t end_;    // the first word of the band's data not to be read
+    uint64_t window_; // unread bits, left-aligned; the bits below them are 0
     unsigned bits_;
 };
 

@@ -23,16 +23,13 @@ constexpr int32_t FastSpan = int32_t(GroupedAdvanceLimit);
 class BandCursor {
 public:
     BandCursor(const BandRecord& band, bool* rowValues)
-        : row_(band.height > 0 ? band.row(0) : nullptr),
-          stride_(band.stride),
-          width_(band.width),
-          height_(band.height),
-          rowValues_(rowValues) {}
+        : row_(band.height > 0 ? band.row(0) : nullptr), stride_(band.stride), width_(band.width),
+          height_(band.height), rowValues_(rowValues) {}
 
     bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
         markStored();
-        row_[c_] = int16_t(value);  // 16-bit as specified: larger escapes wrap
+        row_[c_] = int16_t(value); // 16-bit as specified: larger escapes wrap
         if (++c_ == width_) nextRow();
     }
     void skip(uint64_t count) {
@@ -84,10 +81,10 @@ private:
     bool stored_ = false;
 };
 
-#define ZUNDER_TRY(expr)                                        \
-    do {                                                        \
-        const DecodeError tryError_ = (expr);                   \
-        if (tryError_ != DecodeError::None) return tryError_;   \
+#define ZUNDER_TRY(expr)                                                                           \
+    do {                                                                                           \
+        const DecodeError tryError_ = (expr);                                                      \
+        if (tryError_ != DecodeError::None) return tryError_;                                      \
     } while (0)
 
 DecodeError LiteralEscape(BandBitReader& reader, const LiteralEscapeCode& code, int32_t& value) {
@@ -126,7 +123,7 @@ DecodeError Class0Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) 
 DecodeError RunEscape(BandBitReader& reader, uint32_t symbol, uint32_t& run) {
     const RunEscapeCode& code = RunEscapeTable[250 - symbol];
     ZUNDER_TRY(runWithBits(reader, code.extraBits, code.base, run));
-    run &= 0xFFFF;  // symbol 239 wraps modulo 65536 as specified
+    run &= 0xFFFF; // symbol 239 wraps modulo 65536 as specified
     return DecodeError::None;
 }
 
@@ -152,7 +149,8 @@ DecodeError Class1Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) 
 
 // A symbol the fast store does not take: a long run, a store near the row's end, an escape.
 template <int CodingClass>
-[[gnu::always_inline]] inline DecodeError applySymbol(BandBitReader& reader, uint64_t entry, BandCursor& cursor) {
+[[gnu::always_inline]] inline DecodeError applySymbol(BandBitReader& reader, uint64_t entry,
+                                                      BandCursor& cursor) {
     const unsigned advance = HuffmanEntry::advance(entry);
     if (advance != 0) {
         cursor.store(HuffmanEntry::value(entry));
@@ -167,8 +165,8 @@ template <int CodingClass>
 // and short runs away from the row's end are fixed-size stores, three per lookup (the stores
 // for codes the entry does not hold advance by nothing and keep nothing).
 template <int CodingClass>
-[[gnu::always_inline]] inline DecodeError decodeCoefficients(BandBitReader& reader, const HuffmanTable& table,
-                                                             BandCursor& cursor) {
+[[gnu::always_inline]] inline DecodeError
+decodeCoefficients(BandBitReader& reader, const HuffmanTable& table, BandCursor& cursor) {
     while (!cursor.done()) {
         reader.fill();
         const uint64_t entry = table.Lookup(reader.window());
@@ -178,8 +176,10 @@ template <int CodingClass>
             reader.consume(dropLength);
             cursor.markStored();
             cursor.storeFast(HuffmanEntry::value(entry), HuffmanEntry::advance(entry));
-            cursor.storeFast(HuffmanEntry::laterValue(entry, 1), HuffmanEntry::laterAdvance(entry, 1));
-            cursor.storeFast(HuffmanEntry::laterValue(entry, 2), HuffmanEntry::laterAdvance(entry, 2));
+            cursor.storeFast(HuffmanEntry::laterValue(entry, 1),
+                             HuffmanEntry::laterAdvance(entry, 1));
+            cursor.storeFast(HuffmanEntry::laterValue(entry, 2),
+                             HuffmanEntry::laterAdvance(entry, 2));
             continue;
         }
         const unsigned length = HuffmanEntry::length(entry);
@@ -192,13 +192,14 @@ template <int CodingClass>
 
 // The reader and the cursor live in the function that runs the loop, so their state stays in
 // registers.
-DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass, const BandRecord& band,
-                       bool* rowValues) {
+DecodeError decodeBand(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
+                       const BandRecord& band, bool* rowValues) {
     BandCursor cursor(band, rowValues);
     DecodeError error = DecodeError::None;
     {
         BandBitReader bits(reader);
-        error = codingClass == 0 ? decodeCoefficients<0>(bits, table, cursor) : decodeCoefficients<1>(bits, table, cursor);
+        error = codingClass == 0 ? decodeCoefficients<0>(bits, table, cursor)
+                                 : decodeCoefficients<1>(bits, table, cursor);
     }
     cursor.clearRest();
     return error;
@@ -210,7 +211,7 @@ DecodeError ReadStreamHeader(BitReader& reader) {
     if (!reader.wordsLeft() || !reader.ReadDelimiter()) return DecodeError::BadBlockHeader;
     uint32_t v = 0;
     ZUNDER_TRY(reader.GetBits(8, v));
-    if (v != 0x40 && v != 0x41) return DecodeError::BadBlockHeader;  // '@' or 'A', same picture
+    if (v != 0x40 && v != 0x41) return DecodeError::BadBlockHeader; // '@' or 'A', same picture
     ZUNDER_TRY(reader.GetBits(8, v));
     if (v != 0) return DecodeError::BadBlockHeader;
     for (int i = 0; i < 14; ++i) ZUNDER_TRY(reader.GetBits(8, v));
@@ -222,21 +223,26 @@ DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& qua
     ++reader.bandHeaderCounter;
     // "No word left" before "no delimiter": running out of data is end of data, not damage.
     if (!reader.wordsLeft()) return DecodeError::EndOfData;
-    if (reader.bandHeaderCounter != 0 && !reader.ReadDelimiter()) return DecodeError::MissingDelimiter;
+    if (reader.bandHeaderCounter != 0 && !reader.ReadDelimiter())
+        return DecodeError::MissingDelimiter;
     uint32_t type = 0;
     ZUNDER_TRY(reader.GetBits(8, type));
-    if (type == 129 || type == 130) codingClass = 0;
-    else if (type == 131 || type == 132) codingClass = 1;
-    else if (type == 143) codingClass = EmptyBandClass;
-    else return DecodeError::BadBlockHeader;
+    if (type == 129 || type == 130)
+        codingClass = 0;
+    else if (type == 131 || type == 132)
+        codingClass = 1;
+    else if (type == 143)
+        codingClass = EmptyBandClass;
+    else
+        return DecodeError::BadBlockHeader;
     uint32_t q = 0;
     ZUNDER_TRY(reader.GetBits(16, q));
     quantiser = int16_t(q);
     return DecodeError::None;
 }
 
-DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
-                                   const BandRecord& band, bool* rowValues) {
+DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table,
+                                   int32_t codingClass, const BandRecord& band, bool* rowValues) {
     return decodeBand(reader, table, codingClass, band, rowValues);
 }
 
@@ -244,8 +250,10 @@ namespace {
 
 // A band without values: its flags say so, and only a band without flags is written.
 void clearBand(const BandRecord& band, bool* rowValues) {
-    if (rowValues != nullptr) std::fill_n(rowValues, band.height, false);
-    else BandCursor(band, nullptr).clearRest();
+    if (rowValues != nullptr)
+        std::fill_n(rowValues, band.height, false);
+    else
+        BandCursor(band, nullptr).clearRest();
 }
 
 // One band, header and coefficients; its row flags, and the rows they flag, are written whatever

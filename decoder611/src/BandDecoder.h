@@ -18,8 +18,9 @@ DecodeError ReadStreamHeader(BitReader& reader);
 DecodeError ReadBandHeader(BitReader& reader, int32_t& codingClass, int16_t& quantiser);
 // Fills the band row by row; coefficients decoded before an error stay in place and the rest of
 // the band becomes zero. With rowValues (one flag a row), a row left unflagged holds only zeros.
-DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table, int32_t codingClass,
-                                   const BandRecord& band, bool* rowValues = nullptr);
+DecodeError DecodeBandCoefficients(BitReader& reader, const HuffmanTable& table,
+                                   int32_t codingClass, const BandRecord& band,
+                                   bool* rowValues = nullptr);
 // The stream header and the 42 bands with error recovery; false (State 6) on a wrong stream
 // header. Every band is zero where its row flags say so and decoded elsewhere; a band without
 // data is only flagged (its coefficients are left as they were, which the synthesis never reads),

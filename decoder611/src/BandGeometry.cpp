@@ -33,7 +33,9 @@ void sizePlane(BandLayout& layout, int plane, int32_t planeWidth, int32_t height
 
 // Placement from the coarsest level out; the rounding to multiples of 4 leaves gaps.
 void placePlane(BandLayout& layout, int plane) {
-    auto band = [&](int role) -> BandRecord& { return layout.bands[size_t(bandNumber(plane, role))]; };
+    auto band = [&](int role) -> BandRecord& {
+        return layout.bands[size_t(bandNumber(plane, role))];
+    };
     Size region{band(RoleLL).width, band(RoleLL).height};
     for (int level = 4; level >= 1; --level) {
         BandRecord& hl = band(roleHL(level));
@@ -66,9 +68,11 @@ BandLayout SetupBandGeometry(int32_t width, int32_t height) {
         placePlane(layout, plane);
     }
     layout.totalCoefficients = 0;
-    for (int32_t w : layout.planeWidth) layout.totalCoefficients += size_t(w) * size_t(layout.planeRows);
+    for (int32_t w : layout.planeWidth)
+        layout.totalCoefficients += size_t(w) * size_t(layout.planeRows);
     layout.lineBufferValues = 4 * size_t(layout.planeWidth[0]) + 48;
-    layout.workBufferSize = 8 + roundUp8(2 * layout.totalCoefficients) + roundUp8(2 * layout.lineBufferValues);
+    layout.workBufferSize =
+        8 + roundUp8(2 * layout.totalCoefficients) + roundUp8(2 * layout.lineBufferValues);
     return layout;
 }
 

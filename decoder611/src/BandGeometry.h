@@ -11,8 +11,8 @@ namespace zunder {
 
 // Band b lies in plane b % 3 and has role b / 3 within it.
 enum BandRole : int32_t {
-    RoleH0 = 0,   // high half of the first, horizontal-only split
-    RoleLL = 13,  // the low band left after level 4
+    RoleH0 = 0,  // high half of the first, horizontal-only split
+    RoleLL = 13, // the low band left after level 4
 };
 inline constexpr int32_t roleHH(int level) { return 1 + 3 * (level - 1); }
 inline constexpr int32_t roleHL(int level) { return 2 + 3 * (level - 1); }
@@ -25,9 +25,9 @@ struct BandRecord {
     int32_t width = 0;
     int32_t height = 0;
     int32_t plane = 0;
-    int32_t level = 0;   // 0 for H0, 1-4 for the two-dimensional levels, 5 for LL
-    int32_t stride = 0;  // the plane's row stride in coefficients
-    int16_t* base = nullptr;  // the plane's first coefficient
+    int32_t level = 0;       // 0 for H0, 1-4 for the two-dimensional levels, 5 for LL
+    int32_t stride = 0;      // the plane's row stride in coefficients
+    int16_t* base = nullptr; // the plane's first coefficient
 
     int16_t* row(int32_t r) const { return base + size_t(y + r) * size_t(stride) + size_t(x); }
 };

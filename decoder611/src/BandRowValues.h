@@ -14,7 +14,9 @@ struct BandRowValues {
 
     // The flags of band b's rows (true: the row may hold values), or null when it has more rows
     // than are kept.
-    bool* rows(int32_t b, int32_t height) { return height <= MaxRows ? flags[size_t(b)].data() : nullptr; }
+    bool* rows(int32_t b, int32_t height) {
+        return height <= MaxRows ? flags[size_t(b)].data() : nullptr;
+    }
     const bool* rows(int32_t b, int32_t height) const {
         return height <= MaxRows ? flags[size_t(b)].data() : nullptr;
     }

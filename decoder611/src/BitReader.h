@@ -65,8 +65,8 @@ private:
     DecodeError loadAndGet(unsigned count, uint32_t& value);
 
     const uint8_t* data_ = nullptr;
-    uint32_t buffer_ = 0;     // unread bits, left-aligned; the bits below them are 0
-    unsigned bitCount_ = 0;   // 0-31 between calls
+    uint32_t buffer_ = 0;   // unread bits, left-aligned; the bits below them are 0
+    unsigned bitCount_ = 0; // 0-31 between calls
     uint32_t wordIndex_ = 0;
     uint32_t wordCount_ = 0;
 };

@@ -12,9 +12,7 @@ std::unique_ptr<Dec611Context>& instance() {
 
 } // namespace
 
-Dec611Context& decoderContext() {
-    return *instance();
-}
+Dec611Context& decoderContext() { return *instance(); }
 
 void RaiseDecoderEvent(Dec611Context& ctx, int32_t code, int32_t band) {
     if (!ctx.EventHandler) return;
@@ -22,8 +20,6 @@ void RaiseDecoderEvent(Dec611Context& ctx, int32_t code, int32_t band) {
     ctx.EventHandler(&event);
 }
 
-void resetDecoderForTests() {
-    instance() = std::make_unique<Dec611Context>();
-}
+void resetDecoderForTests() { instance() = std::make_unique<Dec611Context>(); }
 
 } // namespace zunder

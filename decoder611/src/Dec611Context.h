@@ -17,7 +17,7 @@ namespace zunder {
 // Dec611Context::State codes.
 enum DecoderState : int32_t {
     StateOk = 0,
-    StateNoMmx = 2,       // never raised here: every x86-64 processor has what we need
+    StateNoMmx = 2, // never raised here: every x86-64 processor has what we need
     StatePictureTooSmall = 5,
     StateBadStreamHeader = 6,
 };

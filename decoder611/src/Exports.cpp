@@ -62,7 +62,9 @@ ZUNDER_EXPORT ZunderBool Release611Dec(void) {
 
 ZUNDER_EXPORT ZunderBool DecHdr(const Hdr611* hdr, DecHdrInfo* info) {
     if (!hdr || !info) return 0;
-    return zunder::DecodeFrameHeader(decoderContext(), reinterpret_cast<const uint8_t*>(hdr), *info) ? 1 : 0;
+    return zunder::DecodeFrameHeader(decoderContext(), reinterpret_cast<const uint8_t*>(hdr), *info)
+               ? 1
+               : 0;
 }
 
 ZUNDER_EXPORT ZunderBool Dec611(const uint8_t* data, uint8_t* yuvOut) {
@@ -72,7 +74,8 @@ ZUNDER_EXPORT ZunderBool Dec611(const uint8_t* data, uint8_t* yuvOut) {
 
 ZUNDER_EXPORT char* GetLastErrorMsg(void) {
     Dec611Context& ctx = decoderContext();
-    const size_t code = size_t(ctx.LastError) < zunder::ErrorMessages.size() ? size_t(ctx.LastError) : 0;
+    const size_t code =
+        size_t(ctx.LastError) < zunder::ErrorMessages.size() ? size_t(ctx.LastError) : 0;
     const std::string_view text = zunder::ErrorMessages[code];
     const size_t length = std::min(text.size(), ctx.MessageBuffer.size() - 1);
     std::copy_n(text.data(), length, ctx.MessageBuffer.data());

@@ -75,8 +75,10 @@ void decodeStandard(const uint8_t* h, bool firstOfRun, DecHdrInfo& info) {
     const uint8_t palBit = (flags & 0x80) ? 1 : 0;
     if ((mode & 0x1F) >= 2) info.IsPal = palBit;
     if (firstOfRun) {
-        if (mode == 0) info.IsPal = 0;
-        else if (mode == 1) info.IsPal = palBit;
+        if (mode == 0)
+            info.IsPal = 0;
+        else if (mode == 1)
+            info.IsPal = palBit;
     }
     if (info.IsPal > 1) info.IsPal = 0;
 }

@@ -16,8 +16,11 @@ void HuffmanTable::BuildCanonicalCodes(const HuffmanSpec& spec) {
     uint32_t code = 0;
     size_t next = 0;
     for (unsigned length = 1; length <= 16; ++length) {
-        for (unsigned i = 0; i < spec.counts[length - 1] && next < spec.symbols.size() && codeCount_ < codes_.size(); ++i) {
-            codes_[codeCount_++] = {uint16_t(code << (16 - length)), uint8_t(length), spec.symbols[next++]};
+        for (unsigned i = 0; i < spec.counts[length - 1] && next < spec.symbols.size() &&
+                             codeCount_ < codes_.size();
+             ++i) {
+            codes_[codeCount_++] = {uint16_t(code << (16 - length)), uint8_t(length),
+                                    spec.symbols[next++]};
             ++code;
         }
         code <<= 1;
@@ -37,7 +40,8 @@ void HuffmanTable::BuildLookup(SymbolMeaning (*meaning)(uint8_t)) {
                 const unsigned used = HuffmanEntry::dropLength(e);
                 const HuffmanCode* later = codeWithin(uint16_t(first << used), LookupBits - used);
                 groupable = later && HuffmanEntry::groupable(meaning(later->symbol));
-                if (groupable) e = HuffmanEntry::withLater(e, index, *later, meaning(later->symbol));
+                if (groupable)
+                    e = HuffmanEntry::withLater(e, index, *later, meaning(later->symbol));
             }
             lookup_[prefix] = e;
             continue;
@@ -62,14 +66,16 @@ const HuffmanCode& HuffmanTable::codeOf(uint16_t v) const {
     size_t high = codeCount_;
     while (high - low > 1) {
         const size_t mid = (low + high) / 2;
-        if (codes_[mid].code <= v) low = mid;
-        else high = mid;
+        if (codes_[mid].code <= v)
+            low = mid;
+        else
+            high = mid;
     }
     return codes_[low];
 }
 
 void HuffmanTables::BuildHuffmanTables() {
-    if (built) return;  // the tables are constant: building them once gives the same result
+    if (built) return; // the tables are constant: building them once gives the same result
     a.Build(HuffmanTableA, Class0Meaning);
     b.Build(HuffmanTableB, Class1Meaning);
     c.Build(HuffmanTableC, Class1Meaning);

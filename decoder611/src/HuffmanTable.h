@@ -12,7 +12,7 @@
 namespace zunder {
 
 struct HuffmanCode {
-    uint16_t code;    // left-aligned in 16 bits
+    uint16_t code; // left-aligned in 16 bits
     uint8_t length;
     uint8_t symbol;
 };
@@ -49,11 +49,13 @@ struct HuffmanEntry {
     static int32_t laterValue(uint64_t e, unsigned index) { return int8_t(e >> (40 + 8 * index)); }
 
     static uint64_t make(const HuffmanCode& code, SymbolMeaning meaning) {
-        return code.length | uint64_t(meaning.advance) << 6 | uint64_t(uint32_t(meaning.value) << 20) |
-               uint64_t(code.length) << 32 | uint64_t(code.symbol) << 40;
+        return code.length | uint64_t(meaning.advance) << 6 |
+               uint64_t(uint32_t(meaning.value) << 20) | uint64_t(code.length) << 32 |
+               uint64_t(code.symbol) << 40;
     }
     // Adds the code after the ones e holds as code number index (1 or 2).
-    static uint64_t withLater(uint64_t e, unsigned index, const HuffmanCode& code, SymbolMeaning meaning) {
+    static uint64_t withLater(uint64_t e, unsigned index, const HuffmanCode& code,
+                              SymbolMeaning meaning) {
         const uint64_t kept = e & ~uint64_t(63);
         return kept | (dropLength(e) + code.length) | uint64_t(meaning.advance) << (8 + 4 * index) |
                uint64_t(uint8_t(meaning.value)) << (40 + 8 * index);

@@ -24,13 +24,13 @@ void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
     lo[-1] = lo[1];
     hi[-2] = hi[1];
     lo[-2] = lo[2];
-    const int32_t h = n / 2;  // odd samples
-    if (n % 2 == 0) {  // the line ends on an odd sample, hi[h - 1]
+    const int32_t h = n / 2; // odd samples
+    if (n % 2 == 0) {        // the line ends on an odd sample, hi[h - 1]
         lo[h] = lo[h - 1];
         hi[h] = hi[h - 2];
         lo[h + 1] = lo[h - 2];
         hi[h + 1] = hi[h - 3];
-    } else {  // it ends on an even one, lo[h]
+    } else { // it ends on an even one, lo[h]
         hi[h] = hi[h - 1];
         lo[h + 1] = lo[h - 1];
         hi[h + 1] = hi[h - 2];
@@ -39,13 +39,16 @@ void extendLine(int16_t* lo, int16_t* hi, int32_t n) {
 }
 
 // The synthesis of one line from its halves, already extended; highZero when hi holds only zeros.
-void synthesizeExtended(const int16_t* lo, const int16_t* hi, int32_t lowCount, int32_t highCount, int16_t* out,
-                        const SynthesisKernels& kernels, bool highZero = false) {
-    if (highZero) kernels.lowPairs(lo, highCount, out);
-    else kernels.pairs(lo, hi, highCount, out);
+void synthesizeExtended(const int16_t* lo, const int16_t* hi, int32_t lowCount, int32_t highCount,
+                        int16_t* out, const SynthesisKernels& kernels, bool highZero = false) {
+    if (highZero)
+        kernels.lowPairs(lo, highCount, out);
+    else
+        kernels.pairs(lo, hi, highCount, out);
     if (lowCount > highCount) {
         const int32_t m = lowCount - 1;
-        out[lowCount + highCount - 1] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
+        out[lowCount + highCount - 1] =
+            evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
     }
 }
 
@@ -60,13 +63,17 @@ void synthesizeHalves(int16_t* lo, int16_t* hi, int32_t lowCount, int32_t highCo
 struct LineHalves {
     int16_t* lo;
     int16_t* hi;
-    LineHalves(int16_t* slot, int32_t lowCount) : lo(slot + Margin), hi(slot + Margin + lowCount + 2 * Margin) {}
-    static size_t values(int32_t lowCount, int32_t highCount) { return size_t(lowCount + highCount) + 4 * Margin; }
+    LineHalves(int16_t* slot, int32_t lowCount)
+        : lo(slot + Margin), hi(slot + Margin + lowCount + 2 * Margin) {}
+    static size_t values(int32_t lowCount, int32_t highCount) {
+        return size_t(lowCount + highCount) + 4 * Margin;
+    }
 };
 
 } // namespace
 
-void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high, std::span<int16_t> out) {
+void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high,
+                    std::span<int16_t> out) {
     const int32_t lowCount = int32_t(low.size());
     constexpr int32_t StackValues = 400;
     int16_t stack[2][StackValues + 2 * Margin];
@@ -74,7 +81,8 @@ void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high,
     int16_t* buffers[2] = {stack[0], stack[1]};
     if (lowCount > StackValues) {
         heap.resize(2 * (size_t(lowCount) + 2 * Margin));
-        for (size_t k = 0; k < 2; ++k) buffers[k] = heap.data() + k * (size_t(lowCount) + 2 * Margin);
+        for (size_t k = 0; k < 2; ++k)
+            buffers[k] = heap.data() + k * (size_t(lowCount) + 2 * Margin);
     }
     int16_t* lo = buffers[0] + Margin;
     int16_t* hi = buffers[1] + Margin;
@@ -122,7 +130,9 @@ struct Half {
 // as long as any half: extendLine only copies zeros within it.
 struct ZeroLine {
     int16_t* values;
-    static size_t size(const BandLayout& layout) { return size_t(layout.pictureWidth[0]) + 2 * Margin; }
+    static size_t size(const BandLayout& layout) {
+        return size_t(layout.pictureWidth[0]) + 2 * Margin;
+    }
     int16_t* half() const { return values + Margin; }
 };
 
@@ -131,7 +141,7 @@ struct LoadedLine {
     int16_t* lo = nullptr;
     int16_t* hi = nullptr;
     bool highZero = false;
-    bool empty = false;  // both halves zero: so is the output
+    bool empty = false; // both halves zero: so is the output
 };
 
 // Synthesizes rows: for each r < rows, low row r and high row r, scaled by their gains, make out
@@ -140,18 +150,22 @@ struct LoadedLine {
 // first. Two lines take turns: row r + 1 is read into one while row r is synthesized from the
 // other, so the synthesis' unaligned loads find the stores that filled its line retired instead
 // of waiting on them.
-void horizontalRows(int32_t rows, Half low, Half high, Rows out, bool writeEmpty, int16_t* line, ZeroLine zeros,
-                    const SynthesisKernels& kernels) {
+void horizontalRows(int32_t rows, Half low, Half high, Rows out, bool writeEmpty, int16_t* line,
+                    ZeroLine zeros, const SynthesisKernels& kernels) {
     const int32_t lowCount = low.rows.count, highCount = high.rows.count;
     const size_t slot = LineHalves::values(lowCount, highCount);
     auto load = [&](int32_t r) {
         const LineHalves h(line + size_t(r & 1) * slot, lowCount);
         LoadedLine l{h.lo, h.hi, high.zeroRow(r), low.zeroRow(r) && high.zeroRow(r)};
         if (l.empty) return l;
-        if (low.zeroRow(r)) l.lo = zeros.half();
-        else kernels.scale(low.rows.row(r), lowCount, low.gain, l.lo);
-        if (l.highZero) l.hi = zeros.half();
-        else kernels.scale(high.rows.row(r), highCount, high.gain, l.hi);
+        if (low.zeroRow(r))
+            l.lo = zeros.half();
+        else
+            kernels.scale(low.rows.row(r), lowCount, low.gain, l.lo);
+        if (l.highZero)
+            l.hi = zeros.half();
+        else
+            kernels.scale(high.rows.row(r), highCount, high.gain, l.hi);
         extendLine(l.lo, l.hi, lowCount + highCount);
         return l;
     };
@@ -160,8 +174,10 @@ void horizontalRows(int32_t rows, Half low, Half high, Rows out, bool writeEmpty
     for (int32_t r = 0; r < rows; ++r) {
         if (r + 1 < rows) loaded[size_t((r + 1) & 1)] = load(r + 1);
         const LoadedLine& l = loaded[size_t(r & 1)];
-        if (!l.empty) synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
-        else if (writeEmpty) std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
+        if (!l.empty)
+            synthesizeExtended(l.lo, l.hi, lowCount, highCount, out.row(r), kernels, l.highZero);
+        else if (writeEmpty)
+            std::fill_n(out.row(r), lowCount + highCount, int16_t(0));
     }
 }
 
@@ -178,8 +194,8 @@ struct VerticalInput {
     const int16_t* zeroRow = nullptr;
 
     VerticalInput() = default;
-    VerticalInput(Rows planeRows, int32_t low, int32_t top, int32_t high, const bool* lhValues, const bool* hhValues,
-                  const int16_t* zeros)
+    VerticalInput(Rows planeRows, int32_t low, int32_t top, int32_t high, const bool* lhValues,
+                  const bool* hhValues, const int16_t* zeros)
         : plane(planeRows), lowRows(low), highTop(top), highRows(high), zeroRow(zeros) {
         if (lhValues == nullptr || hhValues == nullptr) return;
         for (int32_t i = 0; i < highRows; ++i) highZero[size_t(i)] = !lhValues[i] && !hhValues[i];
@@ -200,17 +216,21 @@ struct VerticalInput {
             const bool high = (i & 1) != 0;
             const bool zero = high && highZero[i >> 1];
             allHighZero &= !high || zero;
-            rows[size_t(k + 4)] = zero ? zeroRow : plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
+            rows[size_t(k + 4)] =
+                zero ? zeroRow : plane.row(int32_t(high ? uint32_t(highTop) + (i >> 1) : i >> 1));
         }
         return allHighZero;
     }
 
     // Output row e, columns 0 to width - 1.
-    void synthesizeRow(int32_t e, int32_t width, int16_t* out, const SynthesisKernels& kernels) const {
+    void synthesizeRow(int32_t e, int32_t width, int16_t* out,
+                       const SynthesisKernels& kernels) const {
         std::array<const int16_t*, 9> rows{};
         const bool low = window(e, rows);
-        if (e % 2 == 0) (low ? kernels.lowEvenRow : kernels.evenRow)(rows.data() + 4, width, out);
-        else (low ? kernels.lowOddRow : kernels.oddRow)(rows.data() + 4, width, out);
+        if (e % 2 == 0)
+            (low ? kernels.lowEvenRow : kernels.evenRow)(rows.data() + 4, width, out);
+        else
+            (low ? kernels.lowOddRow : kernels.oddRow)(rows.data() + 4, width, out);
     }
 
     // Output rows e (even) and e + 1. The mirroring depends on the row alone, so the odd row's
@@ -230,7 +250,8 @@ struct VerticalInput {
     // Every output row into out.
     void synthesizeAll(int32_t width, Rows out, const SynthesisKernels& kernels) const {
         int32_t e = 0;
-        for (; e + 1 < outputRows(); e += 2) synthesizeRows(e, width, out.row(e), out.row(e + 1), kernels);
+        for (; e + 1 < outputRows(); e += 2)
+            synthesizeRows(e, width, out.row(e), out.row(e + 1), kernels);
         if (e < outputRows()) synthesizeRow(e, width, out.row(e), kernels);
     }
 };
@@ -244,7 +265,9 @@ struct FinalLevel {
     ZeroLine zeros{};
 
     size_t lineValues() const { return LineHalves::values(width, h0.rows.count); }
-    int16_t* highHalf(int32_t e, const LineHalves& h) const { return h0.zeroRow(e) ? zeros.half() : h.hi; }
+    int16_t* highHalf(int32_t e, const LineHalves& h) const {
+        return h0.zeroRow(e) ? zeros.half() : h.hi;
+    }
     // The halves of picture row e, extended, into slot (lineValues() values).
     void loadRow(int32_t e, int16_t* slot, const SynthesisKernels& kernels) const {
         const LineHalves h(slot, width);
@@ -252,7 +275,8 @@ struct FinalLevel {
         loadHighHalf(e, h, kernels);
     }
     // loadRow for rows e (even) and e + 1.
-    void loadRows(int32_t e, int16_t* evenSlot, int16_t* oddSlot, const SynthesisKernels& kernels) const {
+    void loadRows(int32_t e, int16_t* evenSlot, int16_t* oddSlot,
+                  const SynthesisKernels& kernels) const {
         const LineHalves even(evenSlot, width), odd(oddSlot, width);
         vertical.synthesizeRows(e, width, even.lo, odd.lo, kernels);
         loadHighHalf(e, even, kernels);
@@ -264,7 +288,8 @@ struct FinalLevel {
         extendLine(h.lo, highHalf(e, h), width + h0.rows.count);
     }
     // Picture row e from the halves loadRow left in slot.
-    void synthesizeRow(int32_t e, const int16_t* slot, int16_t* out, const SynthesisKernels& kernels) const {
+    void synthesizeRow(int32_t e, const int16_t* slot, int16_t* out,
+                       const SynthesisKernels& kernels) const {
         const LineHalves h(const_cast<int16_t*>(slot), width);
         synthesizeExtended(h.lo, highHalf(e, h), width, h0.rows.count, out, kernels, h0.zeroRow(e));
     }
@@ -272,7 +297,8 @@ struct FinalLevel {
 
 // Levels 4 to 2 and the horizontal syntheses of level 1. Each level's vertical synthesis leaves
 // its region in scratch, where the next horizontal synthesis reads it.
-FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std::array<int16_t, BandCount>& q,
+FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane,
+                                  const std::array<int16_t, BandCount>& q,
                                   const BandRowValues& rowValues, ZeroLine zeros, int16_t* scratch,
                                   const SynthesisKernels& kernels) {
     auto half = [&](int role) {
@@ -297,8 +323,8 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
         horizontalRows(height, region, hl, planeRows, true, line, zeros, kernels);
         // The vertical synthesis takes a high row from two empty band rows as zeros.
         horizontalRows(lhBand.height, lh, hh, lh.rows, false, line, zeros, kernels);
-        const VerticalInput vertical(planeRows, height, lhBand.y, lhBand.height, lh.rowValues, hh.rowValues,
-                                     zeros.half());
+        const VerticalInput vertical(planeRows, height, lhBand.y, lhBand.height, lh.rowValues,
+                                     hh.rowValues, zeros.half());
         if (level == 1) return {vertical, width, half(RoleH0), zeros};
         region = Half{{scratch, size_t(width), width}};
         vertical.synthesizeAll(width, region.rows, kernels);
@@ -309,8 +335,9 @@ FinalLevel synthesizeCoarseLevels(const BandLayout& layout, int plane, const std
 } // namespace
 
 size_t inverseWaveletScratchSize(const BandLayout& layout) {
-    return ZeroLine::size(layout) + std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows),
-                                             3 * size_t(layout.pictureWidth[0]) + layout.lineBufferValues);
+    return ZeroLine::size(layout) +
+           std::max(size_t(layout.planeWidth[0]) * size_t(layout.planeRows),
+                    3 * size_t(layout.pictureWidth[0]) + layout.lineBufferValues);
 }
 
 // The last level of the three planes runs row by row into packing, so the picture rows stay in
@@ -323,11 +350,15 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     scratch += ZeroLine::size(layout);
     std::array<FinalLevel, 3> last;
     for (int plane = 0; plane < 3; ++plane)
-        last[size_t(plane)] = synthesizeCoarseLevels(layout, plane, quantisers, rowValues, zeros, scratch, kernels);
+        last[size_t(plane)] =
+            synthesizeCoarseLevels(layout, plane, quantisers, rowValues, zeros, scratch, kernels);
     // Scratch is free again: it holds one picture row of each plane, then the lines of every
     // odd picture row.
-    std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0], scratch + 2 * layout.pictureWidth[0]};
-    const auto packRow = Simd().UseAvx2() ? PackRowAvx2 : Simd().UseSse2() ? PackRowSse2 : PackRowScalar;
+    std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0],
+                                 scratch + 2 * layout.pictureWidth[0]};
+    const auto packRow = Simd().UseAvx2()   ? PackRowAvx2
+                         : Simd().UseSse2() ? PackRowSse2
+                                            : PackRowScalar;
     // Each plane's line has its own slot: the three are loaded before any is synthesized, so the
     // synthesis does not wait on the stores that filled its line.
     std::array<int16_t*, 3> evenSlots{layout.lineBuffer};
@@ -337,18 +368,22 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
         oddSlots[plane] = oddSlots[plane - 1] + last[plane - 1].lineValues();
     }
     auto outputRow = [&](int32_t e, const std::array<int16_t*, 3>& slots) {
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].synthesizeRow(e, slots[plane], rows[plane], kernels);
-        packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1], picture + size_t(e) * UyvyRowBytes);
+        for (size_t plane = 0; plane < 3; ++plane)
+            last[plane].synthesizeRow(e, slots[plane], rows[plane], kernels);
+        packRow(rows[0], rows[1], rows[2], layout.pictureWidth[1],
+                picture + size_t(e) * UyvyRowBytes);
     };
     // Two rows at a time: the column sweep reads the input rows they share once.
     int32_t e = 0;
     for (; e + 1 < layout.pictureRows; e += 2) {
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRows(e, evenSlots[plane], oddSlots[plane], kernels);
+        for (size_t plane = 0; plane < 3; ++plane)
+            last[plane].loadRows(e, evenSlots[plane], oddSlots[plane], kernels);
         outputRow(e, evenSlots);
         outputRow(e + 1, oddSlots);
     }
     if (e < layout.pictureRows) {
-        for (size_t plane = 0; plane < 3; ++plane) last[plane].loadRow(e, evenSlots[plane], kernels);
+        for (size_t plane = 0; plane < 3; ++plane)
+            last[plane].loadRow(e, evenSlots[plane], kernels);
         outputRow(e, evenSlots);
     }
 }

@@ -12,7 +12,8 @@
 
 namespace zunder {
 
-void PackRowScalar(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+void PackRowScalar(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs,
+                   uint8_t* out) {
     for (int32_t i = 0; i < pairs; ++i) {
         out[4 * i] = packSample(u[i]);
         out[4 * i + 1] = packSample(y[2 * i]);
@@ -33,13 +34,16 @@ void pack8(const int16_t* y, const int16_t* u, const int16_t* v, uint8_t* out) {
     const __m128i uv = _mm_unpacklo_epi8(u8, _mm_packs_epi16(shifted(v), shifted(v)));
     const __m128i luma = _mm_packs_epi16(shifted(y), shifted(y + 8));
     const __m128i flip = _mm_set1_epi8(int8_t(0x80));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(_mm_unpacklo_epi8(uv, luma), flip));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_xor_si128(_mm_unpackhi_epi8(uv, luma), flip));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_xor_si128(_mm_unpacklo_epi8(uv, luma), flip));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                     _mm_xor_si128(_mm_unpackhi_epi8(uv, luma), flip));
 }
 
 } // namespace
 
-void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs,
+                 uint8_t* out) {
     if (pairs < 8) return PackRowScalar(y, u, v, pairs, out);
     // The last step overlaps the one before it rather than falling back to single pairs.
     for (int32_t i = 0; i < pairs; i += 8) {
@@ -59,17 +63,21 @@ SIMD_TARGET_AVX2 inline __m256i shifted16(const int16_t* p) {
 SIMD_TARGET_AVX2 void pack16(const int16_t* y, const int16_t* u, const int16_t* v, uint8_t* out) {
     const __m256i u8 = _mm256_packs_epi16(shifted16(u), shifted16(u));
     const __m256i uv = _mm256_unpacklo_epi8(u8, _mm256_packs_epi16(shifted16(v), shifted16(v)));
-    const __m256i luma = _mm256_permute4x64_epi64(_mm256_packs_epi16(shifted16(y), shifted16(y + 16)), 0xD8);
+    const __m256i luma =
+        _mm256_permute4x64_epi64(_mm256_packs_epi16(shifted16(y), shifted16(y + 16)), 0xD8);
     const __m256i flip = _mm256_set1_epi8(int8_t(0x80));
     const __m256i first = _mm256_xor_si256(_mm256_unpacklo_epi8(uv, luma), flip);
     const __m256i second = _mm256_xor_si256(_mm256_unpackhi_epi8(uv, luma), flip);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                        _mm256_permute2x128_si256(first, second, 0x31));
 }
 
 } // namespace
 
-SIMD_TARGET_AVX2 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+SIMD_TARGET_AVX2 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v,
+                                  int32_t pairs, uint8_t* out) {
     if (pairs < 16) return PackRowSse2(y, u, v, pairs, out);
     for (int32_t i = 0; i < pairs; i += 16) {
         const int32_t at = i + 16 <= pairs ? i : pairs - 16;
@@ -77,10 +85,12 @@ SIMD_TARGET_AVX2 void PackRowAvx2(const int16_t* y, const int16_t* u, const int1
     }
 }
 #else
-void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs,
+                 uint8_t* out) {
     PackRowScalar(y, u, v, pairs, out);
 }
-void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out) {
+void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs,
+                 uint8_t* out) {
     PackRowScalar(y, u, v, pairs, out);
 }
 #endif

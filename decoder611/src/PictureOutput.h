@@ -18,7 +18,8 @@ inline uint8_t packSample(int16_t v) {
 
 // One row of the picture: pairs of U Y0 V Y1 from u[i], y[2i], v[i], y[2i + 1]. The SSE2 version gives the same
 // bytes (psraw and packsswb are the shift and the clamp).
-void PackRowScalar(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);
+void PackRowScalar(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs,
+                   uint8_t* out);
 void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);
 // The same sixteen pairs a step (only where Simd().UseAvx2()).
 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);

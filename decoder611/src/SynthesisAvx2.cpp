@@ -25,8 +25,10 @@ struct Avx2Ops {
     static void StoreInterleaved(V even, V odd, int16_t* out) {
         const __m256i first = _mm256_unpacklo_epi16(__m256i(even), __m256i(odd));
         const __m256i second = _mm256_unpackhi_epi16(__m256i(even), __m256i(odd));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_permute2x128_si256(first, second, 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                            _mm256_permute2x128_si256(first, second, 0x31));
     }
 };
 

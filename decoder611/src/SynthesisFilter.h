@@ -19,20 +19,24 @@ inline constexpr int32_t TapB2 = -942;
 inline constexpr int32_t TapB3 = -1494;
 
 inline int32_t mulHigh(int16_t x, int32_t tap) { return (int32_t(x) * tap) >> 16; }
-inline int32_t pairProduct(int16_t a, int16_t b, int32_t tap) { return mulHigh(int16_t(a + b), tap); }
+inline int32_t pairProduct(int16_t a, int16_t b, int32_t tap) {
+    return mulHigh(int16_t(a + b), tap);
+}
 
 // Output at an even index from s[e], s[e -+ 1], s[e -+ 2], s[e -+ 3].
-inline int16_t evenSample(int16_t s0, int16_t m1, int16_t p1, int16_t m2, int16_t p2, int16_t m3, int16_t p3) {
-    const int32_t sum = mulHigh(s0, TapB0) - pairProduct(m1, p1, TapA1) + pairProduct(m2, p2, TapB2) -
-                        pairProduct(m3, p3, TapA3);
+inline int16_t evenSample(int16_t s0, int16_t m1, int16_t p1, int16_t m2, int16_t p2, int16_t m3,
+                          int16_t p3) {
+    const int32_t sum = mulHigh(s0, TapB0) - pairProduct(m1, p1, TapA1) +
+                        pairProduct(m2, p2, TapB2) - pairProduct(m3, p3, TapA3);
     return int16_t(sum * 4);
 }
 
 // Output at an odd index from s[o] and its neighbours up to distance 4.
-inline int16_t oddSample(int16_t s0, int16_t m1, int16_t p1, int16_t m2, int16_t p2, int16_t m3, int16_t p3,
-                         int16_t m4, int16_t p4) {
-    const int32_t sum = mulHigh(s0, TapA0) + pairProduct(m1, p1, TapB1) + pairProduct(m2, p2, TapA2) +
-                        pairProduct(m3, p3, TapB3) + pairProduct(m4, p4, TapA4);
+inline int16_t oddSample(int16_t s0, int16_t m1, int16_t p1, int16_t m2, int16_t p2, int16_t m3,
+                         int16_t p3, int16_t m4, int16_t p4) {
+    const int32_t sum = mulHigh(s0, TapA0) + pairProduct(m1, p1, TapB1) +
+                        pairProduct(m2, p2, TapA2) + pairProduct(m3, p3, TapB3) +
+                        pairProduct(m4, p4, TapA4);
     return int16_t(sum * 4);
 }
 
@@ -45,6 +49,7 @@ inline int32_t mirrorIndex(int32_t k, int32_t n) {
 
 // One-dimensional synthesis of N = low.size() + high.size() samples (low has ceil(N/2)).
 // out may not overlap the inputs. N must be at least 5.
-void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high, std::span<int16_t> out);
+void SynthesizeLine(std::span<const int16_t> low, std::span<const int16_t> high,
+                    std::span<int16_t> out);
 
 } // namespace zunder

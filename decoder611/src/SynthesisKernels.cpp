@@ -8,9 +8,10 @@ namespace {
 
 void pairsScalar(const int16_t* lo, const int16_t* hi, int32_t pairs, int16_t* out) {
     for (int32_t m = 0; m < pairs; ++m) {
-        out[2 * m] = evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
-        out[2 * m + 1] =
-            oddSample(hi[m], lo[m], lo[m + 1], hi[m - 1], hi[m + 1], lo[m - 1], lo[m + 2], hi[m - 2], hi[m + 2]);
+        out[2 * m] =
+            evenSample(lo[m], hi[m - 1], hi[m], lo[m - 1], lo[m + 1], hi[m - 2], hi[m + 1]);
+        out[2 * m + 1] = oddSample(hi[m], lo[m], lo[m + 1], hi[m - 1], hi[m + 1], lo[m - 1],
+                                   lo[m + 2], hi[m - 2], hi[m + 2]);
     }
 }
 
@@ -21,7 +22,8 @@ void evenRowScalar(const int16_t* const* s, int32_t width, int16_t* out) {
 
 void oddRowScalar(const int16_t* const* s, int32_t width, int16_t* out) {
     for (int32_t x = 0; x < width; ++x)
-        out[x] = oddSample(s[0][x], s[-1][x], s[1][x], s[-2][x], s[2][x], s[-3][x], s[3][x], s[-4][x], s[4][x]);
+        out[x] = oddSample(s[0][x], s[-1][x], s[1][x], s[-2][x], s[2][x], s[-3][x], s[3][x],
+                           s[-4][x], s[4][x]);
 }
 
 void scaleScalar(const int16_t* src, int32_t count, int16_t gain, int16_t* dst) {
@@ -40,7 +42,8 @@ void lowEvenRowScalar(const int16_t* const* s, int32_t width, int16_t* out) {
 }
 
 void lowOddRowScalar(const int16_t* const* s, int32_t width, int16_t* out) {
-    for (int32_t x = 0; x < width; ++x) out[x] = oddSample(0, s[-1][x], s[1][x], 0, 0, s[-3][x], s[3][x], 0, 0);
+    for (int32_t x = 0; x < width; ++x)
+        out[x] = oddSample(0, s[-1][x], s[1][x], 0, 0, s[-3][x], s[3][x], 0, 0);
 }
 
 void rowPairScalar(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
@@ -56,7 +59,7 @@ void lowRowPairScalar(const int16_t* const* s, int32_t width, int16_t* evenOut, 
 } // namespace
 
 SynthesisKernels ScalarSynthesisKernels() {
-    return {pairsScalar,    evenRowScalar,    oddRowScalar,  scaleScalar,     lowPairsScalar,
+    return {pairsScalar,      evenRowScalar,   oddRowScalar,  scaleScalar,     lowPairsScalar,
             lowEvenRowScalar, lowOddRowScalar, rowPairScalar, lowRowPairScalar};
 }
 

@@ -16,7 +16,8 @@
 
 namespace zunder {
 
-template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKernels {
+template <typename Ops, SynthesisKernels (*Narrower)()>
+struct SynthesisVectorKernels {
     using V = typename Ops::V;
     static constexpr int32_t Lanes = Ops::Lanes;
 
@@ -32,25 +33,31 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
     static V Pair(V a, V b, int32_t t) { return Ops::MulHi16(a + b, Tap(t)); }
 
     static V Even(V s0, V m1, V p1, V m2, V p2, V m3, V p3) {
-        const V sum = Ops::MulHi16(s0, Tap(TapB0)) - Pair(m1, p1, TapA1) + Pair(m2, p2, TapB2) - Pair(m3, p3, TapA3);
+        const V sum = Ops::MulHi16(s0, Tap(TapB0)) - Pair(m1, p1, TapA1) + Pair(m2, p2, TapB2) -
+                      Pair(m3, p3, TapA3);
         return sum << 2;
     }
 
     static V Odd(V s0, V m1, V p1, V m2, V p2, V m3, V p3, V m4, V p4) {
-        const V sum = Ops::MulHi16(s0, Tap(TapA0)) + Pair(m1, p1, TapB1) + Pair(m2, p2, TapA2) + Pair(m3, p3, TapB3) +
-                      Pair(m4, p4, TapA4);
+        const V sum = Ops::MulHi16(s0, Tap(TapA0)) + Pair(m1, p1, TapB1) + Pair(m2, p2, TapA2) +
+                      Pair(m3, p3, TapB3) + Pair(m4, p4, TapA4);
         return sum << 2;
     }
 
     // Even and Odd with every high input zero: P(0, t) = 0 and P(a + 0, t) = P(a, t).
-    static V EvenLow(V s0, V m2, V p2) { return (Ops::MulHi16(s0, Tap(TapB0)) + Pair(m2, p2, TapB2)) << 2; }
-    static V OddLow(V m1, V p1, V m3, V p3) { return (Pair(m1, p1, TapB1) + Pair(m3, p3, TapB3)) << 2; }
+    static V EvenLow(V s0, V m2, V p2) {
+        return (Ops::MulHi16(s0, Tap(TapB0)) + Pair(m2, p2, TapB2)) << 2;
+    }
+    static V OddLow(V m1, V p1, V m3, V p3) {
+        return (Pair(m1, p1, TapB1) + Pair(m3, p3, TapB3)) << 2;
+    }
 
     // Row s[k] from column x on.
     static V At(const int16_t* const* s, int k, int32_t x) { return Load(s[k] + x); }
 
     // Runs step(at) over n values, a vector at a time; false (nothing done) when n < Lanes.
-    template <typename Step> static bool Sweep(int32_t n, Step step) {
+    template <typename Step>
+    static bool Sweep(int32_t n, Step step) {
         if (n < Lanes) return false;
         for (int32_t i = 0; i < n; i += Lanes) step(i + Lanes <= n ? i : n - Lanes);
         return true;
@@ -63,8 +70,8 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
             const V l0 = Load(l), lm1 = Load(l - 1), lp1 = Load(l + 1), lp2 = Load(l + 2);
             const V h0 = Load(h), hm1 = Load(h - 1), hp1 = Load(h + 1), hm2 = Load(h - 2),
                     hp2 = Load(h + 2);
-            Ops::StoreInterleaved(Even(l0, hm1, h0, lm1, lp1, hm2, hp1), Odd(h0, l0, lp1, hm1, hp1, lm1, lp2, hm2, hp2),
-                                  out + 2 * at);
+            Ops::StoreInterleaved(Even(l0, hm1, h0, lm1, lp1, hm2, hp1),
+                                  Odd(h0, l0, lp1, hm1, hp1, lm1, lp2, hm2, hp2), out + 2 * at);
         });
         if (!done) Narrower().pairs(lo, hi, pairs, out);
     }
@@ -80,16 +87,16 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
 
     static void EvenRow(const int16_t* const* s, int32_t width, int16_t* out) {
         const bool done = Sweep(width, [&](int32_t x) {
-            Store(out + x, Even(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
-                                     At(s, 3, x)));
+            Store(out + x, Even(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x),
+                                At(s, -3, x), At(s, 3, x)));
         });
         if (!done) Narrower().evenRow(s, width, out);
     }
 
     static void OddRow(const int16_t* const* s, int32_t width, int16_t* out) {
         const bool done = Sweep(width, [&](int32_t x) {
-            Store(out + x, Odd(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x), At(s, -3, x),
-                                    At(s, 3, x), At(s, -4, x), At(s, 4, x)));
+            Store(out + x, Odd(At(s, 0, x), At(s, -1, x), At(s, 1, x), At(s, -2, x), At(s, 2, x),
+                               At(s, -3, x), At(s, 3, x), At(s, -4, x), At(s, 4, x)));
         });
         if (!done) Narrower().oddRow(s, width, out);
     }
@@ -110,7 +117,8 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
 
     static void RowPair(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
         const bool done = Sweep(width, [&](int32_t x) {
-            const V m4 = At(s, -4, x), m3 = At(s, -3, x), m2 = At(s, -2, x), m1 = At(s, -1, x), s0 = At(s, 0, x);
+            const V m4 = At(s, -4, x), m3 = At(s, -3, x), m2 = At(s, -2, x), m1 = At(s, -1, x),
+                    s0 = At(s, 0, x);
             const V p1 = At(s, 1, x), p2 = At(s, 2, x), p3 = At(s, 3, x), p4 = At(s, 4, x);
             Store(evenOut + x, Even(m1, m2, s0, m3, p1, m4, p2));
             Store(oddOut + x, Odd(s0, m1, p1, m2, p2, m3, p3, m4, p4));
@@ -118,7 +126,8 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
         if (!done) Narrower().rowPair(s, width, evenOut, oddOut);
     }
 
-    static void LowRowPair(const int16_t* const* s, int32_t width, int16_t* evenOut, int16_t* oddOut) {
+    static void LowRowPair(const int16_t* const* s, int32_t width, int16_t* evenOut,
+                           int16_t* oddOut) {
         const bool done = Sweep(width, [&](int32_t x) {
             const V m3 = At(s, -3, x), m1 = At(s, -1, x), p1 = At(s, 1, x), p3 = At(s, 3, x);
             Store(evenOut + x, EvenLow(m1, m3, p1));
@@ -134,7 +143,8 @@ template <typename Ops, SynthesisKernels (*Narrower)()> struct SynthesisVectorKe
     }
 
     static SynthesisKernels Table() {
-        return {Pairs, EvenRow, OddRow, Scale, LowPairs, LowEvenRow, LowOddRow, RowPair, LowRowPair};
+        return {Pairs,      EvenRow,   OddRow,  Scale,     LowPairs,
+                LowEvenRow, LowOddRow, RowPair, LowRowPair};
     }
 };
 

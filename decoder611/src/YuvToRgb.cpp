@@ -25,7 +25,8 @@ int32_t saturate16(int32_t v) { return std::clamp(v, -32768, 32767); }
 struct LumaTable {
     std::array<int16_t, 256> values{};
     constexpr LumaTable() {
-        for (int32_t y = 0; y < 256; ++y) values[size_t(y)] = int16_t(((y > 16 ? y - 16 : 0) * 8 * 9576) >> 16);
+        for (int32_t y = 0; y < 256; ++y)
+            values[size_t(y)] = int16_t(((y > 16 ? y - 16 : 0) * 8 * 9576) >> 16);
     }
 };
 constexpr LumaTable Luma;
@@ -39,7 +40,8 @@ struct ChromaTerms {
 ChromaTerms chromaTerms(uint8_t u, uint8_t v) {
     const int32_t cb = (int32_t(u) - 128) * 8;
     const int32_t cr = (int32_t(v) - 128) * 8;
-    return {mulHigh(cr, 13123), saturate16(mulHigh(cb, -3218) + mulHigh(cr, -6686)), mulHigh(cb, 16591)};
+    return {mulHigh(cr, 13123), saturate16(mulHigh(cb, -3218) + mulHigh(cr, -6686)),
+            mulHigh(cb, 16591)};
 }
 
 // Y' is 0-279 and the chroma terms stay within -260-257, so the sums (-260-536) never reach
@@ -49,7 +51,8 @@ constexpr int32_t ClampEntries = 1536;
 struct ClampTable {
     std::array<uint8_t, ClampEntries> values{};
     constexpr ClampTable() {
-        for (int32_t i = 0; i < ClampEntries; ++i) values[size_t(i)] = uint8_t(std::clamp(i - ClampOffset, 0, 255));
+        for (int32_t i = 0; i < ClampEntries; ++i)
+            values[size_t(i)] = uint8_t(std::clamp(i - ClampOffset, 0, 255));
     }
 };
 constexpr ClampTable Clamp;
@@ -79,7 +82,7 @@ void SplitUyvyToPlanar(const uint8_t* uyvy, int32_t rows, uint8_t* planar) {
             y[2 * i] = in[4 * i + 1];
             y[2 * i + 1] = in[4 * i + 3];
         }
-        if (r % 2 != 0) continue;  // the chroma of odd rows is dropped
+        if (r % 2 != 0) continue; // the chroma of odd rows is dropped
         uint8_t* u = uPlane + size_t(r / 2) * ChromaWidth;
         uint8_t* v = vPlane + size_t(r / 2) * ChromaWidth;
         for (int32_t i = 0; i < ChromaWidth; ++i) {
@@ -118,24 +121,31 @@ struct Bgr8 {
 
 SIMD_TARGET_SSSE3 inline Bgr8 convert8(__m128i lumaPixels, __m128i chromaPixels) {
     const __m128i y = _mm_srli_epi16(lumaPixels, 8);
-    const __m128i yp = _mm_mulhi_epi16(_mm_slli_epi16(_mm_subs_epu16(y, _mm_set1_epi16(16)), 3), _mm_set1_epi16(9576));
+    const __m128i yp = _mm_mulhi_epi16(_mm_slli_epi16(_mm_subs_epu16(y, _mm_set1_epi16(16)), 3),
+                                       _mm_set1_epi16(9576));
     const __m128i c = _mm_slli_epi16(
         _mm_sub_epi16(_mm_and_si128(chromaPixels, _mm_set1_epi16(0xFF)), _mm_set1_epi16(128)), 3);
-    const __m128i u = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
-    const __m128i v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i u = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)),
+                                          _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128i v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)),
+                                          _MM_SHUFFLE(3, 3, 1, 1));
     const __m128i green = _mm_adds_epi16(_mm_mulhi_epi16(u, _mm_set1_epi16(-3218)),
                                          _mm_mulhi_epi16(v, _mm_set1_epi16(-6686)));
-    return {_mm_adds_epi16(yp, _mm_mulhi_epi16(u, _mm_set1_epi16(16591))), _mm_adds_epi16(yp, green),
+    return {_mm_adds_epi16(yp, _mm_mulhi_epi16(u, _mm_set1_epi16(16591))),
+            _mm_adds_epi16(yp, green),
             _mm_adds_epi16(yp, _mm_mulhi_epi16(v, _mm_set1_epi16(13123)))};
 }
 
 SIMD_TARGET_SSSE3 inline __m128i mask(int chunk, int channel) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(platform::kBgrInterleave.bytes[chunk][channel]));
+    return _mm_load_si128(
+        reinterpret_cast<const __m128i*>(platform::kBgrInterleave.bytes[chunk][channel]));
 }
 
 // Sixteen pixels: 32 U Y V Y bytes (and their chroma row's) to 48 B, G, R bytes.
 SIMD_TARGET_SSSE3 inline void convert16(const uint8_t* in, const uint8_t* chroma, uint8_t* out) {
-    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
     const Bgr8 lo = convert8(load(in), load(chroma));
     const Bgr8 hi = convert8(load(in + 16), load(chroma + 16));
     const __m128i channels[3] = {_mm_packus_epi16(lo.b, hi.b), _mm_packus_epi16(lo.g, hi.g),
@@ -159,12 +169,14 @@ struct ChromaTerms16 {
 };
 
 SIMD_TARGET_AVX2 inline ChromaTerms16 chromaTerms16(__m256i chromaPixels) {
-    const __m256i c = _mm256_slli_epi16(
-        _mm256_sub_epi16(_mm256_and_si256(chromaPixels, _mm256_set1_epi16(0xFF)), _mm256_set1_epi16(128)), 3);
-    const __m256i u =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
-    const __m256i v =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m256i c =
+        _mm256_slli_epi16(_mm256_sub_epi16(_mm256_and_si256(chromaPixels, _mm256_set1_epi16(0xFF)),
+                                           _mm256_set1_epi16(128)),
+                          3);
+    const __m256i u = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(2, 2, 0, 0)),
+                                             _MM_SHUFFLE(2, 2, 0, 0));
+    const __m256i v = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 1, 1)),
+                                             _MM_SHUFFLE(3, 3, 1, 1));
     return {_mm256_mulhi_epi16(u, _mm256_set1_epi16(16591)),
             _mm256_adds_epi16(_mm256_mulhi_epi16(u, _mm256_set1_epi16(-3218)),
                               _mm256_mulhi_epi16(v, _mm256_set1_epi16(-6686))),
@@ -178,9 +190,10 @@ struct Bgr16 {
 
 SIMD_TARGET_AVX2 inline Bgr16 addLuma(__m256i lumaPixels, const ChromaTerms16& c) {
     const __m256i y = _mm256_srli_epi16(lumaPixels, 8);
-    const __m256i yp = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(16)), 3),
-                                          _mm256_set1_epi16(9576));
-    return {_mm256_adds_epi16(yp, c.blue), _mm256_adds_epi16(yp, c.green), _mm256_adds_epi16(yp, c.red)};
+    const __m256i yp = _mm256_mulhi_epi16(
+        _mm256_slli_epi16(_mm256_subs_epu16(y, _mm256_set1_epi16(16)), 3), _mm256_set1_epi16(9576));
+    return {_mm256_adds_epi16(yp, c.blue), _mm256_adds_epi16(yp, c.green),
+            _mm256_adds_epi16(yp, c.red)};
 }
 
 SIMD_TARGET_AVX2 inline __m256i mask2(int chunk, int channel) {
@@ -210,7 +223,8 @@ SIMD_TARGET_AVX2 inline ChromaTerms32 chromaTerms32(const uint8_t* chroma) {
 
 // Thirty-two pixels: each lane interleaves its sixteen with the SSSE3 masks, then the lanes'
 // three chunks are put in order.
-SIMD_TARGET_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms, uint8_t* out) {
+SIMD_TARGET_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& terms,
+                                       uint8_t* out) {
     const LaneSplit luma = splitLanes(in);
     const Bgr16 lo = addLuma(luma.first, terms.first);
     const Bgr16 hi = addLuma(luma.second, terms.second);
@@ -230,7 +244,8 @@ SIMD_TARGET_AVX2 inline void convert32(const uint8_t* in, const ChromaTerms32& t
 
 // An even row and the odd row after it (none at the end of an odd count), which takes the even
 // row's chroma: the chroma terms are worked out once for both.
-SIMD_TARGET_AVX2 void convertRowPairAvx2(const uint8_t* even, const uint8_t* odd, uint8_t* evenOut, uint8_t* oddOut) {
+SIMD_TARGET_AVX2 void convertRowPairAvx2(const uint8_t* even, const uint8_t* odd, uint8_t* evenOut,
+                                         uint8_t* oddOut) {
     int32_t x = 0;
     for (; x + 32 <= Width; x += 32) {
         const ChromaTerms32 terms = chromaTerms32(even + 2 * x);
@@ -259,16 +274,18 @@ void UyvyToBgrAvx2(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
     for (int32_t r = 0; r < rows; r += 2) {
         const uint8_t* even = uyvy + size_t(r) * inRowBytes;
         uint8_t* evenOut = rgb + size_t(rows - 1 - r) * RgbRowBytes;
-        if (r + 1 < rows) convertRowPairAvx2(even, even + inRowBytes, evenOut, evenOut - RgbRowBytes);
-        else convertRowPairAvx2(even, nullptr, evenOut, nullptr);
+        if (r + 1 < rows)
+            convertRowPairAvx2(even, even + inRowBytes, evenOut, evenOut - RgbRowBytes);
+        else
+            convertRowPairAvx2(even, nullptr, evenOut, nullptr);
     }
 }
 #else
 void UyvyToBgrSsse3(const uint8_t*, int32_t, uint8_t*) {
-    std::abort();  // never chosen: Simd().UseSsse3() is false here
+    std::abort(); // never chosen: Simd().UseSsse3() is false here
 }
 void UyvyToBgrAvx2(const uint8_t*, int32_t, uint8_t*) {
-    std::abort();  // never chosen: Simd().UseAvx2() is false here
+    std::abort(); // never chosen: Simd().UseAvx2() is false here
 }
 #endif
 

@@ -31,8 +31,8 @@ extern const std::array<RunEscapeCode, 12> RunEscapeTable;
 // -L + (v - half).
 struct LiteralEscapeCode {
     uint8_t extraBits;
-    int32_t below;  // P
-    int32_t limit;  // L
+    int32_t below; // P
+    int32_t limit; // L
 };
 extern const std::array<LiteralEscapeCode, 3> LiteralEscapeTable;
 

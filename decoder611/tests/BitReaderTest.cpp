@@ -33,7 +33,7 @@ TEST(ZunderBitReader, FourthByteSuppliesFirstBits) {
     const std::vector<uint8_t> data{0x11, 0x22, 0x33, 0xC4, 0x55, 0x66, 0x77, 0x88};
     BitReader r;
     r.InitBitReader(data.data(), uint32_t(data.size()));
-    EXPECT_EQ(get(r, 1), 1u);      // top bit of byte 3
+    EXPECT_EQ(get(r, 1), 1u); // top bit of byte 3
     EXPECT_EQ(get(r, 7), 0x44u);
     EXPECT_EQ(get(r, 8), 0x33u);   // the ninth bit is the top bit of byte 2
     EXPECT_EQ(get(r, 12), 0x221u); // across the word boundary
@@ -47,14 +47,19 @@ TEST(ZunderBitReader, EndOfDataAndDelimiters) {
     struct Case {
         const char* name;
         std::vector<uint8_t> data;
-        DecodeError second;  // reading a second word
+        DecodeError second; // reading a second word
     };
     const Case cases[] = {
         {"end of data", bytesOfWords({0x12345678}), DecodeError::EndOfData},
-        {"partial word ignored", {0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF}, DecodeError::EndOfData},
-        {"delimiter", bytesOfWords({0x12345678, 0xFFFFFFFF, 0x00000001}), DecodeError::UnexpectedDelimiter},
-        {"two all-ones words are data", bytesOfWords({0x12345678, 0xFFFFFFFF, 0xFFFFFFFF}), DecodeError::None},
-        {"all ones in the last word is data", bytesOfWords({0x12345678, 0xFFFFFFFF}), DecodeError::None},
+        {"partial word ignored",
+         {0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF},
+         DecodeError::EndOfData},
+        {"delimiter", bytesOfWords({0x12345678, 0xFFFFFFFF, 0x00000001}),
+         DecodeError::UnexpectedDelimiter},
+        {"two all-ones words are data", bytesOfWords({0x12345678, 0xFFFFFFFF, 0xFFFFFFFF}),
+         DecodeError::None},
+        {"all ones in the last word is data", bytesOfWords({0x12345678, 0xFFFFFFFF}),
+         DecodeError::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,10 +91,10 @@ TEST(ZunderBitReader, ReadAndSeekDelimiter) {
     r.InitBitReader(data.data(), uint32_t(data.size()));
     EXPECT_TRUE(r.ReadDelimiter());
     EXPECT_EQ(get(r, 8), 0x81u);
-    EXPECT_FALSE(r.ReadDelimiter());  // drops the buffered bits, does not move
+    EXPECT_FALSE(r.ReadDelimiter()); // drops the buffered bits, does not move
     EXPECT_EQ(r.wordIndex(), 2u);
     r.SeekDelimiter();
-    EXPECT_EQ(r.wordIndex(), 4u);  // at the delimiter, not past it
+    EXPECT_EQ(r.wordIndex(), 4u); // at the delimiter, not past it
     EXPECT_TRUE(r.ReadDelimiter());
     EXPECT_EQ(get(r, 8), 0x83u);
     r.SeekDelimiter();
@@ -116,23 +121,15 @@ TEST(ZunderHuffman, CanonicalCodes) {
         unsigned length;
     };
     const Case cases[] = {
-        {&tables.a, 0x0000, 127, 2},  // the first code is all zeros
-        {&tables.a, 0x4000, 129, 3},
-        {&tables.a, 0x6000, 252, 3},
-        {&tables.a, 0x8000, 126, 4},
+        {&tables.a, 0x0000, 127, 2}, // the first code is all zeros
+        {&tables.a, 0x4000, 129, 3},  {&tables.a, 0x6000, 252, 3},  {&tables.a, 0x8000, 126, 4},
         {&tables.a, 0xFFFE, 251, 16}, // last code of A
         {&tables.a, 0xFFFF, 251, 16}, // the unused all-ones pattern decodes as the last symbol
-        {&tables.b, 0x0000, 31, 2},
-        {&tables.b, 0x4000, 33, 2},
-        {&tables.b, 0x8000, 65, 3},
+        {&tables.b, 0x0000, 31, 2},   {&tables.b, 0x4000, 33, 2},   {&tables.b, 0x8000, 65, 3},
         {&tables.b, 0xFFD0, 241, 14}, // length 15 has no codes: two shifts to length 16
-        {&tables.b, 0xFFD4, 253, 16},
-        {&tables.b, 0xFFFE, 255, 16},
-        {&tables.b, 0xFFFF, 255, 16},
-        {&tables.c, 0x0000, 31, 2},
-        {&tables.c, 0x8000, 30, 4},   // length 3 has no codes
-        {&tables.c, 0xFFFE, 239, 16},
-        {&tables.c, 0xFFFF, 239, 16},
+        {&tables.b, 0xFFD4, 253, 16}, {&tables.b, 0xFFFE, 255, 16}, {&tables.b, 0xFFFF, 255, 16},
+        {&tables.c, 0x0000, 31, 2},   {&tables.c, 0x8000, 30, 4}, // length 3 has no codes
+        {&tables.c, 0xFFFE, 239, 16}, {&tables.c, 0xFFFF, 239, 16},
     };
     for (const Case& c : cases) {
         const auto [symbol, length] = decodePattern(*c.table, c.pattern);
@@ -173,7 +170,8 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
         const zunder::HuffmanTable* table;
         zunder::SymbolMeaning (*meaning)(uint8_t);
     };
-    const Case cases[] = {{&tables.a, zunder::Class0Meaning}, {&tables.b, zunder::Class1Meaning},
+    const Case cases[] = {{&tables.a, zunder::Class0Meaning},
+                          {&tables.b, zunder::Class1Meaning},
                           {&tables.c, zunder::Class1Meaning}};
     using zunder::HuffmanEntry;
     for (const Case& c : cases) {
@@ -187,15 +185,17 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
             };
             std::vector<zunder::SymbolMeaning> later;
             unsigned used = code.length;
-            for (bool more = groupable(meaning); more && later.size() + 1 < HuffmanEntry::MaxCodes;) {
+            for (bool more = groupable(meaning);
+                 more && later.size() + 1 < HuffmanEntry::MaxCodes;) {
                 const zunder::HuffmanCode& next = codeByPrefix(*c.table, uint16_t(pattern << used));
-                more = used + next.length <= zunder::HuffmanTable::LookupBits && groupable(c.meaning(next.symbol));
+                more = used + next.length <= zunder::HuffmanTable::LookupBits &&
+                       groupable(c.meaning(next.symbol));
                 if (more) {
                     later.push_back(c.meaning(next.symbol));
                     used += next.length;
                 }
             }
-            later.resize(HuffmanEntry::MaxCodes - 1);  // absent codes: advance 0, value 0
+            later.resize(HuffmanEntry::MaxCodes - 1); // absent codes: advance 0, value 0
             // Bits after the 16 must not matter.
             for (uint64_t tail : {uint64_t(0), uint64_t(0xFFFFFFFFFFFF)}) {
                 const uint64_t e = c.table->Lookup(uint64_t(pattern) << 48 | tail);
@@ -205,8 +205,10 @@ TEST(ZunderHuffman, EveryPatternLooksUpItsCodeAndMeaning) {
                 ASSERT_EQ(HuffmanEntry::value(e), meaning.value) << std::hex << pattern;
                 ASSERT_EQ(HuffmanEntry::dropLength(e), used) << std::hex << pattern;
                 for (unsigned index = 1; index < HuffmanEntry::MaxCodes; ++index) {
-                    ASSERT_EQ(HuffmanEntry::laterAdvance(e, index), later[index - 1].advance) << std::hex << pattern;
-                    ASSERT_EQ(HuffmanEntry::laterValue(e, index), later[index - 1].value) << std::hex << pattern;
+                    ASSERT_EQ(HuffmanEntry::laterAdvance(e, index), later[index - 1].advance)
+                        << std::hex << pattern;
+                    ASSERT_EQ(HuffmanEntry::laterValue(e, index), later[index - 1].value)
+                        << std::hex << pattern;
                 }
             }
         }
@@ -243,13 +245,14 @@ TEST(ZunderBandBitReader, ReadsAndStopsLikeTheWordReader) {
     struct Case {
         const char* name;
         std::vector<uint8_t> data;
-        unsigned skipFirst;  // bits read through the word reader before the band reader starts
+        unsigned skipFirst; // bits read through the word reader before the band reader starts
     };
     const auto words = [](std::initializer_list<uint32_t> w) { return bytesOfWords(w); };
     std::vector<uint8_t> partial = words({0x12345678, 0x9ABCDEF0});
     partial.insert(partial.end(), {0xFF, 0xFF, 0xFF});
     const Case cases[] = {
-        {"delimiter in the middle", words({0x12345678, 0x9ABCDEF0, 0xFFFFFFFF, 0x83000000, 0x1}), 0},
+        {"delimiter in the middle", words({0x12345678, 0x9ABCDEF0, 0xFFFFFFFF, 0x83000000, 0x1}),
+         0},
         {"delimiter first", words({0xFFFFFFFF, 0x12345678}), 0},
         {"all-ones pair is data", words({0x12345678, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000, 0x5}), 0},
         {"all ones as the last word", words({0x12345678, 0xFFFFFFFF}), 0},
@@ -302,10 +305,10 @@ TEST(ZunderBitReader, NextDelimiter) {
         bytesOfWords({0x1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x2, 0xFFFFFFFF, 0x3, 0xFFFFFFFF});
     BitReader r;
     r.InitBitReader(data.data(), uint32_t(data.size()));
-    EXPECT_EQ(r.NextDelimiter(0), 3u);  // the last of a row of all-ones words
+    EXPECT_EQ(r.NextDelimiter(0), 3u); // the last of a row of all-ones words
     EXPECT_EQ(r.NextDelimiter(3), 3u);
     EXPECT_EQ(r.NextDelimiter(4), 5u);
-    EXPECT_EQ(r.NextDelimiter(6), 8u);  // all ones as the last word is no delimiter
+    EXPECT_EQ(r.NextDelimiter(6), 8u); // all ones as the last word is no delimiter
     EXPECT_EQ(r.NextDelimiter(9), 8u);
 }
 

@@ -37,8 +37,8 @@ const std::vector<HeaderCase> headerCases = {
     {"Defaults", none,
      [](const DecHdrInfo& i) {
          EXPECT_EQ(i.Fps, 30);
-         EXPECT_EQ(i.Quality, 80);          // 18000 & 0xFF
-         EXPECT_EQ(i.BitRate, 30u * 300u);  // the division first
+         EXPECT_EQ(i.Quality, 80);         // 18000 & 0xFF
+         EXPECT_EQ(i.BitRate, 30u * 300u); // the division first
          EXPECT_EQ(i.DataLength, 40u * 512u);
          EXPECT_EQ(i.Continued, 0);
          EXPECT_EQ(i.FirstOfRun, 1);
@@ -71,13 +71,20 @@ const std::vector<HeaderCase> headerCases = {
          EXPECT_EQ(i.FirstOfRun, 0);
          EXPECT_EQ(i.AuxMissing, 1);
      }},
-    {"AuxPresent", [](Hdr611& h, DecHdrInfo&) { h.PrevBlock = 7; h.AuxBlock = 3; },
+    {"AuxPresent",
+     [](Hdr611& h, DecHdrInfo&) {
+         h.PrevBlock = 7;
+         h.AuxBlock = 3;
+     },
      [](const DecHdrInfo& i) { EXPECT_EQ(i.AuxMissing, 0); }},
     {"RateAndQualityTables",
-     [](Hdr611& h, DecHdrInfo&) { h.RateCode = 9; h.QualityCode = 4; },
+     [](Hdr611& h, DecHdrInfo&) {
+         h.RateCode = 9;
+         h.QualityCode = 4;
+     },
      [](const DecHdrInfo& i) {
          EXPECT_EQ(i.Fps, 2);
-         EXPECT_EQ(i.Quality, 128);  // 5760 & 0xFF
+         EXPECT_EQ(i.Quality, 128); // 5760 & 0xFF
          EXPECT_EQ(i.BitRate, 2u * 96u);
      }},
     {"RateCodeOutsideTable", [](Hdr611& h, DecHdrInfo&) { h.RateCode = 10; },
@@ -98,15 +105,18 @@ const std::vector<HeaderCase> headerCases = {
          std::memcpy(h.FrameTime, t, 6);
      },
      [](const DecHdrInfo& i) {
-         EXPECT_EQ(i.Time[5], 59);  // second
-         EXPECT_EQ(i.Time[4], 59);  // minute
-         EXPECT_EQ(i.Time[7], 23);  // hour
-         EXPECT_EQ(i.Time[6], 31);  // day
-         EXPECT_EQ(i.Time[1], 12);  // month
-         EXPECT_EQ(i.Time[0], 99);  // year - 2000
+         EXPECT_EQ(i.Time[5], 59); // second
+         EXPECT_EQ(i.Time[4], 59); // minute
+         EXPECT_EQ(i.Time[7], 23); // hour
+         EXPECT_EQ(i.Time[6], 31); // day
+         EXPECT_EQ(i.Time[1], 12); // month
+         EXPECT_EQ(i.Time[0], 99); // year - 2000
      }},
     {"HourBit7AndUncheckedBcd",
-     [](Hdr611& h, DecHdrInfo&) { h.FrameTime[2] = 0xA3; h.FrameTime[0] = 0x9A; },
+     [](Hdr611& h, DecHdrInfo&) {
+         h.FrameTime[2] = 0xA3;
+         h.FrameTime[0] = 0x9A;
+     },
      [](const DecHdrInfo& i) {
          EXPECT_EQ(i.Time[7], 23);
          EXPECT_EQ(i.Time[5], 100);
@@ -118,10 +128,10 @@ const std::vector<HeaderCase> headerCases = {
      },
      [](const DecHdrInfo& i) {
          EXPECT_EQ(i.Time[2], 12);
-         EXPECT_EQ(i.Time[3], 165);   // 0xFF decoded: bytes 34 and 35 always are
-         EXPECT_EQ(i.Time[9], 34);    // header 32 -> info 41
-         EXPECT_EQ(i.Time[8], 0xFF);  // header 33 absent
-         EXPECT_EQ(i.Time[11], 5);    // header 34, bit 7 cleared
+         EXPECT_EQ(i.Time[3], 165);  // 0xFF decoded: bytes 34 and 35 always are
+         EXPECT_EQ(i.Time[9], 34);   // header 32 -> info 41
+         EXPECT_EQ(i.Time[8], 0xFF); // header 33 absent
+         EXPECT_EQ(i.Time[11], 5);   // header 34, bit 7 cleared
          EXPECT_EQ(i.Time[10], 21);
          EXPECT_EQ(i.Time[13], 22);
          EXPECT_EQ(i.Time[12], 23);
@@ -129,7 +139,10 @@ const std::vector<HeaderCase> headerCases = {
          EXPECT_EQ(i.Time[15], 0xFF);
      }},
     {"AltTimeKeptWhenNotFirst",
-     [](Hdr611& h, DecHdrInfo&) { h.PrevBlock = 99; std::memset(h.AltTime, 0x11, 10); },
+     [](Hdr611& h, DecHdrInfo&) {
+         h.PrevBlock = 99;
+         std::memset(h.AltTime, 0x11, 10);
+     },
      [](const DecHdrInfo& i) {
          EXPECT_EQ(i.Time[2], 0xAB);
          EXPECT_EQ(i.Time[3], 0xAB);
@@ -184,24 +197,23 @@ TEST_P(IsPalMatrix, DecidesStandard) {
     EXPECT_EQ(info.IsPal, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IsPalMatrix,
-                         ::testing::Values(StandardCase{0, 0x80, -1, 1, 0},     // mode 0 first of run: NTSC
-                                           StandardCase{1, 0x80, -1, 0, 1},     // mode 1 first of run: the flag
-                                           StandardCase{1, 0x00, -1, 1, 0},
-                                           StandardCase{0x22, 0x80, -1, 0, 1},  // low bits >= 2: the flag
-                                           StandardCase{0x22, 0x80, 50, 0, 1},
-                                           StandardCase{0x02, 0x00, 50, 1, 0},
-                                           StandardCase{1, 0x80, 50, 0, 0},     // not written: caller's byte
-                                           StandardCase{1, 0x00, 50, 1, 1},
-                                           StandardCase{0x20, 0x80, -1, 1, 1},  // mode above 1, low bits 0
-                                           StandardCase{0x20, 0x80, -1, 7, 0},  // caller's byte reduced to 0
-                                           StandardCase{0, 0x80, 50, 0xAB, 0}),
-                         [](const auto& info) {
-                             const StandardCase& c = info.param;
-                             return "Mode" + std::to_string(c.videoMode) + "Flags" + std::to_string(c.videoFlags) +
-                                    (c.prevBlock == -1 ? "First" : "Later") + "Caller" +
-                                    std::to_string(c.callerIsPal);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IsPalMatrix,
+    ::testing::Values(StandardCase{0, 0x80, -1, 1, 0}, // mode 0 first of run: NTSC
+                      StandardCase{1, 0x80, -1, 0, 1}, // mode 1 first of run: the flag
+                      StandardCase{1, 0x00, -1, 1, 0},
+                      StandardCase{0x22, 0x80, -1, 0, 1}, // low bits >= 2: the flag
+                      StandardCase{0x22, 0x80, 50, 0, 1}, StandardCase{0x02, 0x00, 50, 1, 0},
+                      StandardCase{1, 0x80, 50, 0, 0}, // not written: caller's byte
+                      StandardCase{1, 0x00, 50, 1, 1},
+                      StandardCase{0x20, 0x80, -1, 1, 1}, // mode above 1, low bits 0
+                      StandardCase{0x20, 0x80, -1, 7, 0}, // caller's byte reduced to 0
+                      StandardCase{0, 0x80, 50, 0xAB, 0}),
+    [](const auto& info) {
+        const StandardCase& c = info.param;
+        return "Mode" + std::to_string(c.videoMode) + "Flags" + std::to_string(c.videoFlags) +
+               (c.prevBlock == -1 ? "First" : "Later") + "Caller" + std::to_string(c.callerIsPal);
+    });
 
 TEST_F(DecoderTest, SyncRefusedLeavesInfoUntouched) {
     for (int byte = 0; byte < 4; ++byte) {

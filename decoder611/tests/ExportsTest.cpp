@@ -12,9 +12,14 @@ using zunder::decoderContext;
 
 TEST_F(DecoderTest, ErrorTextsAreExact) {
     EXPECT_STREQ(GetLastErrorMsg(), "U N K N O W N   E R R O R!");
-    const char* expected[8] = {"U N K N O W N   E R R O R!", "Huffman Error",    "Unexpected Delimiter",
-                               "Missing Delimiter",          "Unexpected Eof",   "Modeller Error",
-                               "Bad Block Header",           "DecHdr: Header sync error!"};
+    const char* expected[8] = {"U N K N O W N   E R R O R!",
+                               "Huffman Error",
+                               "Unexpected Delimiter",
+                               "Missing Delimiter",
+                               "Unexpected Eof",
+                               "Modeller Error",
+                               "Bad Block Header",
+                               "DecHdr: Header sync error!"};
     for (int code = 0; code < 8; ++code) {
         decoderContext().LastError = code;
         EXPECT_STREQ(GetLastErrorMsg(), expected[code]) << code;
@@ -26,7 +31,8 @@ TEST_F(DecoderTest, AllocUsesLowByteOnly) {
         int32_t argument;
         int32_t height;
     };
-    for (const Case c : {Case{0, 243}, Case{1, 288}, Case{0x100, 243}, Case{0x1FF, 288}, Case{-256, 243}}) {
+    for (const Case c :
+         {Case{0, 243}, Case{1, 288}, Case{0x100, 243}, Case{0x1FF, 288}, Case{-256, 243}}) {
         ASSERT_EQ(Alloc611Dec(c.argument), 1);
         EXPECT_EQ(decoderContext().FrameHeight, c.height) << c.argument;
         EXPECT_EQ(decoderContext().FrameWidth, 720);

@@ -48,7 +48,8 @@ protected:
         const Hdr611 header = makeHeader(fields);
         DecHdrInfo info{};
         EXPECT_EQ(DecHdr(&header, &info), 1);
-        decoderContext().LastDataLength = uint32_t(data.size());  // any length, not only whole blocks
+        decoderContext().LastDataLength =
+            uint32_t(data.size()); // any length, not only whole blocks
         return Dec611(data.data(), yuv.data());
     }
 
@@ -76,7 +77,8 @@ void fillBand(FrameBands& bands, int b) {
     const BandRecord& band = layout.bands[size_t(b)];
     bands[size_t(b)].codingClass = 1;
     bands[size_t(b)].coefficients.assign(size_t(band.width) * size_t(band.height), 0);
-    for (size_t i = 0; i < bands[size_t(b)].coefficients.size(); i += 7) bands[size_t(b)].coefficients[i] = 5;
+    for (size_t i = 0; i < bands[size_t(b)].coefficients.size(); i += 7)
+        bands[size_t(b)].coefficients[i] = 5;
 }
 
 std::vector<uint32_t> frameWords(FrameBands bands, uint8_t mark = 0x40) {
@@ -104,7 +106,7 @@ TEST_F(FrameDecoding, EmptyFrameDecodesToGrey) {
 
 TEST_F(FrameDecoding, EndOfDataAfterThirtyBands) {
     FrameBands bands = emptyBands();
-    fillBand(bands, 39);  // Y LL at position 31: would change the picture
+    fillBand(bands, 39); // Y LL at position 31: would change the picture
     std::vector<uint32_t> words = frameWords(bands);
     words.resize(delimiterBefore(words, 30));
     EXPECT_EQ(decode(words), 1);
@@ -150,7 +152,8 @@ TEST_F(FrameDecoding, BadStreamHeaderLeavesOutputUntouched) {
 
 TEST_F(FrameDecoding, StreamMarkAIsLikeAt) {
     const BandLayout layout = SetupBandGeometry(720, 288);
-    FrameBands bands = quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
+    FrameBands bands =
+        quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
     ASSERT_EQ(decode(frameWords(bands, 0x40)), 1);
     const std::vector<uint8_t> withAt = yuv;
     ASSERT_EQ(decode(frameWords(bands, 0x41)), 1);
@@ -194,7 +197,7 @@ TEST_F(FrameDecoding, LoneAllOnesWordInsideBandAbandonsIt) {
     fillBand(bands, BandOrder[3]);
     std::vector<uint32_t> words = frameWords(bands);
     const size_t band = delimiterBefore(words, 3) + 1;
-    words[band + 2] = 0xFFFFFFFF;  // a delimiter where coefficient data continues
+    words[band + 2] = 0xFFFFFFFF; // a delimiter where coefficient data continues
     EXPECT_EQ(decode(words), 1);
     // SeekDelimiter stops at the damaged word itself, so band 4 is read there and lost too, and
     // band 5 takes band 4's header: the loop is one band behind until the frame ends.
@@ -207,7 +210,8 @@ TEST_F(FrameDecoding, LoneAllOnesWordInsideBandAbandonsIt) {
 // inside a band and the rest of the frame is never read.
 TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
     const BandLayout layout = SetupBandGeometry(720, 288);
-    const FrameBands bands = quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
+    const FrameBands bands =
+        quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0}), layout), layout, {});
     struct Case {
         const char* name;
         std::function<void(std::vector<uint32_t>&)> damage;
@@ -215,9 +219,12 @@ TEST_F(FrameDecoding, StaleWorkBufferDoesNotShow) {
     const Case cases[] = {
         {"intact", [](std::vector<uint32_t>&) {}},
         {"ends before band 20", [](std::vector<uint32_t>& w) { w.resize(delimiterBefore(w, 20)); }},
-        {"ends inside band 35", [](std::vector<uint32_t>& w) { w.resize(delimiterBefore(w, 35) + 40); }},
-        {"delimiter inside band 10", [](std::vector<uint32_t>& w) { w[delimiterBefore(w, 10) + 9] = 0xFFFFFFFF; }},
-        {"bad type of band 3", [](std::vector<uint32_t>& w) { w[delimiterBefore(w, 3) + 1] = 0x90000000; }},
+        {"ends inside band 35",
+         [](std::vector<uint32_t>& w) { w.resize(delimiterBefore(w, 35) + 40); }},
+        {"delimiter inside band 10",
+         [](std::vector<uint32_t>& w) { w[delimiterBefore(w, 10) + 9] = 0xFFFFFFFF; }},
+        {"bad type of band 3",
+         [](std::vector<uint32_t>& w) { w[delimiterBefore(w, 3) + 1] = 0x90000000; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,13 +262,15 @@ std::vector<uint8_t> generalPicture(const std::vector<uint8_t>& data) {
     }
     for (auto& band : ctx.RowValues.flags) band.fill(true);
     std::vector<uint8_t> picture(size_t(ZUNDER_PAL_HEIGHT) * UyvyRowBytes);
-    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.RowValues, ctx.SweepScratch.get(), picture.data());
+    InverseWavelet(ctx.Layout, ctx.Quantisers, ctx.RowValues, ctx.SweepScratch.get(),
+                   picture.data());
     return picture;
 }
 
 size_t zeroRows(const BandRowValues& rowValues) {
     size_t count = 0;
-    for (const auto& band : rowValues.flags) count += size_t(std::count(band.begin(), band.end(), false));
+    for (const auto& band : rowValues.flags)
+        count += size_t(std::count(band.begin(), band.end(), false));
     return count;
 }
 
@@ -272,7 +281,8 @@ TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
     auto bandsOf = [&](int32_t noise, float step) {
         EncodeSettings settings;
         settings.step = step;
-        return quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0, noise}), layout), layout, settings);
+        return quantiseBands(ForwardWavelet(makeTestPicture({288, 3, 0, noise}), layout), layout,
+                             settings);
     };
     auto everyPlane = [](std::initializer_list<int> roles) {
         std::vector<int> bands;
@@ -283,8 +293,8 @@ TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
     struct Case {
         const char* name;
         FrameBands bands;
-        std::vector<int> empty;  // left empty by the stream
-        std::vector<int> zeros;  // coded, all zeros
+        std::vector<int> empty; // left empty by the stream
+        std::vector<int> zeros; // coded, all zeros
     };
     const Case cases[] = {
         {"grain, fine steps", bandsOf(12, 2.0f), {}, {}},
@@ -295,9 +305,11 @@ TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
         {"level 1 LH empty", bandsOf(6, 6.0f), everyPlane({roleLH(1)}), {}},
         {"level 2 HL empty, level 3 LH and HH zeros", bandsOf(6, 6.0f), everyPlane({roleHL(2)}),
          everyPlane({roleLH(3), roleHH(3)})},
-        {"every high band of the chroma empty", bandsOf(6, 6.0f),
-         {bandNumber(1, RoleH0), bandNumber(1, roleHL(1)), bandNumber(1, roleLH(1)), bandNumber(1, roleHH(1)),
-          bandNumber(2, roleHL(4)), bandNumber(2, roleLH(4)), bandNumber(2, roleHH(4))},
+        {"every high band of the chroma empty",
+         bandsOf(6, 6.0f),
+         {bandNumber(1, RoleH0), bandNumber(1, roleHL(1)), bandNumber(1, roleLH(1)),
+          bandNumber(1, roleHH(1)), bandNumber(2, roleHL(4)), bandNumber(2, roleLH(4)),
+          bandNumber(2, roleHH(4))},
          {}},
     };
     for (bool scalar : {false, true}) {
@@ -307,7 +319,8 @@ TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
             FrameBands bands = c.bands;
             for (int b : c.empty) bands[size_t(b)].codingClass = ClassEmpty;
             for (int b : c.zeros) {
-                std::fill(bands[size_t(b)].coefficients.begin(), bands[size_t(b)].coefficients.end(), int16_t(0));
+                std::fill(bands[size_t(b)].coefficients.begin(),
+                          bands[size_t(b)].coefficients.end(), int16_t(0));
                 bands[size_t(b)].codingClass = b % 2;
             }
             ASSERT_EQ(decode(frameWords(bands)), 1);
@@ -328,7 +341,8 @@ FrameBands oneCoefficient(int b, int16_t value, int16_t quantiser) {
     FrameBands bands = emptyBands();
     const BandLayout layout = SetupBandGeometry(720, 288);
     const BandRecord& band = layout.bands[size_t(b)];
-    bands[size_t(b)] = {0, quantiser, std::vector<int16_t>(size_t(band.width) * size_t(band.height), 0)};
+    bands[size_t(b)] = {0, quantiser,
+                        std::vector<int16_t>(size_t(band.width) * size_t(band.height), 0)};
     bands[size_t(b)].coefficients[0] = value;
     return bands;
 }
@@ -339,7 +353,7 @@ TEST_F(FrameDecoding, DequantisationProducts) {
         int band;
         int16_t value;
         int16_t quantiser;
-        int16_t sameAs;  // the coefficient that gives the same plane value with gain 1
+        int16_t sameAs; // the coefficient that gives the same plane value with gain 1
     };
     const Case cases[] = {
         // LL: (1000 x 100) >> 2 in 32 bits is 25000; a 16-bit product would give -7768.
@@ -360,8 +374,8 @@ TEST_F(FrameDecoding, DequantisationProducts) {
 
 TEST_F(FrameDecoding, StripeIsPaintedAfterDecoding) {
     Hdr611 header = makeHeader({});
-    header.VbiArea[232 - 152] = 0x80;  // header byte 232
-    header.VbiArea[233 - 152] = 0xFF;  // odd bytes are not shown
+    header.VbiArea[232 - 152] = 0x80; // header byte 232
+    header.VbiArea[233 - 152] = 0xFF; // odd bytes are not shown
     DecHdrInfo info{};
     ASSERT_EQ(DecHdr(&header, &info), 1);
     std::vector<uint8_t> bytes = wordsToBytes(frameWords(emptyBands()));
@@ -371,7 +385,7 @@ TEST_F(FrameDecoding, StripeIsPaintedAfterDecoding) {
         EXPECT_EQ(yuv[2 * size_t(p) + 1], p < 9 ? 255 : 0) << p;
         EXPECT_EQ(yuv[2 * size_t(p)], 128);
     }
-    EXPECT_EQ(yuv[1440 + 1], 0);  // stripe row 1 is header byte 252
+    EXPECT_EQ(yuv[1440 + 1], 0); // stripe row 1 is header byte 252
 }
 
 } // namespace

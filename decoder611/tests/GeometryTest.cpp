@@ -15,10 +15,12 @@ struct Placement {
 TEST(ZunderGeometry, LumaPlacementNtsc) {
     const BandLayout layout = SetupBandGeometry(720, 243);
     const Placement expected[] = {
-        {RoleLL, 0, 0, 23, 16},       {roleHL(4), 24, 0, 22, 16},   {roleLH(4), 0, 16, 23, 15},
-        {roleHH(4), 24, 16, 22, 15},  {roleHL(3), 48, 0, 45, 31},   {roleLH(3), 0, 32, 45, 30},
-        {roleHH(3), 48, 32, 45, 30},  {roleHL(2), 96, 0, 90, 61},   {roleLH(2), 0, 64, 90, 61},
-        {roleHH(2), 96, 64, 90, 61},  {roleHL(1), 188, 0, 180, 122}, {roleLH(1), 0, 128, 180, 121},
+        {RoleLL, 0, 0, 23, 16},          {roleHL(4), 24, 0, 22, 16},
+        {roleLH(4), 0, 16, 23, 15},      {roleHH(4), 24, 16, 22, 15},
+        {roleHL(3), 48, 0, 45, 31},      {roleLH(3), 0, 32, 45, 30},
+        {roleHH(3), 48, 32, 45, 30},     {roleHL(2), 96, 0, 90, 61},
+        {roleLH(2), 0, 64, 90, 61},      {roleHH(2), 96, 64, 90, 61},
+        {roleHL(1), 188, 0, 180, 122},   {roleLH(1), 0, 128, 180, 121},
         {roleHH(1), 188, 128, 180, 121}, {RoleH0, 368, 0, 360, 243},
     };
     for (const Placement& p : expected) {
@@ -39,10 +41,10 @@ struct SizeCase {
 
 TEST(ZunderGeometry, BandSizes) {
     const SizeCase cases[] = {
-        {243, 1, RoleH0, 180, 243},   {243, 1, roleHL(1), 90, 122}, {243, 1, roleHL(3), 22, 31},
-        {243, 1, roleLH(3), 23, 30},  {243, 1, roleLH(4), 12, 15},  {243, 1, RoleLL, 12, 16},
-        {288, 0, roleHH(1), 180, 144}, {288, 0, roleLH(4), 23, 18}, {288, 0, RoleLL, 23, 18},
-        {288, 2, roleHH(3), 22, 36},  {288, 2, roleLH(3), 23, 36},  {288, 2, roleHL(4), 11, 18},
+        {243, 1, RoleH0, 180, 243},    {243, 1, roleHL(1), 90, 122}, {243, 1, roleHL(3), 22, 31},
+        {243, 1, roleLH(3), 23, 30},   {243, 1, roleLH(4), 12, 15},  {243, 1, RoleLL, 12, 16},
+        {288, 0, roleHH(1), 180, 144}, {288, 0, roleLH(4), 23, 18},  {288, 0, RoleLL, 23, 18},
+        {288, 2, roleHH(3), 22, 36},   {288, 2, roleLH(3), 23, 36},  {288, 2, roleHL(4), 11, 18},
         {288, 2, RoleLL, 12, 18},
     };
     for (const SizeCase& c : cases) {

@@ -32,8 +32,10 @@ TEST(ZunderSynthesis, DcAndWrapCases) {
         {"sums wrap before the product", 30000, -31768, -2772},
     };
     for (const Case& c : cases) {
-        const std::vector<int16_t> out = synthesize(std::vector<int16_t>(9, c.low), std::vector<int16_t>(8, 0));
-        for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i % 2 == 0 ? c.even : c.odd) << c.name << " " << i;
+        const std::vector<int16_t> out =
+            synthesize(std::vector<int16_t>(9, c.low), std::vector<int16_t>(8, 0));
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i], i % 2 == 0 ? c.even : c.odd) << c.name << " " << i;
     }
 }
 
@@ -45,23 +47,23 @@ TEST(ZunderSynthesis, WrappedPairSumAtOneSample) {
 }
 
 TEST(ZunderSynthesis, QuantiserGain) {
-    const std::pair<int16_t, int16_t> cases[] = {{0, 0},        {1, 0},         {2, 1},        {6, 2},
-                                                  {-3, -1},     {-6, -1},       {-7, -2},      {32767, 8192},
-                                                  {-32768, -8192}};
+    const std::pair<int16_t, int16_t> cases[] = {{0, 0},   {1, 0},        {2, 1},
+                                                 {6, 2},   {-3, -1},      {-6, -1},
+                                                 {-7, -2}, {32767, 8192}, {-32768, -8192}};
     for (const auto& [q, gain] : cases) EXPECT_EQ(quantiserGain(q), gain) << q;
 }
 
 TEST(ZunderPacking, SaturatesToBytes) {
-    const std::pair<int16_t, uint8_t> cases[] = {{0, 128},    {63, 128},     {64, 129},    {-1, 127},
-                                                 {-64, 127},  {-65, 126},    {8191, 255},  {8192, 255},
-                                                 {32767, 255}, {-8192, 0},   {-8193, 0},   {-32768, 0}};
+    const std::pair<int16_t, uint8_t> cases[] = {
+        {0, 128},    {63, 128},   {64, 129},    {-1, 127},  {-64, 127}, {-65, 126},
+        {8191, 255}, {8192, 255}, {32767, 255}, {-8192, 0}, {-8193, 0}, {-32768, 0}};
     for (const auto& [value, byte] : cases) EXPECT_EQ(packSample(value), byte) << value;
 }
 
 TEST(ZunderPacking, PlanesToUyvyOrder) {
     std::vector<int16_t> y(720, 0), u(360, 0), v(360, 0);
-    y[0] = 64;    // Y0 of pair 0
-    y[1] = 128;   // Y1 of pair 0
+    y[0] = 64;  // Y0 of pair 0
+    y[1] = 128; // Y1 of pair 0
     u[0] = -64;
     v[0] = 8191;
     for (auto pack : {PackRowScalar, PackRowSse2}) {
@@ -98,8 +100,8 @@ std::vector<uint8_t> convertUniform(int32_t rows, const PixelCase& c) {
 
 TEST(ZunderColour, StudioRangeConversion) {
     const PixelCase cases[] = {
-        {16, 128, 128, 0, 0, 0},        {235, 128, 128, 255, 255, 255}, {255, 128, 128, 255, 255, 255},
-        {0, 128, 128, 0, 0, 0},         {128, 128, 128, 130, 130, 130}, {16, 128, 255, 0, 0, 203},
+        {16, 128, 128, 0, 0, 0}, {235, 128, 128, 255, 255, 255}, {255, 128, 128, 255, 255, 255},
+        {0, 128, 128, 0, 0, 0},  {128, 128, 128, 130, 130, 130}, {16, 128, 255, 0, 0, 203},
         {16, 0, 128, 0, 50, 0},
     };
     for (const PixelCase& c : cases) {
@@ -118,7 +120,11 @@ PixelCase referencePixel(uint8_t y, uint8_t u, uint8_t v) {
     const int32_t luma = p((y > 16 ? y - 16 : 0) * 8, 9576);
     const int32_t cb = (u - 128) * 8;
     const int32_t cr = (v - 128) * 8;
-    return {y, u, v, byte(sat16(luma + p(cb, 16591))), byte(sat16(luma + sat16(p(cb, -3218) + p(cr, -6686)))),
+    return {y,
+            u,
+            v,
+            byte(sat16(luma + p(cb, 16591))),
+            byte(sat16(luma + sat16(p(cb, -3218) + p(cr, -6686)))),
             byte(sat16(luma + p(cr, 13123)))};
 }
 
@@ -154,20 +160,21 @@ class ColourExport : public DecoderTest {};
 
 TEST_F(ColourExport, BottomUpRowsAndChromaOfEvenRows) {
     ASSERT_EQ(Alloc611Dec(0), 1);
-    const int32_t rows = 253;  // NTSC with the stripe: odd, the last row stands alone
+    const int32_t rows = 253; // NTSC with the stripe: odd, the last row stands alone
     std::vector<uint8_t> uyvy(size_t(rows) * 1440);
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t i = 0; i < 360; ++i) {
             uint8_t* px = uyvy.data() + size_t(r) * 1440 + 4 * size_t(i);
             px[0] = 128;
             px[1] = px[3] = uint8_t(16 + r % 200);
-            px[2] = uint8_t(r % 2 == 0 ? 128 + r / 2 : 0);  // odd rows' chroma must not be used
+            px[2] = uint8_t(r % 2 == 0 ? 128 + r / 2 : 0); // odd rows' chroma must not be used
         }
     }
     std::vector<uint8_t> rgb(size_t(rows) * 2160 + 64, 0x5A);
     EXPECT_EQ(yuv2rgb_24(uyvy.data(), rgb.data()), 0);
     for (int32_t r = 0; r < rows; ++r) {
-        const PixelCase expect = {uint8_t(16 + r % 200), 128, uint8_t(128 + (r / 2 * 2) / 2), 0, 0, 0};
+        const PixelCase expect = {
+            uint8_t(16 + r % 200), 128, uint8_t(128 + (r / 2 * 2) / 2), 0, 0, 0};
         const std::vector<uint8_t> single = convertUniform(1, expect);
         const uint8_t* out = rgb.data() + size_t(rows - 1 - r) * 2160;
         ASSERT_EQ(out[0], single[0]) << r;
@@ -185,7 +192,7 @@ TEST_F(ColourExport, StripePixelsAreBlackAndWhite) {
     PaintVbiStripe(stripe, uyvy.data());
     std::vector<uint8_t> rgb(ZUNDER_RGB_SIZE(288));
     yuv2rgb_24(uyvy.data(), rgb.data());
-    const uint8_t* top = rgb.data() + size_t(297) * 2160;  // picture row 0 is the last output row
+    const uint8_t* top = rgb.data() + size_t(297) * 2160; // picture row 0 is the last output row
     EXPECT_EQ(top[0], 255);
     EXPECT_EQ(top[8 * 3 + 1], 255);
     EXPECT_EQ(top[9 * 3 + 1], 0);

@@ -25,7 +25,8 @@ Decoded decodeFrame(const std::vector<uint8_t>& data, bool pal) {
     fields.blockCount = uint16_t(1 + data.size() / 512);
     const Hdr611 header = makeHeader(fields);
     DecHdrInfo info{};
-    Decoded out{std::vector<uint8_t>(ZUNDER_YUV_SIZE(height)), std::vector<uint8_t>(ZUNDER_RGB_SIZE(height))};
+    Decoded out{std::vector<uint8_t>(ZUNDER_YUV_SIZE(height)),
+                std::vector<uint8_t>(ZUNDER_RGB_SIZE(height))};
     EXPECT_EQ(Alloc611Dec(pal ? 1 : 0), 1);
     EXPECT_EQ(DecHdr(&header, &info), 1);
     EXPECT_EQ(info.DataLength, data.size());
@@ -52,8 +53,10 @@ PlanePsnr comparePlanes(const YuvPicture& source, const std::vector<uint8_t>& yu
         for (int32_t i = 0; i < 360; ++i) {
             const size_t c = size_t(r) * 360 + size_t(i);
             const size_t y = size_t(r) * 720 + size_t(2 * i);
-            chromaError += std::pow(row[4 * i] - source.u[c], 2) + std::pow(row[4 * i + 2] - source.v[c], 2);
-            lumaError += std::pow(row[4 * i + 1] - source.y[y], 2) + std::pow(row[4 * i + 3] - source.y[y + 1], 2);
+            chromaError +=
+                std::pow(row[4 * i] - source.u[c], 2) + std::pow(row[4 * i + 2] - source.v[c], 2);
+            lumaError += std::pow(row[4 * i + 1] - source.y[y], 2) +
+                         std::pow(row[4 * i + 3] - source.y[y + 1], 2);
         }
     }
     const size_t pixels = size_t(source.height) * 720;

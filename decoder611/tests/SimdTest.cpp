@@ -27,9 +27,12 @@ std::vector<int16_t> values(size_t count, Fill fill, std::mt19937& rng) {
     std::uniform_int_distribution<int> any(-32768, 32767), pick(0, 3), small(-40, 40);
     static constexpr std::array<int16_t, 4> Extremes = {-32768, 32767, -32767, 16384};
     for (int16_t& x : v) {
-        if (fill == Fill::Random) x = int16_t(any(rng));
-        else if (fill == Fill::Extremes) x = Extremes[size_t(pick(rng))];
-        else x = int16_t(small(rng));
+        if (fill == Fill::Random)
+            x = int16_t(any(rng));
+        else if (fill == Fill::Extremes)
+            x = Extremes[size_t(pick(rng))];
+        else
+            x = int16_t(small(rng));
     }
     return v;
 }
@@ -84,11 +87,13 @@ TEST(ZunderSimd, LinePairsMatchScalar) {
                 const std::vector<int16_t> lo = values(size_t(pairs + 2 * Margin), fill, rng);
                 const std::vector<int16_t> hi = values(size_t(pairs + 2 * Margin), fill, rng);
                 // Guard values after the output catch a vector written past its end.
-                std::vector<int16_t> scalar(size_t(2 * pairs + 16), 7), simd(size_t(2 * pairs + 16), 7);
+                std::vector<int16_t> scalar(size_t(2 * pairs + 16), 7),
+                    simd(size_t(2 * pairs + 16), 7);
                 std::fill_n(simd.begin(), 2 * pairs, int16_t(1));
                 Scalar.pairs(lo.data() + Margin, hi.data() + Margin, pairs, scalar.data());
                 table.kernels.pairs(lo.data() + Margin, hi.data() + Margin, pairs, simd.data());
-                ASSERT_EQ(simd, scalar) << table.name << " pairs " << pairs << " fill " << int(fill);
+                ASSERT_EQ(simd, scalar)
+                    << table.name << " pairs " << pairs << " fill " << int(fill);
             }
         }
     }
@@ -114,11 +119,12 @@ TEST(ZunderSimd, LowOnlyKernelsMatchScalarWithZeroHighHalf) {
 
                 // Even window offsets are low rows, odd ones the zero high rows.
                 std::vector<std::vector<int16_t>> rows;
-                for (int k = 0; k < 10; ++k) rows.push_back(k % 2 == 0 ? values(size_t(n), fill, rng) : zeros);
+                for (int k = 0; k < 10; ++k)
+                    rows.push_back(k % 2 == 0 ? values(size_t(n), fill, rng) : zeros);
                 std::array<const int16_t*, 10> pointers{};
                 for (size_t k = 0; k < 10; ++k) pointers[k] = rows[k].data();
                 const int16_t* const* evenWindow = pointers.data() + 4;
-                const int16_t* const* oddWindow = pointers.data() + 5;  // s[0] on a zero row
+                const int16_t* const* oddWindow = pointers.data() + 5; // s[0] on a zero row
                 scalar.assign(size_t(n + 16), 7);
                 fast.assign(size_t(n + 16), 7);
                 std::fill_n(fast.begin(), n, int16_t(1));
@@ -129,8 +135,9 @@ TEST(ZunderSimd, LowOnlyKernelsMatchScalarWithZeroHighHalf) {
                 Scalar.oddRow(oddWindow, n, scalar.data());
                 table.kernels.lowOddRow(oddWindow, n, fast.data());
                 ASSERT_EQ(fast, scalar) << table.name << " odd row " << n << " fill " << int(fill);
-                ASSERT_NO_FATAL_FAILURE(checkRowPair(table.kernels.lowRowPair, oddWindow, n,
-                                                     std::string(table.name) + " low, " + std::to_string(n)));
+                ASSERT_NO_FATAL_FAILURE(
+                    checkRowPair(table.kernels.lowRowPair, oddWindow, n,
+                                 std::string(table.name) + " low, " + std::to_string(n)));
             }
         }
     }
@@ -151,12 +158,15 @@ TEST(ZunderSimd, VerticalRowsMatchScalar) {
                 std::fill_n(simd.begin(), width, int16_t(1));
                 Scalar.evenRow(s, width, scalar.data());
                 table.kernels.evenRow(s, width, simd.data());
-                ASSERT_EQ(simd, scalar) << table.name << " even, width " << width << " fill " << int(fill);
+                ASSERT_EQ(simd, scalar)
+                    << table.name << " even, width " << width << " fill " << int(fill);
                 Scalar.oddRow(s, width, scalar.data());
                 table.kernels.oddRow(s, width, simd.data());
-                ASSERT_EQ(simd, scalar) << table.name << " odd, width " << width << " fill " << int(fill);
+                ASSERT_EQ(simd, scalar)
+                    << table.name << " odd, width " << width << " fill " << int(fill);
                 ASSERT_NO_FATAL_FAILURE(
-                    checkRowPair(table.kernels.rowPair, s, width, std::string(table.name) + ", " + std::to_string(width)));
+                    checkRowPair(table.kernels.rowPair, s, width,
+                                 std::string(table.name) + ", " + std::to_string(width)));
             }
         }
     }
@@ -167,15 +177,16 @@ TEST(ZunderSimd, ScaledValuesMatchScalar) {
     for (const KernelTable& table : vectorKernels()) {
         if (!table.runs) continue;
         // Gains of whole 16-bit range: the products wrap.
-        for (int16_t gain : {int16_t(1), int16_t(3), int16_t(-8192), int16_t(8191), int16_t(-32768)}) {
+        for (int16_t gain :
+             {int16_t(1), int16_t(3), int16_t(-8192), int16_t(8191), int16_t(-32768)}) {
             for (Fill fill : Fills) {
                 for (int32_t count : {0, 1, 7, 8, 9, 15, 16, 17, 33, 45, 180, 360}) {
                     const std::vector<int16_t> src = values(size_t(count), fill, rng);
                     std::vector<int16_t> scalar(size_t(count + 16), 7), simd(size_t(count + 16), 7);
                     Scalar.scale(src.data(), count, gain, scalar.data());
                     table.kernels.scale(src.data(), count, gain, simd.data());
-                    ASSERT_EQ(simd, scalar) << table.name << " gain " << gain << " count " << count << " fill "
-                                            << int(fill);
+                    ASSERT_EQ(simd, scalar) << table.name << " gain " << gain << " count " << count
+                                            << " fill " << int(fill);
                 }
             }
         }
@@ -204,8 +215,9 @@ TEST(ZunderSimd, PackedRowsMatchScalar) {
 
 TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
     using ConvertFn = void (*)(const uint8_t*, int32_t, uint8_t*);
-    const Routine<ConvertFn> routines[] = {{"ssse3", UyvyToBgrSsse3, bool(__builtin_cpu_supports("ssse3"))},
-                                           {"avx2", UyvyToBgrAvx2, hasAvx2()}};
+    const Routine<ConvertFn> routines[] = {
+        {"ssse3", UyvyToBgrSsse3, bool(__builtin_cpu_supports("ssse3"))},
+        {"avx2", UyvyToBgrAvx2, hasAvx2()}};
     std::mt19937 rng(720);
     std::uniform_int_distribution<int> anyByte(0, 255), pick(0, 3);
     // 0 and 255 drive every channel into both clamps; 15 and 16 sit at the luma floor.
@@ -215,10 +227,12 @@ TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
         for (int fill = 0; fill < 2; ++fill) {
             for (int32_t rows : {1, 2, 3, 11, 253, 298}) {
                 std::vector<uint8_t> uyvy(size_t(rows) * 1440);
-                for (uint8_t& b : uyvy) b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
+                for (uint8_t& b : uyvy)
+                    b = fill == 0 ? uint8_t(anyByte(rng)) : Extremes[size_t(pick(rng))];
                 std::vector<uint8_t> planar(planarSize(rows));
-                std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes + 64, 0), simd(scalar.size(), 1);
-                std::fill(simd.end() - 64, simd.end(), uint8_t(0));  // guard bytes after the picture
+                std::vector<uint8_t> scalar(size_t(rows) * RgbRowBytes + 64, 0),
+                    simd(scalar.size(), 1);
+                std::fill(simd.end() - 64, simd.end(), uint8_t(0)); // guard bytes after the picture
                 SplitUyvyToPlanar(uyvy.data(), rows, planar.data());
                 YuvToRgb24(planar.data(), rows, scalar.data());
                 routine.fn(uyvy.data(), rows, simd.data());
@@ -240,13 +254,14 @@ protected:
 TEST_F(ZunderSimdFrames, ScalarSwitchGivesSameFrames) {
     struct Case {
         bool pal;
-        float step;  // a coarse step makes large coefficients, whose sums wrap
+        float step; // a coarse step makes large coefficients, whose sums wrap
     };
     for (const Case c : {Case{true, 0.5f}, Case{false, 2.0f}, Case{true, 40.0f}}) {
         const int32_t height = c.pal ? ZUNDER_PAL_HEIGHT : ZUNDER_NTSC_HEIGHT;
         enc::EncodeSettings settings;
         settings.step = c.step;
-        const std::vector<uint8_t> data = enc::encodePicture(enc::makeTestPicture({height, 9, 30, 12}), settings);
+        const std::vector<uint8_t> data =
+            enc::encodePicture(enc::makeTestPicture({height, 9, 30, 12}), settings);
         enc::FrameHeaderFields fields;
         fields.pal = c.pal;
         fields.blockCount = uint16_t(1 + data.size() / 512);

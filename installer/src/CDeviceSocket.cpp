@@ -23,7 +23,7 @@ bool textAreaEquals(std::span<const uint8_t> datagram, size_t offset, std::strin
 }
 
 void copyText(DevicePacket& packet, size_t offset, std::string_view text) {
-    const size_t length = std::min(text.size(), packet::kTextArea - 1);  // always leaves the NUL
+    const size_t length = std::min(text.size(), packet::kTextArea - 1); // always leaves the NUL
     std::copy_n(text.begin(), length, packet.begin() + long(offset));
 }
 
@@ -52,12 +52,13 @@ CDeviceSocket::~CDeviceSocket() {
 bool CDeviceSocket::MakeSessionId(std::string& out) {
     std::array<uint8_t, 16> b{};
     if (!readRandom(b)) return false;
-    b[6] = uint8_t((b[6] & 0x0f) | 0x40);  // version 4
-    b[8] = uint8_t((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    b[6] = uint8_t((b[6] & 0x0f) | 0x40); // version 4
+    b[8] = uint8_t((b[8] & 0x3f) | 0x80); // RFC 4122 variant
     char text[37];
     std::snprintf(text, sizeof text,
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
     out = text;
     return true;
 }
@@ -75,7 +76,9 @@ bool CDeviceSocket::OpenSocket() {
     return port_->Open(endpoints_.localPort, [this] { OnReceive(0); });
 }
 
-bool CDeviceSocket::QueryAll(CDeviceSocketSink* sink) { return Query(FormatMac(kBroadcastMac), sink); }
+bool CDeviceSocket::QueryAll(CDeviceSocketSink* sink) {
+    return Query(FormatMac(kBroadcastMac), sink);
+}
 
 bool CDeviceSocket::Query(std::string_view macText, CDeviceSocketSink* sink) {
     sink_ = sink;
@@ -91,7 +94,8 @@ bool CDeviceSocket::SendSet(const CServerProp& prop, CDeviceSocketSink* sink) {
     DevicePacket packet;
     InitPacket(packet);
     FillPacket(packet, prop);
-    if (std::equal(kBroadcastMac.begin(), kBroadcastMac.end(), packet.begin() + packet::kMac)) return false;
+    if (std::equal(kBroadcastMac.begin(), kBroadcastMac.end(), packet.begin() + packet::kMac))
+        return false;
     packet[packet::kOpcode] = packet::kSet;
     return Broadcast(packet);
 }
@@ -108,7 +112,8 @@ void CDeviceSocket::FillPacket(DevicePacket& packet, const CServerProp& prop) {
     std::copy(mac.begin(), mac.end(), packet.begin() + packet::kMac);
     for (int index = kFieldIpAddress; index < kFieldHttpPort; ++index) {
         const Ipv4Octets octets = IpOctets(ParseIp(prop.GetFieldText(index)));
-        std::copy(octets.begin(), octets.end(), packet.begin() + long(packet::kAddresses + 4 * size_t(index - 1)));
+        std::copy(octets.begin(), octets.end(),
+                  packet.begin() + long(packet::kAddresses + 4 * size_t(index - 1)));
     }
     const int32_t port = ParseLeadingDecimal(prop.GetFieldText(kFieldHttpPort));
     platform::storeU16Be(packet.data() + packet::kHttpPort, uint16_t(port));
@@ -134,7 +139,8 @@ bool CDeviceSocket::IsValidReply(std::span<const uint8_t> datagram) const {
 }
 
 bool CDeviceSocket::ParseReply(std::span<const uint8_t> datagram, CServerProp& prop) {
-    if (datagram.size() < packet::kShortestReply || datagram[packet::kOpcode] == packet::kErrorReply)
+    if (datagram.size() < packet::kShortestReply ||
+        datagram[packet::kOpcode] == packet::kErrorReply)
         return false;
     MacBytes mac;
     std::copy_n(datagram.begin() + packet::kMac, mac.size(), mac.begin());
@@ -143,24 +149,22 @@ bool CDeviceSocket::ParseReply(std::span<const uint8_t> datagram, CServerProp& p
         const uint8_t* at = datagram.data() + packet::kAddresses + 4 * size_t(index - 1);
         prop.SetFieldText(index, FormatIp(IpFromOctets({at[0], at[1], at[2], at[3]})));
     }
-    prop.SetFieldText(kFieldHttpPort, std::to_string(platform::loadU16Be(datagram.data() + packet::kHttpPort)));
+    prop.SetFieldText(kFieldHttpPort,
+                      std::to_string(platform::loadU16Be(datagram.data() + packet::kHttpPort)));
     return true;
 }
 
 void CDeviceSocket::OnReceive(int /*errorCode*/) {
     if (!port_) return;
-    std::array<uint8_t, kReceiveBufferSize> buffer{};  // cleared before each receive
+    std::array<uint8_t, kReceiveBufferSize> buffer{}; // cleared before each receive
     const DatagramPort::Received received = port_->Receive(buffer);
     switch (received.status) {
     case DatagramPort::ReceiveStatus::Failed:
         if (sink_) sink_->OnSocketError(std::string(texts::kSocketReceiveFailed));
         return;
-    case DatagramPort::ReceiveStatus::Datagram:
-        Report(buffer, received.length);
-        return;
+    case DatagramPort::ReceiveStatus::Datagram: Report(buffer, received.length); return;
     case DatagramPort::ReceiveStatus::Nothing:
-    case DatagramPort::ReceiveStatus::Oversized:
-        return;
+    case DatagramPort::ReceiveStatus::Oversized: return;
     }
 }
 
@@ -177,7 +181,8 @@ void CDeviceSocket::Report(std::span<const uint8_t> datagram, size_t length) {
     // The error text: at most 20 bytes, and only bytes that really arrived.
     const size_t end = std::min(length, packet::kErrorText + packet::kErrorTextSize);
     std::string text;
-    for (size_t at = packet::kErrorText; at < end && datagram[at] != 0; ++at) text.push_back(char(datagram[at]));
+    for (size_t at = packet::kErrorText; at < end && datagram[at] != 0; ++at)
+        text.push_back(char(datagram[at]));
     sink_->OnSocketError(text);
 }
 

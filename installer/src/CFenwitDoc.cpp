@@ -31,7 +31,8 @@ bool CFenwitDoc::OnOpenDocument(const std::string& path, std::string& error, boo
     std::vector<uint8_t> bytes;
     // Through the platform's open: a FIFO, folder or device is refused at once.
     if (const int failure = platform::ReadWholeFile(path, kLargestFile, bytes, &error)) {
-        error = failure == EFBIG ? path + " is too large to be a device list" : "cannot open " + error;
+        error =
+            failure == EFBIG ? path + " is too large to be a device list" : "cannot open " + error;
         return false;
     }
     if (reset) *reset = true;
@@ -39,7 +40,8 @@ bool CFenwitDoc::OnOpenDocument(const std::string& path, std::string& error, boo
 }
 
 bool CFenwitDoc::OnSaveDocument(const std::string& path, std::string& error) {
-    if (!platform::ReplaceFileSafely(path, StoreBytes(), platform::kNewFileMode, &error)) return false;
+    if (!platform::ReplaceFileSafely(path, StoreBytes(), platform::kNewFileMode, &error))
+        return false;
     modified_ = false;
     return true;
 }

@@ -15,7 +15,7 @@ bool CServerProp::GetFieldText(int index, std::string& text) const {
         text = FormatIp(addresses[size_t(index - 1)]);
     } else if (index == kFieldHttpPort) {
         char digits[16];
-        std::snprintf(digits, sizeof digits, "%d", int32_t(httpPort));  // "%d" of the stored value
+        std::snprintf(digits, sizeof digits, "%d", int32_t(httpPort)); // "%d" of the stored value
         text = digits;
     } else {
         return false;

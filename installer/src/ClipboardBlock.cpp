@@ -28,7 +28,8 @@ std::vector<CServerProp> DecodeClipboardBlock(std::span<const uint8_t> block) {
     props.resize(taken);
     for (size_t i = 0; i < taken; ++i) {
         const uint8_t* at = block.data() + kCountSize + i * kServerPropRecordSize;
-        props[i].FromRecord(std::span<const uint8_t, kServerPropRecordSize>(at, kServerPropRecordSize));
+        props[i].FromRecord(
+            std::span<const uint8_t, kServerPropRecordSize>(at, kServerPropRecordSize));
     }
     return props;
 }

@@ -90,10 +90,12 @@ public:
         items_.push_back(ItemKind::Object);
         uint32_t count = 0;
         if (!readCount(count)) return fail("the file ends inside the entry count");
-        if (count > in_.remaining() / kSmallestEntry) return fail("the entry count is larger than the file");
+        if (count > in_.remaining() / kSmallestEntry)
+            return fail("the entry count is larger than the file");
         for (uint32_t i = 0; i < count; ++i) {
             if (in_.remaining() == 0)
-                return fail("the file ends after " + std::to_string(i) + " of its " + std::to_string(count) + " entries");
+                return fail("the file ends after " + std::to_string(i) + " of its " +
+                            std::to_string(count) + " entries");
             if (!readEntry(map, i + 1)) return false;
         }
         return true;
@@ -163,7 +165,9 @@ private:
     bool readObjectClass(ItemKind& kind, uint32_t entry) {
         const auto tag = in_.readU16Le();
         if (!tag) return fail("the file ends at an object tag");
-        if (*tag == kNullTag) return fail("entry " + std::to_string(entry) + " of the list holds no device (a null value)");
+        if (*tag == kNullTag)
+            return fail("entry " + std::to_string(entry) +
+                        " of the list holds no device (a null value)");
         if (*tag == kNewClassTag) return readClassDescription(kind);
         uint32_t reference = 0;
         if (*tag == kBigObjectTag) {
@@ -176,7 +180,8 @@ private:
         } else {
             return fail("the file holds an object reference");
         }
-        if (reference == 0 || reference > items_.size() || items_[reference - 1] == ItemKind::Object)
+        if (reference == 0 || reference > items_.size() ||
+            items_[reference - 1] == ItemKind::Object)
             return fail("the file refers to a class it does not describe");
         kind = items_[reference - 1];
         return true;
@@ -191,13 +196,14 @@ private:
         if (!payload) return fail("the file ends inside a device record");
         items_.push_back(ItemKind::Object);
         CServerProp prop;
-        prop.FromRecord(std::span<const uint8_t, kServerPropRecordSize>(payload->data(), kServerPropRecordSize));
+        prop.FromRecord(std::span<const uint8_t, kServerPropRecordSize>(payload->data(),
+                                                                        kServerPropRecordSize));
         map.insert_or_assign(prop.MacText(), prop);
         return true;
     }
 
     platform::ByteReader in_;
-    std::vector<ItemKind> items_;  // item n of the stream at index n - 1
+    std::vector<ItemKind> items_; // item n of the stream at index n - 1
     std::string error_;
 };
 

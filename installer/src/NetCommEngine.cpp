@@ -6,7 +6,8 @@ namespace installer {
 
 NetCommEngine::NetCommEngine(int operation, CDeviceSocket* socket, NetCommOwner* owner, void* list,
                              int* index, NetCommWindow& window)
-    : operation_(operation), socket_(socket), owner_(owner), list_(list), index_(index), window_(window) {}
+    : operation_(operation), socket_(socket), owner_(owner), list_(list), index_(index),
+      window_(window) {}
 
 void NetCommEngine::OnInitDialog() {
     SetProgressPos(0);
@@ -31,7 +32,9 @@ void NetCommEngine::OnCancel() {
 
 void NetCommEngine::OnSocketError(const std::string& text) { PostEvent(kNetCommError, &text); }
 
-void NetCommEngine::OnSocketReply(const CServerProp& prop) { PostEvent(kNetCommReply, nullptr, &prop); }
+void NetCommEngine::OnSocketReply(const CServerProp& prop) {
+    PostEvent(kNetCommReply, nullptr, &prop);
+}
 
 void NetCommEngine::StartTimer(int ms) {
     if (!ended_) window_.SetTimer(kTimerId, ms);
@@ -43,7 +46,9 @@ bool NetCommEngine::SendQuery(const std::string& macText) {
     return socket_ && !ended_ && socket_->Query(macText, this);
 }
 
-bool NetCommEngine::SendSet(const CServerProp& prop) { return socket_ && !ended_ && socket_->SendSet(prop, this); }
+bool NetCommEngine::SendSet(const CServerProp& prop) {
+    return socket_ && !ended_ && socket_->SendSet(prop, this);
+}
 
 void NetCommEngine::SetProgressPos(int pos) {
     progress_ = std::clamp(pos, 0, kProgressUpper);
@@ -52,7 +57,7 @@ void NetCommEngine::SetProgressPos(int pos) {
 
 void NetCommEngine::Finish() {
     if (ended_) return;
-    ended_ = true;  // latched before the pause, so nothing arriving during it is delivered
+    ended_ = true; // latched before the pause, so nothing arriving during it is delivered
     window_.DisableStop();
     SetProgressPos(kProgressUpper);
     window_.Pause(kFinishPauseMs);

@@ -2,7 +2,8 @@
 
 namespace installer {
 
-RowStepExchange::RowStepExchange(int operation, CFenwitDoc& doc, DeviceRows& rows, std::vector<int> checkedRows)
+RowStepExchange::RowStepExchange(int operation, CFenwitDoc& doc, DeviceRows& rows,
+                                 std::vector<int> checkedRows)
     : operation_(operation), doc_(doc), view_(rows), rows_(std::move(checkedRows)) {}
 
 void RowStepExchange::ClearRowMarks() {
@@ -27,11 +28,8 @@ void RowStepExchange::OnNetCommEvent(NetCommControl& dialog, const NetCommEvent&
         MarkRest();
         dialog.Abort();
         break;
-    case kNetCommStopped:
-        MarkRest();
-        break;
-    default:
-        break;
+    case kNetCommStopped: MarkRest(); break;
+    default: break;
     }
 }
 

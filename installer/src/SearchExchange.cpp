@@ -11,14 +11,9 @@ void SearchExchange::OnNetCommEvent(NetCommControl& dialog, const NetCommEvent& 
     case kNetCommReply:
         if (event.object) Collect(*event.object);
         break;
-    case kNetCommTimeout:
-        dialog.Finish();
-        break;
-    case kNetCommError:
-        dialog.Abort();
-        break;
-    default:
-        break;
+    case kNetCommTimeout: dialog.Finish(); break;
+    case kNetCommError: dialog.Abort(); break;
+    default: break;
     }
 }
 

@@ -27,8 +27,9 @@ bool scanHexGroup(std::string_view text, size_t& pos, uint32_t& value) {
         negative = text[pos] == '-';
         ++pos;
     }
-    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X') &&
-        pos + 2 < text.size() && hexDigitValue(text[pos + 2]) >= 0)
+    if (pos + 1 < text.size() && text[pos] == '0' &&
+        (text[pos + 1] == 'x' || text[pos + 1] == 'X') && pos + 2 < text.size() &&
+        hexDigitValue(text[pos + 2]) >= 0)
         pos += 2;
     size_t digits = 0;
     uint32_t v = 0;
@@ -46,8 +47,8 @@ bool scanHexGroup(std::string_view text, size_t& pos, uint32_t& value) {
 
 std::string FormatMac(const MacBytes& mac) {
     char text[18];
-    std::snprintf(text, sizeof text, "%.2x-%.2x-%.2x-%.2x-%.2x-%.2x", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
+    std::snprintf(text, sizeof text, "%.2x-%.2x-%.2x-%.2x-%.2x-%.2x", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5]);
     return text;
 }
 
@@ -71,7 +72,8 @@ uint32_t IpFromOctets(const Ipv4Octets& o) {
 }
 
 Ipv4Octets IpOctets(uint32_t address) {
-    return {uint8_t(address), uint8_t(address >> 8), uint8_t(address >> 16), uint8_t(address >> 24)};
+    return {uint8_t(address), uint8_t(address >> 8), uint8_t(address >> 16),
+            uint8_t(address >> 24)};
 }
 
 std::string FormatIp(uint32_t address) {
@@ -85,13 +87,13 @@ uint32_t ParseIp(std::string_view text) {
     const std::string terminated(text.substr(0, text.find('\0')));
     const in_addr_t raw = ::inet_addr(terminated.c_str());
     Ipv4Octets octets;
-    std::memcpy(octets.data(), &raw, octets.size());  // in_addr_t holds the octets in address order
+    std::memcpy(octets.data(), &raw, octets.size()); // in_addr_t holds the octets in address order
     return IpFromOctets(octets);
 }
 
 std::string FormatIpPlus(std::string_view startText, int n) {
     Ipv4Octets o = IpOctets(ParseIp(startText));
-    o[3] = uint8_t(o[3] + unsigned(n));  // wraps as specified: no carry into the third octet
+    o[3] = uint8_t(o[3] + unsigned(n)); // wraps as specified: no carry into the third octet
     return FormatIp(IpFromOctets(o));
 }
 

@@ -12,7 +12,7 @@ namespace {
 in_addr toInAddr(uint32_t address) {
     const Ipv4Octets octets = IpOctets(address);
     in_addr out{};
-    std::memcpy(&out.s_addr, octets.data(), octets.size());  // s_addr holds the octets in order
+    std::memcpy(&out.s_addr, octets.data(), octets.size()); // s_addr holds the octets in order
     return out;
 }
 
@@ -27,13 +27,14 @@ public:
     std::function<void()> onReadable;
 };
 
-UdpDatagramPort::UdpDatagramPort(platform::EventLoop& loop) : socket_(std::make_unique<Socket>(loop)) {}
+UdpDatagramPort::UdpDatagramPort(platform::EventLoop& loop)
+    : socket_(std::make_unique<Socket>(loop)) {}
 
 UdpDatagramPort::~UdpDatagramPort() { Close(); }
 
 bool UdpDatagramPort::Open(uint16_t localPort, std::function<void()> onReadable) {
     socket_->onReadable = std::move(onReadable);
-    return socket_->Create(in_addr{}, localPort);  // any local address, no address reuse
+    return socket_->Create(in_addr{}, localPort); // any local address, no address reuse
 }
 
 void UdpDatagramPort::Close() {
@@ -50,16 +51,11 @@ long UdpDatagramPort::SendTo(std::span<const uint8_t> bytes, uint32_t address, u
 DatagramPort::Received UdpDatagramPort::Receive(std::span<uint8_t> buffer) {
     const platform::ReceivedDatagram got = socket_->ReceiveFrom(buffer.data(), buffer.size());
     switch (got.status) {
-    case platform::DatagramStatus::Ok:
-        return {ReceiveStatus::Datagram, got.length};
-    case platform::DatagramStatus::Empty:
-        return {ReceiveStatus::Datagram, 0};
-    case platform::DatagramStatus::Truncated:
-        return {ReceiveStatus::Oversized, 0};
-    case platform::DatagramStatus::WouldBlock:
-        return {ReceiveStatus::Nothing, 0};
-    case platform::DatagramStatus::Error:
-        break;
+    case platform::DatagramStatus::Ok: return {ReceiveStatus::Datagram, got.length};
+    case platform::DatagramStatus::Empty: return {ReceiveStatus::Datagram, 0};
+    case platform::DatagramStatus::Truncated: return {ReceiveStatus::Oversized, 0};
+    case platform::DatagramStatus::WouldBlock: return {ReceiveStatus::Nothing, 0};
+    case platform::DatagramStatus::Error: break;
     }
     return {ReceiveStatus::Failed, 0};
 }

@@ -19,7 +19,6 @@ using testsupport::TempDir;
 
 namespace {
 
-
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -80,7 +79,7 @@ TEST(CFenwitDoc, StoresCopiesKeyedByMacText) {
     CServerProp prop;
     prop.SetFieldText(kFieldMac, "0-c-29-3a-b2-f0");
     doc.AddOrReplace(prop, false);
-    prop.SetFieldText(kFieldIpAddress, "1.2.3.4");  // the caller's object stays the caller's
+    prop.SetFieldText(kFieldIpAddress, "1.2.3.4"); // the caller's object stays the caller's
     CServerProp* found = nullptr;
     ASSERT_TRUE(doc.Lookup("00-0c-29-3a-b2-f0", found));
     EXPECT_EQ(found->GetFieldText(kFieldIpAddress), "0.0.0.0");
@@ -141,7 +140,7 @@ TEST(CFenwitDoc, DamagedFileLeavesANewEmptyDocument) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(doc.GetCount(), 0u);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_TRUE(doc.AddOrReplace(ExampleDevice(), false));  // the fresh map is usable
+    EXPECT_TRUE(doc.AddOrReplace(ExampleDevice(), false)); // the fresh map is usable
     EXPECT_EQ(doc.StoreBytes().size(), 91u);
 }
 

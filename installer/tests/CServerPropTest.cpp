@@ -28,7 +28,7 @@ TEST(CServerProp, FieldTextsConvertAsSpecified) {
         {3, "300.1.1.1", "255.255.255.255"},
         {6, "", "255.255.255.255"},
         {7, "80", "80"},
-        {7, "70000", "4464"},  // low 16 bits
+        {7, "70000", "4464"}, // low 16 bits
         {7, "65535", "65535"},
         {7, "-1", "65535"},
         {7, "8080abc", "8080"},
@@ -53,8 +53,9 @@ TEST(CServerProp, OutOfRangeIndexIsRefused) {
 TEST(CServerProp, RecordLayout) {
     std::array<uint8_t, kServerPropRecordSize> record{};
     ExampleDevice().ToRecord(record);
-    const auto expected = Bytes({0x00, 0x0C, 0x29, 0x3A, 0xB2, 0xF0, 192, 168, 1, 10, 255, 255, 255, 0, 192,
-                                 168, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x50, 0, 0, 0});
+    const auto expected = Bytes({0x00, 0x0C, 0x29, 0x3A, 0xB2, 0xF0, 192,  168, 1, 10, 255, 255,
+                                 255,  0,    192,  168,  1,    1,    0,    0,   0, 0,  0,   0,
+                                 0,    0,    0,    0,    0,    0,    0x50, 0,   0, 0});
     EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.end()), expected);
 
     CServerProp back;
@@ -63,7 +64,8 @@ TEST(CServerProp, RecordLayout) {
 }
 
 TEST(CServerProp, CopyFromWithAndWithoutMac) {
-    const CServerProp source = MakeDevice("01-02-03-04-05-06", "10.0.0.1", "255.0.0.0", "10.0.0.254", 8080);
+    const CServerProp source =
+        MakeDevice("01-02-03-04-05-06", "10.0.0.1", "255.0.0.0", "10.0.0.254", 8080);
     CServerProp target = ExampleDevice();
     target.CopyFrom(source, false);
     EXPECT_EQ(target.MacText(), "00-0c-29-3a-b2-f0");

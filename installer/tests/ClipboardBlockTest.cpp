@@ -8,7 +8,8 @@ using namespace installer;
 using namespace installer::test;
 
 TEST(ClipboardBlock, TwoDevicesAre72Bytes) {
-    const std::vector<CServerProp> props{ExampleDevice(), MakeDevice("00-0c-29-00-00-01", "10.0.0.2")};
+    const std::vector<CServerProp> props{ExampleDevice(),
+                                         MakeDevice("00-0c-29-00-00-01", "10.0.0.2")};
     const std::vector<uint8_t> block = EncodeClipboardBlock(props);
     ASSERT_EQ(block.size(), 72u);
     EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 4), Bytes({2, 0, 0, 0}));
@@ -44,11 +45,19 @@ TEST(ClipboardBlock, CountIsBoundedByTheBlock) {
         {"count one of two", withCount(1, 72), 1},
         {"count larger than block", withCount(0xffffffffu, 72), 2},
         {"half a record", withCount(2, 60), 1},
-        {"extra bytes", [&] { auto b = twoDevices; b.push_back(7); return b; }(), 2},
+        {"extra bytes",
+         [&] {
+             auto b = twoDevices;
+             b.push_back(7);
+             return b;
+         }(),
+         2},
     };
-    for (const Case& c : cases) EXPECT_EQ(DecodeClipboardBlock(c.block).size(), c.records) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeClipboardBlock(c.block).size(), c.records) << c.name;
 }
 
 TEST(ClipboardBlock, FormatIsAPrivateMimeTypeNamedAfterTheFormatName) {
-    EXPECT_EQ(CServerProp::GetClipboardFormat(), "application/x-{0E861DFF-B368-466d-A687-9E44F626611E}");
+    EXPECT_EQ(CServerProp::GetClipboardFormat(),
+              "application/x-{0E861DFF-B368-466d-A687-9E44F626611E}");
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace installer;
 using namespace installer::test;
 
@@ -109,8 +108,9 @@ TEST_F(DeviceSocketTest, SetPacketCarriesTheValues) {
     const auto& p = net.sent[0];
     EXPECT_EQ(p[83], 1);
     EXPECT_EQ(Slice(p, 84, 6), Bytes({0x00, 0x0C, 0x29, 0x3A, 0xB2, 0xF0}));
-    EXPECT_EQ(Slice(p, 90, 28), Bytes({0, 0, 192, 168, 1, 10, 255, 255, 255, 0, 192, 168, 1, 1, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 8, 8, 4, 4, 0x00, 0x50}));
+    EXPECT_EQ(Slice(p, 90, 28),
+              Bytes({0, 0, 192, 168, 1, 10, 255, 255, 255, 0, 192, 168, 1,    1,
+                     0, 0, 0,   0,   0, 0,  0,   0,   8,   8, 4,   4,   0x00, 0x50}));
     EXPECT_EQ(Slice(p, 118, 118), std::vector<uint8_t>(118, 0));
 }
 
@@ -147,7 +147,12 @@ TEST_F(DeviceSocketTest, IsValidReplyTestsLengthOrReservedByte) {
         {"set", [](auto& b) { b[83] = 1; }, false},
         {"opcode 4", [](auto& b) { b[83] = 4; }, false},
         {"length 0, byte 82 zero", [](auto& b) { b[80] = 0; }, true},
-        {"length 0, byte 82 one", [](auto& b) { b[80] = 0; b[82] = 1; }, false},
+        {"length 0, byte 82 one",
+         [](auto& b) {
+             b[80] = 0;
+             b[82] = 1;
+         },
+         false},
         {"length 236, byte 82 one", [](auto& b) { b[82] = 1; }, true},
         {"other signature", [](auto& b) { b[0] ^= 1; }, false},
         {"longer signature", [](auto& b) { b[kDeviceProtocolSignature.size()] = 'X'; }, false},
@@ -200,9 +205,21 @@ TEST_F(DeviceSocketTest, ReceivedDatagrams) {
         {"118 bytes", resized(118), false, 1, {}},
         {"1024 bytes", resized(1024), false, 1, {}},
         {"oversized", resized(1025), false, 0, {}},
-        {"foreign", [&] { auto b = Reply(); b[41] ^= 1; return b; }(), false, 0, {}},
+        {"foreign",
+         [&] {
+             auto b = Reply();
+             b[41] ^= 1;
+             return b;
+         }(),
+         false,
+         0,
+         {}},
         {"error reply", errorReply("bad mask", 236), false, 0, {"bad mask"}},
-        {"error text without NUL", errorReply(std::string(84, 'e'), 300), false, 0, {std::string(20, 'e')}},
+        {"error text without NUL",
+         errorReply(std::string(84, 'e'), 300),
+         false,
+         0,
+         {std::string(20, 'e')}},
         {"error text cut by the datagram", errorReply("disk failure", 220), false, 0, {"disk"}},
         {"error reply before its text", errorReply("x", 200), false, 0, {""}},
         {"socket error", {}, true, 0, {std::string(texts::kSocketReceiveFailed)}},

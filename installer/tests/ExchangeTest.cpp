@@ -15,8 +15,8 @@ using installer::tools::FakeDevice;
 
 namespace {
 
-FakeDevice Device(const std::string& mac, const std::string& ip, FakeBehaviour behaviour = FakeBehaviour::Reply,
-                  int delayMs = 0) {
+FakeDevice Device(const std::string& mac, const std::string& ip,
+                  FakeBehaviour behaviour = FakeBehaviour::Reply, int delayMs = 0) {
     FakeDevice d;
     d.values = MakeDevice(mac, ip);
     d.behaviour = behaviour;
@@ -41,18 +41,23 @@ protected:
         return ticks;
     }
 
-    std::vector<int> ListAndCheck(const std::vector<CServerProp>& devices) { return test::ListAndCheck(doc, rows, devices); }
+    std::vector<int> ListAndCheck(const std::vector<CServerProp>& devices) {
+        return test::ListAndCheck(doc, rows, devices);
+    }
 
-    int RunRows(int operation, const std::vector<int>& checked, const std::function<void(int)>& beforeTick = {}) {
+    int RunRows(int operation, const std::vector<int>& checked,
+                const std::function<void(int)>& beforeTick = {}) {
         RowStepExchange exchange(operation, doc, rows, checked);
         exchange.ClearRowMarks();
-        NetCommEngine engine(operation, &socket, &exchange, exchange.GetList(), exchange.GetIndex(), window);
+        NetCommEngine engine(operation, &socket, &exchange, exchange.GetList(), exchange.GetIndex(),
+                             window);
         return RunOnFakeClock(engine, net, 1000, beforeTick);
     }
 
     int RunPropertySet(const CServerProp& values) {
         PropertySetExchange exchange(values);
-        NetCommEngine engine(kNetCommSearch, &socket, &exchange, exchange.GetList(), nullptr, window);
+        NetCommEngine engine(kNetCommSearch, &socket, &exchange, exchange.GetList(), nullptr,
+                             window);
         return RunOnFakeClock(engine, net);
     }
 
@@ -69,7 +74,7 @@ TEST_F(ExchangeTest, EmptySearchEndsAfterElevenTicksAndChangesNothing) {
     SearchExchange search;
     EXPECT_EQ(RunSearch(search), 11);
     EXPECT_EQ(window.result, kDialogOk);
-    EXPECT_EQ(net.nowMs, 2700);  // 2.2 s to the time-out and the 0.5 s pause
+    EXPECT_EQ(net.nowMs, 2700); // 2.2 s to the time-out and the 0.5 s pause
     EXPECT_EQ(net.sent.size(), 1u);
     EXPECT_EQ(doc.GetCount(), 0u);
     EXPECT_FALSE(doc.IsModified());
@@ -82,7 +87,8 @@ TEST_F(ExchangeTest, SearchRepliesAreAppliedAndMarkTheDocumentModified) {
     b.broadcastReply = true;
     net.server.AddDevice(a);
     net.server.AddDevice(b);
-    net.server.AddDevice(Device("00-0c-29-00-00-03", "10.0.0.3", FakeBehaviour::Reply, 2500));  // too late
+    net.server.AddDevice(
+        Device("00-0c-29-00-00-03", "10.0.0.3", FakeBehaviour::Reply, 2500)); // too late
     // a is listed already with the same values and a mark; still the document is modified.
     ListAndCheck({a.values});
     rows.images[0] = kRowImageMark;
@@ -117,7 +123,8 @@ TEST_F(ExchangeTest, SearchIgnoresJunkAndOtherSessions) {
 }
 
 TEST_F(ExchangeTest, SearchCollectsAtMostItsCap) {
-    for (int i = 0; i < 5; ++i) net.server.AddDevice(Device("00-0c-29-00-00-0" + std::to_string(i), "10.0.0.1"));
+    for (int i = 0; i < 5; ++i)
+        net.server.AddDevice(Device("00-0c-29-00-00-0" + std::to_string(i), "10.0.0.1"));
     SearchExchange search(3);
     RunSearch(search);
     EXPECT_EQ(search.GetCollected().size(), 3u);
@@ -154,13 +161,14 @@ TEST_F(ExchangeTest, SynchronizeMarksTheSilentRowAndGoesOn) {
     const CServerProp first = MakeDevice("00-0c-29-00-00-01", "10.0.0.1");
     const CServerProp second = MakeDevice("00-0c-29-00-00-02", "10.0.0.2");
     const CServerProp third = MakeDevice("00-0c-29-00-00-03", "10.0.0.3");
-    for (const auto& v : {first, second, third}) net.server.AddDevice(Device(v.MacText(), "192.168.9.9"));
+    for (const auto& v : {first, second, third})
+        net.server.AddDevice(Device(v.MacText(), "192.168.9.9"));
     net.server.Find(second.MacText())->behaviour = FakeBehaviour::Silent;
     const auto checked = ListAndCheck({first, second, third});
     rows.images = {1, 1, 1};
 
     const int ticks = RunRows(kNetCommSynchronize, checked);
-    EXPECT_EQ(ticks, 11);  // only the silent row waits for its time-out
+    EXPECT_EQ(ticks, 11); // only the silent row waits for its time-out
     EXPECT_EQ(window.result, kDialogOk);
     EXPECT_EQ(rows.images, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(SetsSent(), 3u);
@@ -170,7 +178,8 @@ TEST_F(ExchangeTest, SynchronizeMarksTheSilentRowAndGoesOn) {
 }
 
 TEST_F(ExchangeTest, SynchronizeErrorReplyEndsTheRunAndMarksTheRest) {
-    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"), MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
+    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"),
+                          MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
                           MakeDevice("00-0c-29-00-00-03", "10.0.0.3")};
     for (const auto& v : devices) net.server.AddDevice(Device(v.MacText(), v.GetFieldText(1)));
     net.server.Find("00-0c-29-00-00-02")->behaviour = FakeBehaviour::ErrorReply;
@@ -181,10 +190,11 @@ TEST_F(ExchangeTest, SynchronizeErrorReplyEndsTheRunAndMarksTheRest) {
 }
 
 TEST_F(ExchangeTest, LateAndDuplicateRepliesDoNotAnswerForAnotherRow) {
-    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"), MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
-                          MakeDevice("00-0c-29-00-00-03", "10.0.0.3"), MakeDevice("00-0c-29-00-00-04", "10.0.0.4")};
+    const auto devices = {
+        MakeDevice("00-0c-29-00-00-01", "10.0.0.1"), MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
+        MakeDevice("00-0c-29-00-00-03", "10.0.0.3"), MakeDevice("00-0c-29-00-00-04", "10.0.0.4")};
     for (const auto& v : devices) net.server.AddDevice(Device(v.MacText(), v.GetFieldText(1)));
-    net.server.Find("00-0c-29-00-00-01")->delayMs = 2500;  // answers during row 2's step
+    net.server.Find("00-0c-29-00-00-01")->delayMs = 2500; // answers during row 2's step
     net.server.Find("00-0c-29-00-00-02")->behaviour = FakeBehaviour::Silent;
     net.server.Find("00-0c-29-00-00-03")->behaviour = FakeBehaviour::ReplyTwice;
     net.server.Find("00-0c-29-00-00-04")->behaviour = FakeBehaviour::Silent;
@@ -197,22 +207,26 @@ TEST_F(ExchangeTest, SynchronizeNeverSetsEveryDeviceAndToleratesRowsWithoutValue
     const CServerProp good = MakeDevice("00-0c-29-00-00-02", "10.0.0.2");
     net.server.AddDevice(Device(good.MacText(), "10.0.0.2"));
     auto checked = ListAndCheck({everyDevice, good});
-    checked.push_back(rows.AppendRow(MakeDevice("00-0c-29-00-00-09", "10.0.0.9")));  // no document entry
+    checked.push_back(
+        rows.AppendRow(MakeDevice("00-0c-29-00-00-09", "10.0.0.9"))); // no document entry
     RunRows(kNetCommSynchronize, checked);
     EXPECT_EQ(rows.images, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(SetsSent(), 1u);
-    EXPECT_EQ(doc.GetCount(), 2u);  // the row for every device stays listed
+    EXPECT_EQ(doc.GetCount(), 2u); // the row for every device stays listed
     EXPECT_EQ(window.result, kDialogOk);
 }
 
 TEST_F(ExchangeTest, StopDuringSynchronizeMarksCurrentAndUnreachedRows) {
-    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"), MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
+    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"),
+                          MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
                           MakeDevice("00-0c-29-00-00-03", "10.0.0.3")};
-    for (const auto& v : devices) net.server.AddDevice(Device(v.MacText(), v.GetFieldText(1), FakeBehaviour::Silent));
+    for (const auto& v : devices)
+        net.server.AddDevice(Device(v.MacText(), v.GetFieldText(1), FakeBehaviour::Silent));
     net.server.Find("00-0c-29-00-00-01")->behaviour = FakeBehaviour::Reply;
     const auto checked = ListAndCheck(devices);
     RowStepExchange exchange(kNetCommSynchronize, doc, rows, checked);
-    NetCommEngine engine(kNetCommSynchronize, &socket, &exchange, exchange.GetList(), exchange.GetIndex(), window);
+    NetCommEngine engine(kNetCommSynchronize, &socket, &exchange, exchange.GetList(),
+                         exchange.GetIndex(), window);
     RunOnFakeClock(engine, net, 1000, [&](int tick) {
         if (tick == 3) engine.OnCancel();
     });
@@ -222,7 +236,8 @@ TEST_F(ExchangeTest, StopDuringSynchronizeMarksCurrentAndUnreachedRows) {
 }
 
 TEST_F(ExchangeTest, CompareMarksChangedAndSilentDevices) {
-    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"), MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
+    const auto devices = {MakeDevice("00-0c-29-00-00-01", "10.0.0.1"),
+                          MakeDevice("00-0c-29-00-00-02", "10.0.0.2"),
                           MakeDevice("00-0c-29-00-00-03", "10.0.0.3")};
     for (const auto& v : devices) {
         FakeDevice d;

@@ -70,9 +70,10 @@ TEST(FwpArchive, OneDeviceGoldenBytes) {
     AppendKey(expected, "00-0c-29-3a-b2-f0");
     const auto object = ServerPropClass();
     expected.insert(expected.end(), object.begin(), object.end());
-    const auto payload = Bytes({0x00, 0x0C, 0x29, 0x3A, 0xB2, 0xF0, 0xC0, 0xA8, 0x01, 0x0A, 0xFF, 0xFF,
-                                0xFF, 0x00, 0xC0, 0xA8, 0x01, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                0x50, 0x00, 0x00, 0x00});
+    const auto payload =
+        Bytes({0x00, 0x0C, 0x29, 0x3A, 0xB2, 0xF0, 0xC0, 0xA8, 0x01, 0x0A, 0xFF, 0xFF,
+               0xFF, 0x00, 0xC0, 0xA8, 0x01, 0x01, 0,    0,    0,    0,    0,    0,
+               0,    0,    0,    0,    0,    0,    0x50, 0x00, 0x00, 0x00});
     expected.insert(expected.end(), payload.begin(), payload.end());
 
     const auto stored = StoreDeviceMap(MapOf({ExampleDevice()}));
@@ -81,7 +82,8 @@ TEST(FwpArchive, OneDeviceGoldenBytes) {
 }
 
 TEST(FwpArchive, SecondDeviceRefersToItem3) {
-    const auto stored = StoreDeviceMap(MapOf({ExampleDevice(), MakeDevice("00-0c-29-3a-b2-f1", "10.0.0.2")}));
+    const auto stored =
+        StoreDeviceMap(MapOf({ExampleDevice(), MakeDevice("00-0c-29-3a-b2-f1", "10.0.0.2")}));
     ASSERT_EQ(stored.size(), 145u);
     EXPECT_EQ(stored[91], 17);
     EXPECT_EQ(stored[91 + 18], 0x03);
@@ -146,7 +148,8 @@ TEST(FwpArchive, CountOf65535OrMoreUsesTheLongForm) {
 }
 
 TEST(FwpArchive, DamagedFilesAreRefused) {
-    const auto good = StoreDeviceMap(MapOf({ExampleDevice(), MakeDevice("00-0c-29-3a-b2-f1", "10.0.0.2")}));
+    const auto good =
+        StoreDeviceMap(MapOf({ExampleDevice(), MakeDevice("00-0c-29-3a-b2-f1", "10.0.0.2")}));
     auto patched = [&](size_t at, std::initializer_list<int> values) {
         auto b = good;
         for (int v : values) b[at++] = uint8_t(v);
@@ -181,21 +184,45 @@ TEST(FwpArchive, DamagedFilesAreRefused) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        const char* reason = "";  // a piece of the error text
+        const char* reason = ""; // a piece of the error text
     };
     const Case cases[] = {
         {"null value", nullValues(1, 1), "entry 1 of the list holds no device (a null value)"},
-        {"null value after two devices", nullValues(3, 1), "entry 3 of the list holds no device (a null value)"},
+        {"null value after two devices", nullValues(3, 1),
+         "entry 3 of the list holds no device (a null value)"},
         {"null object", entryWith({0x00, 0x00}), "entry 1 of the list holds no device"},
-        {"count larger than the entries", patched(20, {0x03, 0x00}), "the file ends after 2 of its 3 entries"},
-        {"long count larger than the file", [] { auto b = MapHeader(0xFFFF); AppendTag(b, {0, 0, 0, 1}); return b; }(),
+        {"count larger than the entries", patched(20, {0x03, 0x00}),
+         "the file ends after 2 of its 3 entries"},
+        {"long count larger than the file",
+         [] {
+             auto b = MapHeader(0xFFFF);
+             AppendTag(b, {0, 0, 0, 1});
+             return b;
+         }(),
          "the entry count is larger than the file"},
         {"empty", {}},
         {"21 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 21)},
-        {"another top class", [] { auto b = MapHeader(0); b[6] = 'X'; return b; }()},
+        {"another top class",
+         [] {
+             auto b = MapHeader(0);
+             b[6] = 'X';
+             return b;
+         }()},
         {"map schema 1", patched(2, {1})},
-        {"top is a null tag", [] { auto b = MapHeader(0); b[0] = 0; b[1] = 0; return b; }()},
-        {"top is a class reference", [] { auto b = MapHeader(0); b[0] = 0x01; b[1] = 0x80; return b; }()},
+        {"top is a null tag",
+         [] {
+             auto b = MapHeader(0);
+             b[0] = 0;
+             b[1] = 0;
+             return b;
+         }()},
+        {"top is a class reference",
+         [] {
+             auto b = MapHeader(0);
+             b[0] = 0x01;
+             b[1] = 0x80;
+             return b;
+         }()},
         {"class name too long", patched(4, {0xFF, 0x00})},
         {"key longer than the file", patched(22, {0xFF, 0xFF, 0xFF})},
         {"wide key marker", patched(22, {0xFF, 0xFE, 0xFF})},

@@ -32,12 +32,12 @@ public:
 
 // Serves the sockets until they are quiet, then moves the fake clock 50 ms, until the exchange
 // ends (at most mostTicks pacing periods).
-inline bool RunOnLoop(NetCommEngine& engine, LoopWindow& window, platform::FakeEventLoop& loop, int mostTicks = 60) {
+inline bool RunOnLoop(NetCommEngine& engine, LoopWindow& window, platform::FakeEventLoop& loop,
+                      int mostTicks = 60) {
     window.engine = &engine;
     engine.OnInitDialog();
     for (int quarter = 0; quarter < mostTicks * 4 && !engine.HasEnded(); ++quarter) {
-        while (loop.pollOnce(20) && !engine.HasEnded()) {
-        }
+        while (loop.pollOnce(20) && !engine.HasEnded()) {}
         loop.advanceBy(50);
     }
     return engine.HasEnded();

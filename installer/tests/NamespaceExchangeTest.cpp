@@ -39,7 +39,7 @@ int Scenario() {
     platform::FakeEventLoop loop;
     tools::FakeVideoServerLogic devices;
     devices.AddDevice(Device("00-0c-29-00-00-01", "10.0.0.1", false));
-    devices.AddDevice(Device("00-0c-29-00-00-02", "10.0.0.2", true));  // answers to port 58798
+    devices.AddDevice(Device("00-0c-29-00-00-02", "10.0.0.2", true)); // answers to port 58798
     FakeVideoServer server(loop, devices);
     if (!server.Start(kDeviceDestinationPort)) return kServerFailed;
 
@@ -55,11 +55,13 @@ int Scenario() {
     NetCommEngine engine(kNetCommSearch, &socket, &search, search.GetList(), nullptr, window);
     if (!RunOnLoop(engine, window, loop) || window.result != kDialogOk) return kSearchFailed;
     search.Apply(doc, rows);
-    if (rows.macs != std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02"}) return kSearchFailed;
+    if (rows.macs != std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02"})
+        return kSearchFailed;
 
     devices.Find("00-0c-29-00-00-02")->values.SetFieldText(kFieldGateway, "10.0.0.254");
     RowStepExchange compare(kNetCommCompare, doc, rows, {0, 1});
-    NetCommEngine comparing(kNetCommCompare, &socket, &compare, compare.GetList(), compare.GetIndex(), window);
+    NetCommEngine comparing(kNetCommCompare, &socket, &compare, compare.GetList(),
+                            compare.GetIndex(), window);
     if (!RunOnLoop(comparing, window, loop) || window.result != kDialogOk) return kCompareFailed;
     if (rows.images != std::vector<int>{0, 1}) return kCompareFailed;
     return kPassed;

@@ -61,12 +61,12 @@ TEST_F(NetCommEngineTest, ElevenTicksToTheTimeOutWhichRepeatsWhileTheBarIsFull) 
     EXPECT_EQ(owner.Kinds(), (std::vector<int>{0}));
     Ticks(1);
     EXPECT_EQ(owner.Kinds(), (std::vector<int>{0, 1}));
-    Ticks(2);  // the timer is never restarted
+    Ticks(2); // the timer is never restarted
     EXPECT_EQ(owner.Kinds(), (std::vector<int>{0, 1, 1, 1}));
     engine.SetProgressPos(0);
     Ticks(10);
     EXPECT_EQ(owner.events.size(), 4u);
-    engine.OnTimer(7);  // other timers do not advance the bar
+    engine.OnTimer(7); // other timers do not advance the bar
     EXPECT_EQ(owner.events.size(), 4u);
 }
 

@@ -35,13 +35,14 @@ protected:
         ASSERT_TRUE(server.Start(0));
         auto port = std::make_unique<UdpDatagramPort>(loop);
         UdpDatagramPort* raw = port.get();
-        socket = std::make_unique<CDeviceSocket>(std::move(port), DeviceSocketEndpoints{0, kLoopback, server.Port()});
+        socket = std::make_unique<CDeviceSocket>(
+            std::move(port), DeviceSocketEndpoints{0, kLoopback, server.Port()});
         ASSERT_TRUE(socket->Create());
         server.SetBroadcastTarget(kLoopback, raw->LocalPort());
     }
 
-    void Add(const CServerProp& values, FakeBehaviour behaviour = FakeBehaviour::Reply, int delayMs = 0,
-             bool broadcastReply = false) {
+    void Add(const CServerProp& values, FakeBehaviour behaviour = FakeBehaviour::Reply,
+             int delayMs = 0, bool broadcastReply = false) {
         FakeDevice d;
         d.values = values;
         d.behaviour = behaviour;
@@ -50,12 +51,15 @@ protected:
         devices.AddDevice(d);
     }
 
-    std::vector<int> ListAndCheck(const std::vector<CServerProp>& list) { return test::ListAndCheck(doc, rows, list); }
+    std::vector<int> ListAndCheck(const std::vector<CServerProp>& list) {
+        return test::ListAndCheck(doc, rows, list);
+    }
 
     int RunRows(int operation, const std::vector<int>& checked) {
         RowStepExchange exchange(operation, doc, rows, checked);
         exchange.ClearRowMarks();
-        NetCommEngine engine(operation, socket.get(), &exchange, exchange.GetList(), exchange.GetIndex(), window);
+        NetCommEngine engine(operation, socket.get(), &exchange, exchange.GetList(),
+                             exchange.GetIndex(), window);
         EXPECT_TRUE(RunOnLoop(engine, window, loop));
         return window.result;
     }
@@ -83,13 +87,16 @@ TEST_F(UdpExchangeTest, SynchronizeWritesEditedAddressesAndMarksTheSilentServer)
     Add(MakeDevice("00-0c-29-00-00-01", "10.0.0.1"));
     Add(MakeDevice("00-0c-29-00-00-02", "10.0.0.2"), FakeBehaviour::Silent);
     Add(MakeDevice("00-0c-29-00-00-03", "10.0.0.3"), FakeBehaviour::Reply, 150);
-    const auto checked = ListAndCheck({MakeDevice("00-0c-29-00-00-01", "192.168.5.1"),
-                                       MakeDevice("00-0c-29-00-00-02", "192.168.5.2"),
-                                       MakeDevice("00-0c-29-00-00-03", "192.168.5.3", "255.255.0.0")});
+    const auto checked =
+        ListAndCheck({MakeDevice("00-0c-29-00-00-01", "192.168.5.1"),
+                      MakeDevice("00-0c-29-00-00-02", "192.168.5.2"),
+                      MakeDevice("00-0c-29-00-00-03", "192.168.5.3", "255.255.0.0")});
     EXPECT_EQ(RunRows(kNetCommSynchronize, checked), kDialogOk);
     EXPECT_EQ(rows.images, (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(devices.Find("00-0c-29-00-00-01")->values.GetFieldText(kFieldIpAddress), "192.168.5.1");
-    EXPECT_EQ(devices.Find("00-0c-29-00-00-03")->values.GetFieldText(kFieldSubnetMask), "255.255.0.0");
+    EXPECT_EQ(devices.Find("00-0c-29-00-00-01")->values.GetFieldText(kFieldIpAddress),
+              "192.168.5.1");
+    EXPECT_EQ(devices.Find("00-0c-29-00-00-03")->values.GetFieldText(kFieldSubnetMask),
+              "255.255.0.0");
     EXPECT_EQ(devices.Find("00-0c-29-00-00-02")->values.GetFieldText(kFieldIpAddress), "10.0.0.2");
 }
 

@@ -11,9 +11,11 @@
 
 namespace texts = player::texts;
 
-AboutWindow::AboutWindow(QWidget* owner, player::TVeltLogoForm& form) : QDialog(owner), form_(form) {
+AboutWindow::AboutWindow(QWidget* owner, player::TVeltLogoForm& form)
+    : QDialog(owner), form_(form) {
     setWindowTitle(QString::fromUtf8(texts::kAboutCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(353, 230);
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

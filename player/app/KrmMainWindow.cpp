@@ -40,13 +40,8 @@ QLabel* makeCaption(QWidget* parent) {
 } // namespace
 
 KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
-    : form_(form),
-      speed_(makeCaption(this)),
-      date_(makeCaption(this)),
-      time_(makeCaption(this)),
-      type_(makeCaption(this)),
-      progress_(new QProgressBar(this)),
-      shape1_(new QFrame(this)),
+    : form_(form), speed_(makeCaption(this)), date_(makeCaption(this)), time_(makeCaption(this)),
+      type_(makeCaption(this)), progress_(new QProgressBar(this)), shape1_(new QFrame(this)),
       memoInfo_(new QPlainTextEdit(this)) {
     setWindowTitle(QString::fromUtf8(player::texts::kFormCaption));
     // FormCanResize: never below 640 x 480.
@@ -59,15 +54,16 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
     type_->installEventFilter(this);
     progress_->setTextVisible(false);
     // Smooth, in clMoneyGreen, on the skin's dark well.
-    progress_->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: #0b0d10; border: 1px solid #323844; }"
-        "QProgressBar::chunk { background: #c0dcc0; }"));
+    progress_->setStyleSheet(
+        QStringLiteral("QProgressBar { background: #0b0d10; border: 1px solid #323844; }"
+                       "QProgressBar::chunk { background: #c0dcc0; }"));
     shape1_->setStyleSheet(QStringLiteral("background: red"));
     // MemoInfo: read-only, in colour 4964996 (B, G, R).
     memoInfo_->setReadOnly(true);
     memoInfo_->setFocusPolicy(Qt::NoFocus);
     memoInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memoInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(132, 194, 75); color: black; }"));
+    memoInfo_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: rgb(132, 194, 75); color: black; }"));
     form_.PaintRequested = [this] { repaint(); };
     form_.ControlsChanged = [this] {
         refreshControls();
@@ -101,7 +97,8 @@ void KrmMainWindow::layoutControls() {
     if (form_.Skin.FullScreenOn) {
         // The video covers the screen.
         video_ = QRect(0, 0, width(), height());
-        for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_, memoInfo_})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_, memoInfo_})
             control->hide();
     }
     refreshControls();
@@ -112,8 +109,8 @@ void KrmMainWindow::refreshControls() {
     date_->setText(QString::fromStdString(form_.StaticTextDate.Caption));
     time_->setText(QString::fromStdString(form_.StaticTextTime.Caption));
     type_->setText(QString::fromStdString(form_.StaticTextType.Caption));
-    type_->setFrameShadow(form_.StaticTextType.BevelInner == player::Bevel::Raised ? QFrame::Raised
-                                                                                  : QFrame::Sunken);
+    type_->setFrameShadow(
+        form_.StaticTextType.BevelInner == player::Bevel::Raised ? QFrame::Raised : QFrame::Sunken);
     progress_->setRange(0, std::max(form_.ProgressBarTime.Max, 1));
     progress_->setValue(std::clamp(form_.ProgressBarTime.Position, 0, progress_->maximum()));
     const skin::ControlLayout& layout = form_.ControlsLayout;
@@ -121,7 +118,8 @@ void KrmMainWindow::refreshControls() {
     for (const std::string& line : form_.MemoInfo.Lines) memoLines << QString::fromStdString(line);
     const QString memoText = memoLines.join(QLatin1Char('\n'));
     if (memoInfo_->toPlainText() != memoText) memoInfo_->setPlainText(memoText);
-    memoInfo_->setVisible(form_.MemoInfo.Visible && layout.MemoInfo.Width > 0 && layout.MemoInfo.Height > 0);
+    memoInfo_->setVisible(form_.MemoInfo.Visible && layout.MemoInfo.Width > 0 &&
+                          layout.MemoInfo.Height > 0);
     shape1_->setGeometry(form_.Shape1.Left, layout.Shape1Top, std::max(form_.Shape1.Width, 0),
                          layout.Shape1Height);
 }
@@ -148,23 +146,22 @@ void KrmMainWindow::paintEvent(QPaintEvent*) {
     if (form_.ImageCaption.Shown) {
         const QPoint at = video_.topLeft() + QPoint(form_.ImageCaption.X, form_.ImageCaption.Y);
         const QString text = QString::fromStdString(form_.ImageCaption.Text);
-        const QRect box = painter.fontMetrics().boundingRect(text).translated(at).adjusted(0, 0, 2, 2);
+        const QRect box =
+            painter.fontMetrics().boundingRect(text).translated(at).adjusted(0, 0, 2, 2);
         painter.fillRect(box, Qt::white);
         painter.setPen(Qt::black);
         painter.drawText(at, text);
     }
     // FormPaint moved the captions and the bar; a progress bar repaints itself at once when
     // its value changes, which must not happen inside this paint.
-    QMetaObject::invokeMethod(this, [this] { refreshControls(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refreshControls(); }, Qt::QueuedConnection);
 }
 
-void KrmMainWindow::resizeEvent(QResizeEvent*) {
-    layoutControls();
-}
+void KrmMainWindow::resizeEvent(QResizeEvent*) { layoutControls(); }
 
 void KrmMainWindow::showEvent(QShowEvent*) {
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     form_.FormShow();
     refreshControls();
@@ -176,8 +173,7 @@ void KrmMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void KrmMainWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     const QPoint point = event->position().toPoint();
     pressInVideo_ = inVideo(point);
     pressOnSkin_ = !pressInVideo_;
@@ -190,8 +186,7 @@ void KrmMainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     const QPoint point = event->position().toPoint();
     // A click is a press and a release on the video area.
     if (pressInVideo_ && inVideo(point)) {
@@ -200,8 +195,7 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
     } else if (pressOnSkin_) {
         form_.ImagePowerDownMouseUp(point.x(), point.y());
         // The skin's double-click command comes after the button has seen both clicks.
-        if (std::exchange(doubleClickOnSkin_, false))
-            form_.PaintBoxMainDblClick();
+        if (std::exchange(doubleClickOnSkin_, false)) form_.PaintBoxMainDblClick();
         update();
     }
     pressInVideo_ = false;
@@ -211,8 +205,7 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
 void KrmMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt folds the second press of a quick pair into this event: on the skin it is a press
     // (so a button sees two clicks); on the video it keeps its own meaning.
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     const QPoint point = event->position().toPoint();
     if (!inVideo(point)) {
         mousePressEvent(event);
@@ -240,8 +233,7 @@ void KrmMainWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // PopupMenuPanitBox of PaintBoxImage.
-    if (!inVideo(event->pos()))
-        return;
+    if (!inVideo(event->pos())) return;
     QMenu menu(this);
     QAction* full = menu.addAction(QString::fromUtf8(player::texts::kSwitchToFullscreen));
     QAction* back = menu.addAction(QString::fromUtf8(player::texts::kSwitchToMenu));
@@ -267,14 +259,14 @@ void KrmMainWindow::fullScreen() {
 
 void KrmMainWindow::leaveFullScreen() {
     const auto restore = form_.N111Click();
-    if (!restore)
-        return;
+    if (!restore) return;
     setWindowFlag(Qt::FramelessWindowHint, false);
     // Back where the user had the window, at its size then.
     if (beforeFullScreen_.isValid())
         setGeometry(beforeFullScreen_);
     else
-        setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width, restore->Form.Height);
+        setGeometry(restore->Form.Left, restore->Form.Top, restore->Form.Width,
+                    restore->Form.Height);
     show();
     layoutControls();
     update();
@@ -310,12 +302,12 @@ platform::BgrImage KrmMainWindow::GrabWindow() { return bgrImageOf(grab().toImag
 void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
     // The transport on the keyboard too: each key clicks its skin button.
     static const std::pair<int, int> keys[] = {
-        {Qt::Key_Space, skin::kEntryPlay},        {Qt::Key_S, skin::kEntryStop},
-        {Qt::Key_B, skin::kEntryBackPlay},        {Qt::Key_Home, skin::kEntryBackwardEnd},
-        {Qt::Key_End, skin::kEntryForwardEnd},    {Qt::Key_Plus, skin::kEntryForward},
-        {Qt::Key_Equal, skin::kEntryForward},     {Qt::Key_Minus, skin::kEntryBackward},
-        {Qt::Key_F2, skin::kEntry4Division},      {Qt::Key_F3, skin::kEntry9Division},
-        {Qt::Key_F4, skin::kEntry16Division},     {Qt::Key_A, skin::kEntrySetup},
+        {Qt::Key_Space, skin::kEntryPlay},     {Qt::Key_S, skin::kEntryStop},
+        {Qt::Key_B, skin::kEntryBackPlay},     {Qt::Key_Home, skin::kEntryBackwardEnd},
+        {Qt::Key_End, skin::kEntryForwardEnd}, {Qt::Key_Plus, skin::kEntryForward},
+        {Qt::Key_Equal, skin::kEntryForward},  {Qt::Key_Minus, skin::kEntryBackward},
+        {Qt::Key_F2, skin::kEntry4Division},   {Qt::Key_F3, skin::kEntry9Division},
+        {Qt::Key_F4, skin::kEntry16Division},  {Qt::Key_A, skin::kEntrySetup},
     };
     int button = -1;
     for (const auto& [key, entry] : keys)

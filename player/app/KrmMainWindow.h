@@ -58,8 +58,8 @@ private:
     bool shown_ = false;
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
-    bool doubleClickOnSkin_ = false;  // the release of a double click's second press is due
-    QRect beforeFullScreen_;  // the window's geometry before full screen
+    bool doubleClickOnSkin_ = false; // the release of a double click's second press is due
+    QRect beforeFullScreen_;         // the window's geometry before full screen
 };
 
 // Grabs for a form made before its window: they reach the window once it is set.
@@ -69,5 +69,7 @@ public:
     platform::BgrImage GrabVideoPanel(int width, int height) override {
         return window ? window->GrabVideoPanel(width, height) : platform::BgrImage{};
     }
-    platform::BgrImage GrabWindow() override { return window ? window->GrabWindow() : platform::BgrImage{}; }
+    platform::BgrImage GrabWindow() override {
+        return window ? window->GrabWindow() : platform::BgrImage{};
+    }
 };

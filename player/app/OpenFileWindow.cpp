@@ -41,9 +41,15 @@ OpenFileWindow::OpenFileWindow(QWidget* owner, player::TFormOpenFile& form)
     progress_->setGeometry(12, 386, 534, 14);
     ok_ = button(player::texts::kOpen, 366, 408, 86);
     cancel_ = button("Cancel", 460, 408, 86);
-    connect(browse_, &QPushButton::clicked, this, [this] { act([this] { form_.SpeedButtonBrowseClick(); }); });
+    connect(browse_, &QPushButton::clicked, this,
+            [this] { act([this] { form_.SpeedButtonBrowseClick(); }); });
     connect(search_, &QPushButton::clicked, this, [this] {
-        act([this] { form_.SpeedButtonSearchClick([this] { refresh(); QApplication::processEvents(); }); });
+        act([this] {
+            form_.SpeedButtonSearchClick([this] {
+                refresh();
+                QApplication::processEvents();
+            });
+        });
     });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) {
         act([this, row] { form_.StringGridFileListSelectCell(row + 1); });
@@ -62,7 +68,6 @@ OpenFileWindow::OpenFileWindow(QWidget* owner, player::TFormOpenFile& form)
     });
     refresh();
 }
-
 
 void OpenFileWindow::refresh() {
     fileName_->setText(text(form_.StaticTextFileName));
@@ -83,18 +88,17 @@ void OpenFileWindow::refresh() {
     grid_->setRowCount(int(rows.size()) - 1);
     for (size_t row = 1; row < rows.size(); ++row)
         for (int column = 0; column < 4; ++column)
-            grid_->setItem(int(row) - 1, column, new QTableWidgetItem(text(rows[row][size_t(column)])));
+            grid_->setItem(int(row) - 1, column,
+                           new QTableWidgetItem(text(rows[row][size_t(column)])));
     progress_->setVisible(form_.ProgressVisible);
     progress_->setRange(0, std::max(form_.ProgressMax, 1));
     progress_->setValue(form_.ProgressPosition);
 }
 
-
 void OpenFileWindow::closeEvent(QCloseEvent* event) {
     setResult(form_.FormClose() == 1 ? QDialog::Accepted : QDialog::Rejected);
     event->accept();
 }
-
 
 QPushButton* OpenFileWindow::button(const char* caption, int x, int y, int width) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
@@ -112,4 +116,3 @@ QLabel* OpenFileWindow::value(int x, int y, int width) {
     l->setGeometry(x, y, width, 20);
     return l;
 }
-

@@ -34,8 +34,8 @@ void QtSetupDialog::Run(int& videoFormat, int& videoProtocol) {
     auto* layout = new QVBoxLayout(&dialog);
     QButtonGroup* format = addRadioGroup(dialog, *layout, texts::kVideoFormatGroup,
                                          texts::kVideoFormatItems, videoFormat);
-    QButtonGroup* protocol = addRadioGroup(dialog, *layout, texts::kProtocolGroup,
-                                           texts::kProtocolItems, videoProtocol);
+    QButtonGroup* protocol =
+        addRadioGroup(dialog, *layout, texts::kProtocolGroup, texts::kProtocolItems, videoProtocol);
     dialog.exec();
     // An item index of -1 (nothing checked) stays as the setting was.
     if (format->checkedId() >= 0) videoFormat = format->checkedId();

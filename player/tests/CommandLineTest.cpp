@@ -8,12 +8,23 @@
 using namespace player;
 
 TEST(RecordingKind, ChosenByTheFileNamesExtension) {
-    struct Case { const char* path; int previous; int kind; };
+    struct Case {
+        const char* path;
+        int previous;
+        int kind;
+    };
     const Case cases[] = {
-        {"/rec/a.MPEG", 0, kKindMpg},  {"/REC.DVR/A.MPG", 0, kKindMpg}, {"/rec/a.dvr", 0, kKindDvr},
-        {"/rec/a.DvR", 3, kKindDvr},   {"/rec/a.Dat", 0, kKindDat},     {"/rec/a.mpg", 1, kKindMpg},
-        {"/rec/a.txt", 1, kKindDvr},   {"/rec.dvr/a", 3, kKindDat},     {"/rec/a.dvr.bak", 0, kKindNone},
-        {"/rec/noext", 0, kKindNone},  {"", 2, kKindMpg},
+        {"/rec/a.MPEG", 0, kKindMpg},
+        {"/REC.DVR/A.MPG", 0, kKindMpg},
+        {"/rec/a.dvr", 0, kKindDvr},
+        {"/rec/a.DvR", 3, kKindDvr},
+        {"/rec/a.Dat", 0, kKindDat},
+        {"/rec/a.mpg", 1, kKindMpg},
+        {"/rec/a.txt", 1, kKindDvr},
+        {"/rec.dvr/a", 3, kKindDat},
+        {"/rec/a.dvr.bak", 0, kKindNone},
+        {"/rec/noext", 0, kKindNone},
+        {"", 2, kKindMpg},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RecordingKindOfPath(c.path, c.previous), c.kind) << c.path;
@@ -23,11 +34,20 @@ TEST(RecordingKind, ChosenByTheFileNamesExtension) {
 }
 
 TEST(CommandLine, OnlyOneDvrPathOpens) {
-    struct Case { const char* line; const char* path; };
+    struct Case {
+        const char* line;
+        const char* path;
+    };
     const Case cases[] = {
-        {"\"/Rec/cam.dvr\"", "/Rec/cam.dvr"}, {"/Rec/cam.DVR", "/Rec/cam.DVR"},
-        {"\"/Rec/my cam.Dvr\"", "/Rec/my cam.Dvr"}, {"/Rec/a.mpg", nullptr}, {"\"/Rec/a.dat\"", nullptr},
-        {"", nullptr}, {"\"", nullptr}, {"\"\"", nullptr}, {"/rec.dvr/a.txt", nullptr},
+        {"\"/Rec/cam.dvr\"", "/Rec/cam.dvr"},
+        {"/Rec/cam.DVR", "/Rec/cam.DVR"},
+        {"\"/Rec/my cam.Dvr\"", "/Rec/my cam.Dvr"},
+        {"/Rec/a.mpg", nullptr},
+        {"\"/Rec/a.dat\"", nullptr},
+        {"", nullptr},
+        {"\"", nullptr},
+        {"\"\"", nullptr},
+        {"/rec.dvr/a.txt", nullptr},
     };
     for (const Case& c : cases) {
         const auto path = RecordingPathOfCommandLine(c.line);

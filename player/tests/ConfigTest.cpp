@@ -35,15 +35,21 @@ TEST(Config, MissingFileStartsAtZeroAndIsWrittenAtExit) {
 }
 
 TEST(Config, StoredFormatStylesTheTypeCaption) {
-    struct Case { const char* format; const char* caption; Bevel bevel; };
+    struct Case {
+        const char* format;
+        const char* caption;
+        Bevel bevel;
+    };
     const Case cases[] = {
-        {"2", "PAL", Bevel::Raised}, {"1", "NTSC", Bevel::Raised},
-        {"7", "NTSC", Bevel::Lowered}, {"x", "NTSC", Bevel::Lowered},
+        {"2", "PAL", Bevel::Raised},
+        {"1", "NTSC", Bevel::Raised},
+        {"7", "NTSC", Bevel::Lowered},
+        {"x", "NTSC", Bevel::Lowered},
     };
     for (const Case& c : cases) {
         TempFolder exe;
-        std::ofstream(exe.file("config.ini")) << "[config]\r\nvideoformat=" << c.format
-                                              << "\r\nVideoProtocol=2\r\n";
+        std::ofstream(exe.file("config.ini"))
+            << "[config]\r\nvideoformat=" << c.format << "\r\nVideoProtocol=2\r\n";
         FormHarness h(false, exe.str());
         EXPECT_EQ(h.form->StaticTextType.Caption, c.caption) << c.format;
         EXPECT_EQ(h.form->StaticTextType.BevelInner, c.bevel) << c.format;

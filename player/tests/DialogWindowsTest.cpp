@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 void saveArtifact(QWidget& window, const char* name) {
     fs::create_directories(PLAYER_ARTIFACT_DIR);
     QApplication::processEvents();
-    EXPECT_TRUE(window.grab().toImage().save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) + "/" + name)) << name;
+    EXPECT_TRUE(window.grab().toImage().save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) + "/" + name))
+        << name;
 }
 
 TEST(SaveRecordFileWindow, ShowsTheModelAndForwardsItsButtons) {
@@ -100,7 +101,8 @@ TEST(GotoWindow, TheCalendarSetsTheMemoAndGoTakesDateAndTime) {
     EXPECT_EQ(window.dateMemo()->text(), "2024/05/20");
     // Tab to the time picker (its hours then selected) and the time typed: each section
     // complete moves on to the next.
-    for (int i = 0; i < 4 && !window.timePicker()->hasFocus(); ++i) user_input::key(&window, Qt::Key_Tab);
+    for (int i = 0; i < 4 && !window.timePicker()->hasFocus(); ++i)
+        user_input::key(&window, Qt::Key_Tab);
     ASSERT_TRUE(window.timePicker()->hasFocus());
     user_input::type(&window, "212223");
     EXPECT_EQ(window.timePicker()->time(), QTime(21, 22, 23));
@@ -128,7 +130,8 @@ TEST(AboutWindow, ShowsVersionAndLogoAndTheTypedPhraseRevealsTheCaption) {
         EXPECT_EQ(window.windowTitle(), "DVR ");
         EXPECT_EQ(window.versionLabel()->text(), "Version (1.2.3.44)");
         EXPECT_TRUE(window.logo()->isVisible());
-        EXPECT_FALSE(window.memo()->visibleRegion().boundingRect().isValid()) << "below the visible area";
+        EXPECT_FALSE(window.memo()->visibleRegion().boundingRect().isValid())
+            << "below the visible area";
         EXPECT_EQ(QApplication::focusWidget(), window.memo());
         user_input::type(&window, c.typed);
         EXPECT_EQ(window.hiddenCaption()->isVisible(), c.revealed);
@@ -149,8 +152,9 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> segmentsOf(const std::vect
         const uint8_t marker = jpeg[at + 1];
         const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
         if (length < 2 || at + 2 + length > jpeg.size()) break;
-        segments.emplace_back(marker, std::vector<uint8_t>(jpeg.begin() + std::ptrdiff_t(at + 4),
-                                                           jpeg.begin() + std::ptrdiff_t(at + 2 + length)));
+        segments.emplace_back(marker,
+                              std::vector<uint8_t>(jpeg.begin() + std::ptrdiff_t(at + 4),
+                                                   jpeg.begin() + std::ptrdiff_t(at + 2 + length)));
         if (marker == 0xDA) break;
         at += 2 + length;
     }
@@ -256,7 +260,8 @@ TEST_F(MainWindowDialogs, PrintsTheWindowToAPdfPage) {
     std::string head(5, '\0');
     pdf.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
-    EXPECT_GT(fs::file_size(out.file("print.pdf")), 10000u) << "the window's picture is on the page";
+    EXPECT_GT(fs::file_size(out.file("print.pdf")), 10000u)
+        << "the window's picture is on the page";
     EXPECT_EQ(form->Playing.load(), 0);
 }
 

@@ -57,10 +57,10 @@ TEST(Display, TwoByTwoCellShowsItsMappedChannelWithTheRedOutline) {
     h.form->FormPaint();
     const VideoCanvas& canvas = h.form->ImageCanvas;
     EXPECT_EQ(canvas.Pixel(100, 100), (Bgr{10, 20, 30}));
-    EXPECT_EQ(canvas.Pixel(0, 100), kRed);  // the outline is drawn over the border
-    EXPECT_EQ(canvas.Pixel(320, 100), kRed);  // right edge of the outline
-    EXPECT_EQ(canvas.Pixel(100, 240), kRed);  // bottom edge over the grid line
-    EXPECT_EQ(canvas.Pixel(420, 100), kBlack);  // cell 1: channel 1, never written
+    EXPECT_EQ(canvas.Pixel(0, 100), kRed);     // the outline is drawn over the border
+    EXPECT_EQ(canvas.Pixel(320, 100), kRed);   // right edge of the outline
+    EXPECT_EQ(canvas.Pixel(100, 240), kRed);   // bottom edge over the grid line
+    EXPECT_EQ(canvas.Pixel(420, 100), kBlack); // cell 1: channel 1, never written
     EXPECT_EQ(canvas.Pixel(420, 240), kWhite);
 }
 
@@ -100,7 +100,7 @@ TEST(Display, OversizedOrEmptyPicturesAreClampedOrSkipped) {
     h.form->FormPaint();
     EXPECT_EQ(h.form->ImageCanvas.Pixel(50, 50), (Bgr{1, 2, 3}));
     EXPECT_EQ(h.form->ImageCanvas.Pixel(300, 300), kBlack);
-    source.CropLeft = 800;  // nothing left to draw
+    source.CropLeft = 800; // nothing left to draw
     fillSlot(*h.form, 0, {9, 9, 9});
     h.form->FormPaint();
     EXPECT_EQ(h.form->ImageCanvas.Pixel(50, 50), kBlack);
@@ -154,7 +154,7 @@ TEST(Display, SplitButtonsResetTheSelectionOutsideTheGridAndKeepTheSlots) {
 TEST(Display, AfterLastFrameANewSplitShowsTheLastPictures) {
     FormHarness h;
     auto& source = openAndPause(h);
-    source.fallback.ok = false;  // the recording has ended
+    source.fallback.ok = false; // the recording has ended
     const Bgr colours[] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
     for (int channel = 0; channel < 4; ++channel) {
         fillSlot(*h.form, channel, colours[channel]);
@@ -163,17 +163,19 @@ TEST(Display, AfterLastFrameANewSplitShowsTheLastPictures) {
     h.form->ForwardEndClick();
     h.cycles(10);
     ASSERT_EQ(h.form->PlayCommand.load(), kCommandNone);
-    for (void (TKRMMainForm::*split)() : {&TKRMMainForm::Division4Click, &TKRMMainForm::Division16Click,
-                                          &TKRMMainForm::Division9Click, &TKRMMainForm::Division4Click}) {
+    for (void (TKRMMainForm::*split)() :
+         {&TKRMMainForm::Division4Click, &TKRMMainForm::Division16Click,
+          &TKRMMainForm::Division9Click, &TKRMMainForm::Division4Click}) {
         (h.form.get()->*split)();
-        h.cycles(25);  // the refill steps, all past the end
+        h.cycles(25); // the refill steps, all past the end
         EXPECT_EQ(h.form->PlayCommand.load(), kCommandNone);
         h.form->FormPaint();
         const int side = h.form->SplitSide.load();
         for (int channel = 0; channel < 4; ++channel) {
             const int x = (channel % side) * (640 / side) + 640 / side / 2;
             const int y = (channel / side) * (480 / side) + 480 / side / 2;
-            EXPECT_EQ(h.form->ImageCanvas.Pixel(x, y), colours[channel]) << "split " << side << " channel " << channel;
+            EXPECT_EQ(h.form->ImageCanvas.Pixel(x, y), colours[channel])
+                << "split " << side << " channel " << channel;
         }
     }
 }
@@ -204,7 +206,7 @@ TEST(Display, ChannelClickChecksTheChannelAndItsVideo) {
     h.form->ChannelClick(-1);
     EXPECT_EQ(h.form->SplitSide.load(), 4);
     h.form->StaticTextSpeed.Caption = "8X";
-    h.form->ChannelClick(2);  // channel 3 without video
+    h.form->ChannelClick(2); // channel 3 without video
     EXPECT_EQ(h.form->SplitSide.load(), 4);
     EXPECT_EQ(h.form->StaticTextSpeed.Caption, "1X");
     h.form->ChannelTable[2].Status[2] = 0;
@@ -221,10 +223,10 @@ TEST(Display, DoubleClickZoomsIntoTheCellsChannel) {
     h.form->CellMap16[5] = 7;
     h.form->ChannelTable[7].Status[2] = 0;
     h.form->Exporting = 1;
-    h.form->PaintBoxImageMouseDown(200, 150);  // cell 5
+    h.form->PaintBoxImageMouseDown(200, 150); // cell 5
     h.form->PaintBoxImageClick();
     h.form->PaintBoxImageDblClick();
-    EXPECT_EQ(h.form->SplitSide.load(), 4);  // nothing while exporting
+    EXPECT_EQ(h.form->SplitSide.load(), 4); // nothing while exporting
     h.form->Exporting = 0;
     h.form->PaintBoxImageDblClick();
     EXPECT_EQ(h.form->SelectedCell, 6);
@@ -238,7 +240,7 @@ TEST(Display, ClicksOnTheFarEdgeStayInTheGrid) {
     h.form->PaintBoxImageMouseDown(640, 480);
     h.form->PaintBoxImageClick();
     EXPECT_EQ(h.form->SelectedCell, 16);
-    h.form->SetImageBoxSize(2, 2);  // a box smaller than the grid
+    h.form->SetImageBoxSize(2, 2); // a box smaller than the grid
     h.form->PaintBoxImageMouseDown(1, 1);
     h.form->PaintBoxImageClick();
     EXPECT_EQ(h.form->SelectedCell, 1);
@@ -249,9 +251,9 @@ TEST(Display, HintIsTheCellsCameraTitle) {
     openAndPause(h);
     h.form->ChannelTable[6].Title = "Gate";
     h.form->ChannelTable[6].Status[2] = 0;
-    h.form->PaintBoxImageMouseMove(500, 130);  // cell 7 of 4 x 4
+    h.form->PaintBoxImageMouseMove(500, 130); // cell 7 of 4 x 4
     EXPECT_EQ(h.form->PaintBoxImage.Hint, "");
-    h.form->PaintBoxImageMouseMove(400, 130);  // cell 6
+    h.form->PaintBoxImageMouseMove(400, 130); // cell 6
     EXPECT_EQ(h.form->PaintBoxImage.Hint, "Gate");
     h.form->ChannelClick(6);
     h.form->ChannelTable[0].Title = "Yard";

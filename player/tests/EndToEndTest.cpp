@@ -61,7 +61,7 @@ TEST_F(EndToEnd, DvrFromTheCommandLinePlaysAndClosesWhilePlaying) {
     EXPECT_EQ(form->PlayList, std::vector<std::string>{folder.file("cam.dvr")});
     ASSERT_TRUE(playsFrames());
     EXPECT_EQ(form->DateText, "2024/05/06");
-    form->FormClose();  // while playing
+    form->FormClose(); // while playing
     EXPECT_FALSE(form->Thread().Running());
 }
 
@@ -82,7 +82,8 @@ TEST_F(EndToEnd, DatOpensAndPlays) {
     ASSERT_TRUE(file);
     std::ofstream(folder.file("cam.dat"), std::ios::binary)
         .write(reinterpret_cast<const char*>(file->data()), std::streamsize(file->size()));
-    ASSERT_TRUE(form->OpenRecording(folder.file("cam.dat"))) << (messages.shown.empty() ? "" : messages.shown[0].text);
+    ASSERT_TRUE(form->OpenRecording(folder.file("cam.dat")))
+        << (messages.shown.empty() ? "" : messages.shown[0].text);
     EXPECT_EQ(form->OpenFileType, kKindDat);
     EXPECT_TRUE(playsFrames());
 }

@@ -56,7 +56,8 @@ std::vector<Shown> framesOf(const std::string& path, int kind) {
 }
 
 bool isRunOf(const std::vector<Shown>& part, const std::vector<Shown>& whole) {
-    return !part.empty() && std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
+    return !part.empty() &&
+           std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
 }
 
 class ExportEndToEnd : public ::testing::Test {
@@ -83,7 +84,8 @@ protected:
 
     // Plays a little, exports `frames` play steps of every channel, stops the export with
     // Record and checks that playback goes on; returns the exported file's frames.
-    std::vector<Shown> exportSome(const std::string& recording, const std::string& target, int steps) {
+    std::vector<Shown> exportSome(const std::string& recording, const std::string& target,
+                                  int steps) {
         EXPECT_TRUE(form->OpenRecording(recording));
         cycles(3);
         exportDialog.script = [target](TFormSaveRecordFile& dialog) {

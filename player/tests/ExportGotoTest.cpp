@@ -43,7 +43,7 @@ TEST(ExportPresets, OfferOnlyTheChannelsOnScreenTicked) {
     h.form->Division4Click();
     EXPECT_EQ(offeredChannels(h), (std::vector<int>{1, 2, 3, 4}));
 
-    h.form->CellMap4[2] = 9;  // the third cell shows CH10
+    h.form->CellMap4[2] = 9; // the third cell shows CH10
     EXPECT_EQ(offeredChannels(h), (std::vector<int>{1, 2, 4, 10}));
 
     h.form->SplitSide = 1;
@@ -56,15 +56,13 @@ TEST(ExportPresets, OfferOnlyTheChannelsOnScreenTicked) {
 
 TEST(ExportPresets, AllAndClearTouchOnlyEnabledChannelBoxes) {
     TFormSaveRecordFile dialog({}, {});
-    for (int n = 1; n <= 16; ++n)
-        dialog.CheckBox[size_t(n)] = {n <= 4, false};
+    for (int n = 1; n <= 16; ++n) dialog.CheckBox[size_t(n)] = {n <= 4, false};
     dialog.CheckBoxDisplay.Checked = true;
     dialog.SpeedButtonAllChClick();
     EXPECT_EQ(enabledBoxes(dialog), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(dialog.CheckBoxDisplay.Checked);
     dialog.SpeedButtonClearChClick();
-    for (int n = 1; n <= 16; ++n)
-        EXPECT_FALSE(dialog.CheckBox[size_t(n)].Checked);
+    for (int n = 1; n <= 16; ++n) EXPECT_FALSE(dialog.CheckBox[size_t(n)].Checked);
     EXPECT_TRUE(dialog.CheckBoxDisplay.Checked);
 }
 
@@ -84,8 +82,8 @@ std::function<bool(TFormSaveRecordFile&)> exportTo(std::string name, bool noDisp
 TEST(Record, StartsAnExportAtOneXAndStoppingKeepsPlaying) {
     FormHarness h;
     auto& source = h.open();
-    h.form->ForwardClick();  // 4X
-    h.form->PlayClick();     // paused
+    h.form->ForwardClick(); // 4X
+    h.form->PlayClick();    // paused
     h.exportDialog.script = exportTo(h.folder.file("out"), true);
     h.form->Record();
     EXPECT_EQ(h.form->Exporting.load(), 1);
@@ -117,7 +115,8 @@ TEST(Record, AnExportThatFailsStopsAndSaysSoAtOnce) {
     ASSERT_EQ(h.form->Exporting.load(), 1);
     h.cycles(2);
     EXPECT_TRUE(h.messages.shown.empty());
-    const std::string reason = h.folder.file("out.DVR") + ": No space left on device\nThe file was left as it was.";
+    const std::string reason =
+        h.folder.file("out.DVR") + ": No space left on device\nThe file was left as it was.";
     source.recordError = reason;
     h.cycles(1);
     EXPECT_EQ(h.form->Exporting.load(), 0);
@@ -189,12 +188,9 @@ TEST(ExportTarget, ThePlayingRecordingAndItsIndexAreRefused) {
         bool refused;
     };
     const std::vector<Case> cases = {
-        {folder.file("rec.mpg"), true},
-        {folder.file("rec"), true},  // completed to rec.mpg
-        {folder.file("link.mpg"), true},
-        {folder.file("index.mpg"), true},
-        {folder.file("sub/up/rec.mpg"), true},
-        {folder.file("other.mpg"), false},
+        {folder.file("rec.mpg"), true},        {folder.file("rec"), true}, // completed to rec.mpg
+        {folder.file("link.mpg"), true},       {folder.file("index.mpg"), true},
+        {folder.file("sub/up/rec.mpg"), true}, {folder.file("other.mpg"), false},
         {folder.file("new"), false},
     };
     for (const Case& c : cases) {
@@ -244,7 +240,8 @@ TEST(ExportTarget, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(dialog.BitBtnOKClick(), answer == platform::IDYES);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].caption, "Confirm Save As");
-        EXPECT_EQ(messages.shown[0].text, folder.file("old.DVR") + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(messages.shown[0].text,
+                  folder.file("old.DVR") + " already exists.\nDo you want to replace it?");
         EXPECT_EQ(messages.shown[0].style & platform::MB_TYPEMASK, platform::MB_YESNO);
         messages.shown.clear();
         dialog.LabeledEditFileName = folder.file("new");
@@ -263,9 +260,12 @@ TEST(ExportTarget, ExtensionFollowsTheRecordingsKind) {
         std::string typed, afterOk;
     };
     const std::vector<Case> cases = {
-        {kKindMpg, "MPG", "MPG files |*.mpg", "/tmp/x/clip", "/tmp/x/clip.mpg", "/tmp/x/c", "/tmp/x/c.MPG"},
-        {kKindDvr, "DVR", "DVR files |*.dvr", "/tmp/x/a.DVR", "/tmp/x/a.DVR", "/tmp/x/b.dvr", "/tmp/x/b.dvr"},
-        {kKindDat, "DVR", "DAT files |*.dat", "/tmp/x/a", "/tmp/x/a.dat", "/tmp/x/a.dvr", "/tmp/x/a.dvr.DAT"},
+        {kKindMpg, "MPG", "MPG files |*.mpg", "/tmp/x/clip", "/tmp/x/clip.mpg", "/tmp/x/c",
+         "/tmp/x/c.MPG"},
+        {kKindDvr, "DVR", "DVR files |*.dvr", "/tmp/x/a.DVR", "/tmp/x/a.DVR", "/tmp/x/b.dvr",
+         "/tmp/x/b.dvr"},
+        {kKindDat, "DVR", "DAT files |*.dat", "/tmp/x/a", "/tmp/x/a.dat", "/tmp/x/a.dvr",
+         "/tmp/x/a.dvr.DAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -320,9 +320,10 @@ TEST(ExportDialog, StartsInTheProgramFolder) {
 TEST(Goto, SeeksToTheChosenSecondAndReportsByTheResult) {
     struct Case {
         int seekResult;
-        const char* message;  // null: plays
+        const char* message; // null: plays
     };
-    const std::vector<Case> cases = {{1, nullptr}, {0, "Find Fail!!"}, {2, "Target time not in this file!!"}};
+    const std::vector<Case> cases = {
+        {1, nullptr}, {0, "Find Fail!!"}, {2, "Target time not in this file!!"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seekResult);
         FormHarness h;
@@ -360,7 +361,7 @@ TEST(Goto, CancelOrNoRecordingSeeksNothing) {
     h.form->GotoClick();
     EXPECT_EQ(h.gotoDialog.runs, 0);
     auto& source = h.open();
-    h.form->GotoClick();  // cancelled
+    h.form->GotoClick(); // cancelled
     EXPECT_EQ(h.gotoDialog.runs, 1);
     EXPECT_TRUE(source.seekTargets.empty());
     EXPECT_EQ(h.form->Playing.load(), 0);
@@ -392,8 +393,7 @@ TEST(Snapshot, FileNames) {
         {"/home/user/pictures/shot", "/home/user/pictures/SHOT.jpg"},
         {"/tmp/lower.jpg/d", "/tmp/lower.jpg/D.jpg"},
     };
-    for (const auto& [chosen, saved] : cases)
-        EXPECT_EQ(SnapshotFileName(chosen), saved) << chosen;
+    for (const auto& [chosen, saved] : cases) EXPECT_EQ(SnapshotFileName(chosen), saved) << chosen;
 }
 
 TEST(Snapshot, SavesTheVideoPanelWithItsCaptionAsJpeg) {
@@ -441,11 +441,11 @@ TEST(Snapshot, WriteProtectedPicturesAreKeptAndHardLinksStay) {
     const std::string shot = h.folder.file("SHOT.jpg");
     h.folder.touch("SHOT.jpg");
     std::filesystem::permissions(shot, std::filesystem::perms(0444));
-    h.chooser.setNextPath(h.folder.file("shot"));  // saved as SHOT.jpg
+    h.chooser.setNextPath(h.folder.file("shot")); // saved as SHOT.jpg
     h.form->SaveJPGClick();
     ASSERT_EQ(h.messages.shown.size(), 1u);
-    EXPECT_EQ(h.messages.shown[0].text,
-              "Can not create file!!\n\n" + shot + ": permission denied\nThe file was left as it was.");
+    EXPECT_EQ(h.messages.shown[0].text, "Can not create file!!\n\n" + shot +
+                                            ": permission denied\nThe file was left as it was.");
     EXPECT_EQ(std::filesystem::file_size(shot), 16u);
 
     std::filesystem::permissions(shot, std::filesystem::perms(0644));
@@ -455,7 +455,8 @@ TEST(Snapshot, WriteProtectedPicturesAreKeptAndHardLinksStay) {
     EXPECT_EQ(h.messages.shown.size(), 1u);
     EXPECT_EQ(std::filesystem::hard_link_count(shot), 2u);
     EXPECT_GT(std::filesystem::file_size(h.folder.file("copy.jpg")), 16u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.folder.str()), {}), 3) << "no temporary left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.folder.str()), {}), 3)
+        << "no temporary left";
 }
 
 TEST(Snapshot, CancelledSavesNothing) {
@@ -468,7 +469,7 @@ TEST(Snapshot, CancelledSavesNothing) {
 
 TEST(Print, PrintsTheWholeWindowOrSaysThereIsNoPrinter) {
     FormHarness h;
-    h.form->PrintClick();  // no recording: not even the dialog
+    h.form->PrintClick(); // no recording: not even the dialog
     EXPECT_TRUE(h.printer.printed.empty());
     h.open();
     h.grabber.windowWidth = 700;
@@ -494,7 +495,7 @@ TEST(Print, PrintsTheWholeWindowOrSaysThereIsNoPrinter) {
 
 TEST(OpenWeb, OpensOnlyTheConfiguredWebAddress) {
     struct Case {
-        std::string line;  // in "config.ini"
+        std::string line; // in "config.ini"
         std::vector<std::string> opened;
     };
     const std::vector<Case> cases = {
@@ -543,18 +544,16 @@ TEST(About, ShowsTheBuildsVersionAndLogo) {
 
 TEST(About, TheHiddenCaptionNeedsThePhraseExactly) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"Kindly show us", true},
-        {"Kindly show us the caption", true},
-        {"kindly show us", false},
-        {"Kindly show u", false},
-        {" Kindly show us", false},
+        {"Kindly show us", true}, {"Kindly show us the caption", true}, {"kindly show us", false},
+        {"Kindly show u", false}, {" Kindly show us", false},
     };
     for (const auto& [typed, shown] : cases) {
         TVeltLogoForm dialog;
         dialog.Memo1Change(typed);
         EXPECT_EQ(dialog.StaticTextLogoVisible, shown) << typed;
         if (shown) {
-            EXPECT_EQ(std::make_pair(dialog.StaticTextLogoLeft, dialog.StaticTextLogoTop), std::make_pair(40, 40));
+            EXPECT_EQ(std::make_pair(dialog.StaticTextLogoLeft, dialog.StaticTextLogoTop),
+                      std::make_pair(40, 40));
         }
     }
 }

@@ -37,7 +37,9 @@ QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
                   int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
 }
 
-QPoint centreOf(const skin::ControlRect& r) { return QPoint(r.Left + r.Width / 2, r.Top + r.Height / 2); }
+QPoint centreOf(const skin::ControlRect& r) {
+    return QPoint(r.Left + r.Width / 2, r.Top + r.Height / 2);
+}
 
 // Share of the pixels of a rectangle that are not black.
 double litShare(const QImage& image, const QRect& rect) {
@@ -103,7 +105,7 @@ TEST_F(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
     ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
     click(skin::kEntry4Division);
     EXPECT_EQ(form->SplitSide.load(), 2);
-    cycles(24);  // the posted captions and the bar
+    cycles(24); // the posted captions and the bar
     const QImage playing = window->grab().toImage();
     save(playing, "vistrel-playing-4split.png");
     EXPECT_GT(litShare(playing, window->videoRect().adjusted(8, 8, -8, -8)), 0.3);
@@ -116,11 +118,12 @@ TEST_F(MainWindow, QuickClicksOnAButtonAreAllClicks) {
     const QPoint onPlus = buttonCentre(*form, skin::kEntrySpeedAdd);
     user_input::doubleClick(window.get(), onPlus);
     user_input::doubleClick(window.get(), onPlus);
-    EXPECT_EQ(form->StaticTextSpeed.Caption, "32X");  // four steps from 1X
+    EXPECT_EQ(form->StaticTextSpeed.Caption, "32X"); // four steps from 1X
 
-    cycles(24);  // channels report video
+    cycles(24); // channels report video
     const QRect video = window->videoRect();
-    user_input::doubleClick(window.get(), QPoint(video.left() + video.width() / 8, video.top() + video.height() / 8));
+    user_input::doubleClick(
+        window.get(), QPoint(video.left() + video.width() / 8, video.top() + video.height() / 8));
     EXPECT_EQ(form->SplitSide.load(), 1);
     EXPECT_EQ(form->SingleChannel.load(), 1);
 }
@@ -132,7 +135,7 @@ TEST_F(MainWindow, KeysClickTheirButtons) {
     EXPECT_EQ(form->Playing.load(), 0);
     user_input::key(window.get(), Qt::Key_F3);
     EXPECT_EQ(form->SplitSide.load(), 3);
-    cycles(24);  // the split's refill: the channels report their pictures
+    cycles(24); // the split's refill: the channels report their pictures
     ASSERT_EQ(form->ChannelTable[0].Status[2], 0) << "channel 1 has a picture";
     user_input::key(window.get(), Qt::Key_1);
     EXPECT_EQ(form->SplitSide.load(), 1);
@@ -150,7 +153,8 @@ TEST_F(MainWindow, AClickOnTheVideoSelectsTheCell) {
     ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
     click(skin::kEntry4Division);
     const QRect video = window->videoRect();
-    user_input::click(window.get(), QPoint(video.left() + video.width() * 3 / 4, video.top() + video.height() * 3 / 4));
+    user_input::click(window.get(), QPoint(video.left() + video.width() * 3 / 4,
+                                           video.top() + video.height() * 3 / 4));
     EXPECT_EQ(form->SelectedCell, 4);
     EXPECT_EQ(form->ChannelTable[3].Selected, 1);
 }
@@ -167,14 +171,17 @@ TEST_F(MainWindow, TheMouseOverAButtonShowsItsHint) {
 TEST_F(MainWindow, DoubleClickingTheTypeCaptionRunsTheSetup) {
     ASSERT_TRUE(form->OpenRecording(program.file("sample.dvr")));
     const QPoint onType = centreOf(form->ControlsLayout.StaticTextType);
-    ASSERT_NE(dynamic_cast<QLabel*>(window->childAt(onType)), nullptr) << "the caption lies under the point";
+    ASSERT_NE(dynamic_cast<QLabel*>(window->childAt(onType)), nullptr)
+        << "the caption lies under the point";
     user_input::UserScript script;
-    script.then("the setup dialog", [] { return QApplication::activeModalWidget() != nullptr; }, [] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
-            if (radio->text() == "PAL") user_input::clickBox(radio);
-        user_input::key(dialog, Qt::Key_Escape);  // the dialog has only its close box
-    });
+    script.then(
+        "the setup dialog", [] { return QApplication::activeModalWidget() != nullptr; },
+        [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+                if (radio->text() == "PAL") user_input::clickBox(radio);
+            user_input::key(dialog, Qt::Key_Escape); // the dialog has only its close box
+        });
     script.start();
     user_input::doubleClick(window.get(), onType);
     EXPECT_TRUE(script.done()) << "waiting for " << script.waitingFor();
@@ -207,16 +214,20 @@ TEST_F(MainWindow, TheVideosMenuSwitchesToFullScreenAndBack) {
     const QRect before = window->geometry();
     auto chooseFromMenu = [&](const QString& item) {
         user_input::UserScript script;
-        script.then("the menu", [] { return dynamic_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-                    [item] {
-                        auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
-                        for (QAction* action : menu->actions())
-                            if (action->text() == item) user_input::click(menu, menu->actionGeometry(action).center());
-                    });
+        script.then(
+            "the menu",
+            [] { return dynamic_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [item] {
+                auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* action : menu->actions())
+                    if (action->text() == item)
+                        user_input::click(menu, menu->actionGeometry(action).center());
+            });
         script.start();
         const QRect video = window->videoRect();
         user_input::click(window.get(), video.center(), Qt::RightButton);
-        EXPECT_TRUE(user_input::waitFor([&] { return script.done(); }, std::chrono::seconds(10))) << item.toStdString();
+        EXPECT_TRUE(user_input::waitFor([&] { return script.done(); }, std::chrono::seconds(10)))
+            << item.toStdString();
         QApplication::processEvents();
     };
     chooseFromMenu("Switch to Fullscreen");

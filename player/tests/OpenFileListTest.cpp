@@ -39,7 +39,7 @@ public:
 struct DialogFixture {
     explicit DialogFixture(int videoFormat = 0) : form(chooser, prober, videoFormat) {
         for (const char* name : {"b.dvr", "A.DVR", "c.mpg", "d.dat"}) folder.touch(name);
-        std::filesystem::create_directory(folder.file("e.dvr"));  // a folder is not listed
+        std::filesystem::create_directory(folder.file("e.dvr")); // a folder is not listed
         form.FormCreate();
     }
     std::string dir() const { return folder.str() + "/"; }
@@ -66,7 +66,8 @@ const std::string kEnd = "2024/05/06 08:00:00";
 TEST(OpenFileList, CreateTitlesTheGridAndSetsTheFilter) {
     DialogFixture f;
     EXPECT_EQ(f.form.OpenDeviceDialogFilter, "DVR files |*.dvr;*.mpg;*.mpeg;*.dat");
-    EXPECT_EQ(f.form.StringGridFileList[0], (GridRow{"File Name", "Start Time", "End Time", "Type"}));
+    EXPECT_EQ(f.form.StringGridFileList[0],
+              (GridRow{"File Name", "Start Time", "End Time", "Type"}));
     EXPECT_EQ(f.form.RowCount(), 2);
     EXPECT_TRUE(f.form.SearchEnabled);
     EXPECT_TRUE(f.form.TypeVisible);
@@ -131,7 +132,7 @@ TEST(OpenFileList, SelectingAfterASearchUsesTheGrid) {
     EXPECT_EQ(f.form.FileName, "A.DVR");
     EXPECT_EQ(f.form.OpenDeviceDialogFileName, f.dir() + "A.DVR");
     EXPECT_EQ(f.form.StaticTextType, "PAL");
-    f.form.StringGridFileListSelectCell(9);  // no such row
+    f.form.StringGridFileListSelectCell(9); // no such row
     EXPECT_EQ(f.form.FileName, "A.DVR");
 }
 
@@ -183,8 +184,8 @@ TEST(OpenFileList, FixedFormatHidesTheTypeUntilBrowsed) {
 
 TEST(OpenFileList, CloseRule) {
     struct Case {
-        const char* browse;  // null: nothing chosen
-        int choice;          // 1 Open / double click, 2 Cancel, 0 the close box alone
+        const char* browse; // null: nothing chosen
+        int choice;         // 1 Open / double click, 2 Cancel, 0 the close box alone
         int result;
     };
     const Case cases[] = {
@@ -279,7 +280,8 @@ TEST(LoadFile, OpenTakesTheChoiceAndThePlayList) {
     EXPECT_EQ(h.form->FileOpen.load(), 1);
     EXPECT_EQ(h.form->Playing.load(), 1);
     EXPECT_EQ(h.source().FileName, h.folder.file("b.dvr"));
-    EXPECT_EQ(h.form->PlayList, (std::vector<std::string>{h.folder.file("a.dvr"), h.folder.file("b.dvr")}));
+    EXPECT_EQ(h.form->PlayList,
+              (std::vector<std::string>{h.folder.file("a.dvr"), h.folder.file("b.dvr")}));
 }
 
 TEST(LoadFile, ARecordingOf4GiBOrMoreChosenInTheDialogIsRefusedAndWhatPlayedComesBack) {
@@ -288,18 +290,18 @@ TEST(LoadFile, ARecordingOf4GiBOrMoreChosenInTheDialogIsRefusedAndWhatPlayedCome
     h.openFileList.target = &dialog;
     h.open("a.dvr");
     h.form->ActiveImageData->FilePos = 70000;
-    {
-        std::ofstream create(h.folder.file("big.dvr"));
-    }
+    { std::ofstream create(h.folder.file("big.dvr")); }
     std::filesystem::resize_file(h.folder.file("big.dvr"), (uintmax_t(1) << 32) + 512);
     h.folder.touch("b.dvr");
     // Browsing probed another file; the large one probes as nothing.
     dialog.probes = {h.folder.file("b.dvr"), h.folder.file("big.dvr")};
-    dialog.answer = {true, h.folder.str() + "/", {"a.dvr", "b.dvr", "big.dvr"}, h.folder.file("big.dvr")};
+    dialog.answer = {
+        true, h.folder.str() + "/", {"a.dvr", "b.dvr", "big.dvr"}, h.folder.file("big.dvr")};
     h.form->LoadFileClick();
     EXPECT_EQ(dialog.probeResults, (std::vector<bool>{true, false}));
     ASSERT_EQ(h.messages.shown.size(), 1u);
-    EXPECT_EQ(h.messages.shown[0].text.find(h.folder.file("big.dvr") + "\nis larger than 4 GB and cannot be played"),
+    EXPECT_EQ(h.messages.shown[0].text.find(h.folder.file("big.dvr") +
+                                            "\nis larger than 4 GB and cannot be played"),
               0u)
         << h.messages.shown[0].text;
     EXPECT_EQ(h.source().FileName, h.folder.file("a.dvr"));

@@ -24,7 +24,8 @@ namespace {
 class NamedProber final : public player::RecordingProber {
 public:
     std::optional<player::ProbeInfo> ProbeRecordingFile(const std::string& path, int) override {
-        if (path.size() < 4 || (path.substr(path.size() - 4) != ".dvr" && path.substr(path.size() - 4) != ".DVR"))
+        if (path.size() < 4 ||
+            (path.substr(path.size() - 4) != ".dvr" && path.substr(path.size() - 4) != ".DVR"))
             return std::nullopt;
         player::ProbeInfo info;
         info.StartTimeFound = true;
@@ -38,7 +39,8 @@ public:
 // The window, shown, over a form whose Browse picks A.DVR in a folder holding `names`.
 class ShownOpenFileWindow {
 public:
-    explicit ShownOpenFileWindow(std::initializer_list<const char*> names) : form(chooser, prober, 0) {
+    explicit ShownOpenFileWindow(std::initializer_list<const char*> names)
+        : form(chooser, prober, 0) {
         for (const char* name : names) folder.touch(name);
         chooser.setNextPath(folder.file("A.DVR"));
         form.FormCreate();
@@ -73,7 +75,7 @@ TEST(OpenFileWindow, BrowseAndSearchShowInTheGrid) {
     EXPECT_TRUE(window.grab().toImage().save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) +
                                              "/vistrel-open-file-list.png"));
     window.close();
-    EXPECT_EQ(form.FormClose(), 2);  // closed without Open
+    EXPECT_EQ(form.FormClose(), 2); // closed without Open
 }
 
 // A click on a row shows its file; a double click opens it and closes the window.

@@ -20,10 +20,16 @@ using player_test::FormHarness;
 namespace {
 
 TEST(OpenRecording, ReadFileInfoFailuresSayWhichTimeWasMissing) {
-    struct Case { uint8_t start; uint8_t end; const char* text; };
+    struct Case {
+        uint8_t start;
+        uint8_t end;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, 0, "Get Start time fault!!"}, {0, 1, "Get Start time fault!!"},
-        {1, 0, "Get End time fault!!"}, {1, 1, "file header error!!"},
+        {0, 0, "Get Start time fault!!"},
+        {0, 1, "Get Start time fault!!"},
+        {1, 0, "Get End time fault!!"},
+        {1, 1, "file header error!!"},
     };
     for (const Case& c : cases) {
         FormHarness h;
@@ -37,7 +43,7 @@ TEST(OpenRecording, ReadFileInfoFailuresSayWhichTimeWasMissing) {
         ASSERT_EQ(h.messages.shown.size(), 1u);
         EXPECT_EQ(h.messages.shown[0].text, c.text);
         EXPECT_EQ(h.messages.shown[0].caption, "Warning");
-        EXPECT_EQ(h.form->FileOpen.load(), 1);  // open but not playing
+        EXPECT_EQ(h.form->FileOpen.load(), 1); // open but not playing
         EXPECT_EQ(h.form->Playing.load(), 0);
     }
 }
@@ -63,15 +69,15 @@ TEST(OpenRecording, DecodeBufferByKindAndAProgressMaximumOfAtLeastOne) {
     FormHarness h;
     h.open("a.dvr");
     EXPECT_EQ(h.form->DecodeBuffer.size(), 643680u);
-    EXPECT_EQ(h.form->ProgressBarTime.Max, 1);  // a file under 64 KiB
+    EXPECT_EQ(h.form->ProgressBarTime.Max, 1); // a file under 64 KiB
     EXPECT_EQ(h.form->OpenFileType, kKindDvr);
     h.configure = [](player_test::FakeFrameSource& s) { s.fileSize = 10 << 16; };
     h.open("b.dat");
-    EXPECT_EQ(h.form->DecodeBuffer.size(), 643680u);  // ".dat" keeps the buffer it finds
+    EXPECT_EQ(h.form->DecodeBuffer.size(), 643680u); // ".dat" keeps the buffer it finds
     EXPECT_EQ(h.form->ProgressBarTime.Max, 10);
     h.open("c.MPEG");
     EXPECT_EQ(h.form->DecodeBuffer.size(), 1036800u);
-    h.open("d.unknown");  // keeps the previous kind
+    h.open("d.unknown"); // keeps the previous kind
     EXPECT_EQ(h.form->OpenFileType, kKindMpg);
 }
 
@@ -96,8 +102,7 @@ TEST(OpenRecording, AnMpgWithoutPicturesFailsItsFileInfo) {
 
 TEST(FormShow, CommandLineOpensTheDvrAndListsItsFolder) {
     FormHarness h;
-    for (const char* name : {"a.dvr", "b.MPG", "c.dat", "d.Dvr", "e.txt"})
-        h.folder.touch(name);
+    for (const char* name : {"a.dvr", "b.MPG", "c.dat", "d.Dvr", "e.txt"}) h.folder.touch(name);
     std::filesystem::create_directory(h.folder.file("x.dvr"));
     h.form->CommandLine = "\"" + h.folder.file("a.dvr") + "\"";
     h.form->FormShow();
@@ -110,12 +115,12 @@ TEST(FormShow, CommandLineOpensTheDvrAndListsItsFolder) {
 
 TEST(FormShow, ThePlayListFollowsTheOpenFileListsOrder) {
     FormHarness h;
-    for (const char* name : {"c.dvr", "B.dvr", "a.MPG", "D.Dvr"})
-        h.folder.touch(name);
+    for (const char* name : {"c.dvr", "B.dvr", "a.MPG", "D.Dvr"}) h.folder.touch(name);
     h.form->CommandLine = h.folder.file("c.dvr");
     h.form->FormShow();
-    EXPECT_EQ(h.form->PlayList, (std::vector<std::string>{h.folder.file("a.MPG"), h.folder.file("B.dvr"),
-                                                          h.folder.file("c.dvr"), h.folder.file("D.Dvr")}));
+    EXPECT_EQ(h.form->PlayList,
+              (std::vector<std::string>{h.folder.file("a.MPG"), h.folder.file("B.dvr"),
+                                        h.folder.file("c.dvr"), h.folder.file("D.Dvr")}));
 }
 
 TEST(FormShow, AFolderOrAPipeIsNotOpenedAndTheUserIsToldWhy) {
@@ -135,14 +140,18 @@ TEST(FormShow, AFolderOrAPipeIsNotOpenedAndTheUserIsToldWhy) {
         EXPECT_EQ(h.form->FileOpen.load(), 0) << line;
         ASSERT_EQ(h.messages.shown.size(), 1u) << line;
         EXPECT_EQ(h.messages.shown[0].caption, "Warning");
-        EXPECT_NE(h.messages.shown[0].text.find(why), std::string::npos) << h.messages.shown[0].text;
-        EXPECT_NE(h.messages.shown[0].text.find(player::PathOfCommandLine(line)), std::string::npos);
+        EXPECT_NE(h.messages.shown[0].text.find(why), std::string::npos)
+            << h.messages.shown[0].text;
+        EXPECT_NE(h.messages.shown[0].text.find(player::PathOfCommandLine(line)),
+                  std::string::npos);
     }
 }
 
 TEST(OpenRecording, TheCaptionsShowTheNewFilesTimeOrNothing) {
     FormHarness h;
-    h.configure = [](player_test::FakeFrameSource& source) { source.StartTime = player_test::timeAt(30); };
+    h.configure = [](player_test::FakeFrameSource& source) {
+        source.StartTime = player_test::timeAt(30);
+    };
     auto& first = h.open("a.dvr");
     FakeFrame frame;
     frame.time = player_test::timeAt(45);
@@ -178,16 +187,18 @@ TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
         int button;
         int answer;
         const char* current;
-        const char* opened;  // null: nothing opened
+        const char* opened; // null: nothing opened
         const char* notice;
     };
     const Case cases[] = {
         {skin::kEntryBackwardEnd, platform::IDYES, "b.dvr", "a.dvr", nullptr},
         {skin::kEntryForwardEnd, platform::IDYES, "b.dvr", "c.dvr", nullptr},
         {skin::kEntryForwardEnd, platform::IDNO, "b.dvr", nullptr, nullptr},
-        {skin::kEntryBackwardEnd, platform::IDYES, "a.dvr", nullptr, "The first file of recording video"},
-        {skin::kEntryForwardEnd, platform::IDYES, "c.dvr", nullptr, "The last file of recording video"},
-        {skin::kEntryBackwardEnd, platform::IDYES, "z.dvr", nullptr, nullptr},  // not in the list
+        {skin::kEntryBackwardEnd, platform::IDYES, "a.dvr", nullptr,
+         "The first file of recording video"},
+        {skin::kEntryForwardEnd, platform::IDYES, "c.dvr", nullptr,
+         "The last file of recording video"},
+        {skin::kEntryBackwardEnd, platform::IDYES, "z.dvr", nullptr, nullptr}, // not in the list
         {skin::kEntryPlay, platform::IDYES, "b.dvr", nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -207,7 +218,7 @@ TEST(PreviousNextFile, AskedOnADoubleClickOfTheEndButtons) {
             EXPECT_EQ(h.messages.shown[0].text, c.button == skin::kEntryBackwardEnd
                                                     ? "Are you want play previous file ?"
                                                     : "Are you want play next file ?");
-            EXPECT_EQ(h.form->Playing.load(), c.opened ? 1 : 0);  // halted, unless reopened
+            EXPECT_EQ(h.form->Playing.load(), c.opened ? 1 : 0); // halted, unless reopened
         }
         if (c.notice) {
             EXPECT_EQ(h.messages.shown[1].text, c.notice);
@@ -248,8 +259,9 @@ TEST(OpenRecording, ARecordingOf4GiBOrMoreIsRefusedWithTheReason) {
         ASSERT_EQ(h.messages.shown.size(), 1u) << name;
         EXPECT_EQ(h.messages.shown[0].caption, "Warning");
         EXPECT_EQ(h.messages.shown[0].text,
-                  h.folder.file(name) + "\nis larger than 4 GB and cannot be played: the player reads "
-                                        "recordings of up to 4,294,967,295 bytes.");
+                  h.folder.file(name) +
+                      "\nis larger than 4 GB and cannot be played: the player reads "
+                      "recordings of up to 4,294,967,295 bytes.");
         // What played goes on playing.
         EXPECT_EQ(&h.source(), &playing);
         EXPECT_EQ(h.form->FileOpen.load(), 1);
@@ -315,7 +327,7 @@ TEST(FrameSourceLock, ControlUpdatesMessagesAndDialogsRunWithTheLockFree) {
     EXPECT_EQ(h.source().VideoFormat, 2);
     EXPECT_EQ(h.source().VideoProtocol, 1);
     h.configure = [](player_test::FakeFrameSource& s) { s.infoResult = false; };
-    h.open("b.dvr");  // its failure message (counted below if shown under the lock)
+    h.open("b.dvr"); // its failure message (counted below if shown under the lock)
     EXPECT_EQ(h.messages.shown.size(), 1u);
     EXPECT_TRUE(heldDuring.empty()) << heldDuring.front();
     EXPECT_EQ(h.form->UiCallsUnderSourceLock.load(), 0);
@@ -330,7 +342,7 @@ TEST(FrameSourceLock, APaintUnderTheLockIsCountedAndSkipped) {
         h.form->FormPaint();
     }
     EXPECT_EQ(h.form->UiCallsUnderSourceLock.load(), 1);
-    h.form->UiCallsUnderSourceLock = 0;  // the harness expects none
+    h.form->UiCallsUnderSourceLock = 0; // the harness expects none
 }
 
 } // namespace

@@ -82,14 +82,16 @@ TEST(OpenWhilePlaying, ASmallerRecordingOpensThroughTheDialogWhileALargerOnePlay
     ASSERT_EQ(form.Playing.load(), 1);
 
     user_input::UserScript script;
-    script.then("the open-file list", [] { return user_input::modalOnTop<OpenFileWindow>() != nullptr; },
-                [] { user_input::click(user_input::modalOnTop<OpenFileWindow>()->browseButton()); });
-    script.then("the file dialog", [] { return user_input::modalOnTop<QFileDialog>() != nullptr; },
-                [&] {
-                    QFileDialog* dialog = user_input::modalOnTop<QFileDialog>();
-                    user_input::type(dialog, QString::fromStdString(recordings.file("small.dvr")));
-                    user_input::key(dialog, Qt::Key_Return);
-                });
+    script.then(
+        "the open-file list", [] { return user_input::modalOnTop<OpenFileWindow>() != nullptr; },
+        [] { user_input::click(user_input::modalOnTop<OpenFileWindow>()->browseButton()); });
+    script.then(
+        "the file dialog", [] { return user_input::modalOnTop<QFileDialog>() != nullptr; },
+        [&] {
+            QFileDialog* dialog = user_input::modalOnTop<QFileDialog>();
+            user_input::type(dialog, QString::fromStdString(recordings.file("small.dvr")));
+            user_input::key(dialog, Qt::Key_Return);
+        });
     // A user clicks Open once the list shows the chosen file: the file dialog's loop may still be
     // winding down while the list is already on top again.
     const auto showsSmallFile = [] {
@@ -99,12 +101,11 @@ TEST(OpenWhilePlaying, ASmallerRecordingOpensThroughTheDialogWhileALargerOnePlay
             if (label->text().endsWith("small.dvr")) return true;
         return false;
     };
-    script.then("the open-file list showing small.dvr", showsSmallFile,
-                [] {
-                    OpenFileWindow* dialog = user_input::modalOnTop<OpenFileWindow>();
-                    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                        if (button->text() == "Open") user_input::click(button);
-                });
+    script.then("the open-file list showing small.dvr", showsSmallFile, [] {
+        OpenFileWindow* dialog = user_input::modalOnTop<OpenFileWindow>();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "Open") user_input::click(button);
+    });
     script.start();
     user_input::click(&window, buttonCentre(form, skin::kEntryLoadFile));
     EXPECT_TRUE(script.done()) << "waiting for " << script.waitingFor();

@@ -23,12 +23,12 @@ using namespace player;
 namespace {
 
 constexpr int kFramesPerSecond = 2;
-constexpr int kSeconds = 3 * 64 + 8;  // 64X for three wall-clock seconds
-constexpr int kStartSecond = 10 * 3600;  // 10:00:00
+constexpr int kSeconds = 3 * 64 + 8;    // 64X for three wall-clock seconds
+constexpr int kStartSecond = 10 * 3600; // 10:00:00
 
 struct Shown {
-    int64_t wall;      // the fake clock at the paint
-    int64_t recorded;  // the time caption in seconds of the day
+    int64_t wall;     // the fake clock at the paint
+    int64_t recorded; // the time caption in seconds of the day
 };
 
 int64_t secondsOfDay(const std::string& time) {
@@ -38,7 +38,8 @@ int64_t secondsOfDay(const std::string& time) {
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // One encoded picture repeated under headers whose times advance: encoding every frame
@@ -51,7 +52,8 @@ bool makeDvr(const std::string& path) {
     const std::string bytes = one.str();
     const size_t blocks = uint8_t(bytes[16]) | size_t(uint8_t(bytes[17])) << 8;
     if (blocks < 2 || bytes.size() < blocks * 512) return false;
-    const std::vector<uint8_t> data(bytes.begin() + 512, bytes.begin() + std::ptrdiff_t(blocks * 512));
+    const std::vector<uint8_t> data(bytes.begin() + 512,
+                                    bytes.begin() + std::ptrdiff_t(blocks * 512));
     std::vector<fixtures::DvrFrame> frames;
     for (int i = 0; i < kSeconds * kFramesPerSecond; ++i) {
         fixtures::DvrFrame frame;
@@ -59,7 +61,7 @@ bool makeDvr(const std::string& path) {
         const int second = kStartSecond + i / kFramesPerSecond;
         frame.year = 24, frame.month = 5, frame.day = 6;
         frame.hour = second / 3600, frame.minute = second / 60 % 60, frame.second = second % 60;
-        frame.rateCode = 9;  // 2 frames a second
+        frame.rateCode = 9; // 2 frames a second
         frames.push_back(frame);
     }
     writeFile(path, fixtures::WriteDvr(frames));
@@ -68,7 +70,8 @@ bool makeDvr(const std::string& path) {
 
 bool makeDat(const std::string& path) {
     platform::JpegWriter writer;
-    const auto jpeg = writer.encode(platform::BgrImage{64, 48, std::vector<uint8_t>(64 * 48 * 3, 90)}, 75);
+    const auto jpeg =
+        writer.encode(platform::BgrImage{64, 48, std::vector<uint8_t>(64 * 48 * 3, 90)}, 75);
     if (!jpeg) return false;
     std::vector<fixtures::DatFrame> frames;
     // Local time is UTC in this test; 2024-05-06 10:00:00.
@@ -107,7 +110,9 @@ protected:
         static std::map<std::string, bool> made;
         if (!made.contains(name)) {
             const std::string path = folder_->file(name);
-            made[name] = name == "cam.dvr" ? makeDvr(path) : name == "cam.dat" ? makeDat(path) : makeMpg(path);
+            made[name] = name == "cam.dvr"   ? makeDvr(path)
+                         : name == "cam.dat" ? makeDat(path)
+                                             : makeMpg(path);
         }
         return made[name];
     }
@@ -133,21 +138,24 @@ player_test::TempFolder* PacedRecording::folder_ = nullptr;
 
 TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
     struct Case {
-        int clicks;  // Forward (> 0) or Backward (< 0) presses from 1X
-        int rate;    // the caption's rate
+        int clicks; // Forward (> 0) or Backward (< 0) presses from 1X
+        int rate;   // the caption's rate
     };
     const Case cases[] = {{0, 1}, {1, 4}, {5, 64}, {-1, 1}, {-2, 4}, {-6, 64}};
     for (const Case& c : cases) {
-        if (c.clicks < 0) paced->toLastFrame(1000);
-        else form->BackwardEndClick(), paced->cycles(3);
+        if (c.clicks < 0)
+            paced->toLastFrame(1000);
+        else
+            form->BackwardEndClick(), paced->cycles(3);
         form->PlayClick();
-        for (int i = 0; i < std::abs(c.clicks); ++i) c.clicks > 0 ? form->ForwardClick() : form->BackwardClick();
+        for (int i = 0; i < std::abs(c.clicks); ++i)
+            c.clicks > 0 ? form->ForwardClick() : form->BackwardClick();
         ASSERT_EQ(form->StaticTextSpeed.Caption, std::to_string(c.rate) + "X");
         const int32_t speed = form->ActiveImageData->Speed.load();
         shown.clear();
         // Three seconds at 64X reach the other end of the recording.
         paced->playFor(c.rate == 64 ? 3000 : 4000);
-        form->PlayClick();  // pause
+        form->PlayClick(); // pause
         ASSERT_GT(shown.size(), 3u) << c.clicks;
         // At 1X after the first two seconds: a part of one and a whole one teach the pacer how
         // many frames a recorded second holds.
@@ -156,12 +164,13 @@ TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
             if (s.wall >= shown.front().wall + (c.rate == 1 ? 2000 : 1000)) steady.push_back(s);
         ASSERT_GE(steady.size(), 2u) << c.clicks;
         const double wall = double(steady.back().wall - steady.front().wall) / 1000.0;
-        const double recorded = double(std::llabs(steady.back().recorded - steady.front().recorded));
-        EXPECT_NEAR(recorded / wall, c.rate, 0.1 * c.rate + 1.0 / wall) << GetParam() << " clicks " << c.clicks;
+        const double recorded =
+            double(std::llabs(steady.back().recorded - steady.front().recorded));
+        EXPECT_NEAR(recorded / wall, c.rate, 0.1 * c.rate + 1.0 / wall)
+            << GetParam() << " clicks " << c.clicks;
         // A backward ".mpg" step still jumps by bytes, not by one picture: its rate holds, its
         // frames per step do not yet.
-        if (c.clicks < 0 && std::string(GetParam()) == "cam.mpg")
-            continue;
+        if (c.clicks < 0 && std::string(GetParam()) == "cam.mpg") continue;
         // Frames shown a second: the recorded frames of n seconds, every |speed|-th of them.
         const double perSecond = double(steady.size() - 1) / wall;
         EXPECT_NEAR(perSecond, double(c.rate) * kFramesPerSecond / std::abs(speed), 0.6)
@@ -169,17 +178,19 @@ TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
         if (c.rate == 1) {
             // Spread over the second: no two frames together, none a second late.
             for (size_t i = 1; i < steady.size(); ++i)
-                EXPECT_NEAR(double(steady[i].wall - steady[i - 1].wall), 1000.0 / kFramesPerSecond, 60.0)
+                EXPECT_NEAR(double(steady[i].wall - steady[i - 1].wall), 1000.0 / kFramesPerSecond,
+                            60.0)
                     << GetParam() << " clicks " << c.clicks << " frame " << i;
         }
     }
 }
 
 TEST_P(PacedRecording, FirstAndLastFrameShowTheEndsOfTheRecording) {
-    form->Division16Click();  // the 4 x 4 split paints only every fourth frame by itself
+    form->Division16Click(); // the 4 x 4 split paints only every fourth frame by itself
     paced->playFor(1500);
     paced->toLastFrame(1000);
-    EXPECT_EQ(secondsOfDay(form->StaticTextTime.Caption), kStartSecond + kSeconds - 1) << GetParam();
+    EXPECT_EQ(secondsOfDay(form->StaticTextTime.Caption), kStartSecond + kSeconds - 1)
+        << GetParam();
     form->BackwardEndClick();
     paced->cycles(3);
     EXPECT_EQ(secondsOfDay(form->StaticTextTime.Caption), kStartSecond) << GetParam();

@@ -20,9 +20,9 @@ constexpr int kSeconds = 30;
 
 struct PlainStream {
     const char* name;
-    const char* rate;       // ffmpeg's frame rate
+    const char* rate; // ffmpeg's frame rate
     double picturesPerSecond;
-    const char* encode;     // ffmpeg's output options
+    const char* encode; // ffmpeg's output options
 };
 
 const PlainStream kStreams[] = {
@@ -36,15 +36,15 @@ void PrintTo(const PlainStream& stream, std::ostream* out) { *out << stream.name
 bool haveFfmpeg() { return std::system("ffmpeg -version > /dev/null 2>&1") == 0; }
 
 bool makePlain(const std::string& path, const PlainStream& stream) {
-    const std::string command = std::string("ffmpeg -v error -y -nostdin -f lavfi -i testsrc=size=176x144:rate=") +
-                                stream.rate + ":duration=" + std::to_string(kSeconds) + " " + stream.encode + " " +
-                                path;
+    const std::string command =
+        std::string("ffmpeg -v error -y -nostdin -f lavfi -i testsrc=size=176x144:rate=") +
+        stream.rate + ":duration=" + std::to_string(kSeconds) + " " + stream.encode + " " + path;
     return std::system(command.c_str()) == 0;
 }
 
 struct Shown {
-    int64_t wall;    // the fake clock at the paint
-    int64_t stream;  // the stream's clock of the frame painted
+    int64_t wall;   // the fake clock at the paint
+    int64_t stream; // the stream's clock of the frame painted
 };
 
 class PlainMpeg : public ::testing::TestWithParam<PlainStream> {
@@ -81,21 +81,25 @@ player_test::TempFolder* PlainMpeg::folder_ = nullptr;
 TEST_P(PlainMpeg, HasNoTimeStampsButItsOwnClock) {
     EXPECT_EQ(form->ActiveImageData->StartTimeFound, 0);
     EXPECT_EQ(form->StaticTextDate.Caption, "");
-    EXPECT_EQ(form->ActiveImageData->FrameRate, uint32_t(std::lround(GetParam().picturesPerSecond)));
-    form->PlayClick();  // pause
+    EXPECT_EQ(form->ActiveImageData->FrameRate,
+              uint32_t(std::lround(GetParam().picturesPerSecond)));
+    form->PlayClick(); // pause
     form->BackwardEndClick();
     paced->cycles(3);
     EXPECT_EQ(form->ActiveImageData->StreamMilliseconds, 0) << "the first picture";
     // Step by step: one picture each, in display order, across the groups; then back.
     CVImageData& source = *form->ActiveImageData.get();
-    const auto millisecondsOf = [&](int picture) { return std::llround(picture * 1000.0 / GetParam().picturesPerSecond); };
+    const auto millisecondsOf = [&](int picture) {
+        return std::llround(picture * 1000.0 / GetParam().picturesPerSecond);
+    };
     for (int picture = 1; picture <= 40; ++picture) {
         ASSERT_TRUE(source.StepFrame(1, nullptr, 0, 0));
         EXPECT_EQ(source.StreamMilliseconds, millisecondsOf(picture)) << "picture " << picture;
     }
     for (int picture = 39; picture >= 20; --picture) {
         ASSERT_TRUE(source.StepFrame(-1, nullptr, 0, 0));
-        EXPECT_EQ(source.StreamMilliseconds, millisecondsOf(picture)) << "back to picture " << picture;
+        EXPECT_EQ(source.StreamMilliseconds, millisecondsOf(picture))
+            << "back to picture " << picture;
     }
 }
 
@@ -106,7 +110,8 @@ TEST_P(PlainMpeg, FirstAndLastFrameShowTheEnds) {
     paced->toLastFrame(2000);
     // testsrc makes the pictures whose time is under its duration.
     const int pictures = int(std::ceil(kSeconds * GetParam().picturesPerSecond));
-    EXPECT_EQ(source.StreamMilliseconds, std::llround((pictures - 1) * 1000.0 / GetParam().picturesPerSecond));
+    EXPECT_EQ(source.StreamMilliseconds,
+              std::llround((pictures - 1) * 1000.0 / GetParam().picturesPerSecond));
     form->BackwardEndClick();
     paced->cycles(3);
     EXPECT_EQ(source.StreamMilliseconds, 0);
@@ -114,33 +119,40 @@ TEST_P(PlainMpeg, FirstAndLastFrameShowTheEnds) {
 
 TEST_P(PlainMpeg, EachSpeedKeepsItsRateBothWays) {
     struct Case {
-        int clicks;  // Forward (> 0) or Backward (< 0) presses from 1X
-        int rate;    // the caption's rate
+        int clicks; // Forward (> 0) or Backward (< 0) presses from 1X
+        int rate;   // the caption's rate
     };
     const Case cases[] = {{0, 1}, {1, 4}, {-1, 1}, {-2, 4}};
     for (const Case& c : cases) {
-        if (c.clicks < 0) paced->toLastFrame(2000);
-        else form->BackwardEndClick(), paced->cycles(3);
+        if (c.clicks < 0)
+            paced->toLastFrame(2000);
+        else
+            form->BackwardEndClick(), paced->cycles(3);
         form->PlayClick();
-        for (int i = 0; i < std::abs(c.clicks); ++i) c.clicks > 0 ? form->ForwardClick() : form->BackwardClick();
+        for (int i = 0; i < std::abs(c.clicks); ++i)
+            c.clicks > 0 ? form->ForwardClick() : form->BackwardClick();
         ASSERT_EQ(form->StaticTextSpeed.Caption, std::to_string(c.rate) + "X");
         shown.clear();
         paced->playFor(4000);
-        form->PlayClick();  // pause
+        form->PlayClick(); // pause
         std::vector<Shown> steady;
         for (const Shown& s : shown)
             if (s.wall >= shown.front().wall + 1000 && s.stream >= 0) steady.push_back(s);
         ASSERT_GE(steady.size(), 4u) << GetParam().name << " clicks " << c.clicks;
         const double wall = double(steady.back().wall - steady.front().wall) / 1000.0;
-        const double recorded = double(std::llabs(steady.back().stream - steady.front().stream)) / 1000.0;
+        const double recorded =
+            double(std::llabs(steady.back().stream - steady.front().stream)) / 1000.0;
         ASSERT_GT(wall, 2.0) << GetParam().name << " clicks " << c.clicks << ": played unpaced";
-        EXPECT_NEAR(recorded / wall, c.rate, 0.05 * c.rate) << GetParam().name << " clicks " << c.clicks;
+        EXPECT_NEAR(recorded / wall, c.rate, 0.05 * c.rate)
+            << GetParam().name << " clicks " << c.clicks;
         if (c.rate == 1) {
             // Every picture, each at its own time.
             const double perSecond = double(steady.size() - 1) / wall;
-            EXPECT_NEAR(perSecond, GetParam().picturesPerSecond, 1.0) << GetParam().name << " clicks " << c.clicks;
+            EXPECT_NEAR(perSecond, GetParam().picturesPerSecond, 1.0)
+                << GetParam().name << " clicks " << c.clicks;
             for (size_t i = 1; i < steady.size(); ++i)
-                EXPECT_NEAR(double(steady[i].wall - steady[i - 1].wall), 1000.0 / GetParam().picturesPerSecond, 2.0)
+                EXPECT_NEAR(double(steady[i].wall - steady[i - 1].wall),
+                            1000.0 / GetParam().picturesPerSecond, 2.0)
                     << GetParam().name << " clicks " << c.clicks << " frame " << i;
         }
     }

@@ -31,14 +31,12 @@ TEST(PlayPacer, MillisecondTimesPlaceEachFrameInItsSecond) {
     for (int i = 3; i < 50; ++i) forward.push_back({1000 + i / 25, i % 25 * 40});
     PlayPacer pacer;
     const auto due = dueTimes(pacer, forward, 1);
-    for (size_t i = 1; i < due.size(); ++i)
-        EXPECT_EQ(due[i] - due[i - 1], 40) << i;
+    for (size_t i = 1; i < due.size(); ++i) EXPECT_EQ(due[i] - due[i - 1], 40) << i;
 
     std::vector<Frame> backward(forward.rbegin(), forward.rend());
     PlayPacer back;
     const auto dueBack = dueTimes(back, backward, -1);
-    for (size_t i = 1; i < dueBack.size(); ++i)
-        EXPECT_EQ(dueBack[i] - dueBack[i - 1], 40) << i;
+    for (size_t i = 1; i < dueBack.size(); ++i) EXPECT_EQ(dueBack[i] - dueBack[i - 1], 40) << i;
 }
 
 TEST(PlayPacer, WithoutMillisecondsTheStatedRateSpreadsFramesUntilTheStampsTeachBetter) {
@@ -55,15 +53,16 @@ TEST(PlayPacer, WithoutMillisecondsTheStatedRateSpreadsFramesUntilTheStampsTeach
 }
 
 TEST(PlayPacer, RatesOfTheSpeeds) {
-    const std::pair<int32_t, int> rates[] = {{1, 1}, {-1, 1}, {5, 4}, {-9, 8}, {17, 16}, {-33, 32}, {65, 64}, {0, 1}};
-    for (const auto& [speed, rate] : rates)
-        EXPECT_EQ(PlayPacer::RateOf(speed), rate) << speed;
+    const std::pair<int32_t, int> rates[] = {{1, 1},   {-1, 1},   {5, 4},   {-9, 8},
+                                             {17, 16}, {-33, 32}, {65, 64}, {0, 1}};
+    for (const auto& [speed, rate] : rates) EXPECT_EQ(PlayPacer::RateOf(speed), rate) << speed;
 }
 
 TEST(PlayPacer, GapsAndLateFramesOfTheLastSecondTakeNoExtraTime) {
     PlayPacer pacer;
     // A straggler of second 10 after 11 began, then an hour's gap, then the clock set back.
-    const auto due = dueTimes(pacer, {{10, 0}, {11, 0}, {10, 0}, {11, 0}, {3611, 0}, {3612, 0}, {200, 0}}, 1);
+    const auto due =
+        dueTimes(pacer, {{10, 0}, {11, 0}, {10, 0}, {11, 0}, {3611, 0}, {3612, 0}, {200, 0}}, 1);
     EXPECT_EQ(due, (std::vector<int64_t>{0, 1000, 1000, 1000, 2000, 3000, 4000}));
 }
 

@@ -25,7 +25,8 @@ FakeFrame failedFrame() {
 }
 
 // Frames of recorded seconds 10, 11, 12 ..., perSecond of each, on channel 0.
-std::deque<FakeFrame> secondsOfFrames(int firstSecond, int seconds, int perSecond, int direction = 1) {
+std::deque<FakeFrame> secondsOfFrames(int firstSecond, int seconds, int perSecond,
+                                      int direction = 1) {
     std::deque<FakeFrame> frames;
     for (int s = 0; s < seconds; ++s)
         for (int f = 0; f < perSecond; ++f)
@@ -88,7 +89,7 @@ TEST(PlayThread, StepCommandsMakeCountPlusOneSteps) {
     for (const Case& c : cases) {
         FormHarness h;
         auto& source = h.open();
-        h.form->PlayClick();  // pause
+        h.form->PlayClick(); // pause
         ASSERT_EQ(h.form->Playing.load(), 0);
         (h.form.get()->*c.handler)();
         h.cycles(25);
@@ -102,8 +103,8 @@ TEST(PlayThread, FirstAndLastFrameShowTheEndsAndPaintOnceInEverySplit) {
     struct Case {
         void (TKRMMainForm::*split)();
         void (TKRMMainForm::*command)();
-        int frames;             // good frames before the recording ends
-        const char* shownTime;  // the time the captions end on
+        int frames;            // good frames before the recording ends
+        const char* shownTime; // the time the captions end on
     };
     const Case cases[] = {
         {&TKRMMainForm::Division16Click, &TKRMMainForm::BackwardEndClick, 5, "07:08:20"},
@@ -115,8 +116,8 @@ TEST(PlayThread, FirstAndLastFrameShowTheEndsAndPaintOnceInEverySplit) {
         FormHarness h;
         auto& source = h.open();
         (h.form.get()->*c.split)();
-        h.form->PlayClick();  // pause
-        h.cycles(30);         // the split's own steps
+        h.form->PlayClick(); // pause
+        h.cycles(30);        // the split's own steps
         source.script = secondsOfFrames(20, c.frames, 1);
         source.fallback.ok = false;
         h.paints = 0;
@@ -148,11 +149,11 @@ TEST(PlayThread, ForwardEndTargetIsClampedAtZero) {
 TEST(PlayThread, StepCommandWhileSpeedIsZeroShowsTheFrameItMovedTo) {
     FormHarness h;
     auto& source = h.open();
-    h.form->PlayClick();  // pause: speed 0
+    h.form->PlayClick(); // pause: speed 0
     source.script = {frameOn(4, 10, "moved")};
-    h.form->BackPlayClick();  // speed 0 because paused
+    h.form->BackPlayClick(); // speed 0 because paused
     h.cycles(4);
-    EXPECT_EQ(source.steps.size(), 0u);  // 13 plays only while playing
+    EXPECT_EQ(source.steps.size(), 0u); // 13 plays only while playing
     h.form->StepCount = 0;
     h.form->PlayCommand = kCommandStepForward;
     source.Speed = 0;
@@ -196,9 +197,12 @@ TEST(PlayThread, RepaintCadenceFollowsTheSplitAndTheDisplay) {
     // 40 frames: every frame in the single view, every second in 2 x 2 and 3 x 3, every fourth
     // in 4 x 4; with the display off one in ten of those.
     const Case cases[] = {
-        {nullptr, true, 40}, {&TKRMMainForm::Division4Click, true, 20},
-        {&TKRMMainForm::Division9Click, true, 20}, {&TKRMMainForm::Division16Click, true, 10},
-        {nullptr, false, 4}, {&TKRMMainForm::Division4Click, false, 2},
+        {nullptr, true, 40},
+        {&TKRMMainForm::Division4Click, true, 20},
+        {&TKRMMainForm::Division9Click, true, 20},
+        {&TKRMMainForm::Division16Click, true, 10},
+        {nullptr, false, 4},
+        {&TKRMMainForm::Division4Click, false, 2},
         {&TKRMMainForm::Division16Click, false, 1},
     };
     for (const Case& c : cases) {
@@ -214,7 +218,8 @@ TEST(PlayThread, RepaintCadenceFollowsTheSplitAndTheDisplay) {
         h.form->DisplayOn = c.displayOn ? 1 : 0;
         h.paints = 0;
         h.cycles(40);
-        EXPECT_EQ(h.paints, c.paints) << "split " << h.form->SplitSide.load() << " display " << c.displayOn;
+        EXPECT_EQ(h.paints, c.paints)
+            << "split " << h.form->SplitSide.load() << " display " << c.displayOn;
     }
 }
 
@@ -230,8 +235,10 @@ TEST(PlayThread, DisplayOffStillUpdatesTheCaptionsEveryFrame) {
 
 TEST(PlayThread, ImplausibleTimesKeepTheCaptions) {
     const platform::SYSTEMTIME bad[] = {
-        {1900, 5, 0, 6, 7, 8, 9, 0}, {5000, 5, 0, 6, 7, 8, 9, 0}, {2024, 0, 0, 6, 7, 8, 9, 0},
-        {2024, 2, 0, 30, 7, 8, 9, 0},  // plausible but no such day
+        {1900, 5, 0, 6, 7, 8, 9, 0},
+        {5000, 5, 0, 6, 7, 8, 9, 0},
+        {2024, 0, 0, 6, 7, 8, 9, 0},
+        {2024, 2, 0, 30, 7, 8, 9, 0}, // plausible but no such day
     };
     for (const auto& time : bad) {
         FormHarness h;
@@ -324,7 +331,7 @@ TEST(PlayThread, ExportGrowsTheRedBarFromTheProgressBar) {
     h.form->Exporting = 1;
     h.form->ExportChannels[1] = 1;
     source.script = {frameOn(0, 10)};
-    h.cycles(1);  // the step, its repaint (which moves the progress bar), then the bar
+    h.cycles(1); // the step, its repaint (which moves the progress bar), then the bar
     const int position = h.form->ProgressBarTime.Position;
     EXPECT_EQ(position, int((source.FilePos) >> 16));
     EXPECT_EQ(h.form->Shape1.Width, position * 200 / 10 + 20 + 3 - 20);
@@ -339,8 +346,7 @@ TEST(PlayThread, At1XEachRecordedSecondTakesOneSecondWithItsFramesSpread) {
     // The first two seconds teach the pacer how many frames a second holds; from then on
     // the four frames of a second are 250 ms apart.
     EXPECT_EQ(times[23] - times[0], 5 * 1000 + 750);
-    for (size_t i = 9; i < times.size(); ++i)
-        EXPECT_EQ(times[i] - times[i - 1], 250) << i;
+    for (size_t i = 9; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 250) << i;
     for (int second = 0; second < 6; ++second)
         EXPECT_EQ(times[size_t(second) * 4] - times[0], second * 1000) << second;
 }
@@ -351,7 +357,10 @@ TEST(PlayThread, BackwardAndFastPlaybackKeepTheirRate) {
         int direction;       // of the recorded times
         int64_t wallPerStep; // one frame a recorded second: |speed| seconds per step at rate n
     };
-    const Case cases[] = {{-1, -1, 1000}, {5, 1, 5000 / 4}, {-5, -1, 5000 / 4}, {65, 1, 65000 / 64},
+    const Case cases[] = {{-1, -1, 1000},
+                          {5, 1, 5000 / 4},
+                          {-5, -1, 5000 / 4},
+                          {65, 1, 65000 / 64},
                           {-65, -1, 65000 / 64}};
     for (const Case& c : cases) {
         FormHarness h;
@@ -363,25 +372,49 @@ TEST(PlayThread, BackwardAndFastPlaybackKeepTheirRate) {
         const auto times = paintTimesOfPlay(h, 6);
         ASSERT_EQ(times.size(), 6u);
         for (size_t i = 1; i < times.size(); ++i)
-            EXPECT_NEAR(double(times[i] - times[i - 1]), double(c.wallPerStep), 1.0) << c.speed << " " << i;
+            EXPECT_NEAR(double(times[i] - times[i - 1]), double(c.wallPerStep), 1.0)
+                << c.speed << " " << i;
     }
 }
 
 TEST(PlayThread, EveryChangeOfDirectionPositionOrFileStartsANewPacedRun) {
     using Handler = void (*)(FormHarness&);
     const std::pair<const char*, Handler> changes[] = {
-        {"backward and forward again", [](FormHarness& h) { h.form->BackwardClick(); h.cycles(1); h.form->ForwardClick(); }},
-        {"first frame and play", [](FormHarness& h) { h.form->BackwardEndClick(); h.cycles(2); h.form->PlayClick(); }},
-        {"last frame and play", [](FormHarness& h) { h.form->ForwardEndClick(); h.cycles(2); h.form->PlayClick(); }},
-        {"split", [](FormHarness& h) { h.form->Division4Click(); h.form->ChannelClick(0); }},
-        {"new file", [](FormHarness& h) { h.form->HaltPlayback(); h.open("other.dvr"); }},
+        {"backward and forward again",
+         [](FormHarness& h) {
+             h.form->BackwardClick();
+             h.cycles(1);
+             h.form->ForwardClick();
+         }},
+        {"first frame and play",
+         [](FormHarness& h) {
+             h.form->BackwardEndClick();
+             h.cycles(2);
+             h.form->PlayClick();
+         }},
+        {"last frame and play",
+         [](FormHarness& h) {
+             h.form->ForwardEndClick();
+             h.cycles(2);
+             h.form->PlayClick();
+         }},
+        {"split",
+         [](FormHarness& h) {
+             h.form->Division4Click();
+             h.form->ChannelClick(0);
+         }},
+        {"new file",
+         [](FormHarness& h) {
+             h.form->HaltPlayback();
+             h.open("other.dvr");
+         }},
     };
     for (const auto& [name, change] : changes) {
         FormHarness h;
         auto& first = h.open();
         first.script = secondsOfFrames(50, 3, 1);
         paintTimesOfPlay(h, 3);
-        first.fallback.ok = false;  // the recording's end
+        first.fallback.ok = false; // the recording's end
         change(h);
         // Earlier recorded seconds than before: each still lasts one wall-clock second.
         h.source().script = secondsOfFrames(5, 4, 1);

@@ -68,17 +68,17 @@ TEST(SkinOnTheForm, ButtonsRunTheirHandlers) {
     FormHarness h(false, skin.folder.str());
     h.open("a.dvr");
     EXPECT_EQ(h.form->Playing.load(), 1);
-    click(*h.form, 30, 60);  // Play
+    click(*h.form, 30, 60); // Play
     EXPECT_EQ(h.form->Playing.load(), 0);
     EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 0);
     EXPECT_EQ(h.form->LastButton, skin::kEntryPlay);
-    click(*h.form, 30, 100);  // 9Division
+    click(*h.form, 30, 100); // 9Division
     EXPECT_EQ(h.form->SplitSide.load(), 3);
     click(*h.form, 30, 60);
     EXPECT_EQ(h.form->Playing.load(), 1);
     EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 1);
     EXPECT_EQ(h.form->Skin.LookOf(skin::kEntryPlay), skin::ButtonLook::Active);
-    click(*h.form, 30, 140);  // Stop
+    click(*h.form, 30, 140); // Stop
     EXPECT_EQ(h.form->Playing.load(), 0);
     EXPECT_EQ(h.form->PlayCommand.load(), player::kCommandStepForward);
 }
@@ -89,13 +89,15 @@ TEST(SkinOnTheForm, KeysLeaveTheLooksTheMouseLeaves) {
         FormHarness h(false, skin.folder.str());
         h.open("a.dvr");
         auto press = [&](int entry, int x, int y) {
-            if (viaKey) h.form->KeyButtonClick(entry);
-            else click(*h.form, x, y);
+            if (viaKey)
+                h.form->KeyButtonClick(entry);
+            else
+                click(*h.form, x, y);
         };
-        press(skin::kEntryPlay, 30, 60);  // pause: unlit (the mouse, still over it, hovers)
+        press(skin::kEntryPlay, 30, 60); // pause: unlit (the mouse, still over it, hovers)
         EXPECT_NE(h.form->Skin.LookOf(skin::kEntryPlay), skin::ButtonLook::Active) << viaKey;
         EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 0) << viaKey;
-        press(skin::kEntryPlay, 30, 60);  // play again
+        press(skin::kEntryPlay, 30, 60); // play again
         EXPECT_EQ(h.form->Playing.load(), 1);
         EXPECT_EQ(h.form->Skin.LookOf(skin::kEntryPlay), skin::ButtonLook::Active) << viaKey;
         EXPECT_EQ(h.form->Skin.Buttons[skin::kEntryPlay].Pressed, 1) << viaKey;

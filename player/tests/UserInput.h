@@ -36,16 +36,14 @@ inline QPoint inWindow(const QWidget* widget, std::optional<QPoint> at = std::nu
 
 inline QWindow* windowOf(const QWidget* widget) {
     QWindow* window = widget->window()->windowHandle();
-    if (window == nullptr)
-        qFatal("user_input: the widget's window is not shown");
+    if (window == nullptr) qFatal("user_input: the widget's window is not shown");
     return window;
 }
 
 // A click makes its window the active one, as the window manager does.
 inline void activate(const QWidget* widget) {
     QWidget* window = widget->window();
-    if (window->isActiveWindow())
-        return;
+    if (window->isActiveWindow()) return;
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         qWarning("user_input: the window did not become active");
@@ -65,7 +63,8 @@ inline QPoint boxOf(const QAbstractButton* button) {
     option.text = button->text();
     const bool radio = dynamic_cast<const QRadioButton*>(button) != nullptr;
     return button->style()
-        ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button)
+        ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                         &option, button)
         .center();
 }
 inline void clickBox(const QAbstractButton* button) { click(button, boxOf(button)); }
@@ -88,15 +87,15 @@ inline void move(const QWidget* widget, QPoint at) {
 }
 
 // Keys go to the window, which gives them to its focus widget.
-inline void key(const QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+inline void key(const QWidget* widget, Qt::Key key,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     activate(widget);
     QTest::keyClick(windowOf(widget), key, modifiers);
 }
 inline void type(const QWidget* widget, const QString& text) {
     activate(widget);
     QWindow* window = windowOf(widget);
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
+    for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
 }
 
 // Steps that each wait for their condition (a dialog on top, a caption), polled from the event
@@ -124,8 +123,7 @@ private:
         if (!done()) QTimer::singleShot(20, &context_, [this] { poll(); });
     }
     void poll() {
-        if (done())
-            return;
+        if (done()) return;
         Step& step = steps_[next_];
         if (!step.ready()) {
             schedule();

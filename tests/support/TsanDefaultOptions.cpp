@@ -10,6 +10,4 @@ extern "C" const char* __tsan_default_options() {
 // built by Qt's templates inside our code and handed over through Qt's event queue, whose lock
 // TSan cannot see. Only reports whose racing access is the slot object's own construction are
 // left out; a race in the code the functor runs is still reported.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race_top:QFunctorSlotObject\n";
-}
+extern "C" const char* __tsan_default_suppressions() { return "race_top:QFunctorSlotObject\n"; }

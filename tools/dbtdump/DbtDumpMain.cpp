@@ -21,11 +21,10 @@ using namespace recorder;
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: dbtdump FILE\n"
-                 "       dbtdump FILE --extract N OUT\n"
-                 "       dbtdump --make FILE COUNT LENGTH LIMIT\n"
-                 "       dbtdump --append FILE COUNT LENGTH LIMIT\n");
+    std::fprintf(stderr, "usage: dbtdump FILE\n"
+                         "       dbtdump FILE --extract N OUT\n"
+                         "       dbtdump --make FILE COUNT LENGTH LIMIT\n"
+                         "       dbtdump --append FILE COUNT LENGTH LIMIT\n");
     return 2;
 }
 
@@ -101,7 +100,8 @@ int extract(const char* path, const char* numberText, const char* out) {
         return 1;
     }
     std::FILE* target = std::fopen(out, "wb");
-    if (!target || std::fwrite(frame->GetData(), 1, frame->GetLength(), target) != frame->GetLength() ||
+    if (!target ||
+        std::fwrite(frame->GetData(), 1, frame->GetLength(), target) != frame->GetLength() ||
         std::fclose(target) != 0) {
         std::fprintf(stderr, "dbtdump: %s: cannot be written\n", out);
         return 1;
@@ -111,10 +111,11 @@ int extract(const char* path, const char* numberText, const char* out) {
 
 // Writes COUNT generated frames into a new recording (create) or after the newest frame of an
 // existing one (append); frame numbers continue from the frames it holds.
-int make(const char* path, const char* countText, const char* lengthText, const char* limitText, bool append) {
+int make(const char* path, const char* countText, const char* lengthText, const char* limitText,
+         bool append) {
     uint64_t count = 0, length = 0, limit = 0;
-    if (!parseNumber(countText, count) || !parseNumber(lengthText, length) || !parseNumber(limitText, limit) ||
-        length > kFrameDataSize || count > UINT32_MAX)
+    if (!parseNumber(countText, count) || !parseNumber(lengthText, length) ||
+        !parseNumber(limitText, limit) || length > kFrameDataSize || count > UINT32_MAX)
         return usage();
     uint64_t first = 0;
     if (append) {
@@ -125,7 +126,8 @@ int make(const char* path, const char* countText, const char* lengthText, const 
     CFramePool pool;
     const bool opened = append ? file.OpenForAppend(path, limit) : file.CreateNew(path, limit);
     if (!pool.Allocate(kFrameDataSize, 1) || !opened) {
-        std::fprintf(stderr, "dbtdump: %s: cannot be %s\n", path, append ? "opened for appending" : "created");
+        std::fprintf(stderr, "dbtdump: %s: cannot be %s\n", path,
+                     append ? "opened for appending" : "created");
         return 1;
     }
     CFramePtr frame = pool.Get();
@@ -140,7 +142,8 @@ int make(const char* path, const char* countText, const char* lengthText, const 
         stamp.wMinute = uint16_t(n / 60 % 60);
         stamp.wSecond = uint16_t(n % 60);
         frame->SetStamp(&stamp);
-        if (!file.WriteFrame(*frame)) std::fprintf(stderr, "dbtdump: frame %" PRIu64 " not stored\n", n);
+        if (!file.WriteFrame(*frame))
+            std::fprintf(stderr, "dbtdump: frame %" PRIu64 " not stored\n", n);
     }
     file.CloseWrite();
     return 0;
@@ -150,8 +153,11 @@ int make(const char* path, const char* countText, const char* lengthText, const 
 
 int main(int argc, char** argv) {
     if (argc == 2) return dump(argv[1]);
-    if (argc == 5 && std::strcmp(argv[2], "--extract") == 0) return extract(argv[1], argv[3], argv[4]);
-    if (argc == 6 && std::strcmp(argv[1], "--make") == 0) return make(argv[2], argv[3], argv[4], argv[5], false);
-    if (argc == 6 && std::strcmp(argv[1], "--append") == 0) return make(argv[2], argv[3], argv[4], argv[5], true);
+    if (argc == 5 && std::strcmp(argv[2], "--extract") == 0)
+        return extract(argv[1], argv[3], argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "--make") == 0)
+        return make(argv[2], argv[3], argv[4], argv[5], false);
+    if (argc == 6 && std::strcmp(argv[1], "--append") == 0)
+        return make(argv[2], argv[3], argv[4], argv[5], true);
     return usage();
 }

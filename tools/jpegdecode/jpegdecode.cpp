@@ -52,8 +52,9 @@ SIMD_TARGET_SSSE3 void PackRgbxSsse3(const unsigned char* in, int pixels, unsign
     const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int i = 0;
     for (; i + 4 <= pixels; i += 4, in += 16, out += 12)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), pick));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), pick));
     PackRgbxScalar(in, pixels - i, out);
 }
 
@@ -71,8 +72,10 @@ int DecodeLines(CJpegDecoder& decoder, std::FILE* out) {
     int result = 0;
     while ((result = decoder.DecodeLine(&line, &length)) == 0) {
         unsigned char* row = band.get() + rowBytes * lines;
-        if (grey) std::memcpy(row, line, rowBytes);
-        else pack(line, decoder.GetWidth(), row);
+        if (grey)
+            std::memcpy(row, line, rowBytes);
+        else
+            pack(line, decoder.GetWidth(), row);
         if (++lines == BandLines) {
             std::fwrite(band.get(), 1, rowBytes * lines, out);
             lines = 0;
@@ -94,7 +97,8 @@ int DecodeRows(CJpegDecoder& decoder, std::FILE* out) {
             std::fwrite(rows.get(), 1, rowBytes * static_cast<size_t>(lines), out);
             continue;
         }
-        for (size_t i = 0; i < static_cast<size_t>(decoder.GetWidth()) * static_cast<size_t>(lines); ++i)
+        for (size_t i = 0; i < static_cast<size_t>(decoder.GetWidth()) * static_cast<size_t>(lines);
+             ++i)
             rows[i] = rows[3 * i];
         std::fwrite(rows.get(), 1, rowBytes / 3 * static_cast<size_t>(lines), out);
     }
@@ -105,9 +109,11 @@ int DecodeRows(CJpegDecoder& decoder, std::FILE* out) {
 int Decode(const Input& input, bool integer, std::FILE* out) {
     CMemInputStream stream(input.bytes.get(), input.size);
     CJpegDecoder decoder(&stream, !integer);
-    if (decoder.GetError() != 0 || decoder.Begin() != 0) return decoder.GetError() != 0 ? decoder.GetError() : -1;
+    if (decoder.GetError() != 0 || decoder.Begin() != 0)
+        return decoder.GetError() != 0 ? decoder.GetError() : -1;
     const bool grey = decoder.GetBytesPerPixel() == 1;
-    std::fprintf(out, "%s\n%d %d\n255\n", grey ? "P5" : "P6", decoder.GetWidth(), decoder.GetHeight());
+    std::fprintf(out, "%s\n%d %d\n255\n", grey ? "P5" : "P6", decoder.GetWidth(),
+                 decoder.GetHeight());
     if (!integer && CJpegDecoder::RowsAvailable()) return DecodeRows(decoder, out);
     return DecodeLines(decoder, out);
 }

@@ -14,13 +14,15 @@ namespace {
 // One write for a plane without padding, else one a row.
 void WritePlane(std::FILE* out, const std::uint8_t* plane, int stride, int width, int height) {
     if (stride == width) {
-        std::fwrite(plane, 1, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), out);
+        std::fwrite(plane, 1, static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                    out);
         return;
     }
-    for (int y = 0; y < height; ++y) std::fwrite(plane + static_cast<long>(y) * stride, 1, width, out);
+    for (int y = 0; y < height; ++y)
+        std::fwrite(plane + static_cast<long>(y) * stride, 1, width, out);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -17,7 +17,8 @@ using mpeg_test::Structure;
 
 bool Save(const MpegTestEncoder& e, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(e.Bytes().data()), static_cast<std::streamsize>(e.Bytes().size()));
+    out.write(reinterpret_cast<const char*>(e.Bytes().data()),
+              static_cast<std::streamsize>(e.Bytes().size()));
     return static_cast<bool>(out);
 }
 
@@ -55,7 +56,7 @@ MpegTestEncoder Mpeg1DPictures() {
     return e;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

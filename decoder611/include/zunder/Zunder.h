@@ -32,20 +32,20 @@ enum {
 
 /* The 512-byte header in front of every frame. Multi-byte fields are little-endian. */
 typedef struct Hdr611 {
-    uint8_t Sync[4];          /* 0x34 0x12 0x78 0x56 */
-    uint16_t RateCode;        /* 0-9 */
-    uint16_t QualityCode;     /* 0-4 */
-    int32_t PrevBlock;        /* previous frame's header block; -1 none */
+    uint8_t Sync[4];      /* 0x34 0x12 0x78 0x56 */
+    uint16_t RateCode;    /* 0-9 */
+    uint16_t QualityCode; /* 0-4 */
+    int32_t PrevBlock;    /* previous frame's header block; -1 none */
     int32_t AuxBlock;
-    uint16_t BlockCount;      /* header and data in 512-byte blocks */
+    uint16_t BlockCount; /* header and data in 512-byte blocks */
     uint16_t ContFlag;
     int32_t LinkBlockA;
-    uint8_t FrameTime[6];     /* BCD: second, minute, hour (bit 7 ignored), day, month, year */
+    uint8_t FrameTime[6]; /* BCD: second, minute, hour (bit 7 ignored), day, month, year */
     uint8_t AltTime[10];
     int32_t LinkBlockB;
     int32_t LinkBlockC;
-    uint32_t BlockNo;         /* this header's block number */
-    uint8_t VideoFlags;       /* bit 7: PAL */
+    uint32_t BlockNo;   /* this header's block number */
+    uint8_t VideoFlags; /* bit 7: PAL */
     uint8_t VideoMode;
     uint8_t Unused[98];
     /* VBI bit block: bytes 152-431 for PAL, 232-511 for NTSC; 232-431 are the stripe bitmap. */
@@ -67,7 +67,7 @@ typedef struct DecHdrInfo {
     int32_t LinkDistanceA;
     int32_t LinkDistanceB;
     int32_t LinkDistanceC;
-    uint8_t Time[16];         /* [0] year - 2000, [1] month, [4] minute, [5] second, [6] day, [7] hour */
+    uint8_t Time[16]; /* [0] year - 2000, [1] month, [4] minute, [5] second, [6] day, [7] hour */
     uint8_t Vbi[280];
     uint8_t IsPal;
     uint8_t Reserved329[7];

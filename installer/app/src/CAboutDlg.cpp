@@ -11,7 +11,9 @@
 namespace installer {
 
 namespace {
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {

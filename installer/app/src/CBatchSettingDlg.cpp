@@ -11,12 +11,16 @@
 namespace installer {
 
 namespace {
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-constexpr int kPortLength = 10;  // longer than a port, so the range check has something to refuse
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+constexpr int kPortLength = 10; // longer than a port, so the range check has something to refuse
 } // namespace
 
-CBatchSettingDlg::CBatchSettingDlg(CServerProp& prop, int count, platform::MessageBoxService& messages, QWidget* parent)
-    : QDialog(parent), prop_(prop), messages_(messages), fields_(new PropertyGroup("Start IP Address", kPortLength, this)),
+CBatchSettingDlg::CBatchSettingDlg(CServerProp& prop, int count,
+                                   platform::MessageBoxService& messages, QWidget* parent)
+    : QDialog(parent), prop_(prop), messages_(messages),
+      fields_(new PropertyGroup("Start IP Address", kPortLength, this)),
       increase_(new QCheckBox(qText(texts::kIncreaseIp), this)) {
     setWindowTitle(qText(texts::kBatchCaption));
     fields_->Show(prop);
@@ -40,13 +44,15 @@ CBatchSettingDlg::CBatchSettingDlg(CServerProp& prop, int count, platform::Messa
 void CBatchSettingDlg::accept() {
     const auto port = BatchPortValue(fields_->FieldText(kFieldHttpPort));
     if (!port) {
-        messages_.show({std::string(texts::kAppTitle), "Please enter an integer between 0 and 65535.",
+        messages_.show({std::string(texts::kAppTitle),
+                        "Please enter an integer between 0 and 65535.",
                         platform::MB_OK | platform::MB_ICONWARNING});
         fields_->Port()->setFocus();
         fields_->Port()->selectAll();
         return;
     }
-    for (int field = 1; field < kFieldHttpPort; ++field) prop_.SetFieldText(field, fields_->FieldText(field));
+    for (int field = 1; field < kFieldHttpPort; ++field)
+        prop_.SetFieldText(field, fields_->FieldText(field));
     prop_.SetFieldText(kFieldHttpPort, std::to_string(*port));
     QDialog::accept();
 }

@@ -27,14 +27,19 @@ namespace installer {
 
 namespace {
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // "Cu&t\tCtrl+X": the text before the tab; the keys become the action's shortcuts.
-QString menuLabel(std::string_view menuText) { return qText(menuText.substr(0, menuText.find('\t'))); }
+QString menuLabel(std::string_view menuText) {
+    return qText(menuText.substr(0, menuText.find('\t')));
+}
 
 QList<QKeySequence> shortcuts(std::string_view keys) {
     QList<QKeySequence> list;
-    for (const QString& key : qText(keys).split("; ", Qt::SkipEmptyParts)) list << QKeySequence(key);
+    for (const QString& key : qText(keys).split("; ", Qt::SkipEmptyParts))
+        list << QKeySequence(key);
     return list;
 }
 
@@ -59,14 +64,16 @@ void CMainFrame::Attach(CFenwitApp& app, CFenwitView& view) {
     BuildToolBar();
     BuildStatusBar();
     list_->onRowsChanged = [this] { ScheduleUpdate(); };
-    view.onStatusText = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); };
+    view.onStatusText = [this](const std::string& text) {
+        statusBar()->showMessage(QString::fromStdString(text));
+    };
     list_->onDoubleClick = [this] {
         view_->OnDoubleClick();
         UpdateCommandUI();
     };
     list_->onRightClick = [this](const QPoint& at) { MakePopupMenu()->exec(at); };
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, [this] { ScheduleUpdate(); });  // Paste
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { ScheduleUpdate(); }); // Paste
     UpdateFrame();
     UpdateCommandUI();
 }
@@ -82,7 +89,7 @@ QAction* CMainFrame::MakeAction(int id) {
     action->setIcon(ToolbarIcon(id));
     action->setIconVisibleInMenu(false);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    addAction(action);  // keys work wherever the focus is
+    addAction(action); // keys work wherever the focus is
     actions_[id] = action;
     return action;
 }
@@ -108,7 +115,8 @@ void CMainFrame::BuildMenus() {
             recentActions_.push_back(placeholder);
             for (int i = 0; i < kRecentFileCount; ++i) {
                 QAction* recent = menu->addAction(QString());
-                connect(recent, &QAction::triggered, this, [this, i] { OnCommand(ID_FILE_MRU_FILE1 + i); });
+                connect(recent, &QAction::triggered, this,
+                        [this, i] { OnCommand(ID_FILE_MRU_FILE1 + i); });
                 recentActions_.push_back(recent);
             }
         } else {
@@ -189,7 +197,7 @@ void CMainFrame::UpdateFrame() {
         recent->setVisible(i < paths.size());
         if (i >= paths.size()) continue;
         recent->setText(QString::fromStdString(app_->GetRecentFiles().GetMenuText(i)));
-        recent->setStatusTip(QString::fromStdString(paths[i]));  // the whole path while highlighted
+        recent->setStatusTip(QString::fromStdString(paths[i])); // the whole path while highlighted
     }
 }
 

@@ -13,15 +13,18 @@
 namespace installer {
 
 namespace {
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-constexpr int kMacTextLength = 17;  // "00-00-00-00-00-00"
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+constexpr int kMacTextLength = 17; // "00-00-00-00-00-00"
 constexpr int kPortLength = 5;
 } // namespace
 
-CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry, platform::MessageBoxService& messages,
-                               ExchangeRunner& exchanges, QWidget* parent)
-    : QDialog(parent), prop_(prop), messages_(messages), exchanges_(exchanges), mac_(new QLineEdit(this)),
-      fields_(new PropertyGroup("IP Address", kPortLength, this)),
+CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry,
+                               platform::MessageBoxService& messages, ExchangeRunner& exchanges,
+                               QWidget* parent)
+    : QDialog(parent), prop_(prop), messages_(messages), exchanges_(exchanges),
+      mac_(new QLineEdit(this)), fields_(new PropertyGroup("IP Address", kPortLength, this)),
       synchronize_(new QPushButton(qText(texts::kSynchronizeButton), this)) {
     setWindowTitle(qText(texts::kPropertyCaption));
     auto* server = new QGroupBox("Video Server", this);
@@ -30,10 +33,11 @@ CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry, platform::Messa
     mac_->setMaxLength(kMacTextLength);
     mac_->setReadOnly(!newEntry);
     mac_->setText(QString::fromStdString(prop.GetFieldText(kFieldMac)));
-    mac_->selectAll();  // the first field has the focus: typing replaces it
+    mac_->selectAll(); // the first field has the focus: typing replaces it
     fields_->Show(prop);
     lastPort_ = fields_->Port()->text();
-    connect(fields_->Port(), &QLineEdit::textEdited, this, [this](const QString& text) { OnPortEdited(text); });
+    connect(fields_->Port(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { OnPortEdited(text); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->addButton(synchronize_, QDialogButtonBox::ActionRole);
@@ -42,7 +46,7 @@ CServerPropDlg::CServerPropDlg(CServerProp& prop, bool newEntry, platform::Messa
     connect(synchronize_, &QPushButton::clicked, this, [this] { OnSynchronize(); });
 
     fields_->SetTabOrder(mac_, buttons);
-    mac_->setFocus();  // the ring of stops has no start; the dialog opens on the MAC
+    mac_->setFocus(); // the ring of stops has no start; the dialog opens on the MAC
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(server);
     layout->addWidget(fields_);
@@ -61,7 +65,8 @@ void CServerPropDlg::OnPortEdited(const QString& text) {
 
 void CServerPropDlg::ReadFields(CServerProp& prop) const {
     prop.SetFieldText(kFieldMac, mac_->text().toStdString());
-    for (int field = 1; field < kServerPropFieldCount; ++field) prop.SetFieldText(field, fields_->FieldText(field));
+    for (int field = 1; field < kServerPropFieldCount; ++field)
+        prop.SetFieldText(field, fields_->FieldText(field));
 }
 
 void CServerPropDlg::accept() {

@@ -34,18 +34,16 @@ std::vector<QString> widestTexts(int column, const QFontMetrics& metrics) {
     case kColumnModel: {
         std::vector<QString> names;
         for (int nibble = 0; nibble < 16; ++nibble) {
-            const std::string_view name = ModelNameOf(MacBytes{0, 0, 0, 0, 0, uint8_t(nibble << 4)});
+            const std::string_view name =
+                ModelNameOf(MacBytes{0, 0, 0, 0, 0, uint8_t(nibble << 4)});
             names.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
         }
         return names;
     }
-    case kColumnMac:
-        return {QStringList(6, QString(2, hex)).join('-')};
-    case kColumnHttpPort:
-        return {QString(5, digit)};
-    case kColumnState:
-        return {QString()};
-    default:  // the six addresses
+    case kColumnMac: return {QStringList(6, QString(2, hex)).join('-')};
+    case kColumnHttpPort: return {QString(5, digit)};
+    case kColumnState: return {QString()};
+    default: // the six addresses
         return {QStringList(4, octet).join('.'), "255.255.255.255"};
     }
 }
@@ -54,7 +52,8 @@ std::vector<QString> widestTexts(int column, const QFontMetrics& metrics) {
 DeviceListWidget::DeviceListWidget(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(kColumnCount);
     QStringList titles;
-    for (const ColumnEntry& column : ViewColumns()) titles << QString::fromUtf8(column.title.data(), qsizetype(column.title.size()));
+    for (const ColumnEntry& column : ViewColumns())
+        titles << QString::fromUtf8(column.title.data(), qsizetype(column.title.size()));
     setHeaderLabels(titles);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
@@ -90,16 +89,18 @@ int DeviceListWidget::CellWidth(int column, const QString& text) const {
     option.text = text;
     option.decorationSize = iconSize();
     if (column == kColumnState) {
-        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        option.features |=
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
         option.icon = StateIcon(1);
     }
     return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), viewport()).width();
 }
 
 void DeviceListWidget::FitColumnsToText() {
-    constexpr int kSlack = 4;  // a little air after the widest text
+    constexpr int kSlack = 4; // a little air after the widest text
     for (int column = 0; column < kColumnCount; ++column) {
-        int width = std::max(ViewColumns()[size_t(column)].width, header()->sectionSizeHint(column));
+        int width =
+            std::max(ViewColumns()[size_t(column)].width, header()->sectionSizeHint(column));
         for (const QString& text : widestTexts(column, fontMetrics()))
             width = std::max(width, CellWidth(column, text) + kSlack);
         setColumnWidth(column, width);
@@ -112,7 +113,8 @@ int DeviceListWidget::FullWidth() const {
 
 void DeviceListWidget::changeEvent(QEvent* event) {
     QTreeWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitColumnsToText();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitColumnsToText();
 }
 
 int DeviceListWidget::AppendItem() {
@@ -152,7 +154,8 @@ bool DeviceListWidget::GetCheck(int row) const {
 }
 
 void DeviceListWidget::SetCheck(int row, bool checked) {
-    if (QTreeWidgetItem* item = Row(row)) item->setCheckState(kColumnState, checked ? Qt::Checked : Qt::Unchecked);
+    if (QTreeWidgetItem* item = Row(row))
+        item->setCheckState(kColumnState, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool DeviceListWidget::IsSelected(int row) const {

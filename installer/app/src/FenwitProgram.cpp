@@ -37,19 +37,27 @@ FenwitProgram::FenwitProgram(platform::EventLoop& loop, FenwitServices services)
     : frame_(std::make_unique<CMainFrame>()), defaults_(std::make_unique<Defaults>()) {
     CMainFrame* frame = frame_.get();
     Defaults& d = *defaults_;
-    auto& messages = pick(services.messages, d.messages, [frame] { return std::make_unique<platform::QtMessageBox>(frame); });
-    auto& files = pick(services.files, d.files, [frame] { return std::make_unique<platform::QtFileChooser>(frame); });
-    auto& clipboard = pick(services.clipboard, d.clipboard, [] { return std::make_unique<platform::QtClipboard>(); });
-    auto& urls = pick(services.urls, d.urls, [] { return std::make_unique<platform::QtUrlOpener>(); });
-    auto& recent = pick(services.recentStore, d.recentStore, [] { return std::make_unique<QtRecentFileStore>(); });
-    auto& exchanges = pick(services.exchanges, d.exchanges, [&loop, frame] { return std::make_unique<QtExchangeRunner>(loop, frame); });
+    auto& messages = pick(services.messages, d.messages,
+                          [frame] { return std::make_unique<platform::QtMessageBox>(frame); });
+    auto& files = pick(services.files, d.files,
+                       [frame] { return std::make_unique<platform::QtFileChooser>(frame); });
+    auto& clipboard = pick(services.clipboard, d.clipboard,
+                           [] { return std::make_unique<platform::QtClipboard>(); });
+    auto& urls =
+        pick(services.urls, d.urls, [] { return std::make_unique<platform::QtUrlOpener>(); });
+    auto& recent = pick(services.recentStore, d.recentStore,
+                        [] { return std::make_unique<QtRecentFileStore>(); });
+    auto& exchanges = pick(services.exchanges, d.exchanges, [&loop, frame] {
+        return std::make_unique<QtExchangeRunner>(loop, frame);
+    });
     auto& dialogs = pick(services.dialogs, d.dialogs, [frame, &messages, &exchanges] {
         return std::make_unique<QtViewDialogs>(frame, messages, exchanges);
     });
 
     app_ = std::make_unique<CFenwitApp>(AppServices{messages, files, recent});
-    view_ = std::make_unique<CFenwitView>(app_->GetDocument(), frame->List(),
-                                          ViewServices{messages, clipboard, urls, dialogs, exchanges});
+    view_ =
+        std::make_unique<CFenwitView>(app_->GetDocument(), frame->List(),
+                                      ViewServices{messages, clipboard, urls, dialogs, exchanges});
     app_->onDocumentReset = [this] {
         view_->OnUpdate();
         frame_->UpdateCommandUI();

@@ -59,7 +59,8 @@ std::string IpAddressCtrl::GetText() const {
     std::string text;
     for (int field = 0; field <= kLastField; ++field) {
         if (field > 0) text += '.';
-        const std::string shown = SettledIpField(fields_[size_t(field)]->text().toStdString(), high_[size_t(field)]);
+        const std::string shown =
+            SettledIpField(fields_[size_t(field)]->text().toStdString(), high_[size_t(field)]);
         text += shown.empty() ? std::string("0") : shown;
     }
     return text;
@@ -70,7 +71,8 @@ void IpAddressCtrl::SetText(const std::string& text) {
     for (int field = 0; field <= kLastField; ++field) {
         bool ok = false;
         const int value = field < parts.size() ? parts[field].toInt(&ok) : 0;
-        fields_[size_t(field)]->setText(ok && value >= 0 && value <= 255 ? QString::number(value) : QString());
+        fields_[size_t(field)]->setText(ok && value >= 0 && value <= 255 ? QString::number(value)
+                                                                         : QString());
         Settle(field);
     }
 }
@@ -82,7 +84,8 @@ void IpAddressCtrl::SetFieldRange(int field, int high) {
 
 void IpAddressCtrl::Settle(int field) {
     QLineEdit* edit = fields_[size_t(field)];
-    const QString shown = QString::fromStdString(SettledIpField(edit->text().toStdString(), high_[size_t(field)]));
+    const QString shown =
+        QString::fromStdString(SettledIpField(edit->text().toStdString(), high_[size_t(field)]));
     if (shown != edit->text()) edit->setText(shown);
 }
 
@@ -96,8 +99,7 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     const int field = FieldOf(watched);
     if (field < 0) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return OnKey(field, static_cast<QKeyEvent&>(*event));
+    case QEvent::KeyPress: return OnKey(field, static_cast<QKeyEvent&>(*event));
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QString text = drop->mimeData()->hasText() ? drop->mimeData()->text() : QString();
@@ -105,15 +107,14 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
             drop->acceptProposedAction();
             return true;
         }
-        if (IsDigitsOnly(text.toStdString())) return false;  // the field takes digits itself
-        drop->ignore();  // refused whole: the field would keep a piece of it
+        if (IsDigitsOnly(text.toStdString())) return false; // the field takes digits itself
+        drop->ignore(); // refused whole: the field would keep a piece of it
         return true;
     }
     case QEvent::ContextMenu:
         ShowContextMenu(field, static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -158,8 +159,7 @@ bool IpAddressCtrl::OnKey(int field, const QKeyEvent& key) {
         // The first field holds the control's place in the dialog's tab order: leave from there.
         if (field > 0) GoTo(0, Cursor::Start);
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

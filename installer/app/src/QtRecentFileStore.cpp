@@ -13,7 +13,8 @@ QString key(int i) { return QString("Recent File List/File%1").arg(i + 1); }
 std::vector<std::string> QtRecentFileStore::Load() {
     QSettings store("Local AppWizard-Generated Applications", "Fenwit");
     std::vector<std::string> paths;
-    for (int i = 0; i < kRecentFileCount; ++i) paths.push_back(store.value(key(i)).toString().toStdString());
+    for (int i = 0; i < kRecentFileCount; ++i)
+        paths.push_back(store.value(key(i)).toString().toStdString());
     return paths;
 }
 

@@ -43,7 +43,8 @@ protected:
     platform::ScriptedMessageBox messages;
     FakeNetwork net;
     FakeExchangeRunner exchanges{net};
-    CServerProp prop = MakeDevice("00-0c-29-3a-b2-f0", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080);
+    CServerProp prop =
+        MakeDevice("00-0c-29-3a-b2-f0", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080);
 };
 
 } // namespace
@@ -71,7 +72,7 @@ TEST_F(ServerPropDlgTest, APortAbove65535IsUndoneWithABeep) {
     Type(port, "65536");
     EXPECT_EQ(port->text(), "6553");
     EXPECT_EQ(messages.beeps.size(), 1u);
-    Type(port, "8a0");  // digits only
+    Type(port, "8a0"); // digits only
     EXPECT_EQ(port->text(), "80");
     Type(port, "65535");
     EXPECT_EQ(port->text(), "65535");
@@ -115,7 +116,8 @@ TEST_F(ServerPropDlgTest, SynchronizeClosesOnlyWhenTheDeviceTookTheValues) {
     EXPECT_FALSE(taken.isVisible());
     EXPECT_EQ(taken.result(), QDialog::Accepted);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "192.168.1.77");
-    EXPECT_EQ(net.server.Find(prop.MacText())->values.GetFieldText(kFieldIpAddress), "192.168.1.77");
+    EXPECT_EQ(net.server.Find(prop.MacText())->values.GetFieldText(kFieldIpAddress),
+              "192.168.1.77");
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -127,12 +129,14 @@ TEST(BatchSettingDlg, StartAddressLastFieldStopsAt255MinusCount) {
         const char* typed;
         const char* shown;
     };
-    for (const Case c : {Case{254, "5", "1"}, Case{254, "0", "0"}, Case{3, "252", "252"}, Case{3, "253", "252"}}) {
+    for (const Case c :
+         {Case{254, "5", "1"}, Case{254, "0", "0"}, Case{3, "252", "252"}, Case{3, "253", "252"}}) {
         CBatchSettingDlg dialog(prop, c.count, messages);
         IpAddressCtrl* start = dialog.Fields()->Address(kFieldIpAddress);
-        EXPECT_EQ(start->Field(3)->text().toInt(), std::min(253, 255 - c.count)) << c.count;  // lowered at once
+        EXPECT_EQ(start->Field(3)->text().toInt(), std::min(253, 255 - c.count))
+            << c.count; // lowered at once
         Type(start->Field(3), c.typed);
-        QTest::keyClick(start->Field(3), Qt::Key_Return);  // settled when left
+        QTest::keyClick(start->Field(3), Qt::Key_Return); // settled when left
         EXPECT_EQ(start->Field(3)->text(), c.shown) << c.count << " " << c.typed;
     }
 }
@@ -151,9 +155,10 @@ TEST(BatchSettingDlg, PortOutsideTheRangeKeepsTheDialogOpen) {
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "10.0.0.7");
-    EXPECT_EQ(QApplication::focusWidget(), dialog.Fields()->Port());  // back on the port to mend it
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Fields()->Port()); // back on the port to mend it
 
-    QTest::keyClicks(QApplication::focusWidget(), "8080");  // the refused port is selected: typing replaces it
+    QTest::keyClicks(QApplication::focusWidget(),
+                     "8080"); // the refused port is selected: typing replaces it
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(prop.GetFieldText(kFieldIpAddress), "192.168.0.20");
@@ -169,7 +174,7 @@ TEST(IpAddressCtrl, EmptyFieldsReadAsZeroAndBadTextStaysEmpty) {
     control.SetText("10.0.0.300");
     EXPECT_EQ(control.GetText(), "10.0.0.0");
     Type(control.Field(3), "999");
-    EXPECT_EQ(control.Field(3)->text(), "999");  // lowered when the field is left, not while typing
+    EXPECT_EQ(control.Field(3)->text(), "999"); // lowered when the field is left, not while typing
     EXPECT_EQ(control.GetText(), "10.0.0.255");
     QTest::keyClick(control.Field(3), Qt::Key_Return);
     EXPECT_EQ(control.Field(3)->text(), "255");
@@ -183,12 +188,14 @@ TEST(AboutDlg, ShowsTheVersionLine) {
 
 TEST(QtRecentFileStore, KeepsFourEntriesUnderTheRecentFileListGroup) {
     TempDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.path()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.path()));
     QtRecentFileStore store;
     store.Save({"/a/one.fwp", "/b/two.fwp"});
     EXPECT_EQ(store.Load(), (std::vector<std::string>{"/a/one.fwp", "/b/two.fwp", "", ""}));
     QSettings settings("Local AppWizard-Generated Applications", "Fenwit");
     EXPECT_EQ(settings.value("Recent File List/File2").toString(), "/b/two.fwp");
     store.Save({"/c/three.fwp"});
-    EXPECT_FALSE(QSettings("Local AppWizard-Generated Applications", "Fenwit").contains("Recent File List/File2"));
+    EXPECT_FALSE(QSettings("Local AppWizard-Generated Applications", "Fenwit")
+                     .contains("Recent File List/File2"));
 }

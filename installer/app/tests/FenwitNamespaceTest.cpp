@@ -49,7 +49,7 @@ int Scenario() {
     tools::FakeVideoServerLogic devices;
     tools::FakeDevice first{MakeDevice("00-0c-29-00-00-01", "10.0.0.1")};
     tools::FakeDevice second{MakeDevice("00-0c-29-00-00-02", "10.0.0.2")};
-    second.broadcastReply = true;  // answers to port 58798 by broadcast
+    second.broadcastReply = true; // answers to port 58798 by broadcast
     devices.AddDevice(first);
     devices.AddDevice(second);
     tools::FakeVideoServer server(loop, devices);
@@ -61,13 +61,15 @@ int Scenario() {
     platform::FakeUrlOpener urls;
     MemoryRecentFileStore recent;
     ScriptedViewDialogs dialogs;
-    FenwitProgram program(loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, nullptr, &dialogs});
+    FenwitProgram program(
+        loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, nullptr, &dialogs});
     if (!program.InitInstance({})) return kSearchFailed;
     CMainFrame& frame = program.GetMainFrame();
     DeviceListWidget& list = frame.List();
 
     frame.OnCommand(ID_SEARCH);
-    if (list.GetItemCount() != 2 || list.GetItemText(1, kColumnMac) != "00-0c-29-00-00-02") return kSearchFailed;
+    if (list.GetItemCount() != 2 || list.GetItemText(1, kColumnMac) != "00-0c-29-00-00-02")
+        return kSearchFailed;
 
     list.SetSelected(1, true);
     dialogs.propScripts.push_back([](CServerProp& prop, bool) {
@@ -77,7 +79,8 @@ int Scenario() {
     frame.OnCommand(ID_PROPERTY);
     frame.OnCommand(ID_EDIT_SELECT_ALL);
     frame.OnCommand(ID_SYNCHRONIZE);
-    if (devices.Find("00-0c-29-00-00-02")->values.GetFieldText(kFieldIpAddress) != "10.0.0.42") return kSynchronizeFailed;
+    if (devices.Find("00-0c-29-00-00-02")->values.GetFieldText(kFieldIpAddress) != "10.0.0.42")
+        return kSynchronizeFailed;
     if (Images(list) != std::vector<int>{0, 0}) return kSynchronizeFailed;
 
     devices.Find("00-0c-29-00-00-01")->values.SetFieldText(kFieldGateway, "10.0.0.254");

@@ -51,7 +51,8 @@ struct Installer {
     FenwitProgram program;
 
     Installer(platform::EventLoop& loop, platform::ClipboardService* clipboard)
-        : program(loop, FenwitServices{&messages, &files, clipboard, &urls, &recent, &exchanges, &dialogs}) {
+        : program(loop, FenwitServices{&messages, &files, clipboard, &urls, &recent, &exchanges,
+                                       &dialogs}) {
         EXPECT_TRUE(program.InitInstance({}));
     }
     CMainFrame& Frame() { return program.GetMainFrame(); }
@@ -82,22 +83,25 @@ TEST_F(FenwitProgramTest, MainWindowHasItsTitleMenusToolbarColumnsAndStatusBar) 
     Installer fenwit(loop, &clipboard);
     CMainFrame& frame = fenwit.Frame();
     EXPECT_EQ(frame.windowTitle(), "Untitled - Fenwit");
-    EXPECT_EQ(MenuTitles(frame.menuBar()), (QStringList{"&File", "&Edit", "&View", "&Tool", "&Help"}));
+    EXPECT_EQ(MenuTitles(frame.menuBar()),
+              (QStringList{"&File", "&Edit", "&View", "&Tool", "&Help"}));
     EXPECT_EQ(frame.ToolBar()->actions().size(), 13);
     EXPECT_EQ(frame.Action(ID_SEARCH)->text(), "&Search Network Device");
     EXPECT_EQ(frame.Action(ID_SEARCH)->shortcut(), QKeySequence("Ctrl+F"));
     EXPECT_EQ(frame.Action(ID_SEARCH)->statusTip(), "Serach All Network Device");
-    EXPECT_EQ(frame.Action(ID_EDIT_CUT)->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}));
+    EXPECT_EQ(frame.Action(ID_EDIT_CUT)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}));
     QTreeWidgetItem* header = fenwit.List().headerItem();
     EXPECT_EQ(header->text(kColumnMac), "Mac Address");
-    EXPECT_GE(fenwit.List().columnWidth(kColumnMac), 120);  // the table's width is the least
+    EXPECT_GE(fenwit.List().columnWidth(kColumnMac), 120); // the table's width is the least
     EXPECT_EQ(fenwit.List().selectionMode(), QAbstractItemView::ExtendedSelection);
     const QStringList panes = [&] {
         QStringList texts;
         for (QLabel* label : frame.statusBar()->findChildren<QLabel*>()) texts << label->text();
         return texts;
     }();
-    for (const char* pane : {"Ready", "CAP", "NUM", "SCRL"}) EXPECT_TRUE(panes.contains(pane)) << pane;
+    for (const char* pane : {"Ready", "CAP", "NUM", "SCRL"})
+        EXPECT_TRUE(panes.contains(pane)) << pane;
 }
 
 TEST_F(FenwitProgramTest, ActionsFollowTheViewsEnablingRules) {
@@ -109,7 +113,7 @@ TEST_F(FenwitProgramTest, ActionsFollowTheViewsEnablingRules) {
     fenwit.List(NumberedDevices(2));
     fenwit.List().SetSelected(1, true);
     fenwit.List().SetCheck(0, true);
-    QApplication::processEvents();  // the coalesced update after row changes
+    QApplication::processEvents(); // the coalesced update after row changes
     EXPECT_TRUE(frame.Action(ID_EDIT_CUT)->isEnabled());
     EXPECT_TRUE(frame.Action(ID_PROPERTY)->isEnabled());
     EXPECT_TRUE(frame.Action(ID_BATCH_SETTING)->isEnabled());
@@ -132,9 +136,10 @@ TEST_F(FenwitProgramTest, CopyThenPasteBetweenTwoCopiesThroughTheSystemClipboard
     first.List().SetSelected(2, true);
     ShowActive(first.Frame());
     first.List().setFocus();
-    QTest::keyClick(&first.List(), Qt::Key_C, Qt::ControlModifier);  // the command, not the list's own copy
+    QTest::keyClick(&first.List(), Qt::Key_C,
+                    Qt::ControlModifier); // the command, not the list's own copy
     ShowActive(second.Frame());
-    QApplication::processEvents();  // the clipboard's change reaches the second copy's enabling
+    QApplication::processEvents(); // the clipboard's change reaches the second copy's enabling
     EXPECT_TRUE(second.Frame().Action(ID_EDIT_PASTE)->isEnabled());
     second.List().setFocus();
     QTest::keyClick(&second.List(), Qt::Key_V, Qt::ControlModifier);
@@ -148,7 +153,8 @@ TEST_F(FenwitProgramTest, CopyThenPasteBetweenTwoCopiesThroughTheSystemClipboard
 TEST_F(FenwitProgramTest, AFailedOpenLeavesAnEmptyViewAndAnUntitledWindow) {
     Installer fenwit(loop, &clipboard);
     fenwit.List(NumberedDevices(3));
-    dir.write("damaged.fwp", std::string("\xff\xff\x00\x00\x0e\x00", 6) + "CMapStringToOb" + "\x09");
+    dir.write("damaged.fwp",
+              std::string("\xff\xff\x00\x00\x0e\x00", 6) + "CMapStringToOb" + "\x09");
     fenwit.files.setNextPath(dir.file("damaged.fwp"));
     ShowActive(fenwit.Frame());
     QTest::keyClick(&fenwit.List(), Qt::Key_O, Qt::ControlModifier);
@@ -177,7 +183,8 @@ TEST_F(FenwitProgramTest, ADroppedDeviceListOpensAndJoinsTheRecentFiles) {
     QStringList fileMenu;
     for (QAction* action : fenwit.Frame().menuBar()->actions().first()->menu()->actions())
         if (action->isVisible()) fileMenu << action->text();
-    EXPECT_TRUE(fileMenu.contains(QString::fromStdString("&1 " + AbbreviatePath(dir.file("dropped.fwp"), RecentFileList::kMenuPathWidth))));
+    EXPECT_TRUE(fileMenu.contains(QString::fromStdString(
+        "&1 " + AbbreviatePath(dir.file("dropped.fwp"), RecentFileList::kMenuPathWidth))));
     EXPECT_FALSE(fileMenu.contains("Recent File"));
 }
 
@@ -199,14 +206,17 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
 
     QMenuBar* bar = frame.menuBar();
     QMenu* file = bar->actions().first()->menu();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().first()).center());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(bar->actions().first()).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
     std::vector<QAction*> recent;
     for (QAction* action : file->actions())
-        if (action->isVisible() && action->text().startsWith('&') && action->text().endsWith("cameras.fwp"))
+        if (action->isVisible() && action->text().startsWith('&') &&
+            action->text().endsWith("cameras.fwp"))
             recent.push_back(action);
     ASSERT_EQ(recent.size(), 2u);
-    EXPECT_EQ(recent[0]->text().toStdString(), "&1 " + AbbreviatePath(paths[1], RecentFileList::kMenuPathWidth));
+    EXPECT_EQ(recent[0]->text().toStdString(),
+              "&1 " + AbbreviatePath(paths[1], RecentFileList::kMenuPathWidth));
     EXPECT_TRUE(recent[0]->text().contains("siteB/cameras.fwp"));
     EXPECT_TRUE(recent[1]->text().contains("siteA/cameras.fwp"));
     EXPECT_LE(recent[1]->text().size(), 3 + qsizetype(RecentFileList::kMenuPathWidth));
@@ -230,12 +240,17 @@ TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
     struct Case {
         int answering;
         int listed;
-        const char* said;  // in the status bar afterwards
+        const char* said; // in the status bar afterwards
     };
-    for (const Case c : {Case{5000, 4096, "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices)."},
-                         Case{3, 3, ""}}) {
+    for (
+        const Case c :
+        {Case{
+             5000, 4096,
+             "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices)."},
+         Case{3, 3, ""}}) {
         Installer fenwit(loop, &clipboard);
-        for (const CServerProp& device : NumberedDevices(c.answering)) fenwit.net.server.AddDevice({device});
+        for (const CServerProp& device : NumberedDevices(c.answering))
+            fenwit.net.server.AddDevice({device});
         CMainFrame& frame = fenwit.Frame();
         ShowActive(frame);
         fenwit.List().setFocus();
@@ -294,7 +309,8 @@ TEST_F(FenwitProgramTest, ScreenshotOfTheMainWindowWithAFewDevices) {
     fenwit.List().SetCheck(1, true);
     fenwit.List().SetItemImage(1, kRowImageMark);
     fenwit.List().SetSelected(2, true);
-    fenwit.Frame().resize(fenwit.Frame().width(), 260);  // the width it opens with shows every column
+    fenwit.Frame().resize(fenwit.Frame().width(),
+                          260); // the width it opens with shows every column
     fenwit.Frame().show();
     QApplication::processEvents();
     const QPixmap shot = fenwit.Frame().grab();
@@ -312,9 +328,11 @@ std::vector<CServerProp> TwelveDevices() {
     std::vector<CServerProp> devices;
     for (int i = 0; i < 12; ++i) {
         char mac[18];
-        std::snprintf(mac, sizeof mac, "%.2x-%.2x-%.2x-%.2x-%.2x-%.2x", 0xfd, 0xee, 0xdd, 0xcc, 0xbb, nibbles[i] * 16 + 0xd);
-        CServerProp device = MakeDevice(mac, i == 0 ? "255.255.255.255" : "192.168.100." + std::to_string(200 + i),
-                                        "255.255.255.255", "192.168.188.254", i == 0 ? 65535 : 8080);
+        std::snprintf(mac, sizeof mac, "%.2x-%.2x-%.2x-%.2x-%.2x-%.2x", 0xfd, 0xee, 0xdd, 0xcc,
+                      0xbb, nibbles[i] * 16 + 0xd);
+        CServerProp device =
+            MakeDevice(mac, i == 0 ? "255.255.255.255" : "192.168.100." + std::to_string(200 + i),
+                       "255.255.255.255", "192.168.188.254", i == 0 ? 65535 : 8080);
         for (int dns = 4; dns <= 6; ++dns) device.SetFieldText(dns, "208.167.222.222");
         devices.push_back(device);
     }
@@ -327,10 +345,13 @@ void ExpectNothingElided(DeviceListWidget& list, const std::string& label) {
         for (int row = 0; row < list.GetItemCount(); ++row) {
             const QModelIndex cell = list.model()->index(row, column);
             EXPECT_LE(list.sizeHintForIndex(cell).width(), list.columnWidth(column))
-                << label << ", row " << row << ", column " << column << ": " << cell.data().toString().toStdString();
+                << label << ", row " << row << ", column " << column << ": "
+                << cell.data().toString().toStdString();
         }
-        EXPECT_LE(list.header()->sectionSizeHint(column), list.columnWidth(column)) << label << ", title " << column;
-        EXPECT_GE(list.columnWidth(column), ViewColumns()[size_t(column)].width) << label << ", column " << column;
+        EXPECT_LE(list.header()->sectionSizeHint(column), list.columnWidth(column))
+            << label << ", title " << column;
+        EXPECT_GE(list.columnWidth(column), ViewColumns()[size_t(column)].width)
+            << label << ", column " << column;
     }
 }
 
@@ -378,13 +399,14 @@ TEST_F(FenwitProgramTest, APipeOnTheCommandLineIsReportedOverTheWindow) {
     ScriptedViewDialogs dialogs;
     FakeNetwork net;
     FakeExchangeRunner exchanges{net};
-    FenwitProgram program(loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, &exchanges, &dialogs});
+    FenwitProgram program(
+        loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, &exchanges, &dialogs});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(program.InitInstance({pipe}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_TRUE(program.GetMainFrame().isVisible());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              "Failed to open document.\n\ncannot open " + pipe + ": not a regular file (a pipe, a socket or a device)");
+    EXPECT_EQ(messages.shown[0].text, "Failed to open document.\n\ncannot open " + pipe +
+                                          ": not a regular file (a pipe, a socket or a device)");
     EXPECT_EQ(program.GetApp().GetDocument().GetCount(), 0u);
 }

@@ -38,11 +38,16 @@ namespace {
 // (Ctrl+V), "<C-a>", "<Enter>"; any other character is typed as it stands.
 void Press(const QString& script) {
     static const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
-        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
-        {"Bksp", {Qt::Key_Backspace, Qt::NoModifier}}, {"Del", {Qt::Key_Delete, Qt::NoModifier}},
-        {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
-        {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"End", {Qt::Key_End, Qt::NoModifier}},
-        {"Paste", {Qt::Key_V, Qt::ControlModifier}},   {"C-a", {Qt::Key_A, Qt::ControlModifier}},
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+        {"S-Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Bksp", {Qt::Key_Backspace, Qt::NoModifier}},
+        {"Del", {Qt::Key_Delete, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},
+        {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},
+        {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"Paste", {Qt::Key_V, Qt::ControlModifier}},
+        {"C-a", {Qt::Key_A, Qt::ControlModifier}},
         {"Enter", {Qt::Key_Return, Qt::NoModifier}},
     };
     for (qsizetype i = 0; i < script.size(); ++i) {
@@ -75,61 +80,123 @@ constexpr const char* kAsWas = nullptr;
 
 const KeyCase kKeyCases[] = {
     // The sequences new users typed.
-    {"dots between fields", Dialog::InsertServer, "<Tab>10.0.0.7<Enter>",
+    {"dots between fields",
+     Dialog::InsertServer,
+     "<Tab>10.0.0.7<Enter>",
      {"10.0.0.7", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"dot after an automatic move", Dialog::InsertServer, "<Tab>192.168.1.1<Enter>",
+    {"dot after an automatic move",
+     Dialog::InsertServer,
+     "<Tab>192.168.1.1<Enter>",
      {"192.168.1.1", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"twelve digits", Dialog::InsertServer, "<Tab>192168001050<Enter>",
+    {"twelve digits",
+     Dialog::InsertServer,
+     "<Tab>192168001050<Enter>",
      {"192.168.1.50", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"Tab leaves each control", Dialog::InsertServer, "<Tab>255<Tab>255<Tab>255<Tab>0<Enter>",
+    {"Tab leaves each control",
+     Dialog::InsertServer,
+     "<Tab>255<Tab>255<Tab>255<Tab>0<Enter>",
      {"255.0.0.0", "255.0.0.0", "255.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"MAC, Tab, then an address", Dialog::InsertServer, "<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Enter>",
-     {"172.16.0.254", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}, "00-0c-29-3a-b2-f0"},
-    {"every control by Tab", Dialog::InsertServer,
+    {"MAC, Tab, then an address",
+     Dialog::InsertServer,
+     "<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Enter>",
+     {"172.16.0.254", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"},
+     "00-0c-29-3a-b2-f0"},
+    {"every control by Tab",
+     Dialog::InsertServer,
      "<Tab>10.1.1.2<Tab>255.255.255.0<Tab>10.1.1.1<Tab>8.8.8.8<Tab>8.8.4.4<Tab>1.1.1.1<Tab>8080<Enter>",
      {"10.1.1.2", "255.255.255.0", "10.1.1.1", "8.8.8.8", "8.8.4.4", "1.1.1.1", "8080"}},
-    {"Shift+Tab from a later field leaves backwards", Dialog::InsertServer, "<Tab><Tab>1.2<S-Tab>9<Enter>",
+    {"Shift+Tab from a later field leaves backwards",
+     Dialog::InsertServer,
+     "<Tab><Tab>1.2<S-Tab>9<Enter>",
      {"9.0.0.0", "1.2.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
     // Digits and dots alone.
-    {"digits only", Dialog::InsertServer, "<Tab>1921680010<Enter>",
+    {"digits only",
+     Dialog::InsertServer,
+     "<Tab>1921680010<Enter>",
      {"192.168.1.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"dots only change nothing", Dialog::Property, "<Tab>.......<Enter>",
+    {"dots only change nothing",
+     Dialog::Property,
+     "<Tab>.......<Enter>",
      {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
-    {"dots walk to the last field", Dialog::Property, "<Tab>...7<Enter>",
+    {"dots walk to the last field",
+     Dialog::Property,
+     "<Tab>...7<Enter>",
      {"192.168.1.7", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
-    {"comma and blank move like a dot", Dialog::Property, "<Tab>10,20 30.40<Enter>",
+    {"comma and blank move like a dot",
+     Dialog::Property,
+     "<Tab>10,20 30.40<Enter>",
      {"10.20.30.40", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
-    {"leading zeros dropped", Dialog::Property, "<Tab>010.001.019.007<Enter>",
+    {"leading zeros dropped",
+     Dialog::Property,
+     "<Tab>010.001.019.007<Enter>",
      {"10.1.19.7", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
     // Clamping when a field is left (the last one by Enter).
-    {"over 255 clamped", Dialog::InsertServer, "<Tab>300.400.256.999<Enter>",
+    {"over 255 clamped",
+     Dialog::InsertServer,
+     "<Tab>300.400.256.999<Enter>",
      {"255.255.255.255", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"batch start stops at 255 - n", Dialog::BatchOfThree, "10.0.0.253<Enter>",
+    {"batch start stops at 255 - n",
+     Dialog::BatchOfThree,
+     "10.0.0.253<Enter>",
      {"10.0.0.252", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
-    {"batch start below the limit", Dialog::BatchOfThree, "192.168.0.20<Enter>",
+    {"batch start below the limit",
+     Dialog::BatchOfThree,
+     "192.168.0.20<Enter>",
      {"192.168.0.20", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
     // Moving across fields by keys; an emptied field reads 0.
-    {"backspace across fields", Dialog::Property, "<Tab><End><Bksp><Bksp><Bksp>5<Enter>",
+    {"backspace across fields",
+     Dialog::Property,
+     "<Tab><End><Bksp><Bksp><Bksp>5<Enter>",
      {"192.168.15.0", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
-    {"Right at the end enters the next field", Dialog::InsertServer, "<Tab>1<Right>2<Enter>",
+    {"Right at the end enters the next field",
+     Dialog::InsertServer,
+     "<Tab>1<Right>2<Enter>",
      {"1.20.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"Left at the start goes back", Dialog::InsertServer, "<Tab>1.2<Left><Left>3<Enter>",
+    {"Left at the start goes back",
+     Dialog::InsertServer,
+     "<Tab>1.2<Left><Left>3<Enter>",
      {"13.2.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}},
-    {"Home and End", Dialog::Property, "<Tab><End><Bksp><Bksp>99<Home><Del><Del><Del>10<Enter>",
+    {"Home and End",
+     Dialog::Property,
+     "<Tab><End><Bksp><Bksp>99<Home><Del><Del><Del>10<Enter>",
      {"10.168.1.99", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}},
     // Paste.
-    {"paste fills all four", Dialog::InsertServer, "<Tab><Paste><Enter>",
-     {"10.1.2.3", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"}, nullptr, "10.1.2.3"},
-    {"paste into a later field fills all four", Dialog::Property, "<Tab>..<Paste><Enter>",
-     {"10.1.2.3", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.3"},
-    {"junk is not pasted", Dialog::Property, "<Tab><Paste><Enter>",
-     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "junk"},
-    {"an address too long is not pasted", Dialog::Property, "<Tab><Paste><Enter>",
-     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.3.4"},
-    {"an octet over 255 is not pasted, not even in part", Dialog::Property, "<Tab>...<Paste><Enter>",
-     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "10.1.2.300"},
-    {"digits paste into the one field", Dialog::Property, "<Tab><Paste><Enter>",
-     {"12.168.1.10", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas}, nullptr, "12"},
+    {"paste fills all four",
+     Dialog::InsertServer,
+     "<Tab><Paste><Enter>",
+     {"10.1.2.3", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0"},
+     nullptr,
+     "10.1.2.3"},
+    {"paste into a later field fills all four",
+     Dialog::Property,
+     "<Tab>..<Paste><Enter>",
+     {"10.1.2.3", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas},
+     nullptr,
+     "10.1.2.3"},
+    {"junk is not pasted",
+     Dialog::Property,
+     "<Tab><Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas},
+     nullptr,
+     "junk"},
+    {"an address too long is not pasted",
+     Dialog::Property,
+     "<Tab><Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas},
+     nullptr,
+     "10.1.2.3.4"},
+    {"an octet over 255 is not pasted, not even in part",
+     Dialog::Property,
+     "<Tab>...<Paste><Enter>",
+     {kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas},
+     nullptr,
+     "10.1.2.300"},
+    {"digits paste into the one field",
+     Dialog::Property,
+     "<Tab><Paste><Enter>",
+     {"12.168.1.10", kAsWas, kAsWas, kAsWas, kAsWas, kAsWas, kAsWas},
+     nullptr,
+     "12"},
 };
 
 CServerProp Listed() {
@@ -146,7 +213,8 @@ CServerProp RunKeys(const KeyCase& c) {
     if (c.dialog == Dialog::BatchOfThree)
         dialog = std::make_unique<CBatchSettingDlg>(prop, 3, messages);
     else
-        dialog = std::make_unique<CServerPropDlg>(prop, c.dialog == Dialog::InsertServer, messages, exchanges);
+        dialog = std::make_unique<CServerPropDlg>(prop, c.dialog == Dialog::InsertServer, messages,
+                                                  exchanges);
     QApplication::clipboard()->setText(c.clipboard);
     ShowActive(*dialog);
     Press(c.keys);
@@ -176,7 +244,7 @@ TEST(IpAddressKeys, FieldsShowWhatIsRead) {
     ShowActive(control);
     control.Field(0)->setFocus(Qt::TabFocusReason);
     Press("019.300.7.0");
-    control.Field(2)->setFocus(Qt::OtherFocusReason);  // leaves the last field
+    control.Field(2)->setFocus(Qt::OtherFocusReason); // leaves the last field
     EXPECT_EQ(control.GetText(), "19.255.7.0");
     QStringList shown;
     for (int field = 0; field < 4; ++field) shown << control.Field(field)->text();
@@ -211,7 +279,8 @@ namespace {
 std::vector<QWidget*> TabStopsOnScreen(QWidget& dialog) {
     std::vector<QWidget*> stops;
     for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->isVisibleTo(&dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+        if (w->isVisibleTo(&dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
             stops.push_back(w);
     auto at = [&dialog](QWidget* w) {
         const QPoint p = w->mapTo(&dialog, QPoint(0, 0));
@@ -225,26 +294,28 @@ std::string NameOf(QWidget* w) {
     if (!w) return "(none)";
     if (auto* button = qobject_cast<QPushButton*>(w)) return button->text().toStdString();
     const QPoint p = w->mapTo(w->window(), QPoint(0, 0));
-    return std::string(w->metaObject()->className()) + " at " + std::to_string(p.x()) + "," + std::to_string(p.y());
+    return std::string(w->metaObject()->className()) + " at " + std::to_string(p.x()) + "," +
+           std::to_string(p.y());
 }
 
 // Two full rounds by Tab from the first stop, then two by Shift+Tab: each key goes to the
 // focused widget, as a keyboard's does.
 void ExpectTabCycle(const std::vector<QWidget*>& stops, const std::string& name) {
     ASSERT_GE(stops.size(), 2u) << name;
-    ASSERT_EQ(QApplication::focusWidget(), stops[0]) << name << ": focus on opening is " << NameOf(QApplication::focusWidget());
+    ASSERT_EQ(QApplication::focusWidget(), stops[0])
+        << name << ": focus on opening is " << NameOf(QApplication::focusWidget());
     const size_t n = stops.size();
     for (size_t i = 1; i <= 2 * n; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), stops[i % n])
-            << name << ": Tab " << i << " went to " << NameOf(QApplication::focusWidget()) << ", not "
-            << NameOf(stops[i % n]);
+            << name << ": Tab " << i << " went to " << NameOf(QApplication::focusWidget())
+            << ", not " << NameOf(stops[i % n]);
     }
     for (size_t i = 1; i <= 2 * n; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_EQ(QApplication::focusWidget(), stops[(2 * n - i) % n])
-            << name << ": Shift+Tab " << i << " went to " << NameOf(QApplication::focusWidget()) << ", not "
-            << NameOf(stops[(2 * n - i) % n]);
+            << name << ": Shift+Tab " << i << " went to " << NameOf(QApplication::focusWidget())
+            << ", not " << NameOf(stops[(2 * n - i) % n]);
     }
 }
 
@@ -267,7 +338,7 @@ TEST(DialogTabOrder, EveryDialogCyclesThroughAllItsControlsFromTopToBottom) {
         const char* name;
         QDialog* dialog;
         QWidget* first;
-        size_t stops;  // the controls the dialog has, buttons included
+        size_t stops; // the controls the dialog has, buttons included
     };
     const Case cases[] = {
         {"Property", &property, property.MacEdit(), 11},
@@ -323,7 +394,8 @@ protected:
     MemoryRecentFileStore recent;
     FakeNetwork net;
     FakeExchangeRunner exchanges{net};
-    FenwitProgram program{loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, &exchanges, nullptr}};
+    FenwitProgram program{
+        loop, FenwitServices{&messages, &files, &clipboard, &urls, &recent, &exchanges, nullptr}};
 
     void SetUp() override { ASSERT_TRUE(program.InitInstance({})); }
 
@@ -350,12 +422,15 @@ protected:
         });
         poll->start();
     }
-    const CServerProp* Stored(const char* mac) { return program.GetApp().GetDocument().Lookup(mac); }
+    const CServerProp* Stored(const char* mac) {
+        return program.GetApp().GetDocument().Lookup(mac);
+    }
 };
 
 TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) {
-    TypeIntoNextDialog("<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Tab>172.16.0.1<Tab><Tab><Tab><Tab>8080",
-                       "fenwit-insert-server-typed.png");
+    TypeIntoNextDialog(
+        "<C-a>00-0c-29-3a-b2-f0<Tab>172.16.0.254<Tab>255.255.0.0<Tab>172.16.0.1<Tab><Tab><Tab><Tab>8080",
+        "fenwit-insert-server-typed.png");
     ShowActive(program.GetMainFrame());
     ClickMenuItem(program.GetMainFrame(), "Edit", "Insert Server...");
     ASSERT_NE(Stored("00-0c-29-3a-b2-f0"), nullptr);
@@ -366,7 +441,7 @@ TEST_F(TypedIntoTheProgram, InsertServerPropertyAndBatchStoreTheTypedAddresses) 
     EXPECT_EQ(program.GetMainFrame().List().GetItemText(0, kColumnIpAddress), "172.16.0.254");
 
     TypeIntoNextDialog("<Tab>192.168.1.1");
-    DoubleClickRow(program.GetMainFrame().List(), 0, kColumnMac);  // selects the row, then Property
+    DoubleClickRow(program.GetMainFrame().List(), 0, kColumnMac); // selects the row, then Property
     EXPECT_EQ(Stored("00-0c-29-3a-b2-f0")->GetFieldText(kFieldIpAddress), "192.168.1.1");
 
     program.GetMainFrame().List().SetCheck(0, true);

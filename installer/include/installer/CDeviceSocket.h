@@ -17,13 +17,14 @@ namespace installer {
 // Where packets go and which port is bound; tests on 127.0.0.1 pick their own.
 struct DeviceSocketEndpoints {
     uint16_t localPort = kDeviceLocalPort;
-    uint32_t destination = kInvalidIp;  // 255.255.255.255, the limited broadcast
+    uint32_t destination = kInvalidIp; // 255.255.255.255, the limited broadcast
     uint16_t destinationPort = kDeviceDestinationPort;
 };
 
 class CDeviceSocket {
 public:
-    explicit CDeviceSocket(std::unique_ptr<DatagramPort> port, DeviceSocketEndpoints endpoints = {});
+    explicit CDeviceSocket(std::unique_ptr<DatagramPort> port,
+                           DeviceSocketEndpoints endpoints = {});
     ~CDeviceSocket();
     CDeviceSocket(const CDeviceSocket&) = delete;
     CDeviceSocket& operator=(const CDeviceSocket&) = delete;

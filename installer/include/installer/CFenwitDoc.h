@@ -53,7 +53,7 @@ public:
     static constexpr uint64_t kLargestFile = 64ull << 20;
 
 private:
-    DeviceMap m_pDeviceMap;  // kept by value: there is never a null map
+    DeviceMap m_pDeviceMap; // kept by value: there is never a null map
     bool modified_ = false;
 };
 

@@ -26,7 +26,7 @@ public:
     MacBytes mac{};
     // IP address, subnet mask, gateway, DNS1, DNS2, DNS3 (fields 1 to 6), network byte order.
     std::array<uint32_t, 6> addresses{};
-    uint32_t httpPort = 0;  // host order; 0 to 65535 when set through text
+    uint32_t httpPort = 0; // host order; 0 to 65535 when set through text
 
     // Field text by index; false only for an index outside 0 to 7.
     bool GetFieldText(int index, std::string& text) const;

@@ -11,10 +11,10 @@ namespace installer {
 class DatagramPort {
 public:
     enum class ReceiveStatus {
-        Datagram,   // length bytes arrived (0 for an empty datagram)
-        Nothing,    // no datagram was waiting
-        Oversized,  // the datagram did not fit the buffer; it is gone
-        Failed,     // a real socket error
+        Datagram,  // length bytes arrived (0 for an empty datagram)
+        Nothing,   // no datagram was waiting
+        Oversized, // the datagram did not fit the buffer; it is gone
+        Failed,    // a real socket error
     };
     struct Received {
         ReceiveStatus status = ReceiveStatus::Nothing;

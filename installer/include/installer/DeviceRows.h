@@ -8,7 +8,7 @@ namespace installer {
 class CServerProp;
 
 inline constexpr int kRowImageNone = 0;
-inline constexpr int kRowImageMark = 1;  // no answer, or (compare) other values
+inline constexpr int kRowImageMark = 1; // no answer, or (compare) other values
 
 class DeviceRows {
 public:

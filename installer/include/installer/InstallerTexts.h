@@ -22,7 +22,8 @@ inline constexpr std::string_view kFileExtension = "fwp";
 inline constexpr std::string_view kDocumentTypeName = "Fenw Document";
 inline constexpr std::string_view kReady = "Ready";
 // String 105.
-inline constexpr std::string_view kReplaceQuestion = "Mac Address already in list.\r\n\r\nReplace it ?";
+inline constexpr std::string_view kReplaceQuestion =
+    "Mac Address already in list.\r\n\r\nReplace it ?";
 // String 109: the device's web page, the address first, then the port.
 inline constexpr std::string_view kOpenWebFormat = "http://%s:%s/";
 // String 3256.

@@ -40,7 +40,8 @@ public:
     int GetProgressPos() const { return progress_; }
 
 private:
-    void PostEvent(int event, const std::string* text = nullptr, const CServerProp* object = nullptr);
+    void PostEvent(int event, const std::string* text = nullptr,
+                   const CServerProp* object = nullptr);
     void End(int result);
 
     int operation_;

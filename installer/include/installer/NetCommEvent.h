@@ -8,7 +8,7 @@ namespace installer {
 class CServerProp;
 
 // Operations.
-inline constexpr int kNetCommSearch = 100;  // also the property dialog's set
+inline constexpr int kNetCommSearch = 100; // also the property dialog's set
 inline constexpr int kNetCommSynchronize = 101;
 inline constexpr int kNetCommCompare = 102;
 
@@ -22,10 +22,10 @@ inline constexpr int kNetCommReply = 6;
 struct NetCommEvent {
     int operation = 0;
     int event = 0;
-    const CServerProp* object = nullptr;  // event 6: valid only during the call
-    const std::string* text = nullptr;    // event 5: valid only during the call
-    void* list = nullptr;                 // the dialog's list, handed back unchanged
-    int* index = nullptr;                 // the dialog's index, handed back unchanged
+    const CServerProp* object = nullptr; // event 6: valid only during the call
+    const std::string* text = nullptr;   // event 5: valid only during the call
+    void* list = nullptr;                // the dialog's list, handed back unchanged
+    int* index = nullptr;                // the dialog's index, handed back unchanged
 };
 
 } // namespace installer

@@ -15,7 +15,7 @@ using MacBytes = std::array<uint8_t, 6>;
 using Ipv4Octets = std::array<uint8_t, 4>;
 
 inline constexpr MacBytes kBroadcastMac{0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-inline constexpr uint32_t kInvalidIp = 0xffffffffu;  // inet_addr's INADDR_NONE
+inline constexpr uint32_t kInvalidIp = 0xffffffffu; // inet_addr's INADDR_NONE
 
 // "%.2x-%.2x-%.2x-%.2x-%.2x-%.2x"
 std::string FormatMac(const MacBytes& mac);

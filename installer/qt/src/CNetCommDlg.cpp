@@ -8,18 +8,19 @@
 
 namespace installer {
 
-CNetCommDlg::CNetCommDlg(int operation, CDeviceSocket* socket, NetCommOwner* owner, void* list, int* index,
-                         QWidget* parent, platform::EventLoop& loop)
-    : QDialog(parent),
-      platform::MessageTarget(loop),
-      engine_(operation, socket, owner, list, index, *this),
-      progress_(new QProgressBar(this)),
-      stop_(new QPushButton(QString::fromUtf8(texts::kStopButton.data(), qsizetype(texts::kStopButton.size())), this)) {
-    setWindowTitle(QString::fromUtf8(texts::kNetCommCaption.data(), qsizetype(texts::kNetCommCaption.size())));
+CNetCommDlg::CNetCommDlg(int operation, CDeviceSocket* socket, NetCommOwner* owner, void* list,
+                         int* index, QWidget* parent, platform::EventLoop& loop)
+    : QDialog(parent), platform::MessageTarget(loop),
+      engine_(operation, socket, owner, list, index, *this), progress_(new QProgressBar(this)),
+      stop_(new QPushButton(
+          QString::fromUtf8(texts::kStopButton.data(), qsizetype(texts::kStopButton.size())),
+          this)) {
+    setWindowTitle(
+        QString::fromUtf8(texts::kNetCommCaption.data(), qsizetype(texts::kNetCommCaption.size())));
     setModal(true);
     progress_->setTextVisible(false);
     progress_->setRange(0, NetCommEngine::kProgressUpper);
-    stop_->setDefault(true);  // Enter stops as well
+    stop_->setDefault(true); // Enter stops as well
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(progress_);
     layout->addWidget(stop_, 0, Qt::AlignHCenter);
@@ -39,7 +40,9 @@ void CNetCommDlg::reject() { engine_.OnCancel(); }
 
 void CNetCommDlg::OnTimer(std::uintptr_t id) { engine_.OnTimer(int(id)); }
 
-void CNetCommDlg::SetTimer(int id, int ms) { platform::MessageTarget::SetTimer(std::uintptr_t(id), std::uint32_t(ms)); }
+void CNetCommDlg::SetTimer(int id, int ms) {
+    platform::MessageTarget::SetTimer(std::uintptr_t(id), std::uint32_t(ms));
+}
 
 void CNetCommDlg::ShowProgress(int pos, int upper) {
     progress_->setRange(0, upper);
@@ -49,7 +52,7 @@ void CNetCommDlg::ShowProgress(int pos, int upper) {
 void CNetCommDlg::DisableStop() { stop_->setEnabled(false); }
 
 void CNetCommDlg::Pause(int ms) {
-    progress_->repaint();  // show the full bar during the pause
+    progress_->repaint(); // show the full bar during the pause
     loop().sleep(std::uint32_t(ms));
 }
 

@@ -77,7 +77,7 @@ TEST_F(CNetCommDlgTest, EscapeEnterAndTheCloseBoxActAsStop) {
         CNetCommDlg dialog(kNetCommSearch, &socket, &s, s.GetList(), nullptr, nullptr, loop);
         QTimer::singleShot(300, &dialog, [&] {
             c.act(dialog);
-            c.act(dialog);  // a second Stop after the end is dropped
+            c.act(dialog); // a second Stop after the end is dropped
         });
         EXPECT_EQ(dialog.DoModal(), kDialogCancel) << c.name;
         EXPECT_EQ(s.stopped, 1) << c.name;

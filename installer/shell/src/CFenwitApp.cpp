@@ -21,7 +21,8 @@ bool sameFile(const std::string& a, const std::string& b) {
     return a == b || platform::FileSystem::posix().sameFile(a, b);
 }
 
-platform::FileDialogRequest fileRequest(platform::FileDialogRequest::Mode mode, const char* caption) {
+platform::FileDialogRequest fileRequest(platform::FileDialogRequest::Mode mode,
+                                        const char* caption) {
     platform::FileDialogRequest request;
     request.mode = mode;
     request.caption = caption;
@@ -36,8 +37,9 @@ CFenwitApp::CFenwitApp(AppServices services)
     : services_(services), recent_(services.recentStore, size_t(kRecentFileCount)) {}
 
 std::string CFenwitApp::GetTitle() const {
-    const std::string name =
-        pathName_.empty() ? std::string(texts::kUntitled) : std::filesystem::path(pathName_).filename().string();
+    const std::string name = pathName_.empty()
+                                 ? std::string(texts::kUntitled)
+                                 : std::filesystem::path(pathName_).filename().string();
     return name + " - " + std::string(texts::kAppTitle);
 }
 
@@ -62,7 +64,8 @@ void CFenwitApp::StartNewDocument() {
 // The chosen file may be the open, modified document: Yes saves it through Save As, No starts
 // a new document so that the file is read afresh, Cancel keeps everything.
 void CFenwitApp::OnFileOpen() {
-    platform::FileDialogRequest request = fileRequest(platform::FileDialogRequest::Mode::Open, "Open");
+    platform::FileDialogRequest request =
+        fileRequest(platform::FileDialogRequest::Mode::Open, "Open");
     request.fileMustExist = true;
     const auto chosen = services_.files.choose(request);
     if (!chosen) return;
@@ -79,7 +82,8 @@ void CFenwitApp::OnFileOpen() {
 bool CFenwitApp::OnFileSave() { return pathName_.empty() ? OnFileSaveAs() : SaveTo(pathName_); }
 
 bool CFenwitApp::OnFileSaveAs() {
-    platform::FileDialogRequest request = fileRequest(platform::FileDialogRequest::Mode::Save, "Save As");
+    platform::FileDialogRequest request =
+        fileRequest(platform::FileDialogRequest::Mode::Save, "Save As");
     request.overwritePrompt = true;
     request.fileName = pathName_.empty() ? std::string(texts::kUntitled) : pathName_;
     const auto chosen = services_.files.choose(request);
@@ -89,7 +93,8 @@ bool CFenwitApp::OnFileSaveAs() {
 bool CFenwitApp::SaveTo(const std::string& path) {
     std::string error;
     if (!doc_.OnSaveDocument(path, error)) {
-        services_.messages.show({std::string(texts::kAppTitle), "Failed to save document.\n\n" + error,
+        services_.messages.show({std::string(texts::kAppTitle),
+                                 "Failed to save document.\n\n" + error,
                                  platform::MB_OK | platform::MB_ICONWARNING});
         return false;
     }
@@ -145,7 +150,8 @@ CFenwitApp::OpenOutcome CFenwitApp::TryOpen(const std::string& requested) {
     std::string error;
     bool reset = false;
     if (!doc_.OnOpenDocument(path, error, &reset)) {
-        services_.messages.show({std::string(texts::kAppTitle), "Failed to open document.\n\n" + error,
+        services_.messages.show({std::string(texts::kAppTitle),
+                                 "Failed to open document.\n\n" + error,
                                  platform::MB_OK | platform::MB_ICONWARNING});
         if (reset) StartNewDocument();
         return OpenOutcome::Failed;

@@ -11,7 +11,8 @@ namespace installer {
 
 std::string SearchLeftOutText(size_t listed, size_t leftOut) {
     return std::to_string(listed) + " devices listed; " + std::to_string(leftOut) +
-           " more answers were left out (a search lists at most " + std::to_string(SearchExchange::kMostDevices) + " devices).";
+           " more answers were left out (a search lists at most " +
+           std::to_string(SearchExchange::kMostDevices) + " devices).";
 }
 
 CFenwitView::CFenwitView(CFenwitDoc& doc, ListControl& list, ViewServices services)
@@ -54,7 +55,9 @@ void CFenwitView::UpdateRowOf(const CServerProp& prop) {
         FillRow(row, prop);
 }
 
-void CFenwitView::SetRowImage(int row, int image) { list_.SetItemImage(row, image ? kRowImageMark : kRowImageNone); }
+void CFenwitView::SetRowImage(int row, int image) {
+    list_.SetItemImage(row, image ? kRowImageMark : kRowImageNone);
+}
 
 bool CFenwitView::IsCommandEnabled(int id) {
     switch (id) {
@@ -110,14 +113,17 @@ bool CFenwitView::OnEditCopy() {
     for (int row : SelectedRows(list_))
         if (const CServerProp* prop = GetRowProp(row)) props.push_back(*prop);
     const std::vector<uint8_t> block = EncodeClipboardBlock(props);
-    return services_.clipboard.setData(CServerProp::GetClipboardFormat(), std::string(block.begin(), block.end()));
+    return services_.clipboard.setData(CServerProp::GetClipboardFormat(),
+                                       std::string(block.begin(), block.end()));
 }
 
 // Pasted devices replace listed ones without asking; rows keep their State image.
 void CFenwitView::OnEditPaste() {
-    const platform::ClipboardRead read = services_.clipboard.getData(CServerProp::GetClipboardFormat());
+    const platform::ClipboardRead read =
+        services_.clipboard.getData(CServerProp::GetClipboardFormat());
     if (read.status != platform::ClipboardStatus::Ok) return;
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(read.data.data()), read.data.size());
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(read.data.data()),
+                                         read.data.size());
     for (const CServerProp& prop : DecodeClipboardBlock(bytes)) {
         doc_.AddOrReplace(prop, true);
         const int row = FindRow(prop.MacText());
@@ -153,7 +159,8 @@ void CFenwitView::OnInsertServer() {
         UpdateRowOf(prop);
     } else {
         const int answer = services_.messages.show(
-            {std::string(texts::kAppTitle), std::string(texts::kReplaceQuestion), platform::MB_YESNO | platform::MB_ICONQUESTION});
+            {std::string(texts::kAppTitle), std::string(texts::kReplaceQuestion),
+             platform::MB_YESNO | platform::MB_ICONQUESTION});
         if (answer != platform::IDYES) return;
         doc_.AddOrReplace(prop, true);
         UpdateRowOf(prop);
@@ -187,13 +194,15 @@ void CFenwitView::OnBatchSetting() {
     if (checked.empty() || checked.size() > size_t(kMostBatchRows)) return;
     const std::vector<int> selected = SelectedRows(list_);
     CServerProp values;
-    if (const CServerProp* first = GetRowProp(selected.empty() ? checked[0] : selected[0])) values = *first;
+    if (const CServerProp* first = GetRowProp(selected.empty() ? checked[0] : selected[0]))
+        values = *first;
     bool increase = true;
     if (!services_.dialogs.EditBatchSetting(values, int(checked.size()), increase)) return;
     ApplyBatch(values, increase, checked);
 }
 
-void CFenwitView::ApplyBatch(const CServerProp& values, bool increase, const std::vector<int>& checked) {
+void CFenwitView::ApplyBatch(const CServerProp& values, bool increase,
+                             const std::vector<int>& checked) {
     const std::string start = values.GetFieldText(kFieldIpAddress);
     for (size_t i = 0; i < checked.size(); ++i) {
         CServerProp* prop = GetRowProp(checked[i]);
@@ -206,12 +215,14 @@ void CFenwitView::ApplyBatch(const CServerProp& values, bool increase, const std
 }
 
 void CFenwitView::OnSearch() {
-    std::unique_ptr<CDeviceSocket> socket = CreateExchangeSocket(services_.exchanges, services_.messages);
+    std::unique_ptr<CDeviceSocket> socket =
+        CreateExchangeSocket(services_.exchanges, services_.messages);
     if (!socket) return;
     SearchExchange search;
     services_.exchanges.RunNetComm(kNetCommSearch, *socket, search, search.GetList(), nullptr);
     search.Apply(doc_, *this);
-    if (search.GetLeftOut() > 0 && onStatusText) onStatusText(SearchLeftOutText(search.GetCollected().size(), search.GetLeftOut()));
+    if (search.GetLeftOut() > 0 && onStatusText)
+        onStatusText(SearchLeftOutText(search.GetCollected().size(), search.GetLeftOut()));
 }
 
 void CFenwitView::OnSynchronize() { RunRowSteps(kNetCommSynchronize); }
@@ -221,9 +232,11 @@ void CFenwitView::OnCompare() { RunRowSteps(kNetCommCompare); }
 void CFenwitView::RunRowSteps(int operation) {
     RowStepExchange exchange(operation, doc_, *this, CheckedRows(list_));
     exchange.ClearRowMarks();
-    std::unique_ptr<CDeviceSocket> socket = CreateExchangeSocket(services_.exchanges, services_.messages);
+    std::unique_ptr<CDeviceSocket> socket =
+        CreateExchangeSocket(services_.exchanges, services_.messages);
     if (!socket) return;
-    services_.exchanges.RunNetComm(operation, *socket, exchange, exchange.GetList(), exchange.GetIndex());
+    services_.exchanges.RunNetComm(operation, *socket, exchange, exchange.GetList(),
+                                   exchange.GetIndex());
 }
 
 void CFenwitView::OnDoubleClick() {

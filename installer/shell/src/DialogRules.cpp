@@ -29,9 +29,11 @@ std::string_view trimBlanks(std::string_view text) {
 } // namespace
 
 std::string SettledIpField(std::string_view digits, int high) {
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return std::string(digits);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return std::string(digits);
     int value = 0;
-    for (char c : digits) value = std::min(value * 10 + (c - '0'), 1000);  // three digits at most anyway
+    for (char c : digits)
+        value = std::min(value * 10 + (c - '0'), 1000); // three digits at most anyway
     return std::to_string(std::min(value, high));
 }
 
@@ -45,7 +47,8 @@ std::optional<std::array<int, 4>> PastedIpAddress(std::string_view text) {
         }
         size_t length = 0;
         int value = 0;
-        while (length < text.size() && isDigit(text[length]) && length < 3) value = value * 10 + (text[length++] - '0');
+        while (length < text.size() && isDigit(text[length]) && length < 3)
+            value = value * 10 + (text[length++] - '0');
         if (length == 0 || value > 255) return std::nullopt;
         octets[i] = value;
         text.remove_prefix(length);
@@ -54,7 +57,9 @@ std::optional<std::array<int, 4>> PastedIpAddress(std::string_view text) {
     return octets;
 }
 
-bool IsDigitsOnly(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
+bool IsDigitsOnly(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
 
 bool PortEditAccepts(std::string_view text) {
     const auto value = digitsValue(text);

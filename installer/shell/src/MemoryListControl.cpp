@@ -8,7 +8,7 @@ int MemoryListControl::AppendItem() {
 }
 
 void MemoryListControl::DeleteItem(int row) {
-    At(row);  // range check
+    At(row); // range check
     rows_.erase(rows_.begin() + row);
 }
 

@@ -7,7 +7,8 @@ namespace installer {
 RecentFileList::RecentFileList(RecentFileStore& store, size_t size) : store_(store), size_(size) {
     for (std::string& path : store_.Load()) {
         if (paths_.size() == size_) break;
-        if (!path.empty() && std::find(paths_.begin(), paths_.end(), path) == paths_.end()) paths_.push_back(std::move(path));
+        if (!path.empty() && std::find(paths_.begin(), paths_.end(), path) == paths_.end())
+            paths_.push_back(std::move(path));
     }
 }
 
@@ -35,8 +36,9 @@ std::string AbbreviatePath(const std::string& path, size_t width) {
     const size_t volume = firstEnd < lastSlash ? firstEnd : 0;
     static constexpr std::string_view kEllipsis = "/...";
     if (width < volume + kEllipsis.size() + 1 + name.size()) return name;
-    size_t tail = volume;  // the "/folder/.../name" kept after the ellipsis
-    while (volume + kEllipsis.size() + (path.size() - tail) > width) tail = path.find('/', tail + 1);
+    size_t tail = volume; // the "/folder/.../name" kept after the ellipsis
+    while (volume + kEllipsis.size() + (path.size() - tail) > width)
+        tail = path.find('/', tail + 1);
     return path.substr(0, volume) + std::string(kEllipsis) + path.substr(tail);
 }
 

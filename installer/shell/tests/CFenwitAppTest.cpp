@@ -33,7 +33,8 @@ protected:
     ScriptedViewDialogs dialogs;
     FakeNetwork net;
     FakeExchangeRunner exchanges{net};
-    CFenwitView view{app.GetDocument(), list, ViewServices{messages, clipboard, urls, dialogs, exchanges}};
+    CFenwitView view{app.GetDocument(), list,
+                     ViewServices{messages, clipboard, urls, dialogs, exchanges}};
     int resets = 0;
 
     void SetUp() override {
@@ -58,7 +59,8 @@ protected:
     }
     std::vector<std::string> Macs() const {
         std::vector<std::string> macs;
-        for (int row = 0; row < list.GetItemCount(); ++row) macs.push_back(list.GetItemText(row, kColumnMac));
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            macs.push_back(list.GetItemText(row, kColumnMac));
         return macs;
     }
 };
@@ -69,7 +71,7 @@ TEST_F(CFenwitAppTest, StartsUntitledAndTakesTheSavedNameAsTitle) {
     EXPECT_EQ(app.GetTitle(), "Untitled - Fenwit");
     Insert(ExampleDevice());
     files.setNextPath(dir.file("site.fwp"));
-    ASSERT_TRUE(app.OnFileSave());  // untitled: Save goes through Save As
+    ASSERT_TRUE(app.OnFileSave()); // untitled: Save goes through Save As
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_EQ(files.requests[0].mode, platform::FileDialogRequest::Mode::Save);
     EXPECT_EQ(files.requests[0].filter, "Fenw Files (*.fwp)|*.fwp|All Files (*.*)|*.*||");
@@ -88,8 +90,10 @@ TEST_F(CFenwitAppTest, SaveThenReopenGivesTheSameDevices) {
     EXPECT_EQ(list.GetItemCount(), 0);
     files.setNextPath(dir.file("three.fwp"));
     app.OnFileOpen();
-    EXPECT_EQ(Macs(), (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02", "00-0c-29-00-00-03"}));
-    for (const CServerProp& d : devices) EXPECT_TRUE(app.GetDocument().Lookup(d.MacText())->IsEqual(d));
+    EXPECT_EQ(Macs(), (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02",
+                                                "00-0c-29-00-00-03"}));
+    for (const CServerProp& d : devices)
+        EXPECT_TRUE(app.GetDocument().Lookup(d.MacText())->IsEqual(d));
     EXPECT_EQ(app.GetTitle(), "three.fwp - Fenwit");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -101,7 +105,8 @@ TEST_F(CFenwitAppTest, OpenWithUnsavedChangesAsksYesNoCancel) {
         bool opened;
         bool savedFirst;
     };
-    for (const Case c : {Case{IDYES, true, true}, Case{IDNO, true, false}, Case{IDCANCEL, false, false}}) {
+    for (const Case c :
+         {Case{IDYES, true, true}, Case{IDNO, true, false}, Case{IDCANCEL, false, false}}) {
         TempDir caseDir;
         platform::ScriptedMessageBox m;
         platform::ScriptedFileChooser f;
@@ -128,11 +133,12 @@ TEST_F(CFenwitAppTest, OpenWithUnsavedChangesAsksYesNoCancel) {
 TEST_F(CFenwitAppTest, ReopeningTheModifiedOpenFile) {
     struct Case {
         int answer;
-        size_t devices;   // after the command
-        size_t requests;  // file dialogs (Open, then Save As for Yes)
+        size_t devices;  // after the command
+        size_t requests; // file dialogs (Open, then Save As for Yes)
         bool modified;
     };
-    for (const Case c : {Case{IDYES, 2, 2, false}, Case{IDNO, 1, 1, false}, Case{IDCANCEL, 2, 1, true}}) {
+    for (const Case c :
+         {Case{IDYES, 2, 2, false}, Case{IDNO, 1, 1, false}, Case{IDCANCEL, 2, 1, true}}) {
         platform::ScriptedMessageBox m;
         platform::ScriptedFileChooser f;
         MemoryRecentFileStore store;
@@ -142,7 +148,7 @@ TEST_F(CFenwitAppTest, ReopeningTheModifiedOpenFile) {
         a.GetDocument().AddOrReplace(NumberedDevices(1)[0], false);
         a.GetDocument().SetModifiedFlag();
         f.setNextPath(path);
-        f.setNextPath(path);  // the Save As of Yes keeps the name
+        f.setNextPath(path); // the Save As of Yes keeps the name
         m.setNextAnswer(c.answer);
         a.OnFileOpen();
         EXPECT_EQ(m.shown.size(), 1u) << c.answer;
@@ -158,7 +164,9 @@ TEST_F(CFenwitAppTest, AFailedOpenOfADamagedFileLeavesAnEmptyUntitledView) {
     Insert(ExampleDevice());
     files.setNextPath(dir.file("kept.fwp"));
     ASSERT_TRUE(app.OnFileSaveAs());
-    dir.write("damaged.fwp", "\xff\xff\x00\x00\x0e\x00" "CMapStringToOb" "\x05");
+    dir.write("damaged.fwp", "\xff\xff\x00\x00\x0e\x00"
+                             "CMapStringToOb"
+                             "\x05");
     const int before = resets;
     EXPECT_FALSE(app.OpenDocumentFile(dir.file("damaged.fwp")));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -166,7 +174,7 @@ TEST_F(CFenwitAppTest, AFailedOpenOfADamagedFileLeavesAnEmptyUntitledView) {
     EXPECT_EQ(app.GetDocument().GetCount(), 0u);
     EXPECT_EQ(app.GetTitle(), "Untitled - Fenwit");
     EXPECT_GT(resets, before);
-    Insert(ExampleDevice());  // the fresh document works
+    Insert(ExampleDevice()); // the fresh document works
     EXPECT_EQ(list.GetItemCount(), 1);
 }
 
@@ -174,7 +182,7 @@ TEST_F(CFenwitAppTest, AnUnreadableFileLeavesTheDocumentAsItWas) {
     Insert(ExampleDevice());
     messages.setNextAnswer(IDNO);
     EXPECT_FALSE(app.OpenDocumentFile(dir.file("missing.fwp")));
-    EXPECT_EQ(messages.shown.size(), 2u);  // the save question, then the failure
+    EXPECT_EQ(messages.shown.size(), 2u); // the save question, then the failure
     EXPECT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(app.GetDocument().GetCount(), 1u);
 }
@@ -199,16 +207,19 @@ TEST_F(CFenwitAppTest, DroppedFilesOpenAndTheOpenDocumentIsNotReadAgain) {
     EXPECT_EQ(list.GetItemCount(), 2);
     list.SetItemImage(0, kRowImageMark);
     app.OnDropFiles({path});
-    EXPECT_EQ(list.GetItemImage(0), kRowImageMark);  // no rebuild: the file is the open document
+    EXPECT_EQ(list.GetItemImage(0), kRowImageMark); // no rebuild: the file is the open document
 }
 
 TEST_F(CFenwitAppTest, RecentFilesKeepFourNewestFirstAndDropOnesThatFail) {
     std::vector<std::string> paths;
-    for (int i = 1; i <= 5; ++i) paths.push_back(SavedList("list" + std::to_string(i) + ".fwp", NumberedDevices(i)));
+    for (int i = 1; i <= 5; ++i)
+        paths.push_back(SavedList("list" + std::to_string(i) + ".fwp", NumberedDevices(i)));
     for (const std::string& p : paths) ASSERT_TRUE(app.OpenDocumentFile(p));
     ASSERT_TRUE(app.OpenDocumentFile(paths[2]));
-    EXPECT_EQ(recentStore.paths, (std::vector<std::string>{paths[2], paths[4], paths[3], paths[1]}));
-    EXPECT_EQ(app.GetRecentFiles().GetMenuText(0), "&1 " + AbbreviatePath(paths[2], RecentFileList::kMenuPathWidth));
+    EXPECT_EQ(recentStore.paths,
+              (std::vector<std::string>{paths[2], paths[4], paths[3], paths[1]}));
+    EXPECT_EQ(app.GetRecentFiles().GetMenuText(0),
+              "&1 " + AbbreviatePath(paths[2], RecentFileList::kMenuPathWidth));
 
     std::filesystem::remove(paths[4]);
     EXPECT_FALSE(app.OnOpenRecentFile(1));

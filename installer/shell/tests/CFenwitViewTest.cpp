@@ -30,19 +30,28 @@ protected:
     }
 };
 
-constexpr int kViewCommands[] = {ID_EDIT_CUT,     ID_EDIT_COPY,  ID_EDIT_PASTE,  ID_EDIT_DELETE,
-                                 ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_INSERT_SERVER, ID_OPEN_WEB,
-                                 ID_PROPERTY,     ID_SEARCH,     ID_BATCH_SETTING, ID_SYNCHRONIZE,
-                                 ID_COMPARE};
+constexpr int kViewCommands[] = {
+    ID_EDIT_CUT,       ID_EDIT_COPY,     ID_EDIT_PASTE, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL,
+    ID_EDIT_CLEAR_ALL, ID_INSERT_SERVER, ID_OPEN_WEB,   ID_PROPERTY,    ID_SEARCH,
+    ID_BATCH_SETTING,  ID_SYNCHRONIZE,   ID_COMPARE};
 
 } // namespace
 
 TEST_F(CFenwitViewTest, RowsShowModelMacAndTheSevenValues) {
-    CServerProp device = MakeDevice("00-0c-29-3a-b2-0a", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080);
+    CServerProp device =
+        MakeDevice("00-0c-29-3a-b2-0a", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080);
     rig.List({device});
     ASSERT_EQ(list.GetItemCount(), 1);
-    const std::vector<std::string> expected = {"",        "1CH Server", "00-0c-29-3a-b2-0a", "192.168.1.10",
-                                               "255.255.255.0", "192.168.1.1", "0.0.0.0", "0.0.0.0", "0.0.0.0", "8080"};
+    const std::vector<std::string> expected = {"",
+                                               "1CH Server",
+                                               "00-0c-29-3a-b2-0a",
+                                               "192.168.1.10",
+                                               "255.255.255.0",
+                                               "192.168.1.1",
+                                               "0.0.0.0",
+                                               "0.0.0.0",
+                                               "0.0.0.0",
+                                               "8080"};
     for (int column = 0; column < kColumnCount; ++column)
         EXPECT_EQ(list.GetItemText(0, column), expected[size_t(column)]) << column;
     EXPECT_EQ(list.GetItemImage(0), 0);
@@ -57,8 +66,8 @@ TEST_F(CFenwitViewTest, EnablingRules) {
     struct Case {
         const char* name;
         int rows;
-        int selected;  // the first n rows
-        int checked;   // the first n rows
+        int selected; // the first n rows
+        int checked;  // the first n rows
         Clip clip;
         std::vector<int> enabled;
     };
@@ -70,18 +79,22 @@ TEST_F(CFenwitViewTest, EnablingRules) {
     const Case cases[] = {
         {"empty list", 0, 0, 0, Empty, with({})},
         {"empty list, our block", 0, 0, 0, OurFormat, with({ID_EDIT_PASTE})},
-        {"rows, nothing selected", 3, 0, 0, TextOnly, with({ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL})},
+        {"rows, nothing selected", 3, 0, 0, TextOnly,
+         with({ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL})},
         {"one selected", 3, 1, 0, Empty,
-         with({ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_OPEN_WEB, ID_PROPERTY})},
+         with({ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL,
+               ID_OPEN_WEB, ID_PROPERTY})},
         {"several selected", 3, 2, 0, Empty,
          with({ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL})},
         {"one checked", 3, 0, 1, OurFormat,
-         with({ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_BATCH_SETTING, ID_SYNCHRONIZE, ID_COMPARE})},
-        {"254 checked", 255, 0, 254, Empty,
-         with({ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_BATCH_SETTING, ID_SYNCHRONIZE, ID_COMPARE})},
-        {"255 checked", 255, 1, 255, Empty,
-         with({ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_OPEN_WEB, ID_PROPERTY,
+         with({ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_BATCH_SETTING,
                ID_SYNCHRONIZE, ID_COMPARE})},
+        {"254 checked", 255, 0, 254, Empty,
+         with({ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL, ID_BATCH_SETTING, ID_SYNCHRONIZE,
+               ID_COMPARE})},
+        {"255 checked", 255, 1, 255, Empty,
+         with({ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR_ALL,
+               ID_OPEN_WEB, ID_PROPERTY, ID_SYNCHRONIZE, ID_COMPARE})},
     };
     for (const Case& c : cases) {
         platform::FakeClipboard clip;
@@ -90,9 +103,11 @@ TEST_F(CFenwitViewTest, EnablingRules) {
         for (int row = 0; row < c.selected; ++row) r.list.SetSelected(row, true);
         for (int row = 0; row < c.checked; ++row) r.list.SetCheck(row, true);
         if (c.clip == TextOnly) clip.setText("00-0c-29-00-00-01");
-        if (c.clip == OurFormat) clip.setData(CServerProp::GetClipboardFormat(), std::string(4, '\0'));
+        if (c.clip == OurFormat)
+            clip.setData(CServerProp::GetClipboardFormat(), std::string(4, '\0'));
         for (int id : kViewCommands) {
-            const bool expected = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
+            const bool expected =
+                std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
             EXPECT_EQ(r.view.IsCommandEnabled(id), expected) << c.name << ", command " << id;
         }
     }
@@ -150,9 +165,10 @@ TEST_F(CFenwitViewTest, DeleteOfRowsTwoAndFiveRemovesExactlyThoseDevices) {
     rig.List(NumberedDevices(7));
     Select({2, 5});
     view.OnEditDelete();
-    EXPECT_EQ(rig.Column(kColumnMac), (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02",
-                                                                "00-0c-29-00-00-04", "00-0c-29-00-00-05",
-                                                                "00-0c-29-00-00-07"}));
+    EXPECT_EQ(
+        rig.Column(kColumnMac),
+        (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02", "00-0c-29-00-00-04",
+                                  "00-0c-29-00-00-05", "00-0c-29-00-00-07"}));
     EXPECT_EQ(doc.GetCount(), 5u);
     EXPECT_EQ(doc.Lookup("00-0c-29-00-00-03"), nullptr);
     EXPECT_EQ(doc.Lookup("00-0c-29-00-00-06"), nullptr);
@@ -174,10 +190,11 @@ TEST_F(CFenwitViewTest, CopyThenPasteInAnotherInstallerAddsAndReplacesWithoutAsk
     other.list.SetItemImage(0, kRowImageMark);
     other.view.OnEditPaste();
     EXPECT_TRUE(other.messages.shown.empty());
-    EXPECT_EQ(other.Column(kColumnMac),
-              (std::vector<std::string>{"00-0c-29-00-00-03", "00-0c-29-ff-ff-ff", "00-0c-29-00-00-01"}));
+    EXPECT_EQ(
+        other.Column(kColumnMac),
+        (std::vector<std::string>{"00-0c-29-00-00-03", "00-0c-29-ff-ff-ff", "00-0c-29-00-00-01"}));
     EXPECT_EQ(other.list.GetItemText(0, kColumnGateway), "192.168.1.1");
-    EXPECT_EQ(other.list.GetItemImage(0), kRowImageMark);  // pasted rows keep their State image
+    EXPECT_EQ(other.list.GetItemImage(0), kRowImageMark); // pasted rows keep their State image
     EXPECT_TRUE(other.doc.Lookup("00-0c-29-00-00-03")->IsEqual(NumberedDevices(3)[2]));
     EXPECT_TRUE(other.doc.IsModified());
 }
@@ -192,9 +209,11 @@ TEST_F(CFenwitViewTest, CutDeletesOnlyOnceTheBlockIsOnTheClipboard) {
 
     clipboard.setUnavailable(false);
     view.OnEditCut();
-    EXPECT_EQ(rig.Column(kColumnMac), (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-03"}));
+    EXPECT_EQ(rig.Column(kColumnMac),
+              (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-03"}));
     const platform::ClipboardRead block = clipboard.getData(CServerProp::GetClipboardFormat());
-    const auto pasted = DecodeClipboardBlock({reinterpret_cast<const uint8_t*>(block.data.data()), block.data.size()});
+    const auto pasted = DecodeClipboardBlock(
+        {reinterpret_cast<const uint8_t*>(block.data.data()), block.data.size()});
     ASSERT_EQ(pasted.size(), 1u);
     EXPECT_EQ(pasted[0].MacText(), "00-0c-29-00-00-02");
 }
@@ -235,9 +254,10 @@ TEST_F(CFenwitViewTest, BatchSettingGivesIncreasingAddressesInRowOrder) {
     });
     view.OnBatchSetting();
     EXPECT_EQ(rig.dialogs.lastBatchCount, 3);
-    EXPECT_EQ(seen.GetFieldText(kFieldIpAddress), "10.0.0.7");  // the first selected row's values
+    EXPECT_EQ(seen.GetFieldText(kFieldIpAddress), "10.0.0.7"); // the first selected row's values
     EXPECT_EQ(rig.Column(kColumnIpAddress),
-              (std::vector<std::string>{"192.168.0.20", "10.0.0.2", "192.168.0.21", "10.0.0.7", "192.168.0.22"}));
+              (std::vector<std::string>{"192.168.0.20", "10.0.0.2", "192.168.0.21", "10.0.0.7",
+                                        "192.168.0.22"}));
     for (int row : {0, 2, 4}) {
         const CServerProp* prop = view.GetRowProp(row);
         ASSERT_NE(prop, nullptr);
@@ -260,7 +280,7 @@ TEST_F(CFenwitViewTest, BatchSettingTemplateIsTheFirstCheckedRowWithoutSelection
     });
     view.OnBatchSetting();
     EXPECT_EQ(seenIp, "10.0.0.2");
-    EXPECT_FALSE(doc.IsModified());  // Cancel
+    EXPECT_FALSE(doc.IsModified()); // Cancel
 }
 
 TEST_F(CFenwitViewTest, BatchSettingRefusesMoreThan254CheckedRows) {
@@ -271,7 +291,8 @@ TEST_F(CFenwitViewTest, BatchSettingRefusesMoreThan254CheckedRows) {
 }
 
 TEST_F(CFenwitViewTest, OpenWebHandsTheAddressThenThePort) {
-    rig.List({MakeDevice("00-0c-29-3a-b2-f0", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080)});
+    rig.List(
+        {MakeDevice("00-0c-29-3a-b2-f0", "192.168.1.10", "255.255.255.0", "192.168.1.1", 8080)});
     Select({0});
     view.OnOpenWeb();
     EXPECT_EQ(rig.urls.opened, std::vector<std::string>{"http://192.168.1.10:8080/"});
@@ -293,7 +314,7 @@ TEST_F(CFenwitViewTest, PropertyEditsTheSelectedDeviceAndKeepsItsMac) {
     EXPECT_EQ(doc.Lookup("00-0c-29-00-00-77"), nullptr);
     EXPECT_TRUE(doc.IsModified());
 
-    Select({0});  // two selected: the double click does nothing
+    Select({0}); // two selected: the double click does nothing
     view.OnDoubleClick();
     EXPECT_EQ(rig.dialogs.propCalls, 1);
 }
@@ -314,7 +335,8 @@ TEST_F(CFenwitViewTest, RowsWithoutADeviceAreHandled) {
         return true;
     });
     view.OnBatchSetting();
-    EXPECT_EQ(rig.Column(kColumnIpAddress), (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.1.0.2"}));
+    EXPECT_EQ(rig.Column(kColumnIpAddress),
+              (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.1.0.2"}));
 }
 
 TEST_F(CFenwitViewTest, OnUpdateRebuildsTheRowsFromTheDocument) {
@@ -332,7 +354,8 @@ TEST_F(CFenwitViewTest, SearchAppliesTheRepliesAndMarksTheDocument) {
     rig.List({NumberedDevices(1)[0]});
     list.SetItemImage(0, kRowImageMark);
     view.OnSearch();
-    EXPECT_EQ(rig.Column(kColumnMac), (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02"}));
+    EXPECT_EQ(rig.Column(kColumnMac),
+              (std::vector<std::string>{"00-0c-29-00-00-01", "00-0c-29-00-00-02"}));
     EXPECT_EQ(list.GetItemImage(0), kRowImageNone);
     EXPECT_TRUE(doc.IsModified());
 }
@@ -349,10 +372,11 @@ TEST_F(CFenwitViewTest, SynchronizeAndCompareMarkTheRowsThatDoNotAgree) {
     EXPECT_EQ(rig.Column(kColumnState).size(), 3u);
     EXPECT_EQ((std::vector<int>{list.GetItemImage(0), list.GetItemImage(1), list.GetItemImage(2)}),
               (std::vector<int>{0, 1, 1}));
-    view.OnSynchronize();  // sets the listed values: only the absent device stays marked
+    view.OnSynchronize(); // sets the listed values: only the absent device stays marked
     EXPECT_EQ((std::vector<int>{list.GetItemImage(0), list.GetItemImage(1), list.GetItemImage(2)}),
               (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(rig.net.server.Find("00-0c-29-00-00-03")->values.GetFieldText(kFieldGateway), "192.168.1.1");
+    EXPECT_EQ(rig.net.server.Find("00-0c-29-00-00-03")->values.GetFieldText(kFieldGateway),
+              "192.168.1.1");
     EXPECT_FALSE(doc.IsModified());
 }
 

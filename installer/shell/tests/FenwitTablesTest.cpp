@@ -14,15 +14,17 @@ TEST(FenwitTables, ModelNameComesFromTheHighNibbleOfTheLastMacByte) {
         uint8_t last;
         const char* name;
     };
-    const Case cases[] = {{0x5A, "Unknown"}, {0xF3, "Unknown"}, {0x0A, "1CH Server"}, {0xE7, "Decoder"},
-                          {0x10, "2CH Server"}, {0x9F, "Unknown"}, {0x60, "Box Camera"}};
+    const Case cases[] = {{0x5A, "Unknown"},   {0xF3, "Unknown"},    {0x0A, "1CH Server"},
+                          {0xE7, "Decoder"},   {0x10, "2CH Server"}, {0x9F, "Unknown"},
+                          {0x60, "Box Camera"}};
     for (const Case& c : cases) {
         MacBytes mac{0x00, 0x0c, 0x29, 0x3a, 0xb2, c.last};
         EXPECT_EQ(ModelNameOf(mac), c.name) << int(c.last);
     }
     std::set<std::string_view> names;
-    for (int nibble = 0; nibble < 16; ++nibble) names.insert(ModelNameOf({0, 0, 0, 0, 0, uint8_t(nibble << 4)}));
-    EXPECT_EQ(names.size(), 11u);  // ten model names and "Unknown"
+    for (int nibble = 0; nibble < 16; ++nibble)
+        names.insert(ModelNameOf({0, 0, 0, 0, 0, uint8_t(nibble << 4)}));
+    EXPECT_EQ(names.size(), 11u); // ten model names and "Unknown"
 }
 
 TEST(FenwitTables, EveryMenuAndToolbarCommandIsKnownAndTheSystemTextsStand) {
@@ -57,9 +59,14 @@ TEST(DialogRules, PortChecks) {
         std::optional<uint32_t> batch;
     };
     const Case cases[] = {
-        {"", true, std::nullopt},      {"0", true, 0u},           {"80", true, 80u},
-        {"65535", true, 65535u},       {"65536", false, std::nullopt}, {"99999", false, std::nullopt},
-        {"4294967376", false, std::nullopt}, {"8a", false, std::nullopt},
+        {"", true, std::nullopt},
+        {"0", true, 0u},
+        {"80", true, 80u},
+        {"65535", true, 65535u},
+        {"65536", false, std::nullopt},
+        {"99999", false, std::nullopt},
+        {"4294967376", false, std::nullopt},
+        {"8a", false, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PortEditAccepts(c.text), c.editAccepts) << c.text;
@@ -76,11 +83,12 @@ TEST(DialogRules, AddressFieldSettlesWhenLeft) {
         const char* shown;
     };
     const Case cases[] = {
-        {"", 255, ""},     {"0", 255, "0"},     {"019", 255, "19"},  {"000", 255, "0"},
+        {"", 255, ""},       {"0", 255, "0"},     {"019", 255, "19"},  {"000", 255, "0"},
         {"255", 255, "255"}, {"256", 255, "255"}, {"999", 255, "255"}, {"5", 1, "1"},
-        {"001", 1, "1"},   {"252", 252, "252"}, {"253", 252, "252"},
+        {"001", 1, "1"},     {"252", 252, "252"}, {"253", 252, "252"},
     };
-    for (const Case& c : cases) EXPECT_EQ(SettledIpField(c.typed, c.high), c.shown) << c.typed << " " << c.high;
+    for (const Case& c : cases)
+        EXPECT_EQ(SettledIpField(c.typed, c.high), c.shown) << c.typed << " " << c.high;
 }
 
 TEST(DialogRules, OnlyADottedAddressPastesIntoAllFourFields) {
@@ -88,8 +96,8 @@ TEST(DialogRules, OnlyADottedAddressPastesIntoAllFourFields) {
     EXPECT_EQ(PastedIpAddress("10.1.2.3"), (Octets{10, 1, 2, 3}));
     EXPECT_EQ(PastedIpAddress(" 192.168.001.050\n"), (Octets{192, 168, 1, 50}));
     EXPECT_EQ(PastedIpAddress("255.255.255.255"), (Octets{255, 255, 255, 255}));
-    for (const char* junk : {"", "junk", "10.1.2", "10.1.2.3.4", "10.1.2.256", "10..2.3", "10.1.2.3x", "1000.1.2.3",
-                             "-1.2.3.4", "10.1.2.", "10 .1.2.3"})
+    for (const char* junk : {"", "junk", "10.1.2", "10.1.2.3.4", "10.1.2.256", "10..2.3",
+                             "10.1.2.3x", "1000.1.2.3", "-1.2.3.4", "10.1.2.", "10 .1.2.3"})
         EXPECT_EQ(PastedIpAddress(junk), std::nullopt) << junk;
     EXPECT_TRUE(IsDigitsOnly("019"));
     for (const char* other : {"", "1.2", "12a", " 1"}) EXPECT_FALSE(IsDigitsOnly(other)) << other;

@@ -42,9 +42,7 @@ DiagnosticsCapture::DiagnosticsCapture() : state_(std::make_unique<State>()) {
     });
 }
 
-DiagnosticsCapture::~DiagnosticsCapture() {
-    setDiagnosticsSink(std::move(previous_));
-}
+DiagnosticsCapture::~DiagnosticsCapture() { setDiagnosticsSink(std::move(previous_)); }
 
 std::string DiagnosticsCapture::text() const {
     std::lock_guard lock(sinkMutex());

@@ -49,7 +49,8 @@ bool File::open(const std::string& path, const FileOpenOptions& options,
     return true;
 }
 
-bool File::beginSave(const std::string& path, unsigned createMode, std::span<const FileIdentity> refused) {
+bool File::beginSave(const std::string& path, unsigned createMode,
+                     std::span<const FileIdentity> refused) {
     close();
     path_ = path;
     lastWasSave_ = true;
@@ -58,7 +59,8 @@ bool File::beginSave(const std::string& path, unsigned createMode, std::span<con
     std::unique_ptr<PendingSave> save = fileSystem_->beginSave(path, createMode, error);
     if (!save) return fail(error);
     const std::optional<FileIdentity> target = save->targetIdentity();
-    if (target && std::find(refused.begin(), refused.end(), *target) != refused.end()) return fail(EBUSY);
+    if (target && std::find(refused.begin(), refused.end(), *target) != refused.end())
+        return fail(EBUSY);
     save_ = std::move(save);
     io_ = &save_->file();
     position_ = 0;
@@ -88,7 +90,8 @@ void File::close() {
 std::string File::lastErrorText() const {
     std::string text = describeFileError(path_, lastError_);
     if (lastWasSave_ && lastError_ != 0 && fileSystem_->identityOf(path_))
-        text += damaged_ ? "\nThe file could not be put back as it was." : "\nThe file was left as it was.";
+        text += damaged_ ? "\nThe file could not be put back as it was."
+                         : "\nThe file was left as it was.";
     return text;
 }
 
@@ -119,7 +122,8 @@ bool File::read(void* buffer, uint32_t count, uint32_t* done) {
     if (!io_) return fail(EBADF);
     uint32_t total = 0;
     while (total < count) {
-        const int64_t n = io_->readAt(position_, static_cast<uint8_t*>(buffer) + total, count - total);
+        const int64_t n =
+            io_->readAt(position_, static_cast<uint8_t*>(buffer) + total, count - total);
         if (n < 0) return fail(int(-n));
         if (n == 0) break; // end of file
         total += uint32_t(n);

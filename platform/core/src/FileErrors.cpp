@@ -18,6 +18,8 @@ std::string fileErrorReason(int error) {
     }
 }
 
-std::string describeFileError(const std::string& path, int error) { return path + ": " + fileErrorReason(error); }
+std::string describeFileError(const std::string& path, int error) {
+    return path + ": " + fileErrorReason(error);
+}
 
 } // namespace platform

@@ -21,12 +21,13 @@ constexpr size_t npos = std::string::npos;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isBlank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
-
 
 // The name of a "[section]" line, or nothing for other lines.
 bool sectionName(std::string_view line, std::string_view& name) {
@@ -51,7 +52,8 @@ bool keyValue(std::string_view line, std::string_view& key, std::string_view& va
 
 // As GetPrivateProfileString: one pair of matching quotes around the value is dropped.
 std::string_view unquote(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -72,8 +74,9 @@ bool parseInteger(std::string_view text, int& out) {
         text.remove_prefix(1);
     }
     int64_t value = 0;
-    if (!text.empty() && (text.front() == '$' || text.front() == 'x' || text.front() == 'X' ||
-                          (text.size() > 1 && text.front() == '0' && (text[1] == 'x' || text[1] == 'X')))) {
+    if (!text.empty() &&
+        (text.front() == '$' || text.front() == 'x' || text.front() == 'X' ||
+         (text.size() > 1 && text.front() == '0' && (text[1] == 'x' || text[1] == 'X')))) {
         text.remove_prefix(text.front() == '0' ? 2 : 1);
         if (text.empty()) return false;
         for (char c : text) {
@@ -98,7 +101,9 @@ bool parseInteger(std::string_view text, int& out) {
     return true;
 }
 
-bool breaksLines(std::string_view text) { return text.find_first_of("\r\n") != npos || text.find('\0') != npos; }
+bool breaksLines(std::string_view text) {
+    return text.find_first_of("\r\n") != npos || text.find('\0') != npos;
+}
 
 } // namespace
 
@@ -133,7 +138,8 @@ void IniFile::load() {
         text.remove_prefix(kByteOrderMark.size());
     }
     const size_t firstBreak = text.find('\n');
-    if (firstBreak != npos) lineEnd_ = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+    if (firstBreak != npos)
+        lineEnd_ = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -160,7 +166,8 @@ IniFile::Location IniFile::find(std::string_view section, std::string_view key) 
         std::string_view name, foundKey, value;
         if (sectionName(lines_[line], name)) break;
         if (!trim(lines_[line]).empty()) where.insertLine = line + 1;
-        if (where.keyLine == npos && keyValue(lines_[line], foundKey, value) && equalsIgnoringCase(foundKey, key))
+        if (where.keyLine == npos && keyValue(lines_[line], foundKey, value) &&
+            equalsIgnoringCase(foundKey, key))
             where.keyLine = line;
     }
     return where;

@@ -42,7 +42,8 @@ void onProgress(j_common_ptr cinfo) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (decompress->input_scan_number > kMaxJpegScans) {
         JpegErrorManager& manager = managerOf(cinfo);
-        std::snprintf(manager.message, sizeof manager.message, "too many scans (over %d)", kMaxJpegScans);
+        std::snprintf(manager.message, sizeof manager.message, "too many scans (over %d)",
+                      kMaxJpegScans);
         std::longjmp(manager.jump, 1);
     }
 }

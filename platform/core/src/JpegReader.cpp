@@ -61,7 +61,7 @@ bool runDecode(DecodeJob& job) {
     job.cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&job.cinfo);
     JSAMPARRAY row = (*job.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.cinfo),
-                                                     JPOOL_IMAGE, job.width * 3, 1);
+                                                    JPOOL_IMAGE, job.width * 3, 1);
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
         const unsigned line = job.cinfo.output_scanline;
         if (jpeg_read_scanlines(&job.cinfo, row, 1) != 1) break;
@@ -95,8 +95,8 @@ std::optional<JpegSize> JpegReader::readSize(std::span<const uint8_t> jpeg) {
     return lastSize_;
 }
 
-bool JpegReader::decodeInto(std::span<const uint8_t> jpeg, std::span<uint8_t> target,
-                            size_t stride, RowOrder order) {
+bool JpegReader::decodeInto(std::span<const uint8_t> jpeg, std::span<uint8_t> target, size_t stride,
+                            RowOrder order) {
     if (stride == 0) {
         lastError_ = "no row stride";
         return false;

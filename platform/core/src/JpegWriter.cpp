@@ -117,7 +117,8 @@ std::optional<std::vector<uint8_t>> JpegWriter::encode(std::span<const uint8_t> 
 }
 
 std::optional<std::vector<uint8_t>> JpegWriter::encode(const BgrImage& image, int quality) {
-    return encode(image.pixels, image.width, image.height, image.stride(), RowOrder::TopDown, quality);
+    return encode(image.pixels, image.width, image.height, image.stride(), RowOrder::TopDown,
+                  quality);
 }
 
 } // namespace platform

@@ -42,7 +42,8 @@ public:
     using State = MemoryFileSystem::State;
     using Node = MemoryFileSystem::Node;
 
-    MemoryOpenFile(std::shared_ptr<State> state, std::shared_ptr<Node> node, FileOpenOptions options)
+    MemoryOpenFile(std::shared_ptr<State> state, std::shared_ptr<Node> node,
+                   FileOpenOptions options)
         : state_(std::move(state)), node_(std::move(node)), options_(options) {}
 
     ~MemoryOpenFile() override {
@@ -57,7 +58,8 @@ public:
         if (options_.access == FileAccess::Write) return -EBADF;
         const std::vector<uint8_t>& data = node_->data;
         if (position >= data.size()) return 0;
-        uint64_t available = std::min<uint64_t>({count, data.size() - position, state_->faults.maxBytesPerRead});
+        uint64_t available =
+            std::min<uint64_t>({count, data.size() - position, state_->faults.maxBytesPerRead});
         if (const auto failFrom = state_->faults.failReadsFrom) {
             if (position >= *failFrom) return -EIO;
             available = std::min(available, *failFrom - position);
@@ -90,7 +92,8 @@ public:
         // Bytes stop where they stop; a position beyond the end leaves a zero-filled gap as
         // a sparse file would.
         if (amount > 0) {
-            if (position + amount > node_->data.size()) node_->data.resize(size_t(position + amount));
+            if (position + amount > node_->data.size())
+                node_->data.resize(size_t(position + amount));
             std::memcpy(node_->data.data() + position, buffer, size_t(amount));
         }
         state_->written += amount;
@@ -156,7 +159,8 @@ public:
                       std::shared_ptr<Node> node, std::optional<FileIdentity> target)
         : state_(state), path_(std::move(path)), temporaryPath_(std::move(temporaryPath)),
           file_(std::make_unique<MemoryOpenFile>(state, std::move(node),
-                                                 FileOpenOptions{FileAccess::ReadWrite, FileCreation::CreateNew,
+                                                 FileOpenOptions{FileAccess::ReadWrite,
+                                                                 FileCreation::CreateNew,
                                                                  FileShare::All, 0600})),
           target_(target) {}
     ~MemoryPendingSave() override {
@@ -199,7 +203,7 @@ MemoryFileSystem::MemoryFileSystem() : state_(std::make_shared<State>()) {}
 MemoryFileSystem::~MemoryFileSystem() = default;
 
 std::unique_ptr<OpenFile> MemoryFileSystem::open(const std::string& path,
-                                                  const FileOpenOptions& options, int& error) {
+                                                 const FileOpenOptions& options, int& error) {
     std::lock_guard lock(state_->mutex);
     if (state_->crashed) {
         error = EIO;
@@ -238,7 +242,8 @@ std::optional<FileIdentity> MemoryFileSystem::identityOf(const std::string& path
     return FileIdentity{kMemoryDevice, found->second->inode};
 }
 
-std::unique_ptr<PendingSave> MemoryFileSystem::beginSave(const std::string& path, unsigned, int& error) {
+std::unique_ptr<PendingSave> MemoryFileSystem::beginSave(const std::string& path, unsigned,
+                                                         int& error) {
     std::lock_guard lock(state_->mutex);
     if (state_->crashed) {
         error = EIO;
@@ -260,7 +265,8 @@ std::unique_ptr<PendingSave> MemoryFileSystem::beginSave(const std::string& path
     node->inode = state_->nextInode++;
     state_->files.emplace(temporaryPath, node);
     error = 0;
-    return std::make_unique<MemoryPendingSave>(state_, path, std::move(temporaryPath), std::move(node), target);
+    return std::make_unique<MemoryPendingSave>(state_, path, std::move(temporaryPath),
+                                               std::move(node), target);
 }
 
 std::vector<std::string> MemoryFileSystem::paths() const {

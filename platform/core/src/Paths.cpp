@@ -23,7 +23,6 @@ bool hasDriveLetter(std::string_view stored) {
            ((stored[0] >= 'A' && stored[0] <= 'Z') || (stored[0] >= 'a' && stored[0] <= 'z'));
 }
 
-
 bool exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -37,7 +36,8 @@ std::optional<std::string> matchEntry(const std::string& folder, const std::stri
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view candidate = entry->d_name;
-        if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+        if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best))
+            best = std::string(candidate);
     }
     return best;
 }
@@ -47,7 +47,8 @@ std::string homeFolder() {
     struct passwd entry {};
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_dir)
         return found->pw_dir;
     return "/tmp";
 }
@@ -101,8 +102,10 @@ std::vector<std::string> splitStoredPath(std::string_view stored) {
     return names;
 }
 
-std::optional<std::string> findCaseInsensitive(const std::string& folder, std::string_view relative) {
-    if (relative.empty() || isSeparator(relative.front()) || hasDriveLetter(relative)) return std::nullopt;
+std::optional<std::string> findCaseInsensitive(const std::string& folder,
+                                               std::string_view relative) {
+    if (relative.empty() || isSeparator(relative.front()) || hasDriveLetter(relative))
+        return std::nullopt;
     std::string path = folder;
     for (const std::string& name : splitStoredPath(relative)) {
         if (name == ".") continue;

@@ -34,12 +34,14 @@ public:
 
     int64_t readAt(uint64_t position, void* buffer, size_t count) override {
         if (position > uint64_t(INT64_MAX)) return -EINVAL;
-        const ssize_t n = retryOnInterrupt([&] { return ::pread(fd_, buffer, count, off_t(position)); });
+        const ssize_t n =
+            retryOnInterrupt([&] { return ::pread(fd_, buffer, count, off_t(position)); });
         return n < 0 ? -errno : n;
     }
     int64_t writeAt(uint64_t position, const void* buffer, size_t count) override {
         if (position > uint64_t(INT64_MAX) || count > uint64_t(INT64_MAX) - position) return -EFBIG;
-        const ssize_t n = retryOnInterrupt([&] { return ::pwrite(fd_, buffer, count, off_t(position)); });
+        const ssize_t n =
+            retryOnInterrupt([&] { return ::pwrite(fd_, buffer, count, off_t(position)); });
         return n < 0 ? -errno : n;
     }
     int64_t size() override {
@@ -70,20 +72,22 @@ std::string baseNameOf(const std::string& path) { return path.substr(path.rfind(
 
 // Someone holds the file with the exclusive share lock (a recording being written).
 bool heldExclusively(const std::string& path) {
-    const int fd = retryOnInterrupt(
-        [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC); });
+    const int fd = retryOnInterrupt([&] {
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    });
     if (fd < 0) return false;
-    const bool held = retryOnInterrupt([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0 && errno == EWOULDBLOCK;
+    const bool held = retryOnInterrupt([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0 &&
+                      errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }
 
 class PosixPendingSave final : public PendingSave {
 public:
-    PosixPendingSave(savepolicy::Plan plan, std::unique_ptr<PosixOpenFile> temporary, std::string temporaryPath,
-                     int targetFd)
-        : plan_(std::move(plan)), temporary_(std::move(temporary)), temporaryPath_(std::move(temporaryPath)),
-          targetFd_(targetFd) {}
+    PosixPendingSave(savepolicy::Plan plan, std::unique_ptr<PosixOpenFile> temporary,
+                     std::string temporaryPath, int targetFd)
+        : plan_(std::move(plan)), temporary_(std::move(temporary)),
+          temporaryPath_(std::move(temporaryPath)), targetFd_(targetFd) {}
     ~PosixPendingSave() override { finish(); }
 
     OpenFile& file() override { return *temporary_; }
@@ -108,9 +112,9 @@ public:
                     },
                     damaged_);
         } else {
-            result = savepolicy::finishTemporary(fd, plan_, std::nullopt);  // a new file: as created
+            result = savepolicy::finishTemporary(fd, plan_, std::nullopt); // a new file: as created
             if (result == 0) result = savepolicy::renameOver(temporaryPath_, plan_);
-            if (result == 0) temporaryPath_.clear();  // it is the target now
+            if (result == 0) temporaryPath_.clear(); // it is the target now
         }
         finish();
         return result;
@@ -161,8 +165,9 @@ class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> open(const std::string& path, const FileOpenOptions& options,
                                    int& error) override {
-        const int fd = retryOnInterrupt(
-            [&] { return ::open(path.c_str(), openFlags(options), mode_t(options.createMode & 07777)); });
+        const int fd = retryOnInterrupt([&] {
+            return ::open(path.c_str(), openFlags(options), mode_t(options.createMode & 07777));
+        });
         if (fd < 0) {
             error = errno;
             return nullptr;
@@ -183,13 +188,14 @@ public:
         return identityOfStat(info);
     }
 
-    std::unique_ptr<PendingSave> beginSave(const std::string& path, unsigned createMode, int& error) override {
+    std::unique_ptr<PendingSave> beginSave(const std::string& path, unsigned createMode,
+                                           int& error) override {
         savepolicy::Plan plan;
         error = savepolicy::makePlan(path, plan, nullptr);
         if (error != 0) return nullptr;
         int targetFd = -1;
         if (plan.inPlace) {
-            targetFd = savepolicy::openInPlaceTarget(plan);  // held, locked, until the commit
+            targetFd = savepolicy::openInPlaceTarget(plan); // held, locked, until the commit
             if (targetFd < 0) {
                 error = -targetFd;
                 return nullptr;
@@ -198,11 +204,12 @@ public:
             error = EBUSY;
             return nullptr;
         }
-        const std::string folder =
-            plan.inPlace && !plan.folderWritable ? temporaryFolder() : savepolicy::folderOf(plan.target);
+        const std::string folder = plan.inPlace && !plan.folderWritable
+                                       ? temporaryFolder()
+                                       : savepolicy::folderOf(plan.target);
         std::string temporaryPath;
-        const int fd = savepolicy::createTemporary(folder, baseNameOf(plan.target), mode_t(createMode & 07777),
-                                                   temporaryPath);
+        const int fd = savepolicy::createTemporary(folder, baseNameOf(plan.target),
+                                                   mode_t(createMode & 07777), temporaryPath);
         if (fd < 0) {
             error = -fd;
             if (targetFd >= 0) ::close(targetFd);
@@ -210,9 +217,9 @@ public:
         }
         struct stat info {};
         ::fstat(fd, &info);
-        return std::make_unique<PosixPendingSave>(std::move(plan),
-                                                  std::make_unique<PosixOpenFile>(fd, identityOfStat(info)),
-                                                  std::move(temporaryPath), targetFd);
+        return std::make_unique<PosixPendingSave>(
+            std::move(plan), std::make_unique<PosixOpenFile>(fd, identityOfStat(info)),
+            std::move(temporaryPath), targetFd);
     }
 
 private:

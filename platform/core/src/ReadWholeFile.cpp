@@ -31,8 +31,8 @@ int readOpenFile(File& file, uint64_t largest, std::vector<uint8_t>& bytes) {
 }
 } // namespace
 
-int ReadWholeFile(const std::string& path, uint64_t largest, std::vector<uint8_t>& bytes, std::string* error,
-                  FileSystem& fileSystem) {
+int ReadWholeFile(const std::string& path, uint64_t largest, std::vector<uint8_t>& bytes,
+                  std::string* error, FileSystem& fileSystem) {
     bytes.clear();
     File file(fileSystem);
     const FileOpenOptions options{FileAccess::Read, FileCreation::OpenExisting, FileShare::Read};

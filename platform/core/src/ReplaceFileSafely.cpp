@@ -37,7 +37,8 @@ bool ReplaceFileSafely(const std::string& path, std::span<const uint8_t> bytes, 
 
     std::string temporary;
     const int fd = savepolicy::createTemporary(savepolicy::folderOf(plan.target),
-                                               plan.target.substr(plan.target.rfind('/') + 1), 0600, temporary);
+                                               plan.target.substr(plan.target.rfind('/') + 1), 0600,
+                                               temporary);
     if (fd < 0) return fail(-fd);
     int result = savepolicy::writeAllAt(fd, bytes.data(), bytes.size(), 0);
     if (result == 0) result = savepolicy::finishTemporary(fd, plan, newFileMode);
@@ -50,8 +51,10 @@ bool ReplaceFileSafely(const std::string& path, std::span<const uint8_t> bytes, 
     return true;
 }
 
-bool ReplaceFileSafely(const std::string& path, std::string_view text, mode_t newFileMode, std::string* error) {
-    return ReplaceFileSafely(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+bool ReplaceFileSafely(const std::string& path, std::string_view text, mode_t newFileMode,
+                       std::string* error) {
+    return ReplaceFileSafely(path,
+                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                              newFileMode, error);
 }
 

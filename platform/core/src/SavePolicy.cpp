@@ -16,7 +16,7 @@
 namespace platform::savepolicy {
 namespace {
 
-constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit (ELOOP)
+constexpr int kMostLinksFollowed = 40; // as the kernel's own limit (ELOOP)
 constexpr size_t kCopyChunk = size_t(1) << 20;
 constexpr int kLockTries = 200;
 constexpr useconds_t kLockWaitMicroseconds = 1000;
@@ -51,7 +51,8 @@ bool inOurGroups(gid_t group) {
     if (count <= 0) return false;
     std::vector<gid_t> groups(static_cast<size_t>(count));
     const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+    return got > 0 &&
+           std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
 // A new file made by this process can be given the old file's owner and group.
@@ -70,9 +71,10 @@ int mayWrite(const std::string& target, const struct stat& info) {
 int readAllAt(int fd, uint8_t* out, size_t size, uint64_t position) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = retryOnInterrupt([&] { return ::pread(fd, out + done, size - done, off_t(position + done)); });
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::pread(fd, out + done, size - done, off_t(position + done)); });
         if (n < 0) return errno;
-        if (n == 0) return EIO;  // shrank meanwhile
+        if (n == 0) return EIO; // shrank meanwhile
         done += size_t(n);
     }
     return 0;
@@ -111,7 +113,7 @@ int makePlan(const std::string& path, Plan& plan, std::string* error) {
     for (int hop = 0; hop <= kMostLinksFollowed; ++hop) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0) {
-            result = errno == ENOENT ? 0 : errno;  // ENOENT: a new file (or a dangling link's end)
+            result = errno == ENOENT ? 0 : errno; // ENOENT: a new file (or a dangling link's end)
             break;
         }
         if (S_ISREG(info.st_mode)) {
@@ -141,8 +143,10 @@ int makePlan(const std::string& path, Plan& plan, std::string* error) {
         if (error) *error = failureText(plan, result);
         return result;
     }
-    plan.folderWritable = ::faccessat(AT_FDCWD, folderOf(plan.target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-    plan.inPlace = plan.exists && (plan.info.st_nlink > 1 || !ownerRestorable(plan.info) || !plan.folderWritable);
+    plan.folderWritable =
+        ::faccessat(AT_FDCWD, folderOf(plan.target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    plan.inPlace = plan.exists &&
+                   (plan.info.st_nlink > 1 || !ownerRestorable(plan.info) || !plan.folderWritable);
     // Refused before anything is written, not after a whole export.
     if (plan.inPlace && uint64_t(plan.info.st_size) > kLargestInPlaceFile) {
         if (error) *error = failureText(plan, EFBIG);
@@ -152,15 +156,17 @@ int makePlan(const std::string& path, Plan& plan, std::string* error) {
 }
 
 int openInPlaceTarget(const Plan& plan) {
-    const int fd = retryOnInterrupt(
-        [&] { return ::open(plan.target.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC); });
-    if (fd < 0) return errno == ELOOP ? -EBUSY : -errno;  // ELOOP: a link was put in its place
+    const int fd = retryOnInterrupt([&] {
+        return ::open(plan.target.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    });
+    if (fd < 0) return errno == ELOOP ? -EBUSY : -errno; // ELOOP: a link was put in its place
     struct stat info {};
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;
-    else if (!S_ISREG(info.st_mode) || info.st_dev != plan.info.st_dev || info.st_ino != plan.info.st_ino)
-        error = EBUSY;  // another file took its place meanwhile
+    else if (!S_ISREG(info.st_mode) || info.st_dev != plan.info.st_dev ||
+             info.st_ino != plan.info.st_ino)
+        error = EBUSY; // another file took its place meanwhile
     else
         error = lockExclusively(fd);
     if (error == 0) {
@@ -178,7 +184,8 @@ int writeAllAt(int fd, const void* data, size_t size, uint64_t position) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = retryOnInterrupt([&] { return ::pwrite(fd, bytes + done, size - done, off_t(position + done)); });
+        const ssize_t n = retryOnInterrupt(
+            [&] { return ::pwrite(fd, bytes + done, size - done, off_t(position + done)); });
         if (n < 0) return errno;
         if (n == 0) return EIO;
         done += size_t(n);
@@ -201,8 +208,9 @@ int writeInPlace(int fd, uint64_t newSize, const ContentReader& readNew, bool& d
     if (const int error = readAllAt(fd, old.data(), old.size(), 0)) return error;
     // Room for the new size first, so a full disk fails before an old byte changed. Space
     // reserved beyond the end stays beyond it; cutting the file back at its own size returns it.
-    if (newSize > oldSize &&
-        retryOnInterrupt([&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(newSize)); }) != 0) {
+    if (newSize > oldSize && retryOnInterrupt([&] {
+                                 return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(newSize));
+                             }) != 0) {
         const int error = errno;
         if (error != EOPNOTSUPP && error != ENOSYS && error != EINVAL) {
             (void)::ftruncate(fd, off_t(oldSize));
@@ -210,7 +218,8 @@ int writeInPlace(int fd, uint64_t newSize, const ContentReader& readNew, bool& d
         }
     }
     int error = 0;
-    std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(std::max<uint64_t>(newSize, 1), kCopyChunk)));
+    std::vector<uint8_t> chunk(
+        size_t(std::min<uint64_t>(std::max<uint64_t>(newSize, 1), kCopyChunk)));
     for (uint64_t position = 0; error == 0 && position < newSize;) {
         const size_t want = size_t(std::min<uint64_t>(chunk.size(), newSize - position));
         const int64_t got = readNew(position, chunk.data(), want);
@@ -221,26 +230,31 @@ int writeInPlace(int fd, uint64_t newSize, const ContentReader& readNew, bool& d
         error = writeAllAt(fd, chunk.data(), size_t(got), position);
         position += uint64_t(got);
     }
-    if (error == 0 && retryOnInterrupt([&] { return ::ftruncate(fd, off_t(newSize)); }) != 0) error = errno;
+    if (error == 0 && retryOnInterrupt([&] { return ::ftruncate(fd, off_t(newSize)); }) != 0)
+        error = errno;
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error == 0) return 0;
     // Put the old bytes back where they were: that needs no more room than the file had.
     damaged = writeAllAt(fd, old.data(), old.size(), 0) != 0 ||
-              retryOnInterrupt([&] { return ::ftruncate(fd, off_t(oldSize)); }) != 0 || ::fsync(fd) != 0;
+              retryOnInterrupt([&] { return ::ftruncate(fd, off_t(oldSize)); }) != 0 ||
+              ::fsync(fd) != 0;
     return error;
 }
 
 int createTemporary(const std::string& folder, const std::string& baseName, mode_t mode,
                     std::string& temporaryPath) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<uint64_t> counter{0};
-    std::mt19937_64 random(std::random_device{}() ^ (uint64_t(::getpid()) << 32) ^ counter.fetch_add(1));
+    std::mt19937_64 random(std::random_device{}() ^ (uint64_t(::getpid()) << 32) ^
+                           counter.fetch_add(1));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix(6, 'X');
         for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
         temporaryPath = folder + "/" + baseName + "." + suffix;
         const int fd = retryOnInterrupt([&] {
-            return ::open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+            return ::open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode & 07777);
         });
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -errno;
@@ -273,7 +287,9 @@ int renameOver(const std::string& temporaryPath, const Plan& plan) {
 
 std::string failureText(const Plan& plan, int error, bool damaged) {
     std::string text = describeFileError(plan.target, error);
-    if (plan.exists) text += damaged ? "\nThe file could not be put back as it was." : "\nThe file was left as it was.";
+    if (plan.exists)
+        text += damaged ? "\nThe file could not be put back as it was."
+                        : "\nThe file was left as it was.";
     return text;
 }
 

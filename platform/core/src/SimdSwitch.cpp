@@ -33,7 +33,11 @@ bool SimdSwitch::UseSse2() const {
 #endif
 }
 
-bool SimdSwitch::UseSsse3() const { return processor().ssse3 && !scalar_.load(std::memory_order_relaxed); }
-bool SimdSwitch::UseAvx2() const { return processor().avx2 && !scalar_.load(std::memory_order_relaxed); }
+bool SimdSwitch::UseSsse3() const {
+    return processor().ssse3 && !scalar_.load(std::memory_order_relaxed);
+}
+bool SimdSwitch::UseAvx2() const {
+    return processor().avx2 && !scalar_.load(std::memory_order_relaxed);
+}
 
 } // namespace platform

@@ -76,7 +76,8 @@ const char* nameOf(Method method) { return method == Method::Whole ? "whole" : "
 
 // One save by either method; error gets the text the user would be shown.
 bool save(Method method, const std::string& path, const std::string& bytes, std::string& error) {
-    if (method == Method::Whole) return platform::ReplaceFileSafely(path, bytes, platform::kPrivateFileMode, &error);
+    if (method == Method::Whole)
+        return platform::ReplaceFileSafely(path, bytes, platform::kPrivateFileMode, &error);
     platform::File file;
     if (!file.beginSave(path, platform::kPrivateFileMode)) {
         error = file.lastErrorText();
@@ -101,10 +102,10 @@ bool save(Method method, const std::string& path, const std::string& bytes, std:
 
 struct Case {
     TempDir dir;
-    std::string root;     // where the row's files are: dir, or a tmpfs mounted on it
+    std::string root; // where the row's files are: dir, or a tmpfs mounted on it
     bool mounted = false;
-    std::string saved;    // the path handed to the save
-    std::string target;   // the file that must hold the bytes (the end of the links)
+    std::string saved;  // the path handed to the save
+    std::string target; // the file that must hold the bytes (the end of the links)
 
     Case() : root(dir.path()) {}
     ~Case() {
@@ -114,7 +115,8 @@ struct Case {
         for (auto entry = fs::recursive_directory_iterator(dir.path(), ignored);
              entry != fs::recursive_directory_iterator(); entry.increment(ignored))
             if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
-                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add,
+                                ignored);
     }
     std::string file(const std::string& name) const { return root + "/" + name; }
     void write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
@@ -133,20 +135,18 @@ struct Case {
         write(keep, keepBytes);
         const int fd = ::open(file("filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         const std::string page(4096, 'f');
-        while (::write(fd, page.data(), page.size()) > 0) {
-        }
-        while (::write(fd, page.data(), 1) > 0) {
-        }
+        while (::write(fd, page.data(), page.size()) > 0) {}
+        while (::write(fd, page.data(), 1) > 0) {}
         ::close(fd);
         return true;
     }
 };
 
 enum class Outcome {
-    Renamed,   // saved through the temporary file: a new inode holds the bytes
-    InPlace,   // saved into the same inode
-    Created,   // a new file
-    Refused,   // not saved; the old file (if any) as it was
+    Renamed, // saved through the temporary file: a new inode holds the bytes
+    InPlace, // saved into the same inode
+    Created, // a new file
+    Refused, // not saved; the old file (if any) as it was
 };
 
 enum class Need { Nothing, Root };
@@ -154,15 +154,15 @@ enum class Need { Nothing, Root };
 struct Row {
     const char* name;
     Need need;
-    bool asNobody;                             // the save runs as nobody:nogroup
-    std::function<bool(Case&)> setUp;          // false: the row cannot be set up here
+    bool asNobody;                    // the save runs as nobody:nogroup
+    std::function<bool(Case&)> setUp; // false: the row cannot be set up here
     Outcome outcome;
-    std::function<std::string(Case&, const struct stat& before)> check;  // extra checks
-    int openError = 0;                         // what opening it for reading gives
+    std::function<std::string(Case&, const struct stat& before)> check; // extra checks
+    int openError = 0; // what opening it for reading gives
 };
 
 const std::string kOld = "the old contents of the file\n";
-const std::string kNew(64 * 1024, 'n');        // bigger than what a full disk has left
+const std::string kNew(64 * 1024, 'n'); // bigger than what a full disk has left
 
 std::string expect(bool ok, const std::string& what) { return ok ? "" : what + "; "; }
 
@@ -174,7 +174,9 @@ const Row kRows[] = {
          return true;
      },
      Outcome::Renamed,
-     [](Case& c, const struct stat&) { return expect((statOf(c.target).st_mode & 07777) == 0640, "mode kept"); }},
+     [](Case& c, const struct stat&) {
+         return expect((statOf(c.target).st_mode & 07777) == 0640, "mode kept");
+     }},
 
     {"mode 444", Need::Nothing, false,
      [](Case& c) {
@@ -183,7 +185,9 @@ const Row kRows[] = {
          return true;
      },
      Outcome::Refused,
-     [](Case& c, const struct stat&) { return expect((statOf(c.target).st_mode & 07777) == 0444, "mode kept"); }},
+     [](Case& c, const struct stat&) {
+         return expect((statOf(c.target).st_mode & 07777) == 0444, "mode kept");
+     }},
 
     {"folder not writable, file writable", Need::Nothing, true,
      [](Case& c) {
@@ -198,7 +202,8 @@ const Row kRows[] = {
      Outcome::InPlace,
      [](Case& c, const struct stat&) {
          return expect((statOf(c.target).st_mode & 07777) == 0664, "mode kept") +
-                expect(entries(c.file("locked")) == std::vector<std::string>{"list.fwp"}, "nothing left beside it");
+                expect(entries(c.file("locked")) == std::vector<std::string>{"list.fwp"},
+                       "nothing left beside it");
      }},
 
     {"two hard links", Need::Nothing, false,
@@ -210,7 +215,8 @@ const Row kRows[] = {
      Outcome::InPlace,
      [](Case& c, const struct stat&) {
          return expect(statOf(c.target).st_nlink == 2, "still two links") +
-                expect(readFile(c.file("second.fwp")) == kNew, "the other link shows the new bytes");
+                expect(readFile(c.file("second.fwp")) == kNew,
+                       "the other link shows the new bytes");
      }},
 
     {"other owner, saved by root", Need::Root, false,
@@ -222,7 +228,8 @@ const Row kRows[] = {
      Outcome::Renamed,
      [](Case& c, const struct stat&) {
          const struct stat after = statOf(c.target);
-         return expect(after.st_uid == kNobody && after.st_gid == kNoGroup, "owner and group kept") +
+         return expect(after.st_uid == kNobody && after.st_gid == kNoGroup,
+                       "owner and group kept") +
                 expect((after.st_mode & 07777) == 0664, "mode kept");
      }},
 
@@ -246,8 +253,8 @@ const Row kRows[] = {
          c.target = c.file("real/list.fwp");
          fs::create_directories(c.file("other"));
          c.saved = c.file("other/list.fwp");
-         return ::symlink(c.target.c_str(), c.file("middle.fwp").c_str()) == 0 &&  // absolute
-                ::symlink("../middle.fwp", c.saved.c_str()) == 0;                   // relative
+         return ::symlink(c.target.c_str(), c.file("middle.fwp").c_str()) == 0 && // absolute
+                ::symlink("../middle.fwp", c.saved.c_str()) == 0;                 // relative
      },
      Outcome::Renamed,
      [](Case& c, const struct stat&) {
@@ -269,7 +276,9 @@ const Row kRows[] = {
          return true;
      },
      Outcome::Refused,
-     [](Case& c, const struct stat&) { return expect(readFile(c.file("folder.fwp/inside")) == kOld, "inside kept"); },
+     [](Case& c, const struct stat&) {
+         return expect(readFile(c.file("folder.fwp/inside")) == kOld, "inside kept");
+     },
      EISDIR},
 
     {"new file", Need::Nothing, false,
@@ -279,7 +288,8 @@ const Row kRows[] = {
      },
      Outcome::Created,
      [](Case& c, const struct stat&) {
-         return expect((statOf(c.target).st_mode & 07777) == platform::kPrivateFileMode, "the mode asked for");
+         return expect((statOf(c.target).st_mode & 07777) == platform::kPrivateFileMode,
+                       "the mode asked for");
      },
      ENOENT},
 
@@ -293,10 +303,13 @@ const Row kRows[] = {
     {"full disk, two hard links", Need::Root, false,
      [](Case& c) {
          c.saved = c.target = c.file("out.dvr");
-         return c.mountFullDisk("out.dvr", kOld) && ::link(c.target.c_str(), c.file("copy.dvr").c_str()) == 0;
+         return c.mountFullDisk("out.dvr", kOld) &&
+                ::link(c.target.c_str(), c.file("copy.dvr").c_str()) == 0;
      },
      Outcome::Refused,
-     [](Case& c, const struct stat&) { return expect(readFile(c.file("copy.dvr")) == kOld, "the other link kept"); }},
+     [](Case& c, const struct stat&) {
+         return expect(readFile(c.file("copy.dvr")) == kOld, "the other link kept");
+     }},
 
     {"full disk, new file", Need::Root, false,
      [](Case& c) {
@@ -321,8 +334,10 @@ std::string runSave(const Row& row, Case& c, Method method) {
     case Outcome::Created:
         failures += expect(saved, "saved (" + error + ")");
         failures += expect(readFile(c.target) == kNew, "the new bytes in the target");
-        if (row.outcome == Outcome::InPlace) failures += expect(after.st_ino == before.st_ino, "the same file");
-        if (row.outcome == Outcome::Renamed) failures += expect(after.st_ino != before.st_ino, "a renamed file");
+        if (row.outcome == Outcome::InPlace)
+            failures += expect(after.st_ino == before.st_ino, "the same file");
+        if (row.outcome == Outcome::Renamed)
+            failures += expect(after.st_ino != before.st_ino, "a renamed file");
         if (row.outcome == Outcome::Created) {
             std::vector<std::string> expected = entriesBefore;
             expected.push_back(fs::path(c.target).lexically_relative(c.root).string());
@@ -339,7 +354,8 @@ std::string runSave(const Row& row, Case& c, Method method) {
         if (existed) {
             failures += expect(readFile(c.target) == kOld, "the old bytes kept");
             failures += expect(after.st_ino == before.st_ino, "the same file");
-            failures += expect(error.find("left as it was") != std::string::npos, "the message says it was kept");
+            failures += expect(error.find("left as it was") != std::string::npos,
+                               "the message says it was kept");
         }
         failures += expect(entries(c.root) == entriesBefore, "nothing added or left behind");
         break;
@@ -365,14 +381,16 @@ std::string runOpen(const Row& row, Case& c) {
         return "opening blocked; ";
     }
     const int error = opened.get();
-    std::string failures = expect(error == row.openError, "opening gives " + std::to_string(row.openError) +
-                                                             ", not " + std::to_string(error));
+    std::string failures =
+        expect(error == row.openError,
+               "opening gives " + std::to_string(row.openError) + ", not " + std::to_string(error));
     std::vector<uint8_t> bytes;
     std::string text;
     const int whole = platform::ReadWholeFile(c.saved, 1 << 20, bytes, &text);
     failures += expect(whole == row.openError, "reading whole gives the same");
-    if (whole != 0) failures += expect(text.find(fs::path(c.saved).filename().string()) != std::string::npos,
-                                       "the reading message names the file");
+    if (whole != 0)
+        failures += expect(text.find(fs::path(c.saved).filename().string()) != std::string::npos,
+                           "the reading message names the file");
     return failures;
 }
 
@@ -395,7 +413,8 @@ std::string asNobody(Case& c, const std::function<std::string()>& body) {
     ::close(pipeFds[1]);
     std::string failures;
     char buffer[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) failures.append(buffer, size_t(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        failures.append(buffer, size_t(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -424,8 +443,9 @@ TEST(FilePolicy, Table) {
             }
             const std::string opened = runOpen(row, c);
             EXPECT_EQ(opened, "") << row.name;
-            const std::string failures =
-                row.asNobody && root ? asNobody(c, [&] { return runSave(row, c, method); }) : runSave(row, c, method);
+            const std::string failures = row.asNobody && root
+                                             ? asNobody(c, [&] { return runSave(row, c, method); })
+                                             : runSave(row, c, method);
             EXPECT_EQ(failures, "") << row.name << " (" << nameOf(method) << ")";
         }
     }
@@ -446,17 +466,20 @@ TEST(FilePolicy, ReadersSeeWholeOldOrWholeNewBytes) {
         }
 
         platform::File holder;
-        ASSERT_TRUE(holder.open(path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting,
-                                       platform::FileShare::Read}));
+        ASSERT_TRUE(
+            holder.open(path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                               platform::FileShare::Read}));
         std::string error;
-        const bool saved = platform::ReplaceFileSafely(path, second, platform::kNewFileMode, &error);
+        const bool saved =
+            platform::ReplaceFileSafely(path, second, platform::kNewFileMode, &error);
         // In place, the holder's share lock refuses the save; through the rename it goes ahead.
         EXPECT_EQ(saved, !inPlace) << error;
         std::string held(first.size() + 1, '\0');
         uint32_t done = 0;
         ASSERT_TRUE(holder.read(held.data(), uint32_t(held.size()), &done));
         held.resize(done);
-        EXPECT_EQ(held, first) << "the holder reads the old bytes whole (in place: " << inPlace << ")";
+        EXPECT_EQ(held, first) << "the holder reads the old bytes whole (in place: " << inPlace
+                               << ")";
         holder.close();
 
         std::atomic<bool> stop{false};
@@ -472,7 +495,8 @@ TEST(FilePolicy, ReadersSeeWholeOldOrWholeNewBytes) {
             }
         });
         for (int i = 0; i < 200; ++i)
-            EXPECT_TRUE(platform::ReplaceFileSafely(path, i % 2 ? first : second, platform::kNewFileMode, &error))
+            EXPECT_TRUE(platform::ReplaceFileSafely(path, i % 2 ? first : second,
+                                                    platform::kNewFileMode, &error))
                 << error;
         while (reads < 50) std::this_thread::yield();
         stop = true;
@@ -494,7 +518,8 @@ TEST(FilePolicy, StreamedSaveOnAFullMemoryDisk) {
     ASSERT_TRUE(file.beginSave("out.dvr", platform::kNewFileMode));
     EXPECT_FALSE(file.write(kNew.data(), uint32_t(kNew.size()), nullptr));
     EXPECT_EQ(file.lastError(), ENOSPC);
-    EXPECT_NE(file.lastErrorText().find("left as it was"), std::string::npos) << file.lastErrorText();
+    EXPECT_NE(file.lastErrorText().find("left as it was"), std::string::npos)
+        << file.lastErrorText();
     file.close();
     EXPECT_EQ(files.contents("out.dvr"), std::vector<uint8_t>(kOld.begin(), kOld.end()));
     EXPECT_EQ(files.paths(), std::vector<std::string>{"out.dvr"});
@@ -502,7 +527,8 @@ TEST(FilePolicy, StreamedSaveOnAFullMemoryDisk) {
     files.setFaults({});
     ASSERT_TRUE(file.beginSave("out.dvr", platform::kNewFileMode));
     ASSERT_TRUE(file.write(kNew.data(), uint32_t(kNew.size()), nullptr));
-    EXPECT_EQ(files.contents("out.dvr"), std::vector<uint8_t>(kOld.begin(), kOld.end())) << "not before the commit";
+    EXPECT_EQ(files.contents("out.dvr"), std::vector<uint8_t>(kOld.begin(), kOld.end()))
+        << "not before the commit";
     ASSERT_TRUE(file.commitSave());
     EXPECT_EQ(files.contents("out.dvr"), std::vector<uint8_t>(kNew.begin(), kNew.end()));
     EXPECT_EQ(files.paths(), std::vector<std::string>{"out.dvr"});
@@ -514,16 +540,18 @@ TEST(FilePolicy, StreamedSaveRefusesFilesInUse) {
     dir.write("rec.dvr", kOld);
     const std::string path = dir.file("rec.dvr");
     platform::File reading;
-    ASSERT_TRUE(reading.open(path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting,
-                                    platform::FileShare::Read}));
+    ASSERT_TRUE(
+        reading.open(path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                            platform::FileShare::Read}));
     const platform::FileIdentity inUse = *reading.identity();
     platform::File file;
     EXPECT_FALSE(file.beginSave(path, platform::kNewFileMode, std::span(&inUse, 1)));
     EXPECT_EQ(file.lastError(), EBUSY);
 
     platform::File writer;
-    ASSERT_TRUE(writer.open(dir.file("ring.dbt"), {platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways,
-                                                   platform::FileShare::None}));
+    ASSERT_TRUE(writer.open(dir.file("ring.dbt"),
+                            {platform::FileAccess::ReadWrite, platform::FileCreation::CreateAlways,
+                             platform::FileShare::None}));
     EXPECT_FALSE(file.beginSave(dir.file("ring.dbt"), platform::kNewFileMode));
     EXPECT_EQ(file.lastError(), EBUSY);
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"rec.dvr", "ring.dbt"}));

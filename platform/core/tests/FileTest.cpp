@@ -24,11 +24,16 @@ using platform::FileSystem;
 
 namespace {
 
-constexpr FileOpenOptions kCreateExclusive{FileAccess::ReadWrite, FileCreation::CreateAlways, FileShare::None};
-constexpr FileOpenOptions kOpenExclusive{FileAccess::ReadWrite, FileCreation::OpenExisting, FileShare::None};
-constexpr FileOpenOptions kReadExclusive{FileAccess::Read, FileCreation::OpenExisting, FileShare::None};
-constexpr FileOpenOptions kReadShared{FileAccess::Read, FileCreation::OpenExisting, FileShare::Read};
-constexpr FileOpenOptions kReadUnlocked{FileAccess::Read, FileCreation::OpenExisting, FileShare::All};
+constexpr FileOpenOptions kCreateExclusive{FileAccess::ReadWrite, FileCreation::CreateAlways,
+                                           FileShare::None};
+constexpr FileOpenOptions kOpenExclusive{FileAccess::ReadWrite, FileCreation::OpenExisting,
+                                         FileShare::None};
+constexpr FileOpenOptions kReadExclusive{FileAccess::Read, FileCreation::OpenExisting,
+                                         FileShare::None};
+constexpr FileOpenOptions kReadShared{FileAccess::Read, FileCreation::OpenExisting,
+                                      FileShare::Read};
+constexpr FileOpenOptions kReadUnlocked{FileAccess::Read, FileCreation::OpenExisting,
+                                        FileShare::All};
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -117,7 +122,8 @@ TEST_P(FileOnBothBackends, OpenExistingNeedsTheFileAndCreateAlwaysEmptiesIt) {
     ASSERT_TRUE(file.open(path("b"), kCreateExclusive));
     EXPECT_EQ(file.size(), 0u);
     file.close();
-    EXPECT_FALSE(file.open(path("b"), {FileAccess::ReadWrite, FileCreation::CreateNew, FileShare::None}));
+    EXPECT_FALSE(
+        file.open(path("b"), {FileAccess::ReadWrite, FileCreation::CreateNew, FileShare::None}));
     EXPECT_EQ(file.lastError(), EEXIST);
 }
 
@@ -128,13 +134,10 @@ TEST_P(FileOnBothBackends, ShareModesConflictWithinOneProcess) {
         bool secondOpens;
     };
     const Row rows[] = {
-        {kOpenExclusive, kOpenExclusive, false},
-        {kOpenExclusive, kReadShared, false},
+        {kOpenExclusive, kOpenExclusive, false}, {kOpenExclusive, kReadShared, false},
         {kReadExclusive, kReadExclusive, false}, // share mode 0 refuses even a second reader
-        {kReadShared, kReadShared, true},
-        {kReadShared, kOpenExclusive, false},
-        {kReadShared, kCreateExclusive, false},
-        {kReadUnlocked, kOpenExclusive, true},
+        {kReadShared, kReadShared, true},        {kReadShared, kOpenExclusive, false},
+        {kReadShared, kCreateExclusive, false},  {kReadUnlocked, kOpenExclusive, true},
         {kOpenExclusive, kReadUnlocked, true},
     };
     {
@@ -154,7 +157,8 @@ TEST_P(FileOnBothBackends, ShareModesConflictWithinOneProcess) {
         second.close();
         // Closing releases the lock.
         ASSERT_TRUE(second.open(path("c"), kOpenExclusive)) << index;
-        EXPECT_EQ(second.size(), 7u) << "a refused create-always must not empty the file, row " << index;
+        EXPECT_EQ(second.size(), 7u)
+            << "a refused create-always must not empty the file, row " << index;
         ++index;
     }
 }
@@ -182,7 +186,8 @@ TEST_P(FileOnBothBackends, CreateAlwaysRefusesAFileOpenForReading) {
 INSTANTIATE_TEST_SUITE_P(
     Backends, FileOnBothBackends,
     ::testing::Values(Backend{"Posix", nullptr},
-                      Backend{"Memory", [] { return std::make_unique<platform::MemoryFileSystem>(); }}),
+                      Backend{"Memory",
+                              [] { return std::make_unique<platform::MemoryFileSystem>(); }}),
     [](const ::testing::TestParamInfo<Backend>& info) { return info.param.name; });
 
 TEST(PosixFile, SameFileUnderAnotherNameIsRecognised) {
@@ -207,9 +212,12 @@ TEST(PosixFileSystem, SameFileThroughLinksAndSpellingsOnly) {
         std::string other;
         bool same;
     } cases[] = {
-        {dir.file("rec.dat"), true},        {dir.file("hard.dat"), true},
-        {dir.file("soft.dat"), true},       {dir.path() + "/./rec.dat", true},
-        {dir.file("other.dat"), false},     {dir.file("missing.dat"), false},
+        {dir.file("rec.dat"), true},
+        {dir.file("hard.dat"), true},
+        {dir.file("soft.dat"), true},
+        {dir.path() + "/./rec.dat", true},
+        {dir.file("other.dat"), false},
+        {dir.file("missing.dat"), false},
         {"", false},
     };
     for (const auto& c : cases)
@@ -268,9 +276,7 @@ namespace {
 
 class FaultyFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(file.open("f", kCreateExclusive));
-    }
+    void SetUp() override { ASSERT_TRUE(file.open("f", kCreateExclusive)); }
     platform::MemoryFileSystem fs;
     File file{fs};
 };

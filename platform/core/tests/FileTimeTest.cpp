@@ -55,14 +55,22 @@ TEST(FileTime, KnownDatesConvertBothWays) {
 
 TEST(FileTime, RefusesImpossibleDatesAsWindowsDoes) {
     const std::array<SYSTEMTIME, 16> refused{
-        makeTime(1600, 12, 31, 23, 59, 59, 999), makeTime(30828, 1, 1),
-        makeTime(2003, 0, 1),        makeTime(2003, 13, 1),
-        makeTime(2003, 1, 0),        makeTime(2003, 1, 32),
-        makeTime(2003, 2, 29),       makeTime(1900 + 200, 2, 29), // 2100 is no leap year
-        makeTime(2003, 4, 31),       makeTime(2003, 11, 31),
-        makeTime(2003, 1, 1, 24),    makeTime(2003, 1, 1, 0, 60),
-        makeTime(2003, 1, 1, 0, 0, 60), makeTime(2003, 1, 1, 0, 0, 0, 1000),
-        makeTime(0, 0, 0),           makeTime(65535, 65535, 65535, 65535, 65535, 65535, 65535),
+        makeTime(1600, 12, 31, 23, 59, 59, 999),
+        makeTime(30828, 1, 1),
+        makeTime(2003, 0, 1),
+        makeTime(2003, 13, 1),
+        makeTime(2003, 1, 0),
+        makeTime(2003, 1, 32),
+        makeTime(2003, 2, 29),
+        makeTime(1900 + 200, 2, 29), // 2100 is no leap year
+        makeTime(2003, 4, 31),
+        makeTime(2003, 11, 31),
+        makeTime(2003, 1, 1, 24),
+        makeTime(2003, 1, 1, 0, 60),
+        makeTime(2003, 1, 1, 0, 0, 60),
+        makeTime(2003, 1, 1, 0, 0, 0, 1000),
+        makeTime(0, 0, 0),
+        makeTime(65535, 65535, 65535, 65535, 65535, 65535, 65535),
     };
     for (const SYSTEMTIME& t : refused) {
         FILETIME ft{12345};
@@ -132,8 +140,12 @@ TEST(FileTime, ComparisonHelpers) {
     EXPECT_FALSE(platform::sameSecond(a, makeTime(2003, 12, 25, 13, 45, 8)));
 
     EXPECT_EQ(platform::secondsBetween(b, a), 0); // 0.749 s truncates to 0
-    EXPECT_EQ(platform::secondsBetween(makeTime(2003, 12, 26), makeTime(2003, 12, 25, 23, 59, 58, 500)), 1);
-    EXPECT_EQ(platform::secondsBetween(makeTime(2003, 12, 25, 23, 59, 58, 500), makeTime(2003, 12, 26)), -1);
+    EXPECT_EQ(
+        platform::secondsBetween(makeTime(2003, 12, 26), makeTime(2003, 12, 25, 23, 59, 58, 500)),
+        1);
+    EXPECT_EQ(
+        platform::secondsBetween(makeTime(2003, 12, 25, 23, 59, 58, 500), makeTime(2003, 12, 26)),
+        -1);
     EXPECT_EQ(platform::secondsBetween(makeTime(2004, 3, 1), makeTime(2004, 2, 28)), 2 * 86400);
     EXPECT_FALSE(platform::secondsBetween(makeTime(2003, 2, 29), a).has_value());
     EXPECT_FALSE(platform::secondsBetween(a, SYSTEMTIME{}).has_value());

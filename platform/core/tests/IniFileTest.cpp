@@ -14,33 +14,32 @@ using platform::IniFile;
 
 namespace {
 
-const char* const kSample =
-    "; settings of the player\r\n"
-    "[Config]\r\n"
-    "VideoFormat=2\r\n"
-    "  videoprotocol = 1  \r\n"
-    "\r\n"
-    "[config]\r\n"
-    "VideoFormat=9\r\n"
-    "[Values]\r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single='x'\r\n"
-    "Empty=\r\n"
-    ";Commented=5\r\n"
-    "Decimal=-5\r\n"
-    "Plus=+7\r\n"
-    "HexDollar=$10\r\n"
-    "HexC=0x1F\r\n"
-    "HexAll=$FFFFFFFF\r\n"
-    "Max=2147483647\r\n"
-    "Min=-2147483648\r\n"
-    "TooBig=2147483648\r\n"
-    "TooHex=$100000000\r\n"
-    "Letters=12abc\r\n"
-    "Fraction=1.5\r\n"
-    "BareHex=0x\r\n"
-    "Spaced=1 2\r\n"
-    "Equals=a=b\r\n";
+const char* const kSample = "; settings of the player\r\n"
+                            "[Config]\r\n"
+                            "VideoFormat=2\r\n"
+                            "  videoprotocol = 1  \r\n"
+                            "\r\n"
+                            "[config]\r\n"
+                            "VideoFormat=9\r\n"
+                            "[Values]\r\n"
+                            "Quoted=\"  spaced  \"\r\n"
+                            "Single='x'\r\n"
+                            "Empty=\r\n"
+                            ";Commented=5\r\n"
+                            "Decimal=-5\r\n"
+                            "Plus=+7\r\n"
+                            "HexDollar=$10\r\n"
+                            "HexC=0x1F\r\n"
+                            "HexAll=$FFFFFFFF\r\n"
+                            "Max=2147483647\r\n"
+                            "Min=-2147483648\r\n"
+                            "TooBig=2147483648\r\n"
+                            "TooHex=$100000000\r\n"
+                            "Letters=12abc\r\n"
+                            "Fraction=1.5\r\n"
+                            "BareHex=0x\r\n"
+                            "Spaced=1 2\r\n"
+                            "Equals=a=b\r\n";
 
 } // namespace
 
@@ -71,24 +70,26 @@ TEST(IniFile, ReadIntegerAcceptsWhatStrToIntDefAccepts) {
         int expected;
     };
     const Row rows[] = {
-        {"Decimal", -5},   {"Plus", 7},         {"HexDollar", 16},  {"HexC", 31},
-        {"HexAll", -1},    {"Max", INT_MAX},    {"Min", INT_MIN},   {"TooBig", 77},
-        {"TooHex", 77},    {"Letters", 77},     {"Fraction", 77},   {"BareHex", 77},
-        {"Spaced", 77},    {"Empty", 77},       {"Quoted", 77},
+        {"Decimal", -5},  {"Plus", 7},      {"HexDollar", 16}, {"HexC", 31},   {"HexAll", -1},
+        {"Max", INT_MAX}, {"Min", INT_MIN}, {"TooBig", 77},    {"TooHex", 77}, {"Letters", 77},
+        {"Fraction", 77}, {"BareHex", 77},  {"Spaced", 77},    {"Empty", 77},  {"Quoted", 77},
     };
-    for (const Row& row : rows) EXPECT_EQ(ini.ReadInteger("Values", row.key, 77), row.expected) << row.key;
+    for (const Row& row : rows)
+        EXPECT_EQ(ini.ReadInteger("Values", row.key, 77), row.expected) << row.key;
 }
 
 TEST(IniFile, WritesKeepOtherLinesCommentsAndLineEnds) {
     TempDir dir;
-    dir.write("config.ini", "; top\r\n[Config]\r\nVideoFormat=2\r\nOther=x\r\n\r\n[Next]\r\nA=1\r\n");
+    dir.write("config.ini",
+              "; top\r\n[Config]\r\nVideoFormat=2\r\nOther=x\r\n\r\n[Next]\r\nA=1\r\n");
     IniFile ini(dir.file("config.ini"));
     ASSERT_TRUE(ini.WriteInteger("config", "videoformat", 1));
     ASSERT_TRUE(ini.WriteInteger("Config", "VideoProtocol", 2));
     ASSERT_TRUE(ini.WriteString("New", "Key", "v"));
-    EXPECT_EQ(dir.read("config.ini"),
-              "; top\r\n[Config]\r\nvideoformat=1\r\nOther=x\r\nVideoProtocol=2\r\n\r\n[Next]\r\nA=1\r\n"
-              "[New]\r\nKey=v\r\n");
+    EXPECT_EQ(
+        dir.read("config.ini"),
+        "; top\r\n[Config]\r\nvideoformat=1\r\nOther=x\r\nVideoProtocol=2\r\n\r\n[Next]\r\nA=1\r\n"
+        "[New]\r\nKey=v\r\n");
     const IniFile again(dir.file("config.ini"));
     EXPECT_EQ(again.ReadInteger("Config", "VideoFormat", 0), 1);
     EXPECT_EQ(again.ReadInteger("Config", "VideoProtocol", 0), 2);
@@ -149,7 +150,8 @@ TEST(IniFileDamage, BinaryHugeAndOddFilesAreRefusedAndLeftAlone) {
     std::string binary = "[Config]\r\nVideoFormat=2\r\n";
     binary += std::string("\0\x01\xFF\xD8", 4);
     dir.write("binary.ini", binary);
-    dir.write("huge.ini", "[Config]\r\nVideoFormat=2\r\n" + std::string(IniFile::kMaxFileSize, 'x'));
+    dir.write("huge.ini",
+              "[Config]\r\nVideoFormat=2\r\n" + std::string(IniFile::kMaxFileSize, 'x'));
     ::mkdir(dir.file("folder.ini").c_str(), 0700);
     for (const char* name : {"binary.ini", "huge.ini", "folder.ini"}) {
         IniFile ini(dir.file(name));

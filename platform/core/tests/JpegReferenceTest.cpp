@@ -35,7 +35,8 @@ TEST(JpegReference, EncodesExactlyAsCjpegAtQuality90) {
     TempDir dir;
     const platform::BgrImage image = makeGradient(77, 51); // not a multiple of the MCU size
     writePpm(dir.file("in.ppm"), image);
-    ASSERT_TRUE(run("cjpeg -quality 90 -outfile " + dir.file("ref.jpg") + " " + dir.file("in.ppm")));
+    ASSERT_TRUE(
+        run("cjpeg -quality 90 -outfile " + dir.file("ref.jpg") + " " + dir.file("in.ppm")));
     platform::JpegWriter writer;
     const auto ours = writer.encode(image, 90);
     ASSERT_TRUE(ours.has_value());
@@ -45,9 +46,12 @@ TEST(JpegReference, EncodesExactlyAsCjpegAtQuality90) {
 TEST(JpegReference, DecodesExactlyAsDjpeg) {
     TempDir dir;
     writePpm(dir.file("in.ppm"), makeGradient(77, 51));
-    for (const std::string options : {"-quality 75", "-quality 50 -progressive", "-grayscale", "-sample 1x1"}) {
-        ASSERT_TRUE(run("cjpeg " + options + " -outfile " + dir.file("p.jpg") + " " + dir.file("in.ppm")));
-        ASSERT_TRUE(run("djpeg -rgb -pnm -outfile " + dir.file("ref.ppm") + " " + dir.file("p.jpg")));
+    for (const std::string options :
+         {"-quality 75", "-quality 50 -progressive", "-grayscale", "-sample 1x1"}) {
+        ASSERT_TRUE(
+            run("cjpeg " + options + " -outfile " + dir.file("p.jpg") + " " + dir.file("in.ppm")));
+        ASSERT_TRUE(
+            run("djpeg -rgb -pnm -outfile " + dir.file("ref.ppm") + " " + dir.file("p.jpg")));
         const std::vector<uint8_t> reference = readBytes(dir.file("ref.ppm"));
         platform::JpegReader reader;
         const auto ours = reader.decode(readBytes(dir.file("p.jpg")));

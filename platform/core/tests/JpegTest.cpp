@@ -44,7 +44,9 @@ TEST(Jpeg, RoundTripKeepsBlueGreenRedOrder) {
     ASSERT_TRUE(decoded.has_value()) << reader.lastError();
     EXPECT_EQ(decoded->width, 64);
     EXPECT_EQ(decoded->height, 48);
-    EXPECT_LT(meanAbsoluteDifference(decoded->pixels.data(), original.pixels.data(), original.pixels.size()), 3.0);
+    EXPECT_LT(meanAbsoluteDifference(decoded->pixels.data(), original.pixels.data(),
+                                     original.pixels.size()),
+              3.0);
     // Top right: blue high, green low, red 64.
     const uint8_t* topRight = decoded->pixels.data() + 63 * 3;
     EXPECT_GT(topRight[0], 230);
@@ -70,7 +72,8 @@ TEST(Jpeg, BottomUpRowsAreTheTopDownRowsReversed) {
     ASSERT_TRUE(reader.decodeInto(jpeg, bottomUp, topDown->stride(), RowOrder::BottomUp));
     for (int row = 0; row < 30; ++row)
         ASSERT_EQ(0, std::memcmp(bottomUp.data() + size_t(row) * 120,
-                                 topDown->pixels.data() + size_t(29 - row) * 120, 120)) << row;
+                                 topDown->pixels.data() + size_t(29 - row) * 120, 120))
+            << row;
 
     // And the writer reads bottom-up rows the same way.
     JpegWriter writer;
@@ -92,7 +95,8 @@ TEST(Jpeg, RowsOutsideTheTargetAreDroppedNotWritten) {
     ASSERT_TRUE(reader.decodeInto(jpeg, slot, stride, RowOrder::TopDown));
     EXPECT_EQ(reader.lastSize().width, 64);
     for (int row = 0; row < 10; ++row)
-        ASSERT_EQ(0, std::memcmp(slot.data() + row * stride, full->pixels.data() + row * full->stride(), stride));
+        ASSERT_EQ(0, std::memcmp(slot.data() + row * stride,
+                                 full->pixels.data() + row * full->stride(), stride));
 
     std::vector<uint8_t> bottom(stride * 10, 0xEE);
     ASSERT_TRUE(reader.decodeInto(jpeg, bottom, stride, RowOrder::BottomUp));
@@ -109,7 +113,8 @@ TEST(JpegDamage, TruncatedPicturesFailWithoutNoise) {
     JpegReader reader;
     // Even a picture that lacks only its end marker counts: the entropy decoder runs out of
     // data while it fills its bit buffer for the last blocks.
-    for (size_t cut : {jpeg.size() / 2, jpeg.size() - 40, jpeg.size() - 2, size_t(2), size_t(1), size_t(0)}) {
+    for (size_t cut :
+         {jpeg.size() / 2, jpeg.size() - 40, jpeg.size() - 2, size_t(2), size_t(1), size_t(0)}) {
         const std::vector<uint8_t> truncated(jpeg.begin(), jpeg.begin() + long(cut));
         EXPECT_FALSE(reader.decode(truncated).has_value()) << cut;
         EXPECT_FALSE(reader.lastError().empty()) << cut;
@@ -188,7 +193,8 @@ std::vector<uint8_t> encodeProgressive(const BgrImage& image) {
     jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.pixels.data() + cinfo.next_scanline * image.stride());
+        JSAMPROW row =
+            const_cast<JSAMPROW>(image.pixels.data() + cinfo.next_scanline * image.stride());
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -205,7 +211,8 @@ std::vector<uint8_t> repeatLastScan(const std::vector<uint8_t>& jpeg, int count)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
     const long end = long(jpeg.size()) - 2; // before EOI
     std::vector<uint8_t> repeated(jpeg.begin(), jpeg.begin() + end);
-    for (int i = 0; i < count; ++i) repeated.insert(repeated.end(), jpeg.begin() + long(lastScan), jpeg.begin() + end);
+    for (int i = 0; i < count; ++i)
+        repeated.insert(repeated.end(), jpeg.begin() + long(lastScan), jpeg.begin() + end);
     repeated.insert(repeated.end(), {0xFF, 0xD9});
     return repeated;
 }

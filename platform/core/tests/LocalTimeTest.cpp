@@ -23,8 +23,10 @@ protected:
         tzset();
     }
     void TearDown() override {
-        if (hadZone_) setenv("TZ", oldZone_.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadZone_)
+            setenv("TZ", oldZone_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -37,7 +39,8 @@ private:
 
 TEST_F(FixedZone, UnixTimeBecomesLocalTime) {
     SYSTEMTIME local;
-    ASSERT_TRUE(platform::unixTimeToLocalSystemTime(1'072'359'907, 250, local)); // 2003-12-25 13:45:07 UTC
+    ASSERT_TRUE(
+        platform::unixTimeToLocalSystemTime(1'072'359'907, 250, local)); // 2003-12-25 13:45:07 UTC
     EXPECT_EQ(platform::formatStampText(local), "2003/12/25 22:45:07");
     EXPECT_EQ(local.wMilliseconds, 250);
     EXPECT_EQ(local.wDayOfWeek, 4);

@@ -20,12 +20,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -53,9 +57,12 @@ TEST(Paths, FindsNamesWithoutRegardToCase) {
     TempDir dir;
     dir.write("icon/Button.MAP", "map");
     dir.write("icon/a_allNo.jpg", "jpg");
-    EXPECT_EQ(platform::findCaseInsensitive(dir.path(), "Icon\\button.map"), dir.file("icon/Button.MAP"));
-    EXPECT_EQ(platform::findCaseInsensitive(dir.path(), "ICON/A_ALLNO.JPG"), dir.file("icon/a_allNo.jpg"));
-    EXPECT_EQ(platform::findCaseInsensitive(dir.path(), ".\\icon\\.\\a_allno.jpg"), dir.file("icon/a_allNo.jpg"));
+    EXPECT_EQ(platform::findCaseInsensitive(dir.path(), "Icon\\button.map"),
+              dir.file("icon/Button.MAP"));
+    EXPECT_EQ(platform::findCaseInsensitive(dir.path(), "ICON/A_ALLNO.JPG"),
+              dir.file("icon/a_allNo.jpg"));
+    EXPECT_EQ(platform::findCaseInsensitive(dir.path(), ".\\icon\\.\\a_allno.jpg"),
+              dir.file("icon/a_allNo.jpg"));
     EXPECT_FALSE(platform::findCaseInsensitive(dir.path(), "Icon\\missing.jpg").has_value());
     EXPECT_FALSE(platform::findCaseInsensitive(dir.path(), "").has_value());
 }
@@ -97,7 +104,8 @@ TEST(Paths, MapsDriveLettersUnderTheDataRoot) {
         {"rec\\chl01.dbt", "rec/chl01.dbt"},
         {"1:\\x", "1:/x"},
     };
-    for (const Row& row : rows) EXPECT_EQ(platform::mapStoredPath(row.stored, root), row.mapped) << row.stored;
+    for (const Row& row : rows)
+        EXPECT_EQ(platform::mapStoredPath(row.stored, root), row.mapped) << row.stored;
 }
 
 TEST(Paths, XdgFoldersWithTheirDefaults) {

@@ -7,13 +7,11 @@ namespace platform {
 
 bool drawPicture(QPainter& painter, const QRect& destination, const PictureView& picture,
                  PixelRect source) {
-    if (!picture.isValid())
-        return false;
-    const auto plan =
-        planPictureDraw(picture.width, picture.height, source,
-                        {destination.x(), destination.y(), destination.width(), destination.height()});
-    if (!plan)
-        return false;
+    if (!picture.isValid()) return false;
+    const auto plan = planPictureDraw(
+        picture.width, picture.height, source,
+        {destination.x(), destination.y(), destination.width(), destination.height()});
+    if (!plan) return false;
     // The rows lie bottom-up: wrap them as they are (no copy) and mirror the drawing.
     const QImage rows(picture.bits, picture.width, picture.height, picture.stride,
                       QImage::Format_BGR888);
@@ -37,8 +35,8 @@ bool drawPicture(QPainter& painter, const QRect& destination, const PictureView&
 void drawFittedPicture(QPainter& painter, const QPoint& at, const FittedPicture& picture) {
     if (picture.empty()) return;
     // Wrapped without a copy; the screen's own format needs no conversion.
-    const QImage image(reinterpret_cast<const uchar*>(picture.bits()), picture.width(), picture.height(),
-                       picture.width() * 4, QImage::Format_RGB32);
+    const QImage image(reinterpret_cast<const uchar*>(picture.bits()), picture.width(),
+                       picture.height(), picture.width() * 4, QImage::Format_RGB32);
     painter.drawImage(at, image);
 }
 

@@ -39,13 +39,11 @@ class QtEventLoop::Dispatcher final : public QObject {
 public:
     int startTimer(std::uint32_t ms, const std::function<void()>* callback) {
         const int id = QObject::startTimer(std::chrono::milliseconds(ms));
-        if (id != 0)
-            timers_[id] = callback;
+        if (id != 0) timers_[id] = callback;
         return id;
     }
     void killTimer(int id) {
-        if (timers_.erase(id) != 0)
-            QObject::killTimer(id);
+        if (timers_.erase(id) != 0) QObject::killTimer(id);
     }
 
 protected:
@@ -58,8 +56,7 @@ protected:
     }
     void timerEvent(QTimerEvent* e) override {
         auto found = timers_.find(e->timerId());
-        if (found == timers_.end())
-            return;
+        if (found == timers_.end()) return;
         // A copy: the callback may destroy its LoopTimer.
         std::function<void()> callback = *found->second;
         callback();
@@ -81,8 +78,7 @@ public:
         id_ = dispatcher_.startTimer(intervalMs, &onTimeout_);
     }
     void stop() override {
-        if (id_ != 0)
-            dispatcher_.killTimer(id_);
+        if (id_ != 0) dispatcher_.killTimer(id_);
         id_ = 0;
     }
     bool isActive() const override { return id_ != 0; }
@@ -96,10 +92,9 @@ private:
 class QtDescriptorWatch final : public DescriptorWatch {
 public:
     QtDescriptorWatch(QObject* parent, int fd, WatchKind kind, std::function<void()> onReady)
-        : notifier_(new QSocketNotifier(fd,
-                                        kind == WatchKind::Read ? QSocketNotifier::Read
-                                                                : QSocketNotifier::Write,
-                                        parent)) {
+        : notifier_(new QSocketNotifier(
+              fd, kind == WatchKind::Read ? QSocketNotifier::Read : QSocketNotifier::Write,
+              parent)) {
         QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
                          [callback = std::move(onReady)] {
                              std::function<void()> copy = callback;
@@ -116,8 +111,7 @@ public:
         }
     }
     void setEnabled(bool enabled) override {
-        if (notifier_)
-            notifier_->setEnabled(enabled);
+        if (notifier_) notifier_->setEnabled(enabled);
     }
     bool isEnabled() const override { return notifier_ && notifier_->isEnabled(); }
 
@@ -149,15 +143,13 @@ void QtEventLoop::sleep(std::uint32_t ms) {
 }
 
 bool QtEventLoop::runUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {
-    if (done())
-        return true;
+    if (done()) return true;
     QEventLoop local;
     QElapsedTimer elapsed;
     elapsed.start();
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &local, [&] {
-        if (done() || elapsed.hasExpired(timeoutMs))
-            local.quit();
+        if (done() || elapsed.hasExpired(timeoutMs)) local.quit();
     });
     check.start(std::chrono::milliseconds(2));
     local.exec();

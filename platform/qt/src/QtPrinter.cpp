@@ -21,23 +21,20 @@ bool QtPrinter::hasDefaultPrinter() {
 }
 
 bool QtPrinter::runPrintDialog() {
-    if (!pdfPath_.empty())
-        return true;
+    if (!pdfPath_.empty()) return true;
     QPrintDialog dialog(printer_.get(), owner_);
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtPrinter::printLandscape(const PictureView& picture) {
-    if (!picture.isValid())
-        return false;
+    if (!picture.isValid()) return false;
     if (!pdfPath_.empty()) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(QString::fromStdString(pdfPath_));
     }
     printer_->setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
-    if (!painter.begin(printer_.get()))
-        return false;
+    if (!painter.begin(printer_.get())) return false;
     // Stretched over the whole page, as the picture is stretched over the page's size.
     const bool drawn = drawPicture(painter, painter.viewport(), picture);
     return painter.end() && drawn;

@@ -5,14 +5,13 @@
 
 namespace platform {
 
-QtUrlOpener::QtUrlOpener() : open_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+QtUrlOpener::QtUrlOpener()
+    : open_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
 
 bool QtUrlOpener::openUrl(const std::string& url) {
-    if (!isWebUrl(url))
-        return false;
+    if (!isWebUrl(url)) return false;
     const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
-    if (!parsed.isValid())
-        return false;
+    if (!parsed.isValid()) return false;
     return open_(parsed);
 }
 

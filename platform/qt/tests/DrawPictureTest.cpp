@@ -16,8 +16,8 @@ namespace {
 // blue, white.
 struct TwoByTwo {
     std::vector<std::uint8_t> bytes = {
-        255, 0,   0,   255, 255, 255, 0, 0,  // memory row 0 = bottom: blue, white
-        0,   0,   255, 0,   255, 0,   0, 0,  // memory row 1 = top: red, green
+        255, 0, 0,   255, 255, 255, 0, 0, // memory row 0 = bottom: blue, white
+        0,   0, 255, 0,   255, 0,   0, 0, // memory row 1 = top: red, green
     };
     PictureView view() const { return {bytes.data(), bytes.size(), 2, 2, 8}; }
 };
@@ -41,7 +41,7 @@ TEST(DrawPicture, StretchesABottomUpPictureIntoTheRectangle) {
     EXPECT_EQ(target.pixel(4, 2), qRgb(0, 255, 0));
     EXPECT_EQ(target.pixel(2, 4), qRgb(0, 0, 255));
     EXPECT_EQ(target.pixel(4, 4), qRgb(255, 255, 255));
-    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0));  // outside the rectangle
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0)); // outside the rectangle
     EXPECT_EQ(target.pixel(5, 5), qRgb(0, 0, 0));
 }
 
@@ -86,9 +86,11 @@ TEST(DrawFittedPicture, ShowsWhatTheStretchedDrawingShows) {
         byte = std::uint8_t(state >> 24);
     }
     const PictureView view{bytes.data(), bytes.size(), width, height, stride};
-    struct Size { int width, height; };
-    for (const Size size : {Size{252, 165}, Size{176, 144}, Size{716, 551}, Size{720, 576}, Size{1436, 1151},
-                            Size{3, 2}, Size{1, 1}}) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{252, 165}, Size{176, 144}, Size{716, 551}, Size{720, 576},
+                            Size{1436, 1151}, Size{3, 2}, Size{1, 1}}) {
         QImage stretched = canvas(size.width + 4, size.height + 4);
         QImage fitted = stretched.copy();
         {

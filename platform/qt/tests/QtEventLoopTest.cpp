@@ -78,10 +78,8 @@ TEST(QtEventLoop, WatchesADescriptorAndStopsWhenTheWatchGoes) {
     std::unique_ptr<DescriptorWatch> watch;
     watch = loop.watchDescriptor(fds[0], WatchKind::Read, [&] {
         char c;
-        if (read(fds[0], &c, 1) == 1)
-            got += c;
-        if (got.size() == 2)
-            watch.reset();  // removed inside its own notification
+        if (read(fds[0], &c, 1) == 1) got += c;
+        if (got.size() == 2) watch.reset(); // removed inside its own notification
     });
     ASSERT_EQ(write(fds[1], "abc", 3), 3);
     EXPECT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 60000));

@@ -25,8 +25,7 @@ namespace {
 void pressDefaultButtonSoon() {
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr)
-            box->defaultButton()->click();
+        if (box != nullptr) box->defaultButton()->click();
     });
 }
 } // namespace
@@ -94,7 +93,8 @@ TEST(QtPrinter, AFileChosenInThePrintDialogCountsAsThePrinter) {
     EXPECT_FALSE(printer.hasDefaultPrinter());
     // Without printers the dialog offers printing to a PDF file; the user accepts it.
     QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
     });
     ASSERT_TRUE(printer.runPrintDialog());
     EXPECT_TRUE(printer.hasDefaultPrinter());

@@ -8,8 +8,7 @@ int clampIndex(int value, int side) { return std::clamp(value, 0, std::max(side,
 } // namespace
 
 int CellGrid::CellAt(int px, int py) const {
-    if (side <= 0)
-        return 0;
+    if (side <= 0) return 0;
     const int cellWidth = width / side;
     const int cellHeight = height / side;
     const int column = cellWidth > 0 ? clampIndex(px / cellWidth, side) : 0;
@@ -18,16 +17,14 @@ int CellGrid::CellAt(int px, int py) const {
 }
 
 int CellGrid::HintCellAt(int px, int py) const {
-    if (side <= 0 || px <= 0 || py <= 0 || px >= width || py >= height)
-        return -1;
+    if (side <= 0 || px <= 0 || py <= 0 || px >= width || py >= height) return -1;
     const int column = clampIndex(px * side / width, side);
     const int row = clampIndex(py * side / height, side);
     return column + side * row;
 }
 
 CellRect CellGrid::Cell(int cell) const {
-    if (side <= 0)
-        return {};
+    if (side <= 0) return {};
     const int cellWidth = width / side;
     const int cellHeight = height / side;
     return {cellWidth * (cell % side), cellHeight * (cell / side), cellWidth, cellHeight};

@@ -8,10 +8,10 @@
 
 namespace player {
 namespace {
-void addTime(std::vector<std::string>& lines, const char* heading, const platform::SYSTEMTIME& time) {
+void addTime(std::vector<std::string>& lines, const char* heading,
+             const platform::SYSTEMTIME& time) {
     platform::FILETIME converted;
-    if (!platform::SystemTimeToFileTime(time, converted))
-        return;
+    if (!platform::SystemTimeToFileTime(time, converted)) return;
     lines.emplace_back(heading);
     lines.push_back(platform::formatSystemTime(time, texts::kDateFormat));
     lines.push_back(platform::formatSystemTime(time, texts::kTimeFormat));
@@ -24,10 +24,8 @@ std::vector<std::string> FileInfoLines(const CVImageData& source) {
         lines.emplace_back(texts::kInfoFileName);
         lines.push_back(source.FileName);
     }
-    if (source.StartTimeFound)
-        addTime(lines, texts::kInfoStartTime, source.StartTime);
-    if (source.EndTimeFound)
-        addTime(lines, texts::kInfoEndTime, source.EndTime);
+    if (source.StartTimeFound) addTime(lines, texts::kInfoStartTime, source.StartTime);
+    if (source.EndTimeFound) addTime(lines, texts::kInfoEndTime, source.EndTime);
     return lines;
 }
 

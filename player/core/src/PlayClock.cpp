@@ -18,7 +18,8 @@ void sleepUntil(Steady::time_point deadline, std::stop_token stop) {
 } // namespace
 
 int64_t SystemPlayClock::NowMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch())
+        .count();
 }
 
 void SystemPlayClock::SleepUntil(int64_t due, std::stop_token stop) {

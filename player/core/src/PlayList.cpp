@@ -23,8 +23,7 @@ std::vector<std::string> ListFolderRecordings(const std::string& path) {
 NeighbourResult FindNeighbour(const std::vector<std::string>& playList, const std::string& current,
                               Neighbour which) {
     const auto found = std::find(playList.begin(), playList.end(), current);
-    if (found == playList.end())
-        return {};
+    if (found == playList.end()) return {};
     if (which == Neighbour::Previous)
         return {true, found == playList.begin() ? std::nullopt : std::optional(*(found - 1))};
     const auto next = found + 1;

@@ -15,10 +15,9 @@ int PlayPacer::RateOf(int32_t speed) {
     return magnitude <= 1 ? 1 : int(magnitude - 1);
 }
 
-int64_t PlayPacer::DueAt(int64_t recordedSecond, int milliseconds, int32_t speed, uint32_t statedRate,
-                         int64_t now) {
-    if (milliseconds != 0)
-        millisecondTimes_ = true;
+int64_t PlayPacer::DueAt(int64_t recordedSecond, int milliseconds, int32_t speed,
+                         uint32_t statedRate, int64_t now) {
+    if (milliseconds != 0) millisecondTimes_ = true;
     const bool starting = !running_ || speed != speed_;
     if (starting) {
         running_ = true;
@@ -48,15 +47,13 @@ int64_t PlayPacer::DueAt(int64_t recordedSecond, int milliseconds, int32_t speed
 }
 
 void PlayPacer::enterSecond(int64_t recordedSecond, int32_t speed) {
-    if (recordedSecond == second_ || recordedSecond == previousSecond_)
-        return;
+    if (recordedSecond == second_ || recordedSecond == previousSecond_) return;
     const int64_t magnitude = std::llabs(int64_t(speed));
     const int64_t forward = (recordedSecond - second_) * (speed < 0 ? -1 : 1);
     // A step covers at most |speed| recorded seconds (one frame a second or more); a longer
     // jump is a gap in the recording, or its clock going back, and takes one second.
     const bool adjacent = forward == 1;
-    if (secondWhole_ && adjacent)
-        framesPerSecond_ = int64_t(framesInSecond_) * magnitude;
+    if (secondWhole_ && adjacent) framesPerSecond_ = int64_t(framesInSecond_) * magnitude;
     elapsed_ += forward >= 1 && forward <= magnitude ? forward : 1;
     secondWhole_ = adjacent;
     previousSecond_ = second_;
@@ -71,8 +68,7 @@ double PlayPacer::fractionOfSecond(int milliseconds, int32_t speed, uint32_t sta
     }
     // What the time stamps showed beats what the headers say (several channels share them).
     const int64_t perSecond = framesPerSecond_ > 0 ? framesPerSecond_ : int64_t(statedRate);
-    if (perSecond <= 0)
-        return 0;
+    if (perSecond <= 0) return 0;
     const double share = double(framesInSecond_) * std::llabs(int64_t(speed)) / double(perSecond);
     return std::min(share, kLastShare);
 }

@@ -30,20 +30,17 @@ void PlayThread::Start() {
 }
 
 void PlayThread::RequestStop() {
-    if (thread_.joinable())
-        thread_.request_stop();
+    if (thread_.joinable()) thread_.request_stop();
 }
 
 void PlayThread::Join() {
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void PlayThread::BeginRun() { pacer_ = PlayPacer{}; }
 
 void PlayThread::Proc(std::stop_token stop) {
-    while (RunCycle(stop)) {
-    }
+    while (RunCycle(stop)) {}
     finished_ = true;
 }
 
@@ -54,19 +51,15 @@ bool PlayThread::stepSourceReady() const {
 }
 
 bool PlayThread::RunCycle(std::stop_token stop) {
-    if (stop.stop_requested())
-        return false;
-    if (state_.PacingReset.exchange(false))
-        pacer_.Reset();
+    if (stop.stop_requested()) return false;
+    if (state_.PacingReset.exchange(false)) pacer_.Reset();
 
     const Cycle cycle = runStep();
     // Anything but an unbroken playback (a pause, a step, an export) starts a new paced run.
-    if (!cycle.paced)
-        pacer_.Reset();
-    if (cycle.shown)
-        reportFrame(cycle, stop);
+    if (!cycle.paced) pacer_.Reset();
+    if (cycle.shown) reportFrame(cycle, stop);
     if (cycle.commandEnded)
-        host_.RequestRepaint(stop);  // whatever the split, the command's end is shown
+        host_.RequestRepaint(stop); // whatever the split, the command's end is shown
     if (!cycle.stepped) {
         idleUntilCommand(stop);
         return !stop.stop_requested();
@@ -104,26 +97,23 @@ PlayThread::Cycle PlayThread::runStep() {
 
 void PlayThread::runPlayStep(CVImageData& source, Cycle& cycle) {
     const int32_t speed = source.Speed.load();
-    if (!state_.Playing.load() || !state_.FileOpen.load() || speed == 0)
-        return;
+    if (!state_.Playing.load() || !state_.FileOpen.load() || speed == 0) return;
     cycle.stepped = true;
-    const bool stepped = source.StepFrame(speed, decodeBufferOf(state_), state_.SingleChannel.load(),
-                                          state_.Exporting.load());
+    const bool stepped = source.StepFrame(speed, decodeBufferOf(state_),
+                                          state_.SingleChannel.load(), state_.Exporting.load());
     if (stepped) {
         // Counted consecutively, so scattered bad frames of a long file never rewind it.
         failures_ = 0;
         cycle.shown = true;
         cycle.paced = !state_.Exporting.load();
-        if (state_.Exporting.load())
-            appendExport(source);
+        if (state_.Exporting.load()) appendExport(source);
         return;
     }
     if (!state_.Playing.load()) {
         host_.PlaybackStopped();
         return;
     }
-    if (failures_++ > kFailureLimit)
-        stopAtFailureLimit(source);
+    if (failures_++ > kFailureLimit) stopAtFailureLimit(source);
 }
 
 // The end of the file (or a run of bad frames): rewind, stop, and show the first frame.
@@ -139,7 +129,8 @@ void PlayThread::stopAtFailureLimit(CVImageData& source) {
 void PlayThread::runStepCommand(CVImageData& source, int recordFlag, Cycle& cycle) {
     cycle.stepped = true;
     if (stepSourceReady())
-        cycle.shown = source.StepFrame(1, decodeBufferOf(state_), state_.SingleChannel.load(), recordFlag);
+        cycle.shown =
+            source.StepFrame(1, decodeBufferOf(state_), state_.SingleChannel.load(), recordFlag);
     if (state_.StepCount.load() > 0)
         --state_.StepCount;
     else
@@ -153,11 +144,9 @@ void PlayThread::runToLastFrame(CVImageData& source, Cycle& cycle) {
     for (int i = 0; more && i < kLastFrameStepsPerCycle; ++i) {
         more = state_.StepCount.load() > 0 &&
                source.StepFrame(1, decodeBufferOf(state_), state_.SingleChannel.load(), 0);
-        if (more)
-            --state_.StepCount;
+        if (more) --state_.StepCount;
     }
-    if (more)
-        return;
+    if (more) return;
     cycle.shown = stepSourceReady();
     endStepCommand(source, cycle);
 }
@@ -170,8 +159,7 @@ void PlayThread::endStepCommand(CVImageData& source, Cycle& cycle) {
 
 void PlayThread::appendExport(CVImageData& source) {
     const int channel = source.Channel;
-    if (!state_.ChannelInSplit(channel) || channel + 1 >= int(state_.ExportChannels.size()))
-        return;
+    if (!state_.ChannelInSplit(channel) || channel + 1 >= int(state_.ExportChannels.size())) return;
     if (state_.ExportChannels[size_t(channel) + 1].load() && !source.WriteRecordFrame() &&
         !source.RecordFileError().empty()) {
         host_.ExportFailed();
@@ -192,8 +180,9 @@ void PlayThread::reportFrame(const Cycle& cycle, std::stop_token stop) {
         clock_.SleepUntil(due, stop);
     } else if (cycle.paced && report.streamMilliseconds >= 0) {
         // Pictures without a time stamp: paced by the stream's own picture rate.
-        const int64_t due = pacer_.DueAt(report.streamMilliseconds / 1000, int(report.streamMilliseconds % 1000),
-                                         report.speed, report.frameRate, clock_.NowMilliseconds());
+        const int64_t due =
+            pacer_.DueAt(report.streamMilliseconds / 1000, int(report.streamMilliseconds % 1000),
+                         report.speed, report.frameRate, clock_.NowMilliseconds());
         clock_.SleepUntil(due, stop);
     }
     {
@@ -212,10 +201,8 @@ void PlayThread::reportFrame(const Cycle& cycle, std::stop_token stop) {
             state_.TimeText = frameTime->Time;
         }
     }
-    if (frameTime && !state_.DisplayOn.load())
-        host_.FrameTimeChanged();
-    if (!cycle.commandEnded)
-        requestRepaint(stop);
+    if (frameTime && !state_.DisplayOn.load()) host_.FrameTimeChanged();
+    if (!cycle.commandEnded) requestRepaint(stop);
 }
 
 void PlayThread::requestRepaint(std::stop_token stop) {
@@ -223,16 +210,15 @@ void PlayThread::requestRepaint(std::stop_token stop) {
     const int side = state_.SplitSide.load();
     if (side == 1 || (side > 0 && repaintCounter_ % side == 1)) {
         ++repaintCount_;
-        if (state_.DisplayOn.load() || repaintCount_ % 10 == 9)
-            host_.RequestRepaint(stop);
+        if (state_.DisplayOn.load() || repaintCount_ % 10 == 9) host_.RequestRepaint(stop);
         repaintCounter_ = kRepaintCounterRestart;
     }
 }
 
 PlayThread::Commands PlayThread::currentCommands() {
     std::lock_guard sourceLock(state_.FrameSourceMutex);
-    return {state_.FileOpen.load(), state_.Playing.load(), state_.PlayCommand.load(), state_.StepCount.load(),
-            state_.ActiveImageData->Speed.load()};
+    return {state_.FileOpen.load(), state_.Playing.load(), state_.PlayCommand.load(),
+            state_.StepCount.load(), state_.ActiveImageData->Speed.load()};
 }
 
 // Nothing to step: sleep in slices until the UI thread gives a command (or the idle cycle ends).
@@ -241,8 +227,7 @@ void PlayThread::idleUntilCommand(std::stop_token stop) {
     for (int waited = 0; waited < kIdleMilliseconds && !stop.stop_requested();
          waited += kIdleSliceMilliseconds) {
         clock_.Sleep(kIdleSliceMilliseconds, stop);
-        if (currentCommands() != before)
-            return;
+        if (currentCommands() != before) return;
     }
 }
 

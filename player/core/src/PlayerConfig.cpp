@@ -22,7 +22,8 @@ PlayerConfig LoadConfig(const std::string& exeFolder) {
 
 bool SaveConfig(const std::string& exeFolder, const PlayerConfig& config) {
     platform::IniFile file = openConfig(exeFolder);
-    const bool format = file.WriteInteger(texts::kConfigSection, texts::kVideoFormatKey, config.VideoFormat);
+    const bool format =
+        file.WriteInteger(texts::kConfigSection, texts::kVideoFormatKey, config.VideoFormat);
     const bool protocol =
         file.WriteInteger(texts::kConfigSection, texts::kVideoProtocolKey, config.VideoProtocol);
     return format && protocol;

@@ -15,8 +15,7 @@ void PlayerState::ResetCellMaps() {
 
 int PlayerState::ChannelOfCell(int cell) const {
     const int side = SplitSide.load();
-    if (cell < 0 || cell >= side * side)
-        return -1;
+    if (cell < 0 || cell >= side * side) return -1;
     switch (side) {
     case 1: return SingleChannel.load() - 1;
     case 2: return CellMap4[size_t(cell)].load();

@@ -10,8 +10,7 @@ int RecordingKindOfPath(std::string_view path, int previousKind) {
     const size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos)
-        return previousKind;
+    if (dot == std::string_view::npos) return previousKind;
     const std::string_view extension = name.substr(dot);
     if (platform::equalsIgnoringCase(extension, ".dvr")) return kKindDvr;
     if (platform::equalsIgnoringCase(extension, ".mpg")) return kKindMpg;

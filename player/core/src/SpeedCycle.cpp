@@ -20,8 +20,7 @@ int32_t NextForwardSpeed(int32_t speed) { return speed > 0 ? nextInCycle(speed) 
 int32_t NextBackwardSpeed(int32_t speed) { return speed < 0 ? -nextInCycle(-speed) : -1; }
 
 std::string SpeedCaption(int32_t speed) {
-    if (speed == 1 || speed == -1)
-        return "1X";
+    if (speed == 1 || speed == -1) return "1X";
     // The steps skip |speed| frames; the caption states the rate, |speed| - 1, both ways.
     return std::to_string(PlayPacer::RateOf(speed)) + "X";
 }

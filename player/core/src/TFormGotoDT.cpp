@@ -9,8 +9,7 @@ namespace player {
 
 void TFormGotoDT::FormCreate(bool startTimeFound, const platform::SYSTEMTIME& currentTime) {
     platform::FILETIME converted;
-    if (!startTimeFound || !platform::SystemTimeToFileTime(currentTime, converted))
-        return;
+    if (!startTimeFound || !platform::SystemTimeToFileTime(currentTime, converted)) return;
     MonthCalendarSet = {currentTime.wYear, currentTime.wMonth, currentTime.wDay};
     DateTimePickerSet = {currentTime.wHour, currentTime.wMinute, currentTime.wSecond};
     MonthCalendarSetClick();

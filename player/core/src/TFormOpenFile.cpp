@@ -108,7 +108,7 @@ void TFormOpenFile::SpeedButtonBrowseClick() {
 void TFormOpenFile::listFolder(bool newFolder) {
     if (newFolder) StringGridFileList = {StringGridFileList[0], GridRow{}};
     const std::vector<std::string> names = ListRecordingNames(Folder);
-    if (names.empty()) return;  // the grid keeps its rows
+    if (names.empty()) return; // the grid keeps its rows
     // In the same folder the rows keep their search results.
     StringGridFileList.resize(names.size() + 1);
     for (size_t i = 0; i < names.size(); ++i) StringGridFileList[i + 1][0] = names[i];

@@ -38,8 +38,7 @@ bool showableDate(const platform::SYSTEMTIME& t) {
 // The time text: the date text, a blank and the time text; nothing when it does not convert.
 std::optional<std::pair<uint64_t, std::string>> timeText(const platform::SYSTEMTIME& t) {
     platform::FILETIME converted;
-    if (!platform::SystemTimeToFileTime(t, converted))
-        return std::nullopt;
+    if (!platform::SystemTimeToFileTime(t, converted)) return std::nullopt;
     return std::pair{converted.ticks, platform::formatSystemTime(t, texts::kDateFormat) + " " +
                                           platform::formatSystemTime(t, texts::kTimeFormat)};
 }
@@ -54,8 +53,7 @@ bool IsEmptyExportName(const std::string& name) {
 }
 
 TFormSaveRecordFile::TFormSaveRecordFile(ExportSource source, Services services)
-    : StaticTextRecordFileName(texts::kRecordFileNameLabel),
-      source_(std::move(source)),
+    : StaticTextRecordFileName(texts::kRecordFileNameLabel), source_(std::move(source)),
       services_(services) {}
 
 void TFormSaveRecordFile::FormCreate() {
@@ -75,19 +73,17 @@ void TFormSaveRecordFile::FormCreate() {
 }
 
 bool TFormSaveRecordFile::IsInUse(const std::string& path) const {
-    platform::FileSystem& files = services_.Files ? *services_.Files : platform::FileSystem::posix();
+    platform::FileSystem& files =
+        services_.Files ? *services_.Files : platform::FileSystem::posix();
     const auto target = files.identityOf(path);
-    if (!target)
-        return false;
+    if (!target) return false;
     for (const std::string& used : source_.InUse)
-        if (!used.empty() && files.identityOf(used) == target)
-            return true;
+        if (!used.empty() && files.identityOf(used) == target) return true;
     return false;
 }
 
 bool TFormSaveRecordFile::refuseInUse(std::string& name) {
-    if (!IsInUse(name))
-        return false;
+    if (!IsInUse(name)) return false;
     if (services_.MessageBox)
         services_.MessageBox->show({texts::kError, texts::kFileInUse, platform::MB_OK});
     name.clear();
@@ -95,18 +91,15 @@ bool TFormSaveRecordFile::refuseInUse(std::string& name) {
 }
 
 void TFormSaveRecordFile::BrowseClick() {
-    if (services_.Chooser == nullptr)
-        return;
+    if (services_.Chooser == nullptr) return;
     platform::FileDialogRequest request;
     request.mode = platform::FileDialogRequest::Mode::Save;
     request.directory = Folder;
     request.filter = SaveDialogFilter;
     const auto chosen = services_.Chooser->choose(request);
-    if (!chosen)
-        return;
+    if (!chosen) return;
     std::string name = chosen->path;
-    if (!hasType(name, source_.TypeText))
-        name.append(".").append(lower(source_.TypeText));
+    if (!hasType(name, source_.TypeText)) name.append(".").append(lower(source_.TypeText));
     refuseInUse(name);
     LabeledEditFileName = name;
     StaticTextRecordFileName = std::string(texts::kRecordFileNameLabel) + " " + name;
@@ -118,8 +111,7 @@ void TFormSaveRecordFile::LabeledEditFileNameChange() {
 
 bool TFormSaveRecordFile::BitBtnOKClick() {
     // A folder is no file name: appending the extension would make a hidden ".DVR" file.
-    if (IsEmptyExportName(LabeledEditFileName))
-        return true;
+    if (IsEmptyExportName(LabeledEditFileName)) return true;
     if (!hasType(LabeledEditFileName, source_.TypeText))
         LabeledEditFileName += "." + source_.TypeText;
     if (refuseInUse(LabeledEditFileName)) {
@@ -131,11 +123,12 @@ bool TFormSaveRecordFile::BitBtnOKClick() {
 }
 
 bool TFormSaveRecordFile::confirmReplace(const std::string& name) const {
-    platform::FileSystem& files = services_.Files ? *services_.Files : platform::FileSystem::posix();
-    if (!files.identityOf(name) || services_.MessageBox == nullptr)
-        return true;
+    platform::FileSystem& files =
+        services_.Files ? *services_.Files : platform::FileSystem::posix();
+    if (!files.identityOf(name) || services_.MessageBox == nullptr) return true;
     const std::string question = name + texts::kAlreadyExists;
-    return services_.MessageBox->show({texts::kConfirmSaveAs, question, platform::MB_YESNO | platform::MB_ICONWARNING}) ==
+    return services_.MessageBox->show(
+               {texts::kConfirmSaveAs, question, platform::MB_YESNO | platform::MB_ICONWARNING}) ==
            platform::IDYES;
 }
 

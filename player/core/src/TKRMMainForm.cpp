@@ -15,16 +15,14 @@ TKRMMainForm* KRMMainForm = nullptr;
 
 namespace {
 PlayClock& clockOf(const FormServices& services, std::unique_ptr<PlayClock>& own) {
-    if (services.Clock != nullptr)
-        return *services.Clock;
+    if (services.Clock != nullptr) return *services.Clock;
     own = std::make_unique<SystemPlayClock>();
     return *own;
 }
 } // namespace
 
 TKRMMainForm::TKRMMainForm(platform::EventLoop& loop, FormServices services)
-    : platform::MessageTarget(loop),
-      services_(std::move(services)),
+    : platform::MessageTarget(loop), services_(std::move(services)),
       playThread_(*this, *this, clockOf(services_, ownClock_)) {
     if (!services_.Factory)
         services_.Factory = [](int, ::ActiveImageData& active, const FrameSourceContext&) {
@@ -33,10 +31,8 @@ TKRMMainForm::TKRMMainForm(platform::EventLoop& loop, FormServices services)
 }
 
 TKRMMainForm::~TKRMMainForm() {
-    if (!closed_)
-        FormClose();
-    if (created_ && !destroyed_)
-        FormDestroy();
+    if (!closed_) FormClose();
+    if (created_ && !destroyed_) FormDestroy();
 }
 
 void TKRMMainForm::FormCreate() {
@@ -85,8 +81,7 @@ void TKRMMainForm::styleTypeCaption(int format) {
 }
 
 void TKRMMainForm::StaticTextTypeDblClick() {
-    if (services_.Setup == nullptr || !sourceLockFree("the setup dialog"))
-        return;
+    if (services_.Setup == nullptr || !sourceLockFree("the setup dialog")) return;
     int format = VideoFormat;
     int protocol = VideoProtocol;
     services_.Setup->Run(format, protocol);
@@ -95,17 +90,13 @@ void TKRMMainForm::StaticTextTypeDblClick() {
     {
         // Only the source's fields under the lock; the caption is updated after it.
         std::lock_guard sourceLock(FrameSourceMutex);
-        if (formatChanged)
-            ActiveImageData->VideoFormat = format;
-        if (protocolChanged)
-            ActiveImageData->VideoProtocol = protocol;
+        if (formatChanged) ActiveImageData->VideoFormat = format;
+        if (protocolChanged) ActiveImageData->VideoProtocol = protocol;
     }
     VideoFormat = format;
     VideoProtocol = protocol;
-    if (formatChanged)
-        styleTypeCaption(format);
-    if (protocolChanged)
-        StaticTextType.BevelInner = Bevel::Raised;
+    if (formatChanged) styleTypeCaption(format);
+    if (protocolChanged) StaticTextType.BevelInner = Bevel::Raised;
     controlsChanged();
 }
 
@@ -126,8 +117,7 @@ void TKRMMainForm::FormDestroy() {
     destroyed_ = true;
     player::SaveConfig(services_.ExeFolder, {VideoFormat, VideoProtocol, {}});
     std::lock_guard sourceLock(FrameSourceMutex);
-    if (FileOpen.load())
-        ActiveImageData->CloseInputFile();
+    if (FileOpen.load()) ActiveImageData->CloseInputFile();
     DecodeBuffer.clear();
     DecodeBuffer.shrink_to_fit();
     ActiveImageData.reset();
@@ -168,17 +158,16 @@ platform::LRESULT TKRMMainForm::OnMessage(std::uint32_t msg, platform::WPARAM, p
     }
     case WM_EXPORT_FAILED:
         // HaltPlayback ends the export and says why it failed.
-        if (Exporting.load())
-            HaltPlayback();
+        if (Exporting.load()) HaltPlayback();
         break;
     case WM_EXPORT_APPENDED:
-        Shape1.Width = ProgressBarTime.Position * ProgressBarTime.Width / std::max(ProgressBarTime.Max, 1) +
-                       ProgressBarTime.Left + 3 - Shape1.Left;
+        Shape1.Width =
+            ProgressBarTime.Position * ProgressBarTime.Width / std::max(ProgressBarTime.Max, 1) +
+            ProgressBarTime.Left + 3 - Shape1.Left;
         break;
     default: return 0;
     }
-    if (msg != WM_PAINT)
-        controlsChanged();
+    if (msg != WM_PAINT) controlsChanged();
     return 0;
 }
 
@@ -215,18 +204,17 @@ void TKRMMainForm::controlsChanged() {
 }
 
 bool TKRMMainForm::sourceLockFree(const char* what) {
-    if (!FrameSourceMutex.HeldByThisThread())
-        return true;
+    if (!FrameSourceMutex.HeldByThisThread()) return true;
     ++UiCallsUnderSourceLock;
-    platform::reportDiagnostic(std::string("player: ") + what + " while the frame-source lock is held");
+    platform::reportDiagnostic(std::string("player: ") + what +
+                               " while the frame-source lock is held");
     return false;
 }
 
-int TKRMMainForm::showMessage(const std::string& caption, const std::string& text, std::uint32_t style) {
-    if (!sourceLockFree("a message box"))
-        return platform::defaultButton(style);
-    if (services_.MessageBox == nullptr)
-        return platform::defaultButton(style);
+int TKRMMainForm::showMessage(const std::string& caption, const std::string& text,
+                              std::uint32_t style) {
+    if (!sourceLockFree("a message box")) return platform::defaultButton(style);
+    if (services_.MessageBox == nullptr) return platform::defaultButton(style);
     return services_.MessageBox->show({caption, text, style});
 }
 

@@ -27,8 +27,7 @@ void TKRMMainForm::SetImageBoxSize(int width, int height) {
 
 void TKRMMainForm::FormPaint() {
     // A paint inside an update made under the frame-source lock would wait on it for good.
-    if (!sourceLockFree("a paint"))
-        return;
+    if (!sourceLockFree("a paint")) return;
     const int width = PaintBoxImage.Width;
     const int height = PaintBoxImage.Height;
     const int side = std::max(SplitSide.load(), 1);
@@ -86,12 +85,10 @@ void TKRMMainForm::FormPaint() {
         for (int c = 0; c < side * side; ++c) {
             const int channel = ChannelOfCell(c);
             uint8_t* slot = ChannelFrameBuffers.Slot(channel);
-            if (slot == nullptr)
-                continue;
+            if (slot == nullptr) continue;
             if (channels[size_t(channel)].Status[2] == 1)
                 std::fill_n(slot, ::ChannelFrameBuffers::SlotBytes, uint8_t(0));
-            if (!DisplayOn.load())
-                continue;
+            if (!DisplayOn.load()) continue;
             // The picture is clamped to the slot's 720 x 576.
             const platform::PictureView picture{
                 slot, ::ChannelFrameBuffers::SlotBytes,
@@ -99,10 +96,12 @@ void TKRMMainForm::FormPaint() {
                 std::min<int>(FrameHeader.Height, int(::ChannelFrameBuffers::MaxHeight)),
                 int(::ChannelFrameBuffers::RowBytes)};
             const CellRect cell = grid.Cell(c);
-            ImageCanvas.DrawPicture({cell.x + 1, cell.y + 1, cell.width - 1, cell.height - 1}, picture, from);
+            ImageCanvas.DrawPicture({cell.x + 1, cell.y + 1, cell.width - 1, cell.height - 1},
+                                    picture, from);
         }
         if (SnapshotCaption)
-            ImageCaption = {true, width - 150, height - 20, StaticTextDate.Caption + StaticTextTime.Caption};
+            ImageCaption = {true, width - 150, height - 20,
+                            StaticTextDate.Caption + StaticTextTime.Caption};
     }
 }
 
@@ -120,22 +119,23 @@ void TKRMMainForm::divisionClick(int side) {
     ActiveImageData->Speed = 1;
     CellWidth = PaintBoxImage.Width / side;
     CellHeight = PaintBoxImage.Height / side;
-    if (SelectedCell > side * side)
-        SelectedCell = 1;
+    if (SelectedCell > side * side) SelectedCell = 1;
     // The slots keep their pictures: the refill steps replace those they reach, and where they
     // reach none (after Last frame they run past the end) the cells show the last pictures.
 }
 
 void TKRMMainForm::ChannelClick(int channel) {
-    if (channel < 0 || channel >= kMaxChannel)
-        return;
+    if (channel < 0 || channel >= kMaxChannel) return;
     const int side = SplitSide.load();
     if (AssignMode) {
         if (SelectedCell != 0 && side >= 2 && side <= 4 && SelectedCell <= side * side) {
             auto assign = [&](auto& map) { map[size_t(SelectedCell - 1)] = channel; };
-            if (side == 2) assign(CellMap4);
-            else if (side == 3) assign(CellMap9);
-            else assign(CellMap16);
+            if (side == 2)
+                assign(CellMap4);
+            else if (side == 3)
+                assign(CellMap9);
+            else
+                assign(CellMap16);
             SelectedCell = SelectedCell % (side * side) + 1;
         }
     } else {
@@ -160,24 +160,21 @@ void TKRMMainForm::ChannelClick(int channel) {
 
 void TKRMMainForm::SetupClick() {
     AssignMode = AssignMode ? 0 : 1;
-    if (!AssignMode)
-        return;
+    if (!AssignMode) return;
     const int side = SplitSide.load();
     if (side == 4) {
         SelectedCell = 1;
         return;
     }
-    if (side != 2 && side != 3)
-        return;
-    if (SelectedCell > side * side)
-        SelectedCell = 1;
+    if (side != 2 && side != 3) return;
+    if (SelectedCell > side * side) SelectedCell = 1;
     std::lock_guard statusLock(StatusMutex);
-    const bool anySelected = std::any_of(ChannelTable.begin(), ChannelTable.begin() + kMaxChannel,
-                                         [](const CHANNEL_DATA& entry) { return entry.Selected != 0; });
+    const bool anySelected =
+        std::any_of(ChannelTable.begin(), ChannelTable.begin() + kMaxChannel,
+                    [](const CHANNEL_DATA& entry) { return entry.Selected != 0; });
     if (!anySelected) {
         const int first = side == 2 ? CellMap4[0].load() : CellMap9[0].load();
-        if (first >= 0 && first < kMaxChannel)
-            ChannelTable[size_t(first)].Selected = 1;
+        if (first >= 0 && first < kMaxChannel) ChannelTable[size_t(first)].Selected = 1;
         SelectedCell = 1;
     }
 }
@@ -191,22 +188,19 @@ void TKRMMainForm::PaintBoxImageClick() {
     const CellGrid grid{PaintBoxImage.Width, PaintBoxImage.Height, std::max(SplitSide.load(), 1)};
     SelectedCell = grid.CellAt(ImageClickPointX, ImageClickPointY) + 1;
     std::lock_guard statusLock(StatusMutex);
-    for (int i = 0; i < kMaxChannel; ++i)
-        ChannelTable[size_t(i)].Selected = 0;
+    for (int i = 0; i < kMaxChannel; ++i) ChannelTable[size_t(i)].Selected = 0;
     ChannelTable[size_t(SelectedCell - 1)].Selected = 1;
 }
 
 void TKRMMainForm::PaintBoxImageDblClick() {
-    if (Exporting.load() || SplitSide.load() == 1)
-        return;
+    if (Exporting.load() || SplitSide.load() == 1) return;
     ChannelClick(ChannelOfCell(SelectedCell - 1));
 }
 
 void TKRMMainForm::PaintBoxImageMouseMove(int x, int y) {
     const CellGrid grid{PaintBoxImage.Width, PaintBoxImage.Height, std::max(SplitSide.load(), 1)};
     const int channel = ChannelOfCell(grid.HintCellAt(x, y));
-    if (channel < 0 || channel >= kMaxChannel)
-        return;
+    if (channel < 0 || channel >= kMaxChannel) return;
     std::lock_guard statusLock(StatusMutex);
     PaintBoxImage.Hint = ChannelTable[size_t(channel)].Title;
 }

@@ -29,8 +29,9 @@ struct DibPicture {
         const int stride = platform::dibStride(image.width);
         bits.assign(size_t(stride) * size_t(std::max(image.height, 0)), 0);
         for (int row = 0; row < image.height; ++row)
-            std::copy_n(image.pixels.begin() + std::ptrdiff_t(size_t(row) * image.stride()), image.stride(),
-                        bits.begin() + std::ptrdiff_t(size_t(image.height - 1 - row) * size_t(stride)));
+            std::copy_n(
+                image.pixels.begin() + std::ptrdiff_t(size_t(row) * image.stride()), image.stride(),
+                bits.begin() + std::ptrdiff_t(size_t(image.height - 1 - row) * size_t(stride)));
         view = {bits.data(), bits.size(), image.width, image.height, stride};
     }
 };
@@ -43,8 +44,7 @@ std::string withReason(const char* message, const std::string& reason) {
 std::vector<std::string> TKRMMainForm::recordingInUse() const {
     const CVImageData& source = *ActiveImageData.get();
     std::vector<std::string> inUse{source.FileName};
-    if (OpenFileType == kKindMpg)
-        inUse.push_back(IndexFileNameFor(source.FileName));
+    if (OpenFileType == kKindMpg) inUse.push_back(IndexFileNameFor(source.FileName));
     return inUse;
 }
 
@@ -61,14 +61,17 @@ void TKRMMainForm::Record() {
                 ActiveImageData->Speed = 1;
                 StaticTextSpeed.Caption = texts::kOneX;
                 Shape1.Width = 0;
-                Shape1.Left = ProgressBarTime.Position * ProgressBarTime.Width / std::max(ProgressBarTime.Max, 1) +
+                Shape1.Left = ProgressBarTime.Position * ProgressBarTime.Width /
+                                  std::max(ProgressBarTime.Max, 1) +
                               ProgressBarTime.Left;
                 Exporting = 1;
             } else {
                 // Appending to a file that is not there would fail frame after frame unseen.
                 DisplayOn = 1;
-                showMessage(texts::kError, withReason(texts::kCannotCreateFile, ActiveImageData->RecordFileError()),
-                            platform::MB_OK);
+                showMessage(
+                    texts::kError,
+                    withReason(texts::kCannotCreateFile, ActiveImageData->RecordFileError()),
+                    platform::MB_OK);
             }
         } else {
             DisplayOn = 1;
@@ -95,8 +98,7 @@ void TKRMMainForm::endExport() {
         ActiveImageData->CloseRecordFile();
         error = ActiveImageData->RecordFileError();
     }
-    if (error.empty())
-        return;
+    if (error.empty()) return;
     // The buttons show the export ended before the message holds the window.
     setLatch(skin::kEntryRecord, false);
     controlsChanged();
@@ -130,7 +132,8 @@ bool TKRMMainForm::SetupRecordExport() {
         summary.TypeText = ExportTypeText(OpenFileType, ActiveImageData->FileType);
         summary.InUse = recordingInUse();
     }
-    TFormSaveRecordFile dialog(std::move(summary), {services_.Chooser, services_.MessageBox, nullptr});
+    TFormSaveRecordFile dialog(std::move(summary),
+                               {services_.Chooser, services_.MessageBox, nullptr});
     dialog.FormCreate();
     dialog.Folder = ExeFolder;
     dialog.StaticTextRecordFileName += ExeFolder;
@@ -149,16 +152,14 @@ bool TKRMMainForm::SetupRecordExport() {
 }
 
 void TKRMMainForm::GotoClick() {
-    if (!FileOpen.load())
-        return;
+    if (!FileOpen.load()) return;
     HaltPlayback();
     TFormGotoDT dialog;
     {
         std::lock_guard sourceLock(FrameSourceMutex);
         dialog.FormCreate(ActiveImageData->StartTimeFound != 0, ActiveImageData->CurrentTime);
     }
-    if (services_.Goto == nullptr || !services_.Goto->Run(dialog))
-        return;
+    if (services_.Goto == nullptr || !services_.Goto->Run(dialog)) return;
     int found = 0;
     {
         std::lock_guard sourceLock(FrameSourceMutex);
@@ -173,7 +174,8 @@ void TKRMMainForm::GotoClick() {
         drawButtonActive(skin::kEntryPlay);
         PlayClick();
     } else {
-        showMessage(texts::kWarning, found == 0 ? texts::kFindFail : texts::kTargetNotInFile, platform::MB_OK);
+        showMessage(texts::kWarning, found == 0 ? texts::kFindFail : texts::kTargetNotInFile,
+                    platform::MB_OK);
     }
     controlsChanged();
 }
@@ -183,10 +185,9 @@ void TKRMMainForm::SaveJPGClick() {
     OnMessage(WM_PAINT, 0, 0);
     std::optional<std::vector<uint8_t>> jpeg;
     if (services_.Grabber) {
-        const platform::BgrImage panel = services_.Grabber->GrabVideoPanel(PaintBoxImage.Width + 5,
-                                                                           PaintBoxImage.Height);
-        if (panel.width > 0 && panel.height > 0)
-            jpeg = platform::JpegWriter().encode(panel, 90);
+        const platform::BgrImage panel =
+            services_.Grabber->GrabVideoPanel(PaintBoxImage.Width + 5, PaintBoxImage.Height);
+        if (panel.width > 0 && panel.height > 0) jpeg = platform::JpegWriter().encode(panel, 90);
     }
     if (jpeg && services_.Chooser) {
         platform::FileDialogRequest request;
@@ -212,12 +213,12 @@ bool TKRMMainForm::writeSnapshot(const std::string& path, const std::vector<uint
     // Written aside and renamed over the old picture only when whole (the save policy).
     platform::File file;
     uint32_t written = 0;
-    if (file.beginSave(path, 0666, refused) && file.write(jpeg.data(), uint32_t(jpeg.size()), &written) &&
-        file.commitSave())
+    if (file.beginSave(path, 0666, refused) &&
+        file.write(jpeg.data(), uint32_t(jpeg.size()), &written) && file.commitSave())
         return true;
     const bool inUse = file.lastError() == EBUSY;
     const std::string reason = file.lastErrorText();
-    file.close();  // its temporary file is gone before the user is told
+    file.close(); // its temporary file is gone before the user is told
     if (inUse)
         showMessage(texts::kError, texts::kFileInUse, platform::MB_OK);
     else
@@ -231,10 +232,12 @@ void TKRMMainForm::PrintClick() {
         return;
     OnMessage(WM_PAINT, 0, 0);
     sleepUi(100);
-    const platform::BgrImage window = services_.Grabber ? services_.Grabber->GrabWindow() : platform::BgrImage{};
+    const platform::BgrImage window =
+        services_.Grabber ? services_.Grabber->GrabWindow() : platform::BgrImage{};
     if (!services_.Printer->hasDefaultPrinter()) {
         if (services_.MessageBox) services_.MessageBox->beep(platform::MB_ICONWARNING);
-        showMessage(texts::kWarning, texts::kNoDefaultPrinter, platform::MB_OK | platform::MB_ICONWARNING);
+        showMessage(texts::kWarning, texts::kNoDefaultPrinter,
+                    platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     const DibPicture picture(window);
@@ -243,8 +246,7 @@ void TKRMMainForm::PrintClick() {
 
 void TKRMMainForm::OpenWebClick() {
     // Only http and https addresses open (the opener refuses the rest), never through a shell.
-    if (!WebAddress.empty() && services_.Web != nullptr)
-        services_.Web->openUrl(WebAddress);
+    if (!WebAddress.empty() && services_.Web != nullptr) services_.Web->openUrl(WebAddress);
 }
 
 void TKRMMainForm::About1Click() {

@@ -20,15 +20,15 @@ bool isRegularFile(const std::string& path) {
 // Why a path that exists is not opened; null for a regular file or nothing at all.
 const char* whyNotAFile(const std::string& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
-        return nullptr;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
     return S_ISDIR(info.st_mode) ? texts::kIsAFolder : texts::kIsNotAFile;
 }
 
 // Positions in the recordings' formats are 32-bit: from 4 GiB on a file cannot be played.
 bool isTooLarge(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) > 0xFFFFFFFFu;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           uint64_t(info.st_size) > 0xFFFFFFFFu;
 }
 
 bool containsIgnoringCase(const std::string& text, std::string_view part) {
@@ -61,8 +61,7 @@ bool TKRMMainForm::replaceFrameSource(const std::string& path) {
     source.FileName = path;
     source.VideoFormat = VideoFormat;
     source.VideoProtocol = VideoProtocol;
-    if (isRegularFile(path) && source.OpenInputFile())
-        return true;
+    if (isRegularFile(path) && source.OpenInputFile()) return true;
     DecodeBuffer.clear();
     DecodeBuffer.shrink_to_fit();
     return false;
@@ -86,16 +85,14 @@ void TKRMMainForm::showStartTime() {
 }
 
 bool TKRMMainForm::refuseTooLarge(const std::string& path) {
-    if (!isTooLarge(path))
-        return false;
+    if (!isTooLarge(path)) return false;
     showMessage(texts::kWarning, path + texts::kTooLarge, platform::MB_OK);
     return true;
 }
 
 bool TKRMMainForm::OpenRecording(const std::string& path) {
     // Refused before anything changes: what plays goes on playing.
-    if (refuseTooLarge(path))
-        return false;
+    if (refuseTooLarge(path)) return false;
     CloseThd();
     clearFrameBuffers();
     // The previous file's time never stays on screen, whether or not this one opens.
@@ -162,8 +159,7 @@ void TKRMMainForm::LoadFileClick() {
     // A recording too large to play is refused as the dialog closes: then as after a cancel.
     if (choice.Accepted && !refuseTooLarge(choice.FileName)) {
         PlayList.clear();
-        for (const std::string& name : choice.Names)
-            PlayList.push_back(choice.Folder + name);
+        for (const std::string& name : choice.Names) PlayList.push_back(choice.Folder + name);
         OpenRecording(choice.FileName);
         return;
     }
@@ -176,24 +172,20 @@ void TKRMMainForm::LoadFileClick() {
     } else {
         FileOpen = wasOpen;
     }
-    if (!playThread_.Running())
-        CreateThd();
-    if (wasOpen && wasPlaying && !Playing.load())
-        PlayClick();
+    if (!playThread_.Running()) CreateThd();
+    if (wasOpen && wasPlaying && !Playing.load()) PlayClick();
     FormPaint();
 }
 
 void TKRMMainForm::reopenAt(const std::string& path, uint32_t position, bool playing) {
-    if (!OpenRecording(path))
-        return;
+    if (!OpenRecording(path)) return;
     HaltPlayback();
     {
         std::lock_guard sourceLock(FrameSourceMutex);
         ActiveImageData->SeekPosition(position);
         PacingReset = true;
     }
-    if (playing)
-        return;  // LoadFileClick resumes it
+    if (playing) return; // LoadFileClick resumes it
     // Paused before: show the frame where it stood.
     StepCount = 0;
     PlayCommand = kCommandStepForward;
@@ -213,9 +205,9 @@ void TKRMMainForm::freshFrameSource() {
     ShowFileInfo();
 }
 
-std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& path, int videoFormat) {
-    if (!containsIgnoringCase(path, ".DVR") || isTooLarge(path))
-        return std::nullopt;
+std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& path,
+                                                          int videoFormat) {
+    if (!containsIgnoringCase(path, ".DVR") || isTooLarge(path)) return std::nullopt;
     std::lock_guard sourceLock(FrameSourceMutex);
     OpenFileType = kKindDvr;
     services_.Factory(kKindDvr, ActiveImageData, {&ChannelFrameBuffers, this});
@@ -223,31 +215,27 @@ std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& pat
     source.CloseInputFile();
     source.FileName = path;
     source.VideoFormat = videoFormat;
-    if (!isRegularFile(path) || !source.OpenInputFile())
-        return std::nullopt;
+    if (!isRegularFile(path) || !source.OpenInputFile()) return std::nullopt;
     source.ReadFileInfo();
     return ProbeInfo{source.StartTimeFound != 0, source.EndTimeFound != 0, source.StartTime,
                      source.EndTime, source.IsPal != 0};
 }
 
 void TKRMMainForm::FormShow() {
-    if (CommandLine.empty())
-        return;
+    if (CommandLine.empty()) return;
     const std::string named = PathOfCommandLine(CommandLine);
     if (const char* why = whyNotAFile(named)) {
         showMessage(texts::kWarning, named + why, platform::MB_OK);
         return;
     }
     const auto path = RecordingPathOfCommandLine(CommandLine);
-    if (!path || !isRegularFile(*path))
-        return;
+    if (!path || !isRegularFile(*path)) return;
     PlayList = ListFolderRecordings(*path);
     OpenRecording(*path);
 }
 
 void TKRMMainForm::PaintBoxMainDblClick() {
-    if (!FileOpen.load())
-        return;
+    if (!FileOpen.load()) return;
     if (LastButton == skin::kEntryBackwardEnd)
         askForNeighbour(Neighbour::Previous);
     else if (LastButton == skin::kEntryForwardEnd)
@@ -261,10 +249,10 @@ void TKRMMainForm::askForNeighbour(Neighbour which) {
                     platform::MB_YESNO) != platform::IDYES)
         return;
     const NeighbourResult found = FindNeighbour(PlayList, ActiveImageData->FileName, which);
-    if (!found.Listed)
-        return;
+    if (!found.Listed) return;
     if (!found.Path) {
-        showMessage(texts::kNotice, previous ? texts::kFirstFile : texts::kLastFile, platform::MB_OK);
+        showMessage(texts::kNotice, previous ? texts::kFirstFile : texts::kLastFile,
+                    platform::MB_OK);
         return;
     }
     OpenRecording(*found.Path);
@@ -278,12 +266,10 @@ void TKRMMainForm::ShowFileInfo() {
     {
         std::lock_guard sourceLock(FrameSourceMutex);
         pal = ActiveImageData->IsPal != 0;
-        if (MemoInfo.Visible)
-            lines = FileInfoLines(*ActiveImageData.get());
+        if (MemoInfo.Visible) lines = FileInfoLines(*ActiveImageData.get());
     }
     StaticTextType.Caption = pal ? texts::kPal : texts::kNtsc;
-    if (MemoInfo.Visible)
-        MemoInfo.Lines = std::move(lines);
+    if (MemoInfo.Visible) MemoInfo.Lines = std::move(lines);
     controlsChanged();
 }
 

@@ -24,7 +24,9 @@ void TKRMMainForm::applyLayout(const skin::ControlLayout& layout) {
     Shape1.Left = layout.Shape1Left;
 }
 
-void TKRMMainForm::ImagePowerDownMouseDown(int x, int y) { Skin.ImagePowerDownMouseDown(x, y, *this); }
+void TKRMMainForm::ImagePowerDownMouseDown(int x, int y) {
+    Skin.ImagePowerDownMouseDown(x, y, *this);
+}
 
 void TKRMMainForm::ImagePowerDownMouseUp(int x, int y) {
     Skin.ImagePowerDownMouseUp(x, y, *this);

@@ -69,8 +69,7 @@ void TKRMMainForm::BackwardEndClick() {
 }
 
 void TKRMMainForm::ForwardEndClick() {
-    if (!FileOpen.load())
-        return;
+    if (!FileOpen.load()) return;
     HaltPlayback();
     sleepUi(500);
     {
@@ -102,8 +101,9 @@ void TKRMMainForm::BackwardClick() {
 void TKRMMainForm::KeyButtonClick(int button) {
     ButtonClick(button);
     const skin::SkinLatches latches = Latches();
-    const std::pair<int, bool> toggles[] = {
-        {skin::kEntryPlay, latches.Playing}, {skin::kEntrySetup, latches.AssignMode}, {skin::kEntryRecord, latches.Exporting}};
+    const std::pair<int, bool> toggles[] = {{skin::kEntryPlay, latches.Playing},
+                                            {skin::kEntrySetup, latches.AssignMode},
+                                            {skin::kEntryRecord, latches.Exporting}};
     for (const auto& [toggle, pressed] : toggles) {
         setLatch(toggle, pressed);
         if (pressed)

@@ -32,16 +32,16 @@ std::string VersionCaption(const FileVersion& version) {
     return text;
 }
 
-void TVeltLogoForm::FormCreate(const std::string& exeFolder, const std::optional<FileVersion>& version) {
-    LogoPath = platform::findCaseInsensitive(exeFolder, texts::kAboutLogoFile).value_or(std::string());
-    if (version)
-        LabelVer = VersionCaption(*version);
+void TVeltLogoForm::FormCreate(const std::string& exeFolder,
+                               const std::optional<FileVersion>& version) {
+    LogoPath =
+        platform::findCaseInsensitive(exeFolder, texts::kAboutLogoFile).value_or(std::string());
+    if (version) LabelVer = VersionCaption(*version);
 }
 
 void TVeltLogoForm::Memo1Change(const std::string& memoText) {
     const std::string phrase = texts::kHiddenPhrase;
-    if (memoText.compare(0, phrase.size(), phrase) != 0)
-        return;
+    if (memoText.compare(0, phrase.size(), phrase) != 0) return;
     StaticTextLogoVisible = true;
     StaticTextLogoLeft = 40;
     StaticTextLogoTop = 40;

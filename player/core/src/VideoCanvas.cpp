@@ -20,8 +20,7 @@ void VideoCanvas::Fill(Bgr colour) {
 }
 
 void VideoCanvas::put(int x, int y, Bgr colour) {
-    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height)
-        return;
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
     uint8_t* at = image_.pixels.data() + size_t(y) * image_.stride() + size_t(x) * 3;
     at[0] = colour.b;
     at[1] = colour.g;
@@ -29,8 +28,7 @@ void VideoCanvas::put(int x, int y, Bgr colour) {
 }
 
 Bgr VideoCanvas::Pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height)
-        return {};
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return {};
     const uint8_t* at = image_.pixels.data() + size_t(y) * image_.stride() + size_t(x) * 3;
     return {at[0], at[1], at[2]};
 }
@@ -55,11 +53,9 @@ void VideoCanvas::DrawOutline(int x, int y, int w, int h, Bgr colour) {
 bool VideoCanvas::DrawPicture(const platform::PixelRect& destination,
                               const platform::PictureView& picture,
                               const platform::PixelRect& source) {
-    if (!picture.isValid())
-        return false;
+    if (!picture.isValid()) return false;
     const auto plan = platform::planPictureDraw(picture.width, picture.height, source, destination);
-    if (!plan)
-        return false;
+    if (!plan) return false;
     const platform::PixelRect& from = plan->source;
     const platform::PixelRect& to = plan->destination;
     const int left = std::max(to.x, 0);

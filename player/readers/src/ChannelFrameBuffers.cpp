@@ -15,7 +15,8 @@ const uint8_t* ChannelFrameBuffers::Slot(int channel) const {
     return pixels_.data() + SlotBytes * size_t(channel);
 }
 
-ChannelFrameBuffers::PictureSize ChannelFrameBuffers::WriteBottomUp(int channel, const uint8_t* rows,
+ChannelFrameBuffers::PictureSize ChannelFrameBuffers::WriteBottomUp(int channel,
+                                                                    const uint8_t* rows,
                                                                     uint32_t width, uint32_t height,
                                                                     size_t stride) {
     uint8_t* slot = Slot(channel);
@@ -40,6 +41,7 @@ ChannelFrameBuffers::PictureSize ChannelFrameBuffers::WriteTopDown(int channel, 
     std::lock_guard lock(mutex_);
     // Picture row r from the top goes to slot row keptHeight - 1 - r.
     for (uint32_t r = 0; r < keptHeight; ++r)
-        std::memcpy(slot + RowBytes * (keptHeight - 1 - r), rows + stride * r, size_t(keptWidth) * 3);
+        std::memcpy(slot + RowBytes * (keptHeight - 1 - r), rows + stride * r,
+                    size_t(keptWidth) * 3);
     return {keptWidth, keptHeight};
 }

@@ -15,7 +15,7 @@ constexpr int kColumnsPerBit = 9;
 constexpr int kLines = 15;
 
 struct HeaderLines {
-    uint8_t d[kLines + 1][2] = {};  // one spare line so line L + 1 always exists (reads as 0)
+    uint8_t d[kLines + 1][2] = {}; // one spare line so line L + 1 always exists (reads as 0)
 };
 
 // Bit j of a row: the low byte of little-endian word j / 8, most significant bit first.
@@ -41,7 +41,7 @@ uint8_t decodeLineByte(const PixelLine& line, int n) {
         const int start = 88 + 256 * n + 32 * (7 - h);
         int ones = 0;
         for (int c = start; c < start + 32; ++c) ones += line.at(c) ? 1 : 0;
-        if (ones > 16) value |= uint8_t(1 << h);  // a tie gives 0
+        if (ones > 16) value |= uint8_t(1 << h); // a tie gives 0
     }
     return value;
 }
@@ -52,7 +52,7 @@ HeaderLines rebuildLines(const uint8_t* bits) {
     for (int row = 0; row < kRows; ++row) {
         int first = 0;
         while (first < kBitsPerRow && !rowBit(bits, row, first)) ++first;
-        if (first == kBitsPerRow) continue;  // a dark row gives no line
+        if (first == kBitsPerRow) continue; // a dark row gives no line
         const PixelLine line{bits, row, first};
         lines.d[produced][0] = decodeLineByte(line, 0);
         lines.d[produced][1] = decodeLineByte(line, 1);

@@ -26,7 +26,8 @@ std::string IndexFileNameFor(const std::string& recording) {
     if (fs::exists(exact, ec)) return exact.string();
     // Names are case-sensitive here, index files were not: take one in another letter case.
     for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-        if (lower(entry.path().filename().string()) == lower(wanted)) return (folder / entry.path().filename()).string();
+        if (lower(entry.path().filename().string()) == lower(wanted))
+            return (folder / entry.path().filename()).string();
     }
     return exact.string();
 }

@@ -14,7 +14,8 @@ bool matchesAt(const uint8_t* at, std::span<const uint8_t> pattern) {
 }
 } // namespace
 
-int64_t FindPatternForward(RecordingFile& file, std::span<const uint8_t> pattern, int64_t from, int64_t last) {
+int64_t FindPatternForward(RecordingFile& file, std::span<const uint8_t> pattern, int64_t from,
+                           int64_t last) {
     const int64_t n = int64_t(pattern.size());
     from = std::max<int64_t>(from, 0);
     last = std::min(last, file.size() - n);
@@ -33,7 +34,8 @@ int64_t FindPatternForward(RecordingFile& file, std::span<const uint8_t> pattern
     return -1;
 }
 
-int64_t FindPatternBackward(RecordingFile& file, std::span<const uint8_t> pattern, int64_t from, int64_t first) {
+int64_t FindPatternBackward(RecordingFile& file, std::span<const uint8_t> pattern, int64_t from,
+                            int64_t first) {
     const int64_t n = int64_t(pattern.size());
     first = std::max<int64_t>(first, 0);
     from = std::min(from, file.size() - n);

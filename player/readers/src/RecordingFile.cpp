@@ -6,7 +6,8 @@ bool RecordingFile::openForReading(const std::string& path, Sharing sharing) {
     close();
     if (path.empty()) return false;
     platform::FileOpenOptions options;
-    options.share = sharing == Sharing::Exclusive ? platform::FileShare::None : platform::FileShare::Read;
+    options.share =
+        sharing == Sharing::Exclusive ? platform::FileShare::None : platform::FileShare::Read;
     if (!file_.open(path, options)) return false;
     const auto size = file_.size();
     if (!size || *size > uint64_t(kMaxSize)) {

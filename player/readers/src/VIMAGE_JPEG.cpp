@@ -45,8 +45,7 @@ JpegFrameHeader parseHeader(const uint8_t* h, uint32_t length) {
 } // namespace
 
 VIMAGE_JPEG::VIMAGE_JPEG(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
-    : CVImageData(frameBuffers),
-      source_(std::make_unique<RecordingFile>(fileSystem)),
+    : CVImageData(frameBuffers), source_(std::make_unique<RecordingFile>(fileSystem)),
       export_(std::make_unique<RecordingFile>(fileSystem)) {
     InitDefaults();
 }
@@ -102,11 +101,12 @@ bool VIMAGE_JPEG::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;
     if (!exportHeaderWritten_) {
         std::vector<uint8_t> fileHeader(DataStart);
-        if (source_->readAt(0, fileHeader.data(), fileHeader.size()) < fileHeader.size()) return false;
+        if (source_->readAt(0, fileHeader.data(), fileHeader.size()) < fileHeader.size())
+            return false;
         if (!export_->append(fileHeader.data(), fileHeader.size())) return false;
         exportHeaderWritten_ = true;
     }
-    frameValid_ = false;  // one record per decoded frame
+    frameValid_ = false; // one record per decoded frame
     return export_->append(frameRecord_.data(), frameRecord_.size());
 }
 
@@ -164,9 +164,11 @@ bool VIMAGE_JPEG::readFileHeader() {
 // A record at `at`: "@D", a header, its data inside the file and a matching trailing copy.
 bool VIMAGE_JPEG::readRecordAt(int64_t at, JpegFrameHeader& header) {
     uint8_t mark[2];
-    if (at < 0 || source_->readAt(at, mark, 2) < 2 || std::memcmp(mark, kMark, 2) != 0) return false;
+    if (at < 0 || source_->readAt(at, mark, 2) < 2 || std::memcmp(mark, kMark, 2) != 0)
+        return false;
     rawHeader_.resize(FrameHeaderLength);
-    if (source_->readAt(at + 2, rawHeader_.data(), FrameHeaderLength) < FrameHeaderLength) return false;
+    if (source_->readAt(at + 2, rawHeader_.data(), FrameHeaderLength) < FrameHeaderLength)
+        return false;
     header = parseHeader(rawHeader_.data(), FrameHeaderLength);
     const int64_t copyAt = at + 2 + FrameHeaderLength + int64_t(header.DataLength);
     // Reading headers only (the start time), a record cut by the end of the file counts.
@@ -189,7 +191,7 @@ void VIMAGE_JPEG::takeFrame(const JpegFrameHeader& header) {
     StatusFlags[1] = (header.FlagBits[1] >> c) & 1;
     StatusFlags[2] = (header.FlagBits[2] >> c) & 1;
     StatusFlags[3] = (header.FlagBits[3] >> c) & 1;
-    StatusFlags[0] = ((header.FlagBits[0] >> c) & 1) ^ 1;  // flag 0 is stored inverted
+    StatusFlags[0] = ((header.FlagBits[0] >> c) & 1) ^ 1; // flag 0 is stored inverted
     VbiTimeValid = 1;
 }
 
@@ -205,7 +207,7 @@ bool VIMAGE_JPEG::ReadNextHeader(bool atData, int) {
             return false;
         }
         if (readRecordAt(at, header)) break;
-        ++at;  // not a frame: search on one byte after its "@D"
+        ++at; // not a frame: search on one byte after its "@D"
     }
     recordStart_ = at;
     const int64_t data = at + 2 + FrameHeaderLength;
@@ -230,8 +232,9 @@ int64_t VIMAGE_JPEG::previousRecordStart() {
     if (recordStart_ < int64_t(DataStart) + 4) return -1;
     uint8_t copy[4];
     if (source_->readAt(recordStart_ - 4, copy, 4) < 4) return -1;
-    const int64_t previous = recordStart_ - 4 - int64_t(platform::loadU32Le(copy)) - FrameHeaderLength - 2;
-    std::vector<uint8_t> keep = rawHeader_;  // readRecordAt reuses the header buffer
+    const int64_t previous =
+        recordStart_ - 4 - int64_t(platform::loadU32Le(copy)) - FrameHeaderLength - 2;
+    std::vector<uint8_t> keep = rawHeader_; // readRecordAt reuses the header buffer
     JpegFrameHeader header;
     const bool valid = previous >= int64_t(DataStart) && readRecordAt(previous, header);
     rawHeader_.swap(keep);
@@ -258,7 +261,8 @@ int64_t VIMAGE_JPEG::wholeRecordBefore(int64_t end) {
     for (int64_t at = end - 2 - int64_t(FrameHeaderLength) - 4; at >= int64_t(DataStart); --at) {
         at = FindPatternBackward(*source_, kMark, at, DataStart);
         if (at < 0) return -1;
-        if (readRecordAt(at, header) && at + 2 + FrameHeaderLength + int64_t(header.DataLength) + 4 <= end)
+        if (readRecordAt(at, header) &&
+            at + 2 + FrameHeaderLength + int64_t(header.DataLength) + 4 <= end)
             return at;
     }
     return -1;
@@ -284,10 +288,12 @@ bool VIMAGE_JPEG::readAndDecodeFrame() {
     if (!size) return false;
     const size_t stride = size_t(size->width) * 3;
     uint8_t* picture = pictureBuffer(stride * size_t(size->height));
-    if (!reader.decodeInto(jpeg_, {picture, stride * size_t(size->height)}, stride, platform::RowOrder::TopDown))
+    if (!reader.decodeInto(jpeg_, {picture, stride * size_t(size->height)}, stride,
+                           platform::RowOrder::TopDown))
         return false;
     if (FrameBuffers) {
-        const auto kept = FrameBuffers->WriteTopDown(Channel, picture, uint32_t(size->width), uint32_t(size->height), stride);
+        const auto kept = FrameBuffers->WriteTopDown(Channel, picture, uint32_t(size->width),
+                                                     uint32_t(size->height), stride);
         FrameWidth = kept.width;
         FrameHeight = kept.height;
     } else {
@@ -400,8 +406,9 @@ int VIMAGE_JPEG::seek_datatime(const platform::SYSTEMTIME* target) {
             if (pos + jump > size) jump = int64_t((size - pos) * 0.5);
             Speed = 1;
         } else {
-            jump = far ? diff * 16 * rate
-                       : previous >= 0 ? previous - pos : -(int64_t(FrameLength) + headerLength);
+            jump = far             ? diff * 16 * rate
+                   : previous >= 0 ? previous - pos
+                                   : -(int64_t(FrameLength) + headerLength);
             if (pos + jump < headerLength) jump = -int64_t(pos * 0.5);
             Speed = -1;
         }

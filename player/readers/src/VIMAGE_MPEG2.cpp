@@ -36,11 +36,11 @@ uint32_t Low32(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_
 
 // The end time must have a year from 2001 on (the year 2000 does not count here).
 bool IsEndTime(const platform::SYSTEMTIME& t) {
-    return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wDay >= 1 && t.wDay <= 31 && t.wMonth >= 1 &&
-           t.wMonth <= 12 && t.wYear >= 2001 && t.wYear <= 4999;
+    return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wDay >= 1 && t.wDay <= 31 &&
+           t.wMonth >= 1 && t.wMonth <= 12 && t.wYear >= 2001 && t.wYear <= 4999;
 }
 
-}  // namespace
+} // namespace
 
 // What the decoder reaches of this frame source.
 class VIMAGE_MPEG2::Host final : public mpeg::MpegDecoderHost {
@@ -53,8 +53,10 @@ public:
     void SetBitRate(uint32_t bitRate) override { source_.BitRate = bitRate; }
     uint8_t& StreamResync() override { return source_.StreamResync; }
     bool ParseImageVbi(const mpeg::LumaPlane& luma, int /*rowOrder*/) override {
-        const uint32_t width = std::min<uint32_t>(source_.FrameWidth, static_cast<uint32_t>(luma.width));
-        return ParseLumaPlaneVbi(source_, luma.data, width, static_cast<uint32_t>(std::max(0, luma.rows)),
+        const uint32_t width =
+            std::min<uint32_t>(source_.FrameWidth, static_cast<uint32_t>(luma.width));
+        return ParseLumaPlaneVbi(source_, luma.data, width,
+                                 static_cast<uint32_t>(std::max(0, luma.rows)),
                                  static_cast<size_t>(luma.stride));
     }
     int Channel() const override { return source_.Channel; }
@@ -83,10 +85,12 @@ public:
             const int64_t at = source_.readPosition_;
             if (at < windowStart_ || at >= windowStart_ + windowLength_) {
                 windowStart_ = at;
-                windowLength_ = static_cast<int64_t>(source_.source_->readAt(at, window_.data(), window_.size()));
+                windowLength_ = static_cast<int64_t>(
+                    source_.source_->readAt(at, window_.data(), window_.size()));
                 if (windowLength_ == 0) break;
             }
-            const size_t n = std::min(size - got, static_cast<size_t>(windowStart_ + windowLength_ - at));
+            const size_t n =
+                std::min(size - got, static_cast<size_t>(windowStart_ + windowLength_ - at));
             std::copy_n(window_.data() + (at - windowStart_), n, buffer + got);
             got += n;
             source_.readPosition_ += static_cast<int64_t>(n);
@@ -105,11 +109,9 @@ private:
 };
 
 VIMAGE_MPEG2::VIMAGE_MPEG2(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
-    : CVImageData(frameBuffers),
-      host_(std::make_unique<Host>(*this)),
+    : CVImageData(frameBuffers), host_(std::make_unique<Host>(*this)),
       input_(std::make_unique<Input>(*this)),
-      decoder_(std::make_unique<mpeg::MpegDecoder>(host_.get())),
-      files_(fileSystem),
+      decoder_(std::make_unique<mpeg::MpegDecoder>(host_.get())), files_(fileSystem),
       source_(std::make_unique<RecordingFile>(fileSystem)),
       index_(std::make_unique<RecordingFile>(fileSystem)),
       export_(std::make_unique<RecordingFile>(fileSystem)) {
@@ -185,7 +187,8 @@ bool VIMAGE_MPEG2::WriteRecordFrame() {
     // The stream bytes the decoder took while it found and decoded the current picture.
     std::vector<uint8_t> chunk(std::min<size_t>(kExportChunk, PictureEnd - PictureStart));
     for (int64_t position = PictureStart; position < PictureEnd;) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(int64_t(chunk.size()), PictureEnd - position));
+        const size_t want =
+            static_cast<size_t>(std::min<int64_t>(int64_t(chunk.size()), PictureEnd - position));
         const size_t got = source_->readAt(position, chunk.data(), want);
         if (got == 0 || !export_->append(chunk.data(), got)) return false;
         position += static_cast<int64_t>(got);
@@ -211,10 +214,11 @@ int64_t TimeCodePictures(const mpeg::MpegHeaderValues& h) {
     if (nominal <= 0) return -1;
     const int64_t minutes = int64_t(h.hour) * 60 + h.minute;
     int64_t pictures = (minutes * 60 + h.sec) * nominal + h.frame;
-    if (h.drop_flag && (nominal == 30 || nominal == 60)) pictures -= nominal / 15 * (minutes - minutes / 10);
+    if (h.drop_flag && (nominal == 30 || nominal == 60))
+        pictures -= nominal / 15 * (minutes - minutes / 10);
     return pictures;
 }
-}  // namespace
+} // namespace
 
 void VIMAGE_MPEG2::NotePictureHeader() {
     const auto& h = decoder_->State().headers;
@@ -222,7 +226,8 @@ void VIMAGE_MPEG2::NotePictureHeader() {
         // A new group: its time code numbers its pictures. One that does not come after the
         // group read just before it (a stream whose codes stay 00:00:00:00) ends their use.
         const int64_t frames = TimeCodePictures(h);
-        if (previousGroupFrames_ >= 0 && h.group_count == groupCount_ + 1 && frames <= previousGroupFrames_)
+        if (previousGroupFrames_ >= 0 && h.group_count == groupCount_ + 1 &&
+            frames <= previousGroupFrames_)
             timeCodesAdvance_ = false;
         previousGroupFrames_ = frames;
         groupCount_ = h.group_count;
@@ -250,7 +255,8 @@ void VIMAGE_MPEG2::JumpToAnchor(mpeg::MpegAnchor anchor) {
     uint8_t bytes[kLookBack];
     const size_t got = source_->readAt(from, bytes, size_t(anchor.picture - from));
     for (int64_t at = int64_t(got) - 8; at >= 0; --at) {
-        if (bytes[at] != 0 || bytes[at + 1] != 0 || bytes[at + 2] != 1 || bytes[at + 3] != 0xB8) continue;
+        if (bytes[at] != 0 || bytes[at + 1] != 0 || bytes[at + 2] != 1 || bytes[at + 3] != 0xB8)
+            continue;
         const uint32_t bits = uint32_t(bytes[at + 4]) << 24 | uint32_t(bytes[at + 5]) << 16 |
                               uint32_t(bytes[at + 6]) << 8 | bytes[at + 7];
         mpeg::MpegHeaderValues code = decoder_->State().headers;
@@ -396,7 +402,8 @@ bool VIMAGE_MPEG2::ShowNextIntra() {
         if (!DecodeCurrent()) return false;
         // An I field is shown with its partner field.
         while (decoder_->SecondField()) {
-            if (!ReadNextHeader(false, 0) || decoder_->SequenceEnd() || !DecodeCurrent()) return false;
+            if (!ReadNextHeader(false, 0) || decoder_->SequenceEnd() || !DecodeCurrent())
+                return false;
         }
         return ShowNewestReference();
     }
@@ -442,7 +449,8 @@ bool VIMAGE_MPEG2::StepBackward() {
 
 bool VIMAGE_MPEG2::StepBackToIntra() {
     if (!anchor_.Found()) return false;
-    const mpeg::MpegAnchor target = shownSinceAnchor_ > 0 ? anchor_ : Scanner().LastBefore(anchor_.picture);
+    const mpeg::MpegAnchor target =
+        shownSinceAnchor_ > 0 ? anchor_ : Scanner().LastBefore(anchor_.picture);
     if (!target.Found()) return false;
     JumpToAnchor(target);
     return ShowNextIntra();
@@ -476,7 +484,9 @@ bool VIMAGE_MPEG2::StepFrame(int count, uint8_t*, int, int) {
     return ShowNextIntra();
 }
 
-std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) { return ::IndexFileNameFor(fileName); }
+std::string VIMAGE_MPEG2::IndexFileNameFor(const std::string& fileName) {
+    return ::IndexFileNameFor(fileName);
+}
 
 bool VIMAGE_MPEG2::ReadIndex() {
     FrameIndex.clear();
@@ -486,8 +496,8 @@ bool VIMAGE_MPEG2::ReadIndex() {
     for (int64_t position = 0;; position += kIndexRecordSize) {
         if (index_->readAt(position, record, kIndexRecordSize) != kIndexRecordSize) break;
         auto u32 = [&](int at) {
-            return uint32_t(record[at]) | uint32_t(record[at + 1]) << 8 | uint32_t(record[at + 2]) << 16 |
-                   uint32_t(record[at + 3]) << 24;
+            return uint32_t(record[at]) | uint32_t(record[at + 1]) << 8 |
+                   uint32_t(record[at + 2]) << 16 | uint32_t(record[at + 3]) << 24;
         };
         auto u64 = [&](int at) { return uint64_t(u32(at)) | uint64_t(u32(at + 4)) << 32; };
         const IoFrameIndex_s entry{u32(0), u64(4), record[12], u64(16)};
@@ -560,7 +570,8 @@ bool VIMAGE_MPEG2::ReadFileInfo() {
         // last I picture (SeekPosition resynchronises up to a read buffer further on).
         constexpr int64_t kBeforeLastIntra = 4096;
         const mpeg::MpegAnchor last = Scanner().LastBefore(fileSize_);
-        LastFramePos = last.Found() ? Low32(std::max<int64_t>(0, last.landing - kBeforeLastIntra)) : 0;
+        LastFramePos =
+            last.Found() ? Low32(std::max<int64_t>(0, last.landing - kBeforeLastIntra)) : 0;
         return true;
     }
     StartTime = CurrentTime;
@@ -603,7 +614,8 @@ int VIMAGE_MPEG2::CompareDateTime() { return ::CompareDateTime(*this); }
 int64_t VIMAGE_MPEG2::IndexJump(int64_t jump) {
     if (!IndexLoaded) return jump;
     IndexCursor = FrameIndex.begin();
-    for (auto it = FrameIndex.begin(); it != FrameIndex.end() && it->Offset <= FilePos; ++it) IndexCursor = it;
+    for (auto it = FrameIndex.begin(); it != FrameIndex.end() && it->Offset <= FilePos; ++it)
+        IndexCursor = it;
     int steps = 0;
     if (SeekDiff > 1)
         steps = 10 * SeekDiff;
@@ -626,7 +638,7 @@ int VIMAGE_MPEG2::seek_datatime(const platform::SYSTEMTIME* target) {
     for (int attempt = 0; attempt < kSeekTries; ++attempt) {
         VbiTimeValid = 0;
         for (int i = 0; i < 3; ++i) StepFrame(1, nullptr, 0, 0);
-        if (!VbiTimeValid) continue;  // no time stamp: a failed try
+        if (!VbiTimeValid) continue; // no time stamp: a failed try
         const int result = CompareDateTime();
         if (result == 1 || result == 2) return result;
         if (result == 3) {

@@ -27,10 +27,8 @@ struct VIMAGE_ZR611::Zunder {
 };
 
 VIMAGE_ZR611::VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers, platform::FileSystem& fileSystem)
-    : CVImageData(frameBuffers),
-      source_(std::make_unique<RecordingFile>(fileSystem)),
-      export_(std::make_unique<RecordingFile>(fileSystem)),
-      zunder_(std::make_unique<Zunder>()) {
+    : CVImageData(frameBuffers), source_(std::make_unique<RecordingFile>(fileSystem)),
+      export_(std::make_unique<RecordingFile>(fileSystem)), zunder_(std::make_unique<Zunder>()) {
     InitDefaults();
     YuvBuffer = std::make_unique_for_overwrite<uint8_t[]>(ZUNDER_YUV_SIZE(ZUNDER_PAL_HEIGHT));
     Alloc611Dec(IsPal);
@@ -109,7 +107,7 @@ bool VIMAGE_ZR611::WriteRecordFrame() {
     if (RecordFileName.empty() || !export_->isOpen() || !frameValid_) return false;
     std::vector<uint8_t> record(frameHeader_.begin(), frameHeader_.end());
     record.insert(record.end(), FrameCopy.begin(), FrameCopy.end());
-    frameValid_ = false;  // one record per decoded frame: no duplicates at the end of a file
+    frameValid_ = false; // one record per decoded frame: no duplicates at the end of a file
     return export_->append(record.data(), record.size());
 }
 
@@ -141,8 +139,8 @@ bool VIMAGE_ZR611::ParseImageVbi(const uint8_t* picture, int rowOrder) {
         Vbi->ProtocolRemembered = true;
         Vbi->RememberedProtocol = VideoProtocol;
     }
-    return DecodeDvrPictureVbi(*this, picture, FrameWidth, FrameHeight, size_t(FrameWidth) * 3, rowOrder == 2,
-                               *Vbi);
+    return DecodeDvrPictureVbi(*this, picture, FrameWidth, FrameHeight, size_t(FrameWidth) * 3,
+                               rowOrder == 2, *Vbi);
 }
 
 void VIMAGE_ZR611::takeTimeFromHeader(bool withYearMonth) {
@@ -163,11 +161,14 @@ void VIMAGE_ZR611::takeTimeFromHeader(bool withYearMonth) {
 // Reads and checks the header at `at`. A header DecHdr accepts is still no frame when its data
 // is empty (BlockCount 1), its BlockCount is 0 or its data runs past the end of the file.
 VIMAGE_ZR611::HeaderCheck VIMAGE_ZR611::checkHeader(int64_t at) {
-    if (source_->readAt(at, HeaderBuffer, kHeaderSize) < kHeaderSize) return HeaderCheck::Unreadable;
-    if (!DecHdr(reinterpret_cast<const Hdr611*>(HeaderBuffer), &zunder_->info)) return HeaderCheck::NoSync;
+    if (source_->readAt(at, HeaderBuffer, kHeaderSize) < kHeaderSize)
+        return HeaderCheck::Unreadable;
+    if (!DecHdr(reinterpret_cast<const Hdr611*>(HeaderBuffer), &zunder_->info))
+        return HeaderCheck::NoSync;
     const uint32_t length = zunder_->info.DataLength;
     if (length == 0) return HeaderCheck::Empty;
-    return at + kHeader + int64_t(length) <= int64_t(FileSize) ? HeaderCheck::Frame : HeaderCheck::Unusable;
+    return at + kHeader + int64_t(length) <= int64_t(FileSize) ? HeaderCheck::Frame
+                                                               : HeaderCheck::Unusable;
 }
 
 // Moves `at` to the next candidate in the reading direction, starting the byte search at
@@ -197,7 +198,8 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
         const HeaderCheck check = checkHeader(at);
         if (check == HeaderCheck::Unreadable) return false;
         // Reading headers only (the start time), a frame whose data is cut still counts.
-        const bool usable = check == HeaderCheck::Frame || (check == HeaderCheck::Unusable && headersOnly_);
+        const bool usable =
+            check == HeaderCheck::Frame || (check == HeaderCheck::Unusable && headersOnly_);
         if (!usable) {
             // An empty frame is passed by 511 bytes forwards, as specified.
             const int64_t step = check == HeaderCheck::Empty ? 511 : 1;
@@ -224,7 +226,8 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
                 takeTimeFromHeader(TakeYearMonth != 0);
                 TakeYearMonth = 0;
             }
-            const bool unwanted = channel > 0 && Channel != channel - 1 && VideoProtocol == VBI_DEFAULT;
+            const bool unwanted =
+                channel > 0 && Channel != channel - 1 && VideoProtocol == VBI_DEFAULT;
             if (!unwanted) return true;
             if (forward) {
                 at = dataEnd;
@@ -287,7 +290,9 @@ bool VIMAGE_ZR611::decodeFrame(uint8_t* rgbBuffer) {
     }
     yuv2rgb_24(YuvBuffer.get(), rgbBuffer);
     ParseImageVbi(rgbBuffer, 2);
-    if (FrameBuffers) FrameBuffers->WriteBottomUp(Channel, rgbBuffer, FrameWidth, FrameHeight, size_t(FrameWidth) * 3);
+    if (FrameBuffers)
+        FrameBuffers->WriteBottomUp(Channel, rgbBuffer, FrameWidth, FrameHeight,
+                                    size_t(FrameWidth) * 3);
     FrameCopy.swap(frameData_);
     std::copy_n(HeaderBuffer, kHeaderSize, frameHeader_.begin());
     return true;
@@ -369,13 +374,15 @@ int VIMAGE_ZR611::seek_datatime(const platform::SYSTEMTIME* target) {
         int64_t jump;
         if (diff > 1 || diff < -1) {
             jump = diff * 128 * rate;
-            if (attempt >= 1 && attempt <= 9 && d0 != diff) jump = (j0 / (d0 - diff)) * diff;  // secant step
+            if (attempt >= 1 && attempt <= 9 && d0 != diff)
+                jump = (j0 / (d0 - diff)) * diff; // secant step
         } else if (diff > 0) {
             // One second away: the neighbouring header itself. A jump of a whole frame from the
             // data would pass the next header, and back, with Speed 1, find this frame again.
             jump = FrameLength;
         } else {
-            jump = prevDistance_ > 0 ? -(prevDistance_ + kHeader) : -(int64_t(FrameLength) + kHeader);
+            jump =
+                prevDistance_ > 0 ? -(prevDistance_ + kHeader) : -(int64_t(FrameLength) + kHeader);
         }
         const int64_t size = FileSize;
         if (result == 3 && pos + jump > size) jump = int64_t((size - pos) * 0.5);

@@ -8,7 +8,8 @@ void SetChannelAndFlags(CVImageData& target, uint8_t statusByte) {
     target.StatusFlags[0] = (statusByte >> 4) & 1;
 }
 
-void SetVbiTime(CVImageData& target, int year, int month, int day, int hour, int minute, int second) {
+void SetVbiTime(CVImageData& target, int year, int month, int day, int hour, int minute,
+                int second) {
     target.CurrentTime.wYear = uint16_t(year);
     target.CurrentTime.wMonth = uint16_t(month);
     target.CurrentTime.wDay = uint16_t(day);

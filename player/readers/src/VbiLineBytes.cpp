@@ -16,7 +16,8 @@ bool averageAbove128(const VbiPicture& p, int64_t row, int64_t x, int count) {
     if (p.data && row >= 0 && row < int64_t(p.height) && x >= 0 && x + count <= int64_t(p.width)) {
         // Wholly inside the picture (the usual case, read for every field shown): straight from the row.
         const int64_t stored = p.bottomUp ? int64_t(p.height) - 1 - row : row;
-        const uint8_t* pixel = p.data + size_t(stored) * p.stride + size_t(x) * p.bytesPerPixel + p.brightnessOffset;
+        const uint8_t* pixel =
+            p.data + size_t(stored) * p.stride + size_t(x) * p.bytesPerPixel + p.brightnessOffset;
         for (int i = 0; i < count; ++i) sum += pixel[size_t(i) * p.bytesPerPixel];
     } else {
         for (int i = 0; i < count; ++i) sum += p.brightness(x + i, row);
@@ -29,7 +30,8 @@ bool averageAbove128(const VbiPicture& p, int64_t row, int64_t x, int count) {
 void readCells(const VbiPicture& p, int64_t row, int64_t firstCell, int cellWidth, int averageFrom,
                int averageCount, uint8_t* out) {
     int bit = 0;
-    for (int64_t start = firstCell; start < int64_t(p.width) && bit < 24; start += cellWidth, ++bit) {
+    for (int64_t start = firstCell; start < int64_t(p.width) && bit < 24;
+         start += cellWidth, ++bit) {
         if (averageAbove128(p, row, start + averageFrom, averageCount))
             out[bit / 8] |= uint8_t(0x80 >> (bit % 8));
     }

@@ -16,7 +16,7 @@ struct VbiPicture {
     uint32_t height = 0;
     size_t stride = 0;
     uint32_t bytesPerPixel = 3;
-    uint32_t brightnessOffset = 1;  // green of a B, G, R pixel
+    uint32_t brightnessOffset = 1; // green of a B, G, R pixel
     bool bottomUp = false;
 
     // Brightness at column x of picture row `row` counted from the top; 0 outside.

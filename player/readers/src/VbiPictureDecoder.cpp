@@ -15,7 +15,7 @@ bool decodeDefault(CVImageData& target, const Lines& b) {
     while (m <= 28 && !(b[m][0] == 0xA5 && (b[m][1] & 0x0F) == (b[m + 1][1] >> 4))) ++m;
     if (m > 28) return false;
     SetChannelAndFlags(target, b[m][1]);
-    if (m > 11) return false;  // channel and flags stay set
+    if (m > 11) return false; // channel and flags stay set
     const int t = m <= 8 ? m : m - 11;
     std::string title;
     for (int j = t + 2; j <= t + 7; ++j) {
@@ -63,7 +63,8 @@ bool decodePelco(CVImageData& target, const Lines& b) {
 
 // Channels high down to low take bits from bitHigh down of value.
 void assignFlags(uint8_t* table, int channelHigh, int channelLow, unsigned value, int bitHigh) {
-    for (int c = channelHigh, bit = bitHigh; c >= channelLow; --c, --bit) table[c] = (value >> bit) & 1;
+    for (int c = channelHigh, bit = bitHigh; c >= channelLow; --c, --bit)
+        table[c] = (value >> bit) & 1;
 }
 
 bool isRobotBlock(const Lines& b, int k, uint8_t kind) {
@@ -85,7 +86,7 @@ void decodeRobotTime(CVImageData& target, const Lines& b, int k, VbiState& state
 }
 
 void decodeRobotStatus(const Lines& b, int k, VbiState& state) {
-    uint8_t (&t)[4][16] = state.RobotStatusTables;
+    uint8_t(&t)[4][16] = state.RobotStatusTables;
     assignFlags(t[3], 15, 12, b[k + 10][0], 6);
     t[3][11] = 0;
     assignFlags(t[3], 10, 8, b[k + 10][1], 7);
@@ -144,8 +145,8 @@ bool decodeLuma(CVImageData& target, const Lines& b) {
 
 } // namespace
 
-bool DecodeDvrPictureVbi(CVImageData& target, const uint8_t* picture, uint32_t width, uint32_t height,
-                         size_t stride, bool bottomUp, VbiState& state) {
+bool DecodeDvrPictureVbi(CVImageData& target, const uint8_t* picture, uint32_t width,
+                         uint32_t height, size_t stride, bool bottomUp, VbiState& state) {
     const int protocol = target.VideoProtocol;
     if (protocol < VBI_DEFAULT || protocol > VBI_ROBOT) return false;
     VbiPicture view{picture, width, height, stride, 3, 1, bottomUp};

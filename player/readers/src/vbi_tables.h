@@ -5,12 +5,12 @@
 // How one VBI line of a 24-bit ".dvr" picture is read for each VideoProtocol, measured from the
 // line's first bright column x0.
 struct VbiCellLayout {
-    int checkFrom;      // the line carries data when columns x0+checkFrom ...
-    int checkCount;     // ... (this many) average above 128
-    bool x0Below720;    // Pelco also wants x0 < 720
-    int firstCell;      // first cell starts at x0 + firstCell
+    int checkFrom;   // the line carries data when columns x0+checkFrom ...
+    int checkCount;  // ... (this many) average above 128
+    bool x0Below720; // Pelco also wants x0 < 720
+    int firstCell;   // first cell starts at x0 + firstCell
     int cellWidth;
-    int averageFrom;    // columns averaged inside a cell, from the cell start
+    int averageFrom; // columns averaged inside a cell, from the cell start
     int averageCount;
 };
 

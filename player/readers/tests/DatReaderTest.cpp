@@ -19,7 +19,7 @@ using readers_test::TestJpeg;
 
 namespace {
 
-constexpr uint32_t kT0 = 1700000000;  // 2023-11-14 22:13:20 UTC
+constexpr uint32_t kT0 = 1700000000; // 2023-11-14 22:13:20 UTC
 
 std::array<std::string, 16> titles() {
     std::array<std::string, 16> t;
@@ -66,7 +66,8 @@ std::vector<uint8_t> decodedSlotFor(const std::vector<uint8_t>& jpeg) {
 }
 
 std::vector<uint8_t> slotRows(ChannelFrameBuffers& buffers, int channel, uint32_t rows) {
-    return std::vector<uint8_t>(buffers.Slot(channel), buffers.Slot(channel) + ChannelFrameBuffers::RowBytes * rows);
+    return std::vector<uint8_t>(buffers.Slot(channel),
+                                buffers.Slot(channel) + ChannelFrameBuffers::RowBytes * rows);
 }
 
 platform::SYSTEMTIME local(uint32_t seconds) {
@@ -83,7 +84,8 @@ TEST(DatReader, LayoutsReadAndStepAlike) {
         bool titles, shortHeaders;
         uint16_t sharedLength;
     } cases[] = {
-        {false, false, 613}, {true, false, 613}, {false, true, 300}, {true, true, 700}, {true, false, 1000},
+        {false, false, 613}, {true, false, 613},  {false, true, 300},
+        {true, true, 700},   {true, false, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.titles << c.shortHeaders << " " << c.sharedLength);
@@ -118,7 +120,7 @@ TEST(DatReader, LayoutsReadAndStepAlike) {
 TEST(DatReader, RegressionACutFirstFrameStillTellsWhenTheRecordingStarts) {
     ScopedTimeZone zone("UTC0");
     std::vector<DatFrame> one = frames(1);
-    one[0].time = 1714885505;  // 2024-05-05 05:05:05 UTC
+    one[0].time = 1714885505; // 2024-05-05 05:05:05 UTC
     auto bytes = fixtures::WriteDat({}, one);
     ASSERT_TRUE(bytes);
     const size_t record = fixtures::DatRecord({}, one[0]).size();
@@ -153,7 +155,8 @@ TEST(DatReader, ChannelByteAndStatusFlags) {
         ASSERT_TRUE(dat.reader->StepFrame(1, nullptr, 0, 0));
         EXPECT_EQ(dat.reader->Channel, c.channel);
         EXPECT_EQ(dat.reader->Title, titles()[size_t(c.channel)]);
-        for (int n = 0; n < 4; ++n) EXPECT_EQ(dat.reader->StatusFlags[n], c.expected[n]) << int(c.channelByte) << n;
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(dat.reader->StatusFlags[n], c.expected[n]) << int(c.channelByte) << n;
         EXPECT_EQ(dat.reader->VbiTimeValid, 1);
     }
 }
@@ -181,7 +184,8 @@ TEST(DatReader, RegressionADamagedRecordIsSkippedInBothDirections) {
     auto source = frames(5);
     auto bytes = *fixtures::WriteDat(layout, source);
     // Record 2's trailing copy sits just before record 3's "@D".
-    const size_t tail = fixtures::DatRecord(layout, source[3]).size() + fixtures::DatRecord(layout, source[4]).size();
+    const size_t tail = fixtures::DatRecord(layout, source[3]).size() +
+                        fixtures::DatRecord(layout, source[4]).size();
     bytes[bytes.size() - tail - 4] ^= 0x01;
     DatFixture dat(bytes);
     ASSERT_TRUE(dat.open());
@@ -245,7 +249,7 @@ TEST(DatReader, TimesAreShownInTheLocalZone) {
     } cases[] = {
         {"UTC0", 86400, {1970, 1, 5, 2, 0, 0, 0, 0}},
         {"CET-1CEST,M3.5.0,M10.5.0/3", 86400, {1970, 1, 5, 2, 1, 0, 0, 0}},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1719792000, {2024, 7, 1, 1, 2, 0, 0, 0}},  // summer time
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1719792000, {2024, 7, 1, 1, 2, 0, 0, 0}}, // summer time
     };
     for (const auto& c : cases) {
         ScopedTimeZone zone(c.zone);
@@ -300,15 +304,15 @@ TEST(DatReader, ExportOfAllFramesIsTheRecordingAgain) {
     const auto bytes = *fixtures::WriteDat(layout, frames(3));
     DatFixture dat(bytes);
     ASSERT_TRUE(dat.open());
-    EXPECT_FALSE(dat.reader->WriteRecordFrame());  // no export file
+    EXPECT_FALSE(dat.reader->WriteRecordFrame()); // no export file
     dat.reader->RecordFileName = "out.dat";
     ASSERT_TRUE(dat.reader->OpenRecordFile());
-    EXPECT_FALSE(dat.reader->WriteRecordFrame());  // no frame read yet
+    EXPECT_FALSE(dat.reader->WriteRecordFrame()); // no frame read yet
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(dat.reader->StepFrame(1, nullptr, 0, 0));
         EXPECT_TRUE(dat.reader->WriteRecordFrame());
     }
-    EXPECT_FALSE(dat.reader->WriteRecordFrame());  // no duplicate of the last frame
+    EXPECT_FALSE(dat.reader->WriteRecordFrame()); // no duplicate of the last frame
     EXPECT_FALSE(dat.reader->StepFrame(1, nullptr, 0, 0));
     EXPECT_FALSE(dat.reader->WriteRecordFrame());
     dat.reader->CloseRecordFile();
@@ -332,7 +336,8 @@ TEST(DatReader, ExportReplacesAnOldFileOnlyWhenComplete) {
         ASSERT_TRUE(dat.open());
         if (diskFull) {
             platform::MemoryFileFaults faults;
-            faults.capacity = bytes.size() + old.size() + 100;  // the recording, the old export, a little
+            faults.capacity =
+                bytes.size() + old.size() + 100; // the recording, the old export, a little
             dat.fs.setFaults(faults);
         }
         dat.reader->RecordFileName = "out.dat";
@@ -344,13 +349,16 @@ TEST(DatReader, ExportReplacesAnOldFileOnlyWhenComplete) {
             EXPECT_EQ(dat.fs.contents("out.dat"), old) << "not before it is complete";
         }
         EXPECT_EQ(failed, diskFull);
-        EXPECT_EQ(dat.reader->RecordFileError().empty(), !diskFull) << dat.reader->RecordFileError();
+        EXPECT_EQ(dat.reader->RecordFileError().empty(), !diskFull)
+            << dat.reader->RecordFileError();
         dat.reader->CloseRecordFile();
         EXPECT_EQ(dat.fs.contents("out.dat"), diskFull ? old : bytes);
-        EXPECT_EQ(dat.fs.paths(), (std::vector<std::string>{"out.dat", "rec.dat"})) << "no temporary left";
+        EXPECT_EQ(dat.fs.paths(), (std::vector<std::string>{"out.dat", "rec.dat"}))
+            << "no temporary left";
         if (diskFull) {
-            EXPECT_EQ(dat.reader->RecordFileError(),
-                      std::string("out.dat: ") + std::strerror(ENOSPC) + "\nThe file was left as it was.");
+            EXPECT_EQ(dat.reader->RecordFileError(), std::string("out.dat: ") +
+                                                         std::strerror(ENOSPC) +
+                                                         "\nThe file was left as it was.");
         }
     }
 }

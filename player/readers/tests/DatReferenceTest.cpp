@@ -16,14 +16,17 @@ namespace {
 
 // djpeg's picture as top-down R, G, B rows, or nothing.
 std::vector<uint8_t> djpeg(const std::vector<uint8_t>& jpeg, int& width, int& height) {
-    const auto path = std::filesystem::temp_directory_path() / ("dat_reference_" + std::to_string(::getpid()) + ".jpg");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("dat_reference_" + std::to_string(::getpid()) + ".jpg");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     const std::string command = "djpeg -ppm '" + path.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     std::vector<uint8_t> out;
     if (pipe) {
         int maxValue = 0;
-        if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maxValue) == 3 && std::fgetc(pipe) != EOF) {
+        if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maxValue) == 3 &&
+            std::fgetc(pipe) != EOF) {
             out.resize(size_t(width) * size_t(height) * 3);
             out.resize(std::fread(out.data(), 1, out.size(), pipe));
         }
@@ -39,7 +42,8 @@ TEST(DatReference, PixelsEqualDjpegOutput) {
     readers_test::ScopedTimeZone zone("UTC0");
     std::vector<fixtures::DatFrame> frames(2);
     for (int i = 0; i < 2; ++i) {
-        frames[size_t(i)].jpeg = fixtures::WithLeadingComment(readers_test::TestJpeg(720, 240, i + 3, i == 1), 64);
+        frames[size_t(i)].jpeg =
+            fixtures::WithLeadingComment(readers_test::TestJpeg(720, 240, i + 3, i == 1), 64);
         frames[size_t(i)].time = 1700000000 + uint32_t(i);
         frames[size_t(i)].channelByte = uint8_t(i + 5);
     }
@@ -61,8 +65,11 @@ TEST(DatReference, PixelsEqualDjpegOutput) {
         for (int r = 0; r < height; ++r)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < 3; ++c) {
-                    const uint8_t ours = slot[size_t(height - 1 - r) * ChannelFrameBuffers::RowBytes + size_t(x) * 3 + size_t(2 - c)];
-                    differing += ours != reference[(size_t(r) * size_t(width) + size_t(x)) * 3 + size_t(c)];
+                    const uint8_t ours =
+                        slot[size_t(height - 1 - r) * ChannelFrameBuffers::RowBytes +
+                             size_t(x) * 3 + size_t(2 - c)];
+                    differing +=
+                        ours != reference[(size_t(r) * size_t(width) + size_t(x)) * 3 + size_t(c)];
                 }
         EXPECT_EQ(differing, 0u) << "frame " << i;
     }

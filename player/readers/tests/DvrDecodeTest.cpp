@@ -29,11 +29,13 @@ std::vector<uint8_t> recording(int frames, const std::vector<int>& channels, siz
     for (int i = 0; i < frames; ++i) {
         const int channel = channels[size_t(i) % channels.size()];
         auto& data = pictures[channel];
-        if (data.empty()) data = enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, channel, 0}));
+        if (data.empty())
+            data = enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, channel, 0}));
         enc::FrameHeaderFields fields;
         fields.time = enc::addSeconds(kStart, i / 30);
-        fields.vbi = enc::makeVbiBlock(enc::defaultVbiLines(channel, {i % 2 == 1, false, false, false},
-                                                            "CAM " + std::to_string(channel + 1), fields.time));
+        fields.vbi = enc::makeVbiBlock(
+            enc::defaultVbiLines(channel, {i % 2 == 1, false, false, false},
+                                 "CAM " + std::to_string(channel + 1), fields.time));
         writer.append(fields, data);
     }
     frameBytes = 512 + pictures[channels[0]].size();
@@ -43,8 +45,8 @@ std::vector<uint8_t> recording(int frames, const std::vector<int>& channels, siz
 
 platform::SYSTEMTIME at(int secondsAfterStart) {
     const auto t = enc::addSeconds(kStart, secondsAfterStart);
-    return {uint16_t(t.year), uint16_t(t.month), 0, uint16_t(t.day), uint16_t(t.hour), uint16_t(t.minute),
-            uint16_t(t.second), 0};
+    return {uint16_t(t.year),   uint16_t(t.month),  0, uint16_t(t.day), uint16_t(t.hour),
+            uint16_t(t.minute), uint16_t(t.second), 0};
 }
 
 struct Decoded {
@@ -95,15 +97,15 @@ TEST(DvrDecode, BackwardAndFastSteps) {
     Decoded dvr(recording(12, {0, 1, 2, 3}, frameBytes));
     ASSERT_TRUE(dvr.open());
     ASSERT_TRUE(dvr.step(5));
-    EXPECT_EQ(dvr.reader->Channel, 0);  // frame 4
+    EXPECT_EQ(dvr.reader->Channel, 0); // frame 4
     ASSERT_TRUE(dvr.step(1));
-    EXPECT_EQ(dvr.reader->Channel, 1);  // frame 5
+    EXPECT_EQ(dvr.reader->Channel, 1); // frame 5
     ASSERT_TRUE(dvr.step(-1));
-    EXPECT_EQ(dvr.reader->Channel, 0);  // frame 4
+    EXPECT_EQ(dvr.reader->Channel, 0); // frame 4
     ASSERT_TRUE(dvr.step(-3));
-    EXPECT_EQ(dvr.reader->Channel, 1);  // frame 1
+    EXPECT_EQ(dvr.reader->Channel, 1); // frame 1
     ASSERT_TRUE(dvr.step(9));
-    EXPECT_EQ(dvr.reader->Channel, 2);  // frame 10
+    EXPECT_EQ(dvr.reader->Channel, 2); // frame 10
 }
 
 TEST(DvrDecode, DefaultChannelFilterSkipsFramesWithoutDecoding) {
@@ -128,12 +130,13 @@ TEST(DvrDecode, ExportOfThreeFramesReadsBackEqual) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(dvr.step(1));
         EXPECT_TRUE(dvr.reader->WriteRecordFrame());
-        EXPECT_FALSE(dvr.reader->WriteRecordFrame());  // once per shown frame
+        EXPECT_FALSE(dvr.reader->WriteRecordFrame()); // once per shown frame
     }
     dvr.reader->CloseRecordFile();
     const auto exported = *dvr.fs.contents("out.dvr");
-    size_t threeRecords = 0;  // each record is BlockCount blocks
-    for (int i = 0; i < 3; ++i) threeRecords += 512u * (bytes[threeRecords + 16] | bytes[threeRecords + 17] << 8);
+    size_t threeRecords = 0; // each record is BlockCount blocks
+    for (int i = 0; i < 3; ++i)
+        threeRecords += 512u * (bytes[threeRecords + 16] | bytes[threeRecords + 17] << 8);
     ASSERT_EQ(exported.size(), threeRecords);
     EXPECT_TRUE(std::equal(exported.begin(), exported.end(), bytes.begin()));
 
@@ -172,14 +175,15 @@ enc::YuvPicture pelcoPicture(int channel) {
     lines[1] = {0x01, uint8_t(channel)};
     lines[2] = {0x92, 0};
     lines[3] = {'P', 'T'};
-    lines[10] = {0x40 | 12, 34};                    // minute 12, second 34
-    lines[11] = {uint8_t((5 << 2) | 0), uint8_t((6 << 5) | 7)};  // May, day 6, hour 7
+    lines[10] = {0x40 | 12, 34};                                // minute 12, second 34
+    lines[11] = {uint8_t((5 << 2) | 0), uint8_t((6 << 5) | 7)}; // May, day 6, hour 7
     lines[12] = {0, 24};
     for (size_t row = 0; row < lines.size(); ++row) {
         uint8_t* y = picture.y.data() + row * 720;
         std::fill_n(y + 20, 4, uint8_t(235));
         for (int bit = 0; bit < 16; ++bit)
-            if ((lines[row][size_t(bit / 8)] >> (7 - bit % 8)) & 1) std::fill_n(y + 24 + 44 * bit, 44, uint8_t(235));
+            if ((lines[row][size_t(bit / 8)] >> (7 - bit % 8)) & 1)
+                std::fill_n(y + 24 + 44 * bit, 44, uint8_t(235));
     }
     return picture;
 }
@@ -189,7 +193,8 @@ enc::YuvPicture pelcoPicture(int channel) {
 TEST(DvrDecode, PelcoChannelFilterDecodesAndStepsOverOtherChannels) {
     std::ostringstream out;
     enc::DvrWriter writer(out);
-    const std::vector<uint8_t> pictures[2] = {enc::encodePicture(pelcoPicture(0)), enc::encodePicture(pelcoPicture(1))};
+    const std::vector<uint8_t> pictures[2] = {enc::encodePicture(pelcoPicture(0)),
+                                              enc::encodePicture(pelcoPicture(1))};
     for (int i = 0; i < 6; ++i) {
         enc::FrameHeaderFields fields;
         fields.time = enc::addSeconds(kStart, 0);
@@ -221,8 +226,9 @@ TEST(DvrDecode, PelcoChannelFilterDecodesAndStepsOverOtherChannels) {
 TEST(DvrDecode, FramesLongerThan81BlocksAreCopiedAndExportedWhole) {
     std::ostringstream out;
     enc::DvrWriter writer(out);
-    std::vector<uint8_t> data = enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, 0, 0}));
-    data.resize(100 * 512, 0);  // 101 blocks with the header
+    std::vector<uint8_t> data =
+        enc::encodePicture(enc::makeTestPicture({ZUNDER_NTSC_HEIGHT, 0, 0}));
+    data.resize(100 * 512, 0); // 101 blocks with the header
     enc::FrameHeaderFields fields;
     fields.time = kStart;
     writer.append(fields, data);
@@ -239,5 +245,6 @@ TEST(DvrDecode, FramesLongerThan81BlocksAreCopiedAndExportedWhole) {
     dvr.reader->CloseRecordFile();
     const auto exported = *dvr.fs.contents("out.dvr");
     ASSERT_EQ(exported.size(), 101u * 512);
-    EXPECT_TRUE(std::equal(exported.begin(), exported.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
+    EXPECT_TRUE(std::equal(exported.begin(), exported.end(),
+                           reinterpret_cast<const uint8_t*>(bytes.data())));
 }

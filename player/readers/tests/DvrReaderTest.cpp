@@ -51,7 +51,9 @@ std::vector<DvrFrame> run(int count) {
     return frames;
 }
 
-platform::SYSTEMTIME at(int minute, int second) { return {2024, 3, 0, 2, 0, uint16_t(minute), uint16_t(second), 0}; }
+platform::SYSTEMTIME at(int minute, int second) {
+    return {2024, 3, 0, 2, 0, uint16_t(minute), uint16_t(second), 0};
+}
 
 } // namespace
 
@@ -68,7 +70,7 @@ TEST(DvrReader, DefaultsAndCropTable) {
         int top, right, left, bottom;
         uint32_t height;
     } cases[] = {
-        {0, 1, 18, 0, 0, 0, 253}, {0, 2, 18, 0, 12, 17, 298}, {1, 1, 32, 0, 0, 0, 253},
+        {0, 1, 18, 0, 0, 0, 253},   {0, 2, 18, 0, 12, 17, 298}, {1, 1, 32, 0, 0, 0, 253},
         {1, 2, 32, 0, 12, 17, 298}, {2, 1, 27, 0, 50, 50, 253}, {2, 2, 27, 0, 50, 50, 298},
     };
     for (const auto& c : cases) {
@@ -81,7 +83,7 @@ TEST(DvrReader, DefaultsAndCropTable) {
         EXPECT_EQ(reader.CropLeft, c.left);
         EXPECT_EQ(reader.CropBottom, c.bottom);
     }
-    reader.SetCropByProtocol(7);  // unknown: unchanged
+    reader.SetCropByProtocol(7); // unknown: unchanged
     EXPECT_EQ(reader.CropTop, 27);
 }
 
@@ -117,7 +119,8 @@ TEST(DvrReader, ShortFileHasNoEndTime) {
 std::vector<uint8_t> cutFirstFrame() {
     DvrFrame frame;
     frame.data.assign(3072, 0x11);
-    frame.year = 24, frame.month = 5, frame.day = 5, frame.hour = 5, frame.minute = 5, frame.second = 5;
+    frame.year = 24, frame.month = 5, frame.day = 5, frame.hour = 5, frame.minute = 5,
+    frame.second = 5;
     auto bytes = fixtures::WriteDvr({frame});
     bytes.resize(912);
     return bytes;
@@ -196,9 +199,9 @@ TEST(DvrReader, HeaderVbiChannelFilterSkipsOtherChannelsBothWays) {
 TEST(DvrReader, RegressionBackwardStepsEndOnEveryKindOfHeader) {
     readers_test::Watchdog watchdog(60);
     auto frames = run(9);
-    frames[2].blockCount = 1;      // an empty frame: DecHdr accepts it, no data
-    frames[4].blockCount = 0;      // BlockCount 0: a length beyond the file
-    frames[6].firstOfRun = true;   // PrevDistance -1
+    frames[2].blockCount = 1;    // an empty frame: DecHdr accepts it, no data
+    frames[4].blockCount = 0;    // BlockCount 0: a length beyond the file
+    frames[6].firstOfRun = true; // PrevDistance -1
     DvrFixture dvr(fixtures::WriteDvr(frames));
     ASSERT_TRUE(dvr.open());
     ASSERT_TRUE(dvr.reader->ReadFileInfo());
@@ -216,7 +219,7 @@ TEST(DvrReader, RegressionBackwardStepsEndOnEveryKindOfHeader) {
         seconds.push_back(dvr.reader->CurrentTime.wSecond);
     }
     EXPECT_EQ(seconds, (std::vector<int>{7, 6, 5, 3, 1}));
-    EXPECT_EQ(dvr.hook.cleared, 0);  // frame 1 starts at byte 1536
+    EXPECT_EQ(dvr.hook.cleared, 0); // frame 1 starts at byte 1536
 }
 
 TEST(DvrReader, BackwardStepNearTheStartStopsPlayback) {
@@ -235,7 +238,7 @@ TEST(DvrReader, BackwardStepNearTheStartStopsPlayback) {
         dvr.reader->FilePos = uint32_t(positions[2]);
         ASSERT_TRUE(dvr.reader->ReadNextHeader(true, 0));
         dvr.reader->Speed = -1;
-        dvr.reader->StepFrame(-1, nullptr, 0, 0);  // the data does not decode; the header is read
+        dvr.reader->StepFrame(-1, nullptr, 0, 0); // the data does not decode; the header is read
         EXPECT_EQ(dvr.reader->CurrentTime.wSecond, 1);
         EXPECT_EQ(dvr.hook.cleared, 0);
         dvr.reader->StepFrame(-1, nullptr, 0, 0);
@@ -263,8 +266,9 @@ TEST(DvrReader, SeekToStartPlusOneSecondOutsideAndNothingRead) {
     } cases[] = {{1, 1}, {100, 1}, {37, 1}, {119, 1}, {500, 2}, {2, 1}, {-1, 2}};
     for (const auto& c : cases) {
         if (c.result == 2) dvr.reader->SeekFirstFrame();
-        platform::SYSTEMTIME target = c.second < 0 ? platform::SYSTEMTIME{2024, 3, 0, 1, 23, 59, 59, 0}
-                                                   : at(c.second / 60, c.second % 60);
+        platform::SYSTEMTIME target = c.second < 0
+                                          ? platform::SYSTEMTIME{2024, 3, 0, 1, 23, 59, 59, 0}
+                                          : at(c.second / 60, c.second % 60);
         ASSERT_EQ(dvr.reader->seek_datatime(&target), c.result) << c.second;
         if (c.result != 1) continue;
         EXPECT_EQ(dvr.reader->FilePos, uint32_t(positions[size_t(c.second)])) << c.second;
@@ -282,12 +286,12 @@ TEST(DvrReader, ExportNeedsADecodedFrameAndRefusesTheRecordingItself) {
     DvrFixture dvr(fixtures::WriteDvr(run(3)));
     ASSERT_TRUE(dvr.open());
     ASSERT_TRUE(dvr.reader->ReadFileInfo());
-    EXPECT_FALSE(dvr.reader->OpenRecordFile());  // no name
+    EXPECT_FALSE(dvr.reader->OpenRecordFile()); // no name
     dvr.reader->RecordFileName = "rec.dvr";
     EXPECT_FALSE(dvr.reader->OpenRecordFile());
     dvr.reader->RecordFileName = "out.dvr";
     ASSERT_TRUE(dvr.reader->OpenRecordFile());
-    EXPECT_FALSE(dvr.reader->StepFrame(1, nullptr, 0, 0));  // data does not decode
+    EXPECT_FALSE(dvr.reader->StepFrame(1, nullptr, 0, 0)); // data does not decode
     EXPECT_FALSE(dvr.reader->WriteRecordFrame());
     dvr.reader->CloseRecordFile();
     EXPECT_EQ(dvr.fs.contents("out.dvr")->size(), 0u);

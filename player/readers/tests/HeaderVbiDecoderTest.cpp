@@ -37,7 +37,7 @@ TEST(HeaderVbi, ClosingLineAfterRunOfLinesGivesTimeWithoutValidFlag) {
     lines.push_back({24, 2});
     lines.push_back({29, 8});
     lines.push_back({30, 40});
-    lines.push_back({0xA5, 0x14});  // line 10, next line's nibble differs
+    lines.push_back({0xA5, 0x14}); // line 10, next line's nibble differs
     lines.push_back({0, 0x70});
     CVImageData target;
     ASSERT_TRUE(DecodeHeaderVbi(target, fixtures::HeaderVbiBlock(lines).data()));

@@ -10,8 +10,10 @@
 namespace {
 
 std::string writeTemp(const std::vector<uint8_t>& bytes, const char* name) {
-    const auto path = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const auto path =
+        std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
 }
 
@@ -33,14 +35,14 @@ TEST(PatternSearch, FindsSamePositionsAsAByteScanAcrossWindowEdges) {
         ++at;
     }
     EXPECT_EQ(FindPatternForward(file, kMark, at, file.size()), -1);
-    EXPECT_EQ(FindPatternForward(file, kMark, 1, 65534), -1);  // bounded by the last start
+    EXPECT_EQ(FindPatternForward(file, kMark, 1, 65534), -1); // bounded by the last start
     at = file.size();
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
         at = FindPatternBackward(file, kMark, at, 0);
         EXPECT_EQ(at, *it);
         --at;
     }
-    EXPECT_EQ(FindPatternBackward(file, kMark, 65534, 1), -1);  // bounded by the first start
+    EXPECT_EQ(FindPatternBackward(file, kMark, 65534, 1), -1); // bounded by the first start
     std::filesystem::remove(path);
 }
 
@@ -58,12 +60,15 @@ TEST(RecordingFile, ExportOfTheOpenRecordingIsRefused) {
 }
 
 TEST(RecordingFile, FilesOf4GiBAndMoreAreRefused) {
-    const auto path = std::filesystem::temp_directory_path() / ("huge" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("huge" + std::to_string(::getpid()));
     for (uint64_t size : {uint64_t(0xFFFFFFFFu), uint64_t(0x100000000u)}) {
         { std::ofstream create(path, std::ios::binary); }
-        std::filesystem::resize_file(path, size);  // sparse: no disk space used
+        std::filesystem::resize_file(path, size); // sparse: no disk space used
         RecordingFile file(platform::FileSystem::posix());
-        EXPECT_EQ(file.openForReading(path.string(), RecordingFile::Sharing::Readers), size < 0x100000000u) << size;
+        EXPECT_EQ(file.openForReading(path.string(), RecordingFile::Sharing::Readers),
+                  size < 0x100000000u)
+            << size;
         if (file.isOpen()) {
             EXPECT_EQ(file.size(), int64_t(size));
         }

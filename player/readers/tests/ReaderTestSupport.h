@@ -29,8 +29,10 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (had_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
+        if (had_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -42,7 +44,8 @@ private:
 // A search that loops forever fails the test instead of stalling the run.
 class Watchdog : public testsupport::Watchdog {
 public:
-    explicit Watchdog(int seconds) : testsupport::Watchdog(std::chrono::seconds(seconds), "treated as a hang") {}
+    explicit Watchdog(int seconds)
+        : testsupport::Watchdog(std::chrono::seconds(seconds), "treated as a hang") {}
 };
 
 // A top-down picture whose colours depend on seed, with some structure to compress.

@@ -19,7 +19,7 @@ namespace {
 
 using mpeg_test::RecordingSpec;
 
-constexpr int kFrames = 125;  // five seconds at 25 pictures per second
+constexpr int kFrames = 125; // five seconds at 25 pictures per second
 constexpr int kFps = 25;
 constexpr int kGop = 12;
 constexpr int kWidth = 720;
@@ -33,9 +33,16 @@ struct GopCase {
 };
 
 RecordingSpec Gop(bool closed, bool interlaced, bool programStream, bool mpeg1System) {
-    return RecordingSpec{.frames = kFrames, .framesPerSecond = kFps, .programStream = programStream,
-                         .interlaced = interlaced, .gop = kGop, .bFrames = 2, .closedGop = closed,
-                         .mpeg1System = mpeg1System, .height = kHeight, .frameTitles = true};
+    return RecordingSpec{.frames = kFrames,
+                         .framesPerSecond = kFps,
+                         .programStream = programStream,
+                         .interlaced = interlaced,
+                         .gop = kGop,
+                         .bFrames = 2,
+                         .closedGop = closed,
+                         .mpeg1System = mpeg1System,
+                         .height = kHeight,
+                         .frameTitles = true};
 }
 
 const GopCase kCases[] = {
@@ -53,7 +60,9 @@ bool AppendSequenceEnd(const std::string& path) {
     return bool(out.flush());
 }
 
-int SecondOf(const platform::SYSTEMTIME& t) { return (t.wHour - 10) * 3600 + t.wMinute * 60 + t.wSecond; }
+int SecondOf(const platform::SYSTEMTIME& t) {
+    return (t.wHour - 10) * 3600 + t.wMinute * 60 + t.wSecond;
+}
 
 platform::SYSTEMTIME At(int second) {
     platform::SYSTEMTIME t{};
@@ -70,15 +79,15 @@ platform::SYSTEMTIME At(int second) {
 struct Recording {
     std::string path;
     std::vector<std::uint8_t> reference;
-    std::vector<int> intra;  // display numbers of the I pictures, ascending
+    std::vector<int> intra; // display numbers of the I pictures, ascending
     bool ok = false;
 };
 
 // ffprobe's picture types in display order.
 std::vector<int> IntraFrames(const std::string& path) {
     const std::string types = path + ".types";
-    mpeg_test::Run("ffprobe -v error -select_streams v -show_entries frame=pict_type -of csv=p=0 " + path + " > " +
-                   types);
+    mpeg_test::Run("ffprobe -v error -select_streams v -show_entries frame=pict_type -of csv=p=0 " +
+                   path + " > " + types);
     std::vector<int> intra;
     const auto bytes = mpeg_test::ReadBytes(types);
     int frame = 0;
@@ -104,8 +113,10 @@ protected:
         if (r.path.empty()) {
             r.path = dir_->File(std::string(c.name) + ".mpg");
             const std::string yuv = r.path + ".ref";
-            r.ok = mpeg_test::MakeRecording(r.path, c.spec) && (!c.sequenceEnd || AppendSequenceEnd(r.path)) &&
-                   mpeg_test::Run("ffmpeg -v error -y -i " + r.path + " -f rawvideo -pix_fmt yuv420p " + yuv) == 0;
+            r.ok = mpeg_test::MakeRecording(r.path, c.spec) &&
+                   (!c.sequenceEnd || AppendSequenceEnd(r.path)) &&
+                   mpeg_test::Run("ffmpeg -v error -y -i " + r.path +
+                                  " -f rawvideo -pix_fmt yuv420p " + yuv) == 0;
             r.reference = mpeg_test::ReadBytes(yuv);
             r.intra = IntraFrames(r.path);
         }
@@ -137,7 +148,8 @@ protected:
         ASSERT_GE(frame, 0);
         ASSERT_LT(frame, kFrames);
         const bool interlaced = GetParam().spec.interlaced && !GetParam().spec.mpeg1System;
-        const std::uint8_t* luma = recording_->reference.data() + std::size_t(frame) * kWidth * kHeight * 3 / 2;
+        const std::uint8_t* luma =
+            recording_->reference.data() + std::size_t(frame) * kWidth * kHeight * 3 / 2;
         const std::uint8_t* slot = buffers_.Slot(GetParam().spec.channel);
         const int rows = kHeight / 2;
         int maxAbs = 0;
@@ -256,4 +268,4 @@ TEST(GopRecording, BothFieldsChannelsAreReported) {
 INSTANTIATE_TEST_SUITE_P(Recordings, GopRecordings, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

@@ -25,16 +25,20 @@ platform::SYSTEMTIME At(int second) {
     return t;
 }
 
-int SecondOf(const platform::SYSTEMTIME& t) { return (t.wHour - 10) * 3600 + t.wMinute * 60 + t.wSecond; }
+int SecondOf(const platform::SYSTEMTIME& t) {
+    return (t.wHour - 10) * 3600 + t.wMinute * 60 + t.wSecond;
+}
 
 class Recordings : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!mpeg_test::HaveTool("ffmpeg")) return;
         dir_ = new mpeg_test::TempDir;
-        ok_ = mpeg_test::MakeRecording(dir_->File("cam1.mpg"), RecordingSpec{}) &&
-              mpeg_test::MakeRecording(dir_->File("ps.MPG"), RecordingSpec{.programStream = true}) &&
-              mpeg_test::MakeRecording(dir_->File("y2000.mpg"), RecordingSpec{.frames = 80, .year2000FromFrame = 40});
+        ok_ =
+            mpeg_test::MakeRecording(dir_->File("cam1.mpg"), RecordingSpec{}) &&
+            mpeg_test::MakeRecording(dir_->File("ps.MPG"), RecordingSpec{.programStream = true}) &&
+            mpeg_test::MakeRecording(dir_->File("y2000.mpg"),
+                                     RecordingSpec{.frames = 80, .year2000FromFrame = 40});
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -97,7 +101,8 @@ TEST_F(Recordings, StepsShowTheSlotAndStopAtTheEnd) {
 // The player reopens its source object on the next file: nothing read ahead from the first one
 // may be taken for the second one's bytes.
 TEST_F(Recordings, ReopenedOnAnotherFileReadsThatFile) {
-    ASSERT_TRUE(mpeg_test::MakeRecording(dir_->File("cam7.mpg"), RecordingSpec{.startSecond = 100, .channel = 7}));
+    ASSERT_TRUE(mpeg_test::MakeRecording(dir_->File("cam7.mpg"),
+                                         RecordingSpec{.startSecond = 100, .channel = 7}));
     auto source = Open("cam1.mpg");
     ASSERT_TRUE(source->ReadFileInfo());
     ASSERT_EQ(source->Channel, 2);
@@ -200,7 +205,8 @@ TEST(VIMAGE_MPEG2, IndexFileNames) {
         {dir.File("upper.mpg"), dir.File("UPPER.GIX")},
         {dir.File("cam1.avi"), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(VIMAGE_MPEG2::IndexFileNameFor(c.file), c.index) << c.file;
+    for (const auto& c : cases)
+        EXPECT_EQ(VIMAGE_MPEG2::IndexFileNameFor(c.file), c.index) << c.file;
 }
 
 TEST(VIMAGE_MPEG2, DefaultsAndFilelessOperations) {
@@ -217,4 +223,4 @@ TEST(VIMAGE_MPEG2, DefaultsAndFilelessOperations) {
     EXPECT_FALSE(source.OpenRecordFile());
 }
 
-}  // namespace
+} // namespace

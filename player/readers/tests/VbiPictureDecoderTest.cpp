@@ -22,7 +22,8 @@ bool decodePicture(CVImageData& target, const VbiLines& lines, VbiState& state, 
     std::vector<uint8_t> picture(size_t(width) * 3 * height, 0);
     fixtures::PaintPictureVbi(picture, width, height, size_t(width) * 3, true, target.VideoProtocol,
                               lines, x0);
-    return DecodeDvrPictureVbi(target, picture.data(), width, height, size_t(width) * 3, true, state);
+    return DecodeDvrPictureVbi(target, picture.data(), width, height, size_t(width) * 3, true,
+                               state);
 }
 
 fixtures::VbiStamp stamp() {
@@ -56,9 +57,12 @@ TEST(DefaultPictureVbi, StartColumnAndBottomOrTopRowOrderAreFollowed) {
     CVImageData target;
     VbiState state;
     std::vector<uint8_t> picture(size_t(kWidth) * 3 * kHeight, 0);
-    fixtures::PaintPictureVbi(picture, kWidth, kHeight, kWidth * 3, false, 0, fixtures::DefaultBlock(2, stamp()));
-    EXPECT_TRUE(DecodeDvrPictureVbi(target, picture.data(), kWidth, kHeight, kWidth * 3, false, state));
-    EXPECT_FALSE(DecodeDvrPictureVbi(target, picture.data(), kWidth, kHeight, kWidth * 3, true, state));
+    fixtures::PaintPictureVbi(picture, kWidth, kHeight, kWidth * 3, false, 0,
+                              fixtures::DefaultBlock(2, stamp()));
+    EXPECT_TRUE(
+        DecodeDvrPictureVbi(target, picture.data(), kWidth, kHeight, kWidth * 3, false, state));
+    EXPECT_FALSE(
+        DecodeDvrPictureVbi(target, picture.data(), kWidth, kHeight, kWidth * 3, true, state));
 }
 
 TEST(DefaultPictureVbi, MarkerAtLine10TakesTitleFromLines1To6) {
@@ -104,7 +108,8 @@ TEST(DefaultPictureVbi, StatusByteBitsMapToFlags) {
         VbiState state;
         ASSERT_TRUE(decodePicture(target, fixtures::DefaultBlock(4, s), state));
         EXPECT_EQ(target.Channel, c.channel);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(target.StatusFlags[i], c.flags[i]) << int(c.status) << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(target.StatusFlags[i], c.flags[i]) << int(c.status) << " " << i;
     }
 }
 
@@ -122,7 +127,7 @@ TEST(DefaultPictureVbi, NoMarkerLeavesFieldsAndNarrowOrShortPicturesAreSafe) {
 TEST(PelcoPictureVbi, TitleBit7ClearedAndDateBytesSplit) {
     VbiLines lines{};
     const int k = 2;
-    lines[k] = {0x94 | 0x08, 0, 0};  // flags: bit 2 -> flag 1, bit 3 -> flag 0
+    lines[k] = {0x94 | 0x08, 0, 0}; // flags: bit 2 -> flag 1, bit 3 -> flag 0
     lines[k + 1] = {0x01, 0x07, 0};
     lines[k + 2] = {0x92, 0, 0};
     lines[k + 3] = {0xC1, 0x80, 0};
@@ -157,9 +162,9 @@ TEST(RobotPictureVbi, StatusBlockFeedsLaterTimeBlockOfChannel5) {
     target.VideoProtocol = VBI_ROBOT;
     const int k = 1;
     VbiLines status = robotBlock(0x42, 0x42);
-    status[k + 11] = {0xFF, 0xF0, 0};  // table 0: all channels 15-4 set
-    status[k + 12] = {0x3C, 0xF0, 0};  // table 0 channels 3-0 (bits 5-2), table 1 channels 13-10
-    status[k + 13] = {0, 0xFC, 0};     // table 1 channels 9-4
+    status[k + 11] = {0xFF, 0xF0, 0}; // table 0: all channels 15-4 set
+    status[k + 12] = {0x3C, 0xF0, 0}; // table 0 channels 3-0 (bits 5-2), table 1 channels 13-10
+    status[k + 13] = {0, 0xFC, 0};    // table 1 channels 9-4
     ASSERT_TRUE(decodePicture(target, status, state));
     for (int c = 0; c < 16; ++c) EXPECT_EQ(state.RobotStatusTables[0][c], 1) << c;
     EXPECT_EQ(state.RobotStatusTables[1][5], 1);
@@ -167,7 +172,7 @@ TEST(RobotPictureVbi, StatusBlockFeedsLaterTimeBlockOfChannel5) {
     // Channel 5: bits 2-5 of line k + 1 hold NOT 5 = 0b1010.
     VbiLines time = robotBlock(0xC0, uint8_t(0xC0 | (0x0A << 2)));
     time[k + 5] = {uint8_t(0x21 << 2), uint8_t(((0x22 & 0x0F) << 4) | (0x22 >> 4)), 0};
-    time[k + 10] = {0x40, 0x00, 0};    // table 3 channel 7
+    time[k + 10] = {0x40, 0x00, 0}; // table 3 channel 7
     time[k + 11] = {uint8_t(42 << 2), 0, 0};
     time[k + 12] = {uint8_t(9 << 2), 0x30, 0};
     time[k + 13] = {0, 0x20, 0};
@@ -217,7 +222,7 @@ TEST(LumaPlaneVbi, ReadsEveryOtherRowFromColumn112) {
     std::vector<uint8_t> plane(720 * 480, 0);
     fixtures::PaintLumaVbi(plane, 720, 720, lines);
     CVImageData target;
-    target.VideoProtocol = VBI_PELCO;  // ignored by the luma decoder
+    target.VideoProtocol = VBI_PELCO; // ignored by the luma decoder
     ASSERT_TRUE(ParseLumaPlaneVbi(target, plane.data(), 720, 480, 720));
     EXPECT_EQ(target.Channel, 2);
     EXPECT_EQ(target.StatusFlags[3], 1);
@@ -238,8 +243,8 @@ TEST(LumaPlaneVbi, CellsCutByTheRightEdgeCountTheMissingColumnsAsDark) {
         uint8_t firstByte;
     };
     // Cell 0 averages columns 116..139, cell 1 columns 148..171.
-    for (const Case c : {Case{116, 0x00}, Case{128, 0x00}, Case{129, 0x80}, Case{140, 0x80}, Case{160, 0x80},
-                         Case{161, 0xC0}, Case{720, 0xFF}}) {
+    for (const Case c : {Case{116, 0x00}, Case{128, 0x00}, Case{129, 0x80}, Case{140, 0x80},
+                         Case{160, 0x80}, Case{161, 0xC0}, Case{720, 0xFF}}) {
         std::vector<uint8_t> plane(720 * 4, 255);
         const VbiPicture luma{plane.data(), c.width, 4, 720, 1, 0, false};
         EXPECT_EQ(ReadLumaLines(luma).b[0][0], c.firstByte) << c.width;

@@ -10,7 +10,7 @@ std::optional<ButtonImage> CutButtonImage(const platform::BgrImage& picture,
     const int64_t x0 = std::max<int64_t>(button.Left, 0);
     const int64_t x1 = std::min<int64_t>(int64_t(button.Left) + button.RowWidth, picture.width);
     const int64_t y0 = std::max<int64_t>(int64_t(button.Top) + 1, 0);
-    const int64_t y1 = std::min<int64_t>(button.Bottom, picture.height);  // Bottom - 1 included
+    const int64_t y1 = std::min<int64_t>(button.Bottom, picture.height); // Bottom - 1 included
     if (x0 >= x1 || y0 >= y1) return std::nullopt;
     ButtonImage image;
     image.Left = int(x0);
@@ -34,9 +34,10 @@ bool PasteButtonImage(platform::BgrImage& target, const ButtonImage& image) {
     if (x0 >= x1 || y0 >= y1) return false;
     const size_t sourceStride = size_t(image.Width) * 3;
     for (int y = y0; y < y1; ++y)
-        std::memcpy(&target.pixels[size_t(y) * target.stride() + size_t(x0) * 3],
-                    &image.Pixels[size_t(y - image.Top) * sourceStride + size_t(x0 - image.Left) * 3],
-                    size_t(x1 - x0) * 3);
+        std::memcpy(
+            &target.pixels[size_t(y) * target.stride() + size_t(x0) * 3],
+            &image.Pixels[size_t(y - image.Top) * sourceStride + size_t(x0 - image.Left) * 3],
+            size_t(x1 - x0) * 3);
     return true;
 }
 

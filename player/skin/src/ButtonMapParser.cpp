@@ -33,7 +33,7 @@ public:
         std::string_view raw = text_.substr(position_, end - position_);
         position_ = end + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (raw.size() > kMaxMapLine) {  // ends the reading; what was read stays
+        if (raw.size() > kMaxMapLine) { // ends the reading; what was read stays
             ended_ = true;
             return std::nullopt;
         }
@@ -72,8 +72,7 @@ std::string_view headerPart(std::string_view header, ptrdiff_t from, ptrdiff_t c
 constexpr std::string_view kHeader = "[Shape";
 
 // The entry a header line names, or none when it names no entry.
-std::optional<int> entryOfHeader(std::string_view header, const ButtonTable& buttons,
-                                 bool& memo) {
+std::optional<int> entryOfHeader(std::string_view header, const ButtonTable& buttons, bool& memo) {
     const std::string_view kind = headerPart(header, 6, 5);
     const ptrdiff_t length = ptrdiff_t(header.size());
     std::string_view name;
@@ -119,8 +118,8 @@ void applyLine(BUTTON_MAP& button, size_t index, std::string_view value) {
 
 // Lines 1 to 6 are always consumed; Hint and HintEnable only when they are there.
 void readSection(MapLines& lines, BUTTON_MAP& button) {
-    static constexpr std::array<std::string_view, 6> kKeys{"Top", "Left", "Width", "Height",
-                                                           "Shape", "Type"};
+    static constexpr std::array<std::string_view, 6> kKeys{"Top",    "Left",  "Width",
+                                                           "Height", "Shape", "Type"};
     for (size_t i = 0; i < kKeys.size(); ++i) {
         const auto line = lines.next();
         if (!line) return;
@@ -166,7 +165,7 @@ ButtonMapResult ParseButtonMap(std::string_view text, ButtonTable& buttons) {
         if (!line->starts_with(kHeader)) continue;
         bool memo = false;
         const std::optional<int> entry = entryOfHeader(*line, buttons, memo);
-        if (!entry) continue;  // its lines are then ordinary lines, which are ignored
+        if (!entry) continue; // its lines are then ordinary lines, which are ignored
         readSection(lines, buttons[size_t(*entry)]);
         finishSection(buttons[size_t(*entry)]);
         result.MemoVisible = result.MemoVisible || memo;
@@ -175,11 +174,13 @@ ButtonMapResult ParseButtonMap(std::string_view text, ButtonTable& buttons) {
 }
 
 ButtonMapResult LoadButtonMap(const std::string& exeFolder, ButtonTable& buttons) {
-    const std::optional<std::string> path = platform::findCaseInsensitive(exeFolder, "Icon\\button.map");
+    const std::optional<std::string> path =
+        platform::findCaseInsensitive(exeFolder, "Icon\\button.map");
     if (!path) return {};
     // Through File: a FIFO or device in its place is refused at once, never waited on.
     platform::File file;
-    if (!file.open(*path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting, platform::FileShare::Read}))
+    if (!file.open(*path, {platform::FileAccess::Read, platform::FileCreation::OpenExisting,
+                           platform::FileShare::Read}))
         return {};
     std::string text(kMaxMapBytes, '\0');
     uint32_t done = 0;

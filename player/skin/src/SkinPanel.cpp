@@ -66,7 +66,8 @@ std::optional<ClientSize> SkinPanel::LoadSkinImages(const SkinStart& start) {
     const ScreenMetrics& screen = start.Screen;
     ClientSize client{SkinWidth, SkinHeight};
     if (SkinWidth > screen.CxMaximized || SkinHeight > screen.CyMaximized)
-        client = {screen.CxMaximized - 2 * screen.CxEdge, screen.CyMaximized - screen.CyIconAndEdges};
+        client = {screen.CxMaximized - 2 * screen.CxEdge,
+                  screen.CyMaximized - screen.CyIconAndEdges};
     Layout.Form.Width = client.Width;
     Layout.Form.Height = client.Height;
     // Integer division: a picture lower than 600 rows would give 0; a font keeps size 1.
@@ -108,8 +109,8 @@ ControlLayout SkinPanel::LayoutControls() {
     layout.Shape1Left = truncated(progress.Left * sx);
     layout.Shape1Height = truncated(progress.Height * sy * 0.2 + 1);
     layout.FontSize = std::max(1, truncated(CaptionFontSize * sy));
-    Layout.Controls = {layout.StaticTextSpeed, layout.StaticTextDate, layout.StaticTextTime,
-                       layout.StaticTextType, layout.ProgressBarTime, layout.MemoInfo};
+    Layout.Controls = {layout.StaticTextSpeed, layout.StaticTextDate,  layout.StaticTextTime,
+                       layout.StaticTextType,  layout.ProgressBarTime, layout.MemoInfo};
     return layout;
 }
 
@@ -191,7 +192,7 @@ void SkinPanel::ImagePowerDownMouseDown(int x, int y, SkinHost& host) {
 
 void SkinPanel::restoreLook(int entry) {
     const BUTTON_MAP& button = Buttons[size_t(entry)];
-    if (!button.IsPushButton() && button.Pressed) return;  // a latched toggle keeps its look
+    if (!button.IsPushButton() && button.Pressed) return; // a latched toggle keeps its look
     if (HoverSkin && entry != kEntryLogo)
         DrawButtonHover(entry);
     else

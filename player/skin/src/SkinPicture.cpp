@@ -13,7 +13,8 @@ std::optional<platform::BgrImage> LoadSkinPicture(const std::string& exeFolder,
     const std::optional<std::string> path = platform::findCaseInsensitive(exeFolder, relative);
     if (!path) return std::nullopt;
     std::vector<uint8_t> bytes;
-    if (platform::ReadWholeFile(*path, kMaxSkinFileBytes, bytes) != 0 || bytes.empty()) return std::nullopt;
+    if (platform::ReadWholeFile(*path, kMaxSkinFileBytes, bytes) != 0 || bytes.empty())
+        return std::nullopt;
     platform::JpegReader reader(kMaxSkinPixels);
     return reader.decode(bytes);
 }

@@ -14,7 +14,7 @@ struct EntryRow {
 using enum ButtonAction;
 
 constexpr std::array<EntryRow, kButtonCount> kEntries{{
-    {"", None},                       // 0: takes the sections of other kinds
+    {"", None}, // 0: takes the sections of other kinds
     {"PowerDown", PowerDown},
     {"LoadFile", LoadFile},
     {"", None},
@@ -24,7 +24,7 @@ constexpr std::array<EntryRow, kButtonCount> kEntries{{
     {"SaveJPG", SaveJPG},
     {"16Division", Division16},
     {"Setup", Setup},
-    {"Play", Play},                   // 10
+    {"Play", Play}, // 10
     {"BackwardEnd", BackwardEnd},
     {"Backward", Backward},
     {"BackPlay", BackPlay},
@@ -34,7 +34,7 @@ constexpr std::array<EntryRow, kButtonCount> kEntries{{
     {"Goto", Goto},
     {"Record", Record},
     {"Ch1", Channel},
-    {"Ch2", Channel},                 // 20
+    {"Ch2", Channel}, // 20
     {"Ch3", Channel},
     {"Ch4", Channel},
     {"Ch5", Channel},
@@ -44,7 +44,7 @@ constexpr std::array<EntryRow, kButtonCount> kEntries{{
     {"Ch9", Channel},
     {"Ch10", Channel},
     {"Ch11", Channel},
-    {"Ch12", Channel},                // 30
+    {"Ch12", Channel}, // 30
     {"Ch13", Channel},
     {"Ch14", Channel},
     {"Ch15", Channel},
@@ -54,7 +54,7 @@ constexpr std::array<EntryRow, kButtonCount> kEntries{{
     {"Model", None},
     {"OpenWeb", OpenWeb},
     {"SpeedAdd", Forward},
-    {"SpeedDec", Backward},           // 40
+    {"SpeedDec", Backward}, // 40
     {"", None},
     {"", None},
     {"", None},
@@ -64,7 +64,7 @@ constexpr std::array<EntryRow, kButtonCount> kEntries{{
     {"StaticTextSpeed", None},
     {"StaticTextDate", None},
     {"StaticTextTime", None},
-    {"StaticTextType", None},         // 50
+    {"StaticTextType", None}, // 50
     {"ProgressBarTime", None},
     {"MemoInfo", None},
     {"", None},

@@ -30,9 +30,9 @@ TEST(ButtonImageCut, CutsRowsBelowTheTopAndTheRoundedRowWidth) {
     const auto image = CutButtonImage(picture, button(4, 3, 10, 5));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Left, 4);
-    EXPECT_EQ(image->Top, 4);      // row Top itself is not part of the look
-    EXPECT_EQ(image->Width, 12);   // RowWidth of 10
-    EXPECT_EQ(image->Height, 4);   // rows Top + 1 to Bottom - 1
+    EXPECT_EQ(image->Top, 4);    // row Top itself is not part of the look
+    EXPECT_EQ(image->Width, 12); // RowWidth of 10
+    EXPECT_EQ(image->Height, 4); // rows Top + 1 to Bottom - 1
     EXPECT_EQ(image->Pixels[0], 4);
     EXPECT_EQ(image->Pixels[1], 4);
     const size_t last = image->Pixels.size() - 3;
@@ -48,12 +48,12 @@ TEST(ButtonImageCut, ClipsToThePicture) {
         int left, top, width, height;
     };
     const Row rows[] = {
-        {button(2, 1, 3, 4), true, 2, 2, 8, 3},        // right edge
-        {button(-5, -3, 8, 6), true, 0, 0, 7, 3},      // left and top
-        {button(8, 4, 12, 12), true, 8, 5, 2, 1},      // bottom
-        {button(10, 0, 5, 5), false, 0, 0, 0, 0},      // right of the picture
-        {button(0, 5, 5, 5), false, 0, 0, 0, 0},       // only row Top inside
-        {button(0, 0, 5, 1), false, 0, 0, 0, 0},       // one row: nothing below the top
+        {button(2, 1, 3, 4), true, 2, 2, 8, 3},   // right edge
+        {button(-5, -3, 8, 6), true, 0, 0, 7, 3}, // left and top
+        {button(8, 4, 12, 12), true, 8, 5, 2, 1}, // bottom
+        {button(10, 0, 5, 5), false, 0, 0, 0, 0}, // right of the picture
+        {button(0, 5, 5, 5), false, 0, 0, 0, 0},  // only row Top inside
+        {button(0, 0, 5, 1), false, 0, 0, 0, 0},  // one row: nothing below the top
         {button(INT32_MAX - 1, 0, 1, 4), false, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
@@ -91,7 +91,7 @@ TEST(ButtonImageCut, PasteClipsToASmallerBackground) {
     platform::BgrImage target = tagged(10, 8, 0);
     EXPECT_TRUE(PasteButtonImage(target, *image));
     EXPECT_EQ(target.pixels[(7 * 10 + 9) * 3 + 2], 200);
-    EXPECT_EQ(target.pixels[(4 * 10 + 9) * 3 + 2], 0);  // row Top stays
+    EXPECT_EQ(target.pixels[(4 * 10 + 9) * 3 + 2], 0); // row Top stays
     platform::BgrImage tiny = tagged(4, 4, 0);
     EXPECT_FALSE(PasteButtonImage(tiny, *image));
     platform::BgrImage none;

@@ -37,8 +37,8 @@ TEST(ButtonMapParser, CircleTakesTheSmallerSideAsItsSize) {
 }
 
 TEST(ButtonMapParser, RetangleKeepsBothSides) {
-    const ButtonTable buttons = parse(
-        "[ShapeImageStop]\nTop=1\nLeft=2\nWidth=40\nHeight=30\nShape=Retangle\nType=0\n");
+    const ButtonTable buttons =
+        parse("[ShapeImageStop]\nTop=1\nLeft=2\nWidth=40\nHeight=30\nShape=Retangle\nType=0\n");
     EXPECT_EQ(buttons[14].Circular, 0);
     EXPECT_EQ(buttons[14].Width, 40);
     EXPECT_EQ(buttons[14].Height, 30);
@@ -46,9 +46,9 @@ TEST(ButtonMapParser, RetangleKeepsBothSides) {
 }
 
 TEST(ButtonMapParser, MissingHintTakesTheHintEnableLineAsItsHint) {
-    const ButtonTable buttons = parse(
-        "[ShapeImageStop]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=0\n"
-        "HintEnable=1\n");
+    const ButtonTable buttons =
+        parse("[ShapeImageStop]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=0\n"
+              "HintEnable=1\n");
     EXPECT_EQ(buttons[14].Hint, "nable=1");
     EXPECT_EQ(buttons[14].HintEnable, 0);
 }
@@ -59,9 +59,9 @@ TEST(ButtonMapParser, KeyLinesAndTheirValues) {
         int32_t top;
     };
     const Row rows[] = {
-        {"Top=12", 12},    {"Top = 12", 1}, {"Top=", 1},         {"Top", 1},
-        {"Top=-7", -7},    {"Top=+7", 7},   {"Top= 7", 7},       {"Top=7x", 1},
-        {"Top=99999999999", 1},             {"Tip=12", 0},       {"  Top=12\t", 12},
+        {"Top=12", 12},         {"Top = 12", 1}, {"Top=", 1},        {"Top", 1},
+        {"Top=-7", -7},         {"Top=+7", 7},   {"Top= 7", 7},      {"Top=7x", 1},
+        {"Top=99999999999", 1}, {"Tip=12", 0},   {"  Top=12\t", 12},
     };
     for (const Row& row : rows) {
         const std::string text = std::string("[ShapeImageStop]\n") + row.line +
@@ -71,20 +71,20 @@ TEST(ButtonMapParser, KeyLinesAndTheirValues) {
 }
 
 TEST(ButtonMapParser, AWrongKeyIsConsumedAndLeavesItsFieldAlone) {
-    const ButtonTable buttons = parse(
-        "[ShapeImageStop]\nTop=5\nLeft=6\nWidth=7\nHeight=8\nShape=Retangle\nType=0\n"
-        "[ShapeImageStop]\nTop=50\nLift=60\nWidth=70\nHeight=80\nShape=Retangle\nType=0\n");
+    const ButtonTable buttons =
+        parse("[ShapeImageStop]\nTop=5\nLeft=6\nWidth=7\nHeight=8\nShape=Retangle\nType=0\n"
+              "[ShapeImageStop]\nTop=50\nLift=60\nWidth=70\nHeight=80\nShape=Retangle\nType=0\n");
     EXPECT_EQ(buttons[14].Top, 50);
     EXPECT_EQ(buttons[14].Left, 6);
     EXPECT_EQ(buttons[14].Width, 70);
 }
 
 TEST(ButtonMapParser, BadTypeAndHintEnableValues) {
-    const ButtonTable buttons = parse(
-        "[ShapeImageStop]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=push\n"
-        "Hint=x\nHintEnable=yes\n"
-        "[ShapeImageGoto]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=0\n"
-        "Hint=y\nHintEnable=5\n");
+    const ButtonTable buttons =
+        parse("[ShapeImageStop]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=push\n"
+              "Hint=x\nHintEnable=yes\n"
+              "[ShapeImageGoto]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=0\n"
+              "Hint=y\nHintEnable=5\n");
     EXPECT_EQ(buttons[14].Type, 1);
     EXPECT_EQ(buttons[14].HintEnable, 0);
     EXPECT_EQ(buttons[17].HintEnable, 1);
@@ -98,12 +98,12 @@ TEST(ButtonMapParser, RowWidthRoundsUpToTwelve) {
 
 TEST(ButtonMapParser, SectionKindsReachTheirEntries) {
     ButtonMapResult result;
-    const ButtonTable buttons = parse(
-        "[ShapePaintBoxImage]\nTop=1\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
-        "[ShapeStaticTextDate]\nTop=2\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
-        "[ShapeProgressBarTime]\nTop=3\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
-        "[ShapeWhatever]\nTop=4\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n",
-        &result);
+    const ButtonTable buttons =
+        parse("[ShapePaintBoxImage]\nTop=1\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
+              "[ShapeStaticTextDate]\nTop=2\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
+              "[ShapeProgressBarTime]\nTop=3\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
+              "[ShapeWhatever]\nTop=4\nLeft=1\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n",
+              &result);
     EXPECT_EQ(buttons[kEntryPaintBoxImage].Top, 1);
     EXPECT_EQ(buttons[kEntryStaticTextDate].Top, 2);
     EXPECT_EQ(buttons[kEntryProgressBarTime].Top, 3);
@@ -127,9 +127,9 @@ TEST(ButtonMapParser, ShortHeadersAreHandled) {
 }
 
 TEST(ButtonMapParser, UnknownSectionIsSkippedWithItsLines) {
-    const ButtonTable buttons = parse(
-        "[ShapeImageNoSuchButton]\nTop=9\nLeft=9\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
-        "[ShapeImageStop]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=0\n");
+    const ButtonTable buttons =
+        parse("[ShapeImageNoSuchButton]\nTop=9\nLeft=9\nWidth=9\nHeight=9\nShape=Retangle\nType=0\n"
+              "[ShapeImageStop]\nTop=1\nLeft=2\nWidth=3\nHeight=4\nShape=Retangle\nType=0\n");
     EXPECT_EQ(buttons[0].Top, 0);
     EXPECT_EQ(buttons[14].Top, 1);
 }

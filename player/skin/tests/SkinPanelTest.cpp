@@ -97,7 +97,7 @@ TEST_F(SkinPanelTest, LoadsMapPicturesAndSizesTheWindow) {
     EXPECT_EQ(panel.SkinHeight, 180);
     EXPECT_EQ(panel.HoverSkin, 1);
     EXPECT_EQ(panel.MemoVisible, 1);
-    EXPECT_EQ(panel.CaptionFontSize, 1);  // 10 x (180 div 600) would be 0
+    EXPECT_EQ(panel.CaptionFontSize, 1); // 10 x (180 div 600) would be 0
     EXPECT_EQ(panel.Layout.Form, (WindowRect{30, 20, 240, 180}));
     EXPECT_THAT(levelOf(14), NearLevel(kNormal));
     for (int entry : {10, 14, 17, 18, 36}) {
@@ -146,7 +146,7 @@ TEST_F(SkinPanelTest, WithoutTheActivePictureTheDesignSizeStays) {
     EXPECT_TRUE(panel.SkinBackground.pixels.empty());
     EXPECT_EQ(panel.Layout.Form, (WindowRect{30, 20, 633, 425}));
     EXPECT_FALSE(panel.DrawButtonActive(14));
-    click(30, 70);  // still dispatched by the map
+    click(30, 70); // still dispatched by the map
     EXPECT_EQ(host.clicks, std::vector<int>{14});
 }
 
@@ -184,9 +184,9 @@ TEST_F(SkinPanelTest, PicturesOfDifferentSizesAreClipped) {
     folder.writeJpeg("icon/b_allNo.jpg", test::flatPicture(30, 300, kHover));
     EXPECT_TRUE(load());
     EXPECT_EQ(panel.SkinBackground.width, 50);
-    EXPECT_EQ(panel.Buttons[14].NormalImage->Width, 30);  // 20 to the picture's edge
-    EXPECT_EQ(panel.Buttons[14].NormalImage->Height, 9);  // rows 61 to 69
-    EXPECT_FALSE(panel.Buttons[17].NormalImage);          // Goto lies right of it
+    EXPECT_EQ(panel.Buttons[14].NormalImage->Width, 30); // 20 to the picture's edge
+    EXPECT_EQ(panel.Buttons[14].NormalImage->Height, 9); // rows 61 to 69
+    EXPECT_FALSE(panel.Buttons[17].NormalImage);         // Goto lies right of it
     EXPECT_EQ(panel.Buttons[18].HoverImage->Width, 10);
     for (int entry : {10, 14, 17, 18, 36}) {
         panel.DrawButtonActive(entry);
@@ -206,7 +206,7 @@ TEST_F(SkinPanelTest, CircularButtonPressedOutsideItsCircle) {
     EXPECT_EQ(host.paints, 1);
     panel.ImagePowerDownMouseUp(22, 12, host);
     EXPECT_TRUE(host.clicks.empty());
-    EXPECT_THAT(levelOf(10), NearLevel(kHover));  // restored, under the pointer
+    EXPECT_THAT(levelOf(10), NearLevel(kHover)); // restored, under the pointer
     EXPECT_EQ(panel.Buttons[10].Pressed, 0);
     EXPECT_EQ(panel.LastButton, 0);
 }
@@ -237,7 +237,7 @@ TEST_F(SkinPanelTest, CircularButtonPressedInsideRunsPlayAndCopiesTheLatches) {
     EXPECT_EQ(panel.Buttons[10].Pressed, 1);
     EXPECT_EQ(panel.Buttons[18].Pressed, 1);
     EXPECT_EQ(panel.Buttons[9].Pressed, 0);
-    EXPECT_THAT(levelOf(10), NearLevel(kActive));  // latched: keeps its look
+    EXPECT_THAT(levelOf(10), NearLevel(kActive)); // latched: keeps its look
     EXPECT_EQ(panel.LastButton, 10);
     EXPECT_EQ(host.paints, 2);
 }
@@ -257,17 +257,23 @@ TEST_F(SkinPanelTest, PressOnOneButtonReleaseOnAnotherRunsNothing) {
 TEST_F(SkinPanelTest, HitTestsAreStrictAndScaled) {
     writeSkin();
     load();
-    panel.FormResize(360, 270);  // scale 1.5
+    panel.FormResize(360, 270); // scale 1.5
     struct Row {
         int x, y;
         std::vector<int> clicks;
     };
     // Stop spans (20, 60)-(56, 84), at 1.5 (30, 90)-(84, 126).
     const Row rows[] = {
-        {31, 91, {14}}, {83, 125, {14}}, {30, 100, {}}, {84, 100, {}},
-        {50, 90, {}},   {50, 126, {}},   {31, 70, {}},
+        {31, 91, {14}},
+        {83, 125, {14}},
+        {30, 100, {}},
+        {84, 100, {}},
+        {50, 90, {}},
+        {50, 126, {}},
+        {31, 70, {}},
         // Play's circle: centre (35, 25) x 1.5 = (52, 37); radius 15 at scale 1.5.
-        {52, 37, {10}}, {33, 18, {}},
+        {52, 37, {10}},
+        {33, 18, {}},
     };
     for (const Row& row : rows) {
         host.clicks.clear();
@@ -310,7 +316,7 @@ TEST_F(SkinPanelTest, HoverRepaintsOnlyWhenALookChanges) {
     EXPECT_THAT(levelOf(17), NearLevel(kHover));
     EXPECT_EQ(host.hint, "Go to");
     EXPECT_FALSE(host.hintShown);
-    panel.PaintBoxMainMouseMove(20, 70, host);  // on Stop's left edge: outside
+    panel.PaintBoxMainMouseMove(20, 70, host); // on Stop's left edge: outside
     EXPECT_EQ(host.paints, 3);
     EXPECT_THAT(levelOf(17), NearLevel(kNormal));
     EXPECT_THAT(levelOf(14), NearLevel(kNormal));
@@ -338,11 +344,11 @@ TEST_F(SkinPanelTest, WithoutHoverLeavingTheLastButtonRedrawsItNormal) {
     writeSkin(true, /*hover=*/false);
     load();
     panel.ImagePowerDownMouseDown(30, 70, host);
-    panel.DrawButtonActive(14);  // as a quick second press would leave it
+    panel.DrawButtonActive(14); // as a quick second press would leave it
     panel.ImagePowerDownMouseUp(30, 70, host);
     panel.DrawButtonActive(14);
     const int paints = host.paints;
-    panel.PaintBoxMainMouseMove(30, 84, host);  // on the bottom edge: not beyond
+    panel.PaintBoxMainMouseMove(30, 84, host); // on the bottom edge: not beyond
     EXPECT_THAT(levelOf(14), NearLevel(kActive));
     panel.PaintBoxMainMouseMove(30, 85, host);
     EXPECT_THAT(levelOf(14), NearLevel(kNormal));

@@ -14,8 +14,7 @@ bool sameAddressSlotUsed = false;
 } // namespace
 
 void* SameAddressFakeSource::operator new(size_t size) {
-    if (size > sizeof(sameAddressSlot) || sameAddressSlotUsed)
-        return ::operator new(size);
+    if (size > sizeof(sameAddressSlot) || sameAddressSlotUsed) return ::operator new(size);
     sameAddressSlotUsed = true;
     return sameAddressSlot;
 }
@@ -50,14 +49,16 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     services.Printer = &printer;
     services.Web = &web;
     services.Grabber = &grabber;
-    services.Factory = [this](int kind, ::ActiveImageData& active, const player::FrameSourceContext&) {
+    services.Factory = [this](int kind, ::ActiveImageData& active,
+                              const player::FrameSourceContext&) {
         if (kind == player::kKindNone) {
             active.emplace<CVImageData>();
             return;
         }
-        FakeFrameSource& made = sameAddressSources
-                                    ? static_cast<FakeFrameSource&>(active.emplace<SameAddressFakeSource>())
-                                    : active.emplace<FakeFrameSource>();
+        FakeFrameSource& made =
+            sameAddressSources
+                ? static_cast<FakeFrameSource&>(active.emplace<SameAddressFakeSource>())
+                : active.emplace<FakeFrameSource>();
         if (configure) configure(made);
     };
     form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
@@ -87,8 +88,7 @@ FakeFrameSource& FormHarness::open(const std::string& name) {
 }
 
 void FormHarness::cycles(int count) {
-    for (int i = 0; i < count; ++i)
-        form->Thread().RunCycle(std::stop_token());
+    for (int i = 0; i < count; ++i) form->Thread().RunCycle(std::stop_token());
     loop.runPending();
 }
 

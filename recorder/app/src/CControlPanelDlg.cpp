@@ -48,7 +48,8 @@ void place(const DialogTemplate& layout, QWidget* widget, const Place& at) {
 
 } // namespace
 
-CControlPanelDlg::CControlPanelDlg(MessageListModel& messages, platform::DialogUnits units, QWidget* parent)
+CControlPanelDlg::CControlPanelDlg(MessageListModel& messages, platform::DialogUnits units,
+                                   QWidget* parent)
     : QWidget(parent) {
     const DialogTemplate layout(units);
     resize(layout.toPixels(0, 0, kPanelWidthDlu, kPanelHeightDlu).size());
@@ -75,7 +76,8 @@ CControlPanelDlg::CControlPanelDlg(MessageListModel& messages, platform::DialogU
     Logo = new qt::CIconStatic(this);
     const QRect logoArea = layout.toPixels(kLogo.x, kLogo.y, kLogo.width, kLogo.height);
     const QSize logoSize = Logo->sizeHint();
-    Logo->setGeometry(QRect(logoArea.center() - QPoint(logoSize.width() / 2, logoSize.height() / 2), logoSize));
+    Logo->setGeometry(
+        QRect(logoArea.center() - QPoint(logoSize.width() / 2, logoSize.height() / 2), logoSize));
     Logo->setCursor(Qt::PointingHandCursor);
     Logo->installEventFilter(this);
     Items[IDC_LOGO] = Logo;
@@ -127,7 +129,11 @@ QPushButton* CControlPanelDlg::AddButton(int id, const char* text, QWidget* pare
 
 void CControlPanelDlg::PostCommand(int id) {
     QMetaObject::invokeMethod(
-        this, [this, id] { if (onCommand) onCommand(id); }, Qt::QueuedConnection);
+        this,
+        [this, id] {
+            if (onCommand) onCommand(id);
+        },
+        Qt::QueuedConnection);
 }
 
 uint32_t CControlPanelDlg::GetViewMode() const {

@@ -37,7 +37,8 @@ QRect toQRect(const Rect& rect) { return QRect(rect.left, rect.top, rect.width()
 
 } // namespace
 
-CPellumDlg::CPellumDlg(platform::EventLoop& loop, ChannelTable& table, PellumServices services, QWidget* parent)
+CPellumDlg::CPellumDlg(platform::EventLoop& loop, ChannelTable& table, PellumServices services,
+                       QWidget* parent)
     : QDialog(parent), Loop(loop), Table(table), Services(std::move(services)) {
     if (!Services.messages) {
         OwnMessages = std::make_unique<platform::QtMessageBox>(this);
@@ -51,7 +52,8 @@ CPellumDlg::CPellumDlg(platform::EventLoop& loop, ChannelTable& table, PellumSer
 
     setWindowTitle(QString::fromLatin1(texts::kMainCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     setMouseTracking(true);
     setWindowIcon(AppIcon());
@@ -112,7 +114,8 @@ void CPellumDlg::CreatePanel(platform::DialogUnits units) {
 
 // Icon buttons show their icon only; the text stays as the button's name.
 void CPellumDlg::LoadPagerIcons() {
-    for (auto [button, right] : {std::pair{Panel->PrevButton, false}, std::pair{Panel->NextButton, true}}) {
+    for (auto [button, right] :
+         {std::pair{Panel->PrevButton, false}, std::pair{Panel->NextButton, true}}) {
         button->setAccessibleName(button->text());
         button->setText(QString());
         button->setIcon(ArrowIcon(right));
@@ -157,14 +160,17 @@ void CPellumDlg::OnAbout() {
 
 void CPellumDlg::OnClean() { Messages.DeleteAllItems(); }
 
-void CPellumDlg::SaveLog() { (void)recorder::SaveLog(Messages, *Services.files, *Services.messages); }
+void CPellumDlg::SaveLog() {
+    (void)recorder::SaveLog(Messages, *Services.files, *Services.messages);
+}
 
 void CPellumDlg::OnSysCommand(uint32_t command) {
     if ((command & 0xFFF0) == IDM_ABOUTBOX) OnAbout();
 }
 
 void CPellumDlg::PostHover(int channel) {
-    QMetaObject::invokeMethod(this, [this, channel] { Logic.OnHoverChannel(channel); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, channel] { Logic.OnHoverChannel(channel); }, Qt::QueuedConnection);
 }
 
 // The cells of a view divide the picture area with a remainder of up to three pixels at its
@@ -177,7 +183,7 @@ void CPellumDlg::paintEvent(QPaintEvent* event) {
 
 void CPellumDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    const SizeType type = isMinimized() ? SizeType::Minimized
+    const SizeType type = isMinimized()   ? SizeType::Minimized
                           : isMaximized() ? SizeType::Maximized
                                           : SizeType::Restored;
     Logic.OnSize(type, event->size().width(), event->size().height());
@@ -223,8 +229,10 @@ void CPellumDlg::EndNextDialog() {
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != this) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         return;
     }
     if (isVisible()) reject();
@@ -279,12 +287,16 @@ void CPellumDlg::FocusWindow(int channel) {
     window->model().SetFlags(CHANNEL_FLAG_SELECTED, 0);
 }
 
-void CPellumDlg::ClearSelected(int channel) { Windows.at(size_t(channel))->model().SetFlags(0, CHANNEL_FLAG_SELECTED); }
+void CPellumDlg::ClearSelected(int channel) {
+    Windows.at(size_t(channel))->model().SetFlags(0, CHANNEL_FLAG_SELECTED);
+}
 
 void CPellumDlg::ShowInfoPopup(int channel, bool show) {
     qt::CChannelWnd* window = Windows.at(size_t(channel));
-    if (show) window->ShowInfoPopup();
-    else window->HideInfoPopup();
+    if (show)
+        window->ShowInfoPopup();
+    else
+        window->HideInfoPopup();
 }
 
 void CPellumDlg::StartAllChannels() { Supervision->StartAllChannels(); }
@@ -293,7 +305,11 @@ void CPellumDlg::StopChannelsForModal() { Supervision->StopChannelsForModal(); }
 void CPellumDlg::RestartChannelsAfterModal() {
     if (!Ending) Supervision->RestartChannelsAfterModal();
 }
-void CPellumDlg::SetRecording(int channel, bool on) { Supervision->SetChannelRecording(uint32_t(channel), on); }
-bool CPellumDlg::IsRecording(int channel) const { return Supervision->IsChannelRecording(uint32_t(channel)); }
+void CPellumDlg::SetRecording(int channel, bool on) {
+    Supervision->SetChannelRecording(uint32_t(channel), on);
+}
+bool CPellumDlg::IsRecording(int channel) const {
+    return Supervision->IsChannelRecording(uint32_t(channel));
+}
 
 } // namespace recorder::app

@@ -16,8 +16,8 @@ ModalDialogs pellumModalDialogs(ChannelTable& table) {
         recorder::runChannelSettingDialog(parent, table, uint32_t(channel));
     };
     dialogs.playback = [&table](QWidget* parent, int channel) {
-        recorder::runPlaybackDialog(parent, std::span<CHANNEL_INFO>(table.data(), table.size()), channel,
-                                    platform::EventLoop::requireCurrent());
+        recorder::runPlaybackDialog(parent, std::span<CHANNEL_INFO>(table.data(), table.size()),
+                                    channel, platform::EventLoop::requireCurrent());
     };
     return dialogs;
 }

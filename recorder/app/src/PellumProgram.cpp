@@ -10,9 +10,10 @@
 
 namespace recorder::app {
 
-PellumProgram::PellumProgram(platform::EventLoop& loop, ChannelTable& table, PellumServices services,
-                             std::string tablePath)
-    : Loop(loop), Table(table), Services(std::move(services)), App(table, *this, std::move(tablePath)) {
+PellumProgram::PellumProgram(platform::EventLoop& loop, ChannelTable& table,
+                             PellumServices services, std::string tablePath)
+    : Loop(loop), Table(table), Services(std::move(services)),
+      App(table, *this, std::move(tablePath)) {
     if (!Services.dialogs.about && !Services.dialogs.setting && !Services.dialogs.playback)
         Services.dialogs = pellumModalDialogs(Table);
 }

@@ -24,8 +24,9 @@ public:
         int output[2];
         if (::pipe(output) != 0) return;
         std::vector<std::string> arguments = {
-            "python3", FAKE_CAMERA_SCRIPT, "--port", "0", "--channels", std::to_string(channels),
-            "--rate", std::to_string(rate), "--size", std::to_string(pictureBytes), "--log", logPath_};
+            "python3",    FAKE_CAMERA_SCRIPT,           "--port", "0",
+            "--channels", std::to_string(channels),     "--rate", std::to_string(rate),
+            "--size",     std::to_string(pictureBytes), "--log",  logPath_};
         arguments.insert(arguments.end(), more.begin(), more.end());
         pid_ = ::fork();
         if (pid_ == 0) {

@@ -44,7 +44,9 @@ struct PellumDialogKit {
         setFieldText(table[size_t(channel)].FilePath, recordingPath(channel));
         table[size_t(channel)].MaxSizeMB = 8;
     }
-    std::string recordingPath(int channel) const { return dir.file("chl" + std::to_string(channel + 1) + ".dbt"); }
+    std::string recordingPath(int channel) const {
+        return dir.file("chl" + std::to_string(channel + 1) + ".dbt");
+    }
 
     app::PellumServices services() {
         app::PellumServices s;
@@ -87,7 +89,8 @@ struct PellumDialogKit {
     static bool waitFor(const std::function<bool()>& done, int ms) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done() && timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }
     uint32_t flags(int channel) { return dialog->GetWindow(channel).model().GetFlags(); }

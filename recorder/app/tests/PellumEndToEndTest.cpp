@@ -37,7 +37,8 @@ std::vector<RecordedPicture> readRecording(const std::string& path) {
     for (uint32_t n = 0; n < file.Count(); ++n) {
         RecordedPicture picture;
         if (file.Seek(n) && file.ReadFrame(*frame)) {
-            const std::string bytes(reinterpret_cast<const char*>(frame->GetData()), frame->GetLength());
+            const std::string bytes(reinterpret_cast<const char*>(frame->GetData()),
+                                    frame->GetLength());
             // "channel NN picture NNNNNNNNNN"
             const size_t at = bytes.find("channel ");
             if (at != std::string::npos && bytes.compare(at + 10, 9, " picture ") == 0) {
@@ -76,11 +77,14 @@ TEST(PellumProgramTest, FourFakeCamerasAreShownAndRecordedPictureByPicture) {
                 if (!test(dialog.GetWindow(i))) return false;
             return true;
         };
-        ASSERT_TRUE(PellumDialogKit::waitFor([&] {
-            return everyChannel([](qt::CChannelWnd& w) {
-                return (w.model().GetFlags() & CHANNEL_FLAG_CONNECTED) && w.model().GetDecodedCount() > 2;
-            });
-        }, 20000));
+        ASSERT_TRUE(PellumDialogKit::waitFor(
+            [&] {
+                return everyChannel([](qt::CChannelWnd& w) {
+                    return (w.model().GetFlags() & CHANNEL_FLAG_CONNECTED) &&
+                           w.model().GetDecodedCount() > 2;
+                });
+            },
+            20000));
         QTest::mouseClick(dialog.GetPanel().GetButton(IDC_START_ALL), Qt::LeftButton);
         PellumDialogKit::waitFor([] { return false; }, kRecordSeconds * 1000);
         saveScreenshot(dialog, "pellum-16-view.png");
@@ -88,7 +92,8 @@ TEST(PellumProgramTest, FourFakeCamerasAreShownAndRecordedPictureByPicture) {
         QTest::mouseClick(dialog.GetPanel().GetButton(IDC_VIEW_SINGLE), Qt::LeftButton);
         PellumDialogKit::settle();
         const uint64_t decoded = dialog.GetWindow(2).model().GetDecodedCount();
-        PellumDialogKit::waitFor([&] { return dialog.GetWindow(2).model().GetDecodedCount() > decoded + 1; }, 5000);
+        PellumDialogKit::waitFor(
+            [&] { return dialog.GetWindow(2).model().GetDecodedCount() > decoded + 1; }, 5000);
         PellumDialogKit::settle();
         saveScreenshot(dialog, "pellum-single-view.png");
         QTest::mouseClick(dialog.GetPanel().GetButton(IDC_STOP_ALL), Qt::LeftButton);

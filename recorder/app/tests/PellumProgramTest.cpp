@@ -32,7 +32,10 @@ TEST(PellumProgramTest, EveryWayOutSavesTheChannelTable) {
         std::function<void(app::CPellumDlg&)> leave;
     };
     const Case cases[] = {
-        {"Exit", [](app::CPellumDlg& d) { QTest::mouseClick(d.GetPanel().GetButton(IDC_EXIT), Qt::LeftButton); }},
+        {"Exit",
+         [](app::CPellumDlg& d) {
+             QTest::mouseClick(d.GetPanel().GetButton(IDC_EXIT), Qt::LeftButton);
+         }},
         {"Escape", [](app::CPellumDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         // As the window manager's close box: a close request through the window system.
         {"close box", [](app::CPellumDlg& d) { d.windowHandle()->close(); }},
@@ -73,7 +76,8 @@ TEST(PellumProgramTest, TheDemoTableToolWritesATableTheRecorderLoads) {
     PellumDialogKit kit;
     const std::string path = kit.dir.file("recinfo.bin");
     const std::string command = std::string("python3 '") + MAKE_RECINFO_SCRIPT + "' '" + path +
-                                "' --size-mb 64 --channel '2,127.0.0.1,8081," + kit.dir.file("chl02.dbt") +
+                                "' --size-mb 64 --channel '2,127.0.0.1,8081," +
+                                kit.dir.file("chl02.dbt") +
                                 ",Demo 2' --channel '16,camera.local,80,/tmp/x.dbt'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ChannelTable loaded("other");

@@ -77,7 +77,7 @@ public:
 private:
     void Poll() {
         if (Busy || Next >= Steps.size() || !Steps[Next].ready()) return;
-        Busy = true;  // a step's act may run a nested loop (a click that renders)
+        Busy = true; // a step's act may run a nested loop (a click that renders)
         const size_t step = Next++;
         Steps[step].act();
         Busy = false;
@@ -87,7 +87,9 @@ private:
     bool Busy = false;
 };
 
-void click(CPellumDlg& dialog, int id) { QTest::mouseClick(dialog.GetPanel().GetButton(id), Qt::LeftButton); }
+void click(CPellumDlg& dialog, int id) {
+    QTest::mouseClick(dialog.GetPanel().GetButton(id), Qt::LeftButton);
+}
 
 // Start All once channel 2 is connected, then ten more of its pictures (recorded). Pictures
 // are counted as they pass its window on the UI thread, shown or skipped, so the count does not
@@ -99,12 +101,17 @@ std::vector<Script::Step> recordSteps(CPellumDlg& dialog) {
     };
     auto startedAt = std::make_shared<uint64_t>(0);
     return {
-        {[&dialog] { return (dialog.GetWindow(1).model().GetFlags() & recorder::CHANNEL_FLAG_CONNECTED) != 0; },
+        {[&dialog] {
+             return (dialog.GetWindow(1).model().GetFlags() & recorder::CHANNEL_FLAG_CONNECTED) !=
+                    0;
+         },
          [&dialog, passed, startedAt] {
              *startedAt = passed();
              click(dialog, recorder::IDC_START_ALL);
          }},
-        {[&dialog, passed, startedAt] { return dialog.GetController(1).GetRecording() && passed() >= *startedAt + 10; },
+        {[&dialog, passed, startedAt] {
+             return dialog.GetController(1).GetRecording() && passed() >= *startedAt + 10;
+         },
          [] {}},
     };
 }
@@ -120,15 +127,21 @@ void run(CPellumDlg& dialog, const std::vector<std::string>& arguments) {
         auto settingOpen = [] { return openDialog<recorder::CChannelSettingDlg>() != nullptr; };
         auto nameTen = [](const QString& name) {
             recorder::CChannelSettingDlg* setting = openDialog<recorder::CChannelSettingDlg>();
-            QTest::mouseClick(setting->TabCtrl(), Qt::LeftButton, {}, setting->TabCtrl()->tabRect(9).center());
+            QTest::mouseClick(setting->TabCtrl(), Qt::LeftButton, {},
+                              setting->TabCtrl()->tabRect(9).center());
             typeInto(setting->Page(9)->NameEdit(), name);
         };
         steps.push_back({[] { return true; }, [&dialog] { click(dialog, recorder::IDC_SETTING); }});
         steps.push_back({settingOpen, [nameTen] {
                              nameTen("Door");
-                             QTest::mouseClick(openDialog<recorder::CChannelSettingDlg>()->OkButton(), Qt::LeftButton);
+                             QTest::mouseClick(
+                                 openDialog<recorder::CChannelSettingDlg>()->OkButton(),
+                                 Qt::LeftButton);
                          }});
-        steps.push_back({[&dialog] { return !QApplication::activeModalWidget() && dialog.GetController(1).IsStarted(); },
+        steps.push_back({[&dialog] {
+                             return !QApplication::activeModalWidget() &&
+                                    dialog.GetController(1).IsStarted();
+                         },
                          [&dialog] { click(dialog, recorder::IDC_SETTING); }});
         steps.push_back({settingOpen, [nameTen] {
                              nameTen("Gate");
@@ -140,9 +153,11 @@ void run(CPellumDlg& dialog, const std::vector<std::string>& arguments) {
             recorder::CPlaybackDlg* playback = openDialog<recorder::CPlaybackDlg>();
             return playback && playback->GetController().ArePlaybackControlsEnabled();
         };
-        steps.push_back({[] { return true; }, [&dialog] { click(dialog, recorder::IDC_PLAYBACK); }});
+        steps.push_back(
+            {[] { return true; }, [&dialog] { click(dialog, recorder::IDC_PLAYBACK); }});
         steps.push_back({playbackReady, [output] {
-                             recorder::CPlaybackDlg* playback = openDialog<recorder::CPlaybackDlg>();
+                             recorder::CPlaybackDlg* playback =
+                                 openDialog<recorder::CPlaybackDlg>();
                              typeInto(playback->findChild<QLineEdit*>(), output);
                              // Polled apart: the click below returns only once the render ended.
                              auto* watch = new QTimer(playback);
@@ -155,8 +170,10 @@ void run(CPellumDlg& dialog, const std::vector<std::string>& arguments) {
                              QTest::mouseClick(buttonNamed(playback, "Render Now"), Qt::LeftButton);
                          }});
     } else if (mode == "empty") {
-        steps.push_back({[] { return true; }, [&dialog] { click(dialog, recorder::IDC_PLAYBACK); }});
-        steps.push_back({[] { return openDialog<QMessageBox>() != nullptr; }, [] { say("ready"); }});
+        steps.push_back(
+            {[] { return true; }, [&dialog] { click(dialog, recorder::IDC_PLAYBACK); }});
+        steps.push_back(
+            {[] { return openDialog<QMessageBox>() != nullptr; }, [] { say("ready"); }});
     } else {
         say("unknown mode");
         dialog.reject();

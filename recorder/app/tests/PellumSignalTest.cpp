@@ -80,7 +80,8 @@ public:
                 text_.erase(0, at + 1);
                 if (line == wanted) return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0) return false;
             pollfd entry{fd_, POLLIN, 0};
             if (::poll(&entry, 1, int(left)) <= 0) continue;
@@ -137,7 +138,8 @@ uint32_t framesIn(const std::string& path) {
 
 std::string savedName(const TempDir& dir, size_t channel) {
     ChannelTable saved("other");
-    if (loadChannelTableFile(saved, dir.file("recinfo.bin")) != TableLoadResult::Loaded) return "(not saved)";
+    if (loadChannelTableFile(saved, dir.file("recinfo.bin")) != TableLoadResult::Loaded)
+        return "(not saved)";
     return fieldText(saved[channel].Name);
 }
 
@@ -176,7 +178,8 @@ TEST(PellumSignals, SigtermWhileRecordingClosesTheRecordingAndSavesTheTable) {
     ASSERT_EQ(folder.camera.ports().size(), 1u);
     const std::string table = folder.dir.file("recinfo.bin");
     std::filesystem::file_time_type before;
-    endOnceReady(folder.dir, {"record"}, SIGTERM, [&] { before = std::filesystem::last_write_time(table); });
+    endOnceReady(folder.dir, {"record"}, SIGTERM,
+                 [&] { before = std::filesystem::last_write_time(table); });
     EXPECT_NE(std::filesystem::last_write_time(table), before) << "saved at the end";
     EXPECT_EQ(savedName(folder.dir, 9), "Yard");
     EXPECT_GT(framesIn(folder.dir.file("chl02.dbt")), 0u);
@@ -202,7 +205,8 @@ TEST(PellumSignals, SigtermDuringARenderEndsItWithAWholeAviFile) {
     EXPECT_EQ(avi.error, "");
     EXPECT_GT(avi.totalFrames, 0u);
     EXPECT_LT(avi.totalFrames, 3000u) << "the render ended early";
-    EXPECT_EQ(size_t(avi.totalFrames) * avi.streams, avi.index.size()) << "a picture and a text sample a frame";
+    EXPECT_EQ(size_t(avi.totalFrames) * avi.streams, avi.index.size())
+        << "a picture and a text sample a frame";
     EXPECT_EQ(test::readBytes(recording), recorded) << "the recording played is untouched";
     EXPECT_EQ(savedName(dir, 9), "Yard");
 }

@@ -50,12 +50,15 @@ TEST_F(PellumWindowsTest, PanelHoldsItsSeventeenControls) {
     app::CPellumDlg& dialog = kit.open(loop);
     EXPECT_EQ(dialog.windowTitle(), "Digital Video Recoder For WEB");
     const std::pair<int, const char*> controls[] = {
-        {IDC_RECORD, "Start"},        {IDC_STOP_ALL, "Stop All"},     {IDC_START_ALL, "Start All"},
-        {IDC_LOGO, ""},               {IDC_SETTING, "Setting ..."},   {IDC_PLAYBACK, "Playback ..."},
-        {IDC_MESSAGE_LIST, ""},       {IDC_CLEAN, "Clean"},           {IDC_SAVE_LOG, "Save as..."},
-        {IDC_PREV_PAGE, "P"},         {IDC_PAGE_TEXT, "1/1"},         {IDC_NEXT_PAGE, "N"},
-        {IDC_VIEW_SINGLE, "1"},       {IDC_VIEW_FOUR, "4"},           {IDC_VIEW_SIXTEEN, "16"},
-        {IDC_POPUP_CHECK, "Enable Pop Up"}, {IDC_EXIT, "Exit"},
+        {IDC_RECORD, "Start"},        {IDC_STOP_ALL, "Stop All"},
+        {IDC_START_ALL, "Start All"}, {IDC_LOGO, ""},
+        {IDC_SETTING, "Setting ..."}, {IDC_PLAYBACK, "Playback ..."},
+        {IDC_MESSAGE_LIST, ""},       {IDC_CLEAN, "Clean"},
+        {IDC_SAVE_LOG, "Save as..."}, {IDC_PREV_PAGE, "P"},
+        {IDC_PAGE_TEXT, "1/1"},       {IDC_NEXT_PAGE, "N"},
+        {IDC_VIEW_SINGLE, "1"},       {IDC_VIEW_FOUR, "4"},
+        {IDC_VIEW_SIXTEEN, "16"},     {IDC_POPUP_CHECK, "Enable Pop Up"},
+        {IDC_EXIT, "Exit"},
     };
     for (auto [id, text] : controls) {
         QWidget* control = kit.panel().GetDlgItem(id);
@@ -127,8 +130,11 @@ TEST_F(PellumWindowsTest, ResizingKeepsThePanelAtTheRightAndThePicturesOffIt) {
         int width, height;
         int view;
     };
-    const Case cases[] = {{1400, 900, IDC_VIEW_SIXTEEN}, {1400, 900, IDC_VIEW_FOUR}, {700, 720, IDC_VIEW_FOUR},
-                          {1024, 768, IDC_VIEW_SINGLE},  {100, 100, IDC_VIEW_SIXTEEN}};
+    const Case cases[] = {{1400, 900, IDC_VIEW_SIXTEEN},
+                          {1400, 900, IDC_VIEW_FOUR},
+                          {700, 720, IDC_VIEW_FOUR},
+                          {1024, 768, IDC_VIEW_SINGLE},
+                          {100, 100, IDC_VIEW_SIXTEEN}};
     for (const Case& c : cases) {
         kit.click(c.view);
         dialog.resize(c.width, c.height);
@@ -152,14 +158,17 @@ TEST_F(PellumWindowsTest, ResizingKeepsThePanelAtTheRightAndThePicturesOffIt) {
     dialog.resize(1400, 900);
     kit.settle();
     const int cellWidth = kit.panel().x() / 4;
-    EXPECT_EQ(dialog.GetWindow(15).geometry(), QRect(3 * cellWidth, 3 * (900 / 4), cellWidth, 900 / 4));
+    EXPECT_EQ(dialog.GetWindow(15).geometry(),
+              QRect(3 * cellWidth, 3 * (900 / 4), cellWidth, 900 / 4));
 }
 
 // The mouse as the window system moves it (QTest::mouseMove places the cursor; the platform
 // sends the move to the window under it, and on to its parents while it is not taken).
 TEST_F(PellumWindowsTest, PopupsShowOnHoverOnlyWhileEnabled) {
     app::CPellumDlg& dialog = kit.open(loop);
-    auto popupShown = [&](int channel) { return dialog.GetWindow(channel).GetInfoPopup()->isVisible(); };
+    auto popupShown = [&](int channel) {
+        return dialog.GetWindow(channel).GetInfoPopup()->isVisible();
+    };
     auto moveOver = [&](QWidget* widget, QPoint at) {
         QTest::mouseMove(widget, at);
         kit.settle();
@@ -169,7 +178,7 @@ TEST_F(PellumWindowsTest, PopupsShowOnHoverOnlyWhileEnabled) {
 
     QTest::mouseClick(kit.panel().PopupCheck, Qt::LeftButton);
     ASSERT_TRUE(kit.panel().PopupCheck->isChecked());
-    moveOver(&dialog.GetWindow(3), QPoint(32, 41));  // a move that stays put is no move
+    moveOver(&dialog.GetWindow(3), QPoint(32, 41)); // a move that stays put is no move
     EXPECT_TRUE(popupShown(3));
     // It stays while the mouse moves on over the window.
     moveOver(&dialog.GetWindow(3), QPoint(36, 44));
@@ -225,8 +234,10 @@ TEST_F(PellumWindowsTest, TheRemainderBesideTheCellsIsBlack) {
     ASSERT_GT(kit.panel().x(), 4 * cellWidth);
     const QImage shot = dialog.grab().toImage();
     for (int y = 4 * cellHeight; y < dialog.height(); ++y)
-        for (int x : {5, 200, 4 * cellWidth - 5}) EXPECT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
-    for (int x = 4 * cellWidth; x < kit.panel().x(); ++x) EXPECT_EQ(shot.pixel(x, 100), qRgb(0, 0, 0)) << x;
+        for (int x : {5, 200, 4 * cellWidth - 5})
+            EXPECT_EQ(shot.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+    for (int x = 4 * cellWidth; x < kit.panel().x(); ++x)
+        EXPECT_EQ(shot.pixel(x, 100), qRgb(0, 0, 0)) << x;
 }
 
 // Notes a resize of the watched widget to less than `height`.
@@ -237,7 +248,9 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size().height() < Height) seen = true;
+        if (event->type() == QEvent::Resize &&
+            static_cast<QResizeEvent*>(event)->size().height() < Height)
+            seen = true;
         return false;
     }
 
@@ -253,9 +266,11 @@ TEST_F(PellumWindowsTest, AShorterWindowGetsBackTheHeightOfThePanel) {
     const int exitBottom = exit->mapTo(&dialog, QPoint(0, exit->height())).y();
     EXPECT_GE(dialog.minimumHeight(), kit.panel().geometry().bottom() + 1);
     ResizeWatch shortened(&dialog, dialog.minimumHeight());
-    dialog.windowHandle()->resize(dialog.width(), 300);  // as the window system resizes it
-    ASSERT_TRUE(PellumDialogKit::waitFor([&] { return shortened.seen; }, 5000)) << "the window was made shorter";
-    ASSERT_TRUE(PellumDialogKit::waitFor([&] { return dialog.height() >= dialog.minimumHeight(); }, 5000))
+    dialog.windowHandle()->resize(dialog.width(), 300); // as the window system resizes it
+    ASSERT_TRUE(PellumDialogKit::waitFor([&] { return shortened.seen; }, 5000))
+        << "the window was made shorter";
+    ASSERT_TRUE(
+        PellumDialogKit::waitFor([&] { return dialog.height() >= dialog.minimumHeight(); }, 5000))
         << dialog.height();
     EXPECT_GE(dialog.height(), exitBottom);
     EXPECT_GE(dialog.height(), kit.panel().geometry().bottom() + 1);
@@ -277,7 +292,8 @@ TEST_F(PellumWindowsTest, AHeadingClickInThePanelSortsTheMessages) {
     EXPECT_EQ(first.message, "Max size raised to 235 MB.");
 
     QHeaderView* heading = list->header();
-    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, QPoint(heading->sectionViewportPosition(0) + 4, 6));
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                      QPoint(heading->sectionViewportPosition(0) + 4, 6));
     kit.settle();
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), "01");
     EXPECT_EQ(dialog.GetMessages().GetSortColumn(), 0);
@@ -304,7 +320,8 @@ TEST_F(PellumWindowsTest, AStopSignalEndsTheOpenDialogThenTheMainDialog) {
     EXPECT_EQ(innerResult, QDialog::Rejected);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(dialog.IsEnding());
-    EXPECT_FALSE(dialog.GetController(1).IsStarted()) << "not started again for the few moments left";
+    EXPECT_FALSE(dialog.GetController(1).IsStarted())
+        << "not started again for the few moments left";
 }
 
 TEST_F(PellumWindowsTest, RecordTogglesTheSelectedChannel) {
@@ -350,7 +367,8 @@ TEST_F(PellumWindowsTest, StartAllMarksSixteenWindowsButOnlyConfiguredChannelsRe
     EXPECT_FALSE(std::filesystem::exists(kit.recordingPath(8)));
     kit.click(IDC_STOP_ALL);
     EXPECT_EQ(kit.button(IDC_RECORD)->text(), "Start");
-    for (int i = 0; i < kWindowCount; ++i) EXPECT_EQ(kit.flags(i) & CHANNEL_FLAG_RECORDING, 0u) << i;
+    for (int i = 0; i < kWindowCount; ++i)
+        EXPECT_EQ(kit.flags(i) & CHANNEL_FLAG_RECORDING, 0u) << i;
 }
 
 TEST_F(PellumWindowsTest, CleanEmptiesAndSaveAsWritesTheMessageList) {
@@ -420,7 +438,7 @@ TEST_F(PellumWindowsTest, TheLogoAndTheSystemMenuItemOpenTheAboutBox) {
     kit.settle();
     EXPECT_EQ(items, QStringList{"About Pellum(&A)..."});
     EXPECT_EQ(kit.dialogsRun, (std::vector<std::string>{"about", "about"}));
-    dialog.OnSysCommand(0xF020);  // SC_MINIMIZE: not ours
+    dialog.OnSysCommand(0xF020); // SC_MINIMIZE: not ours
     EXPECT_EQ(kit.dialogsRun, (std::vector<std::string>{"about", "about"}));
 
     app::CAboutDlg about(&dialog);

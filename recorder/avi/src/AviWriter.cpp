@@ -94,7 +94,7 @@ bool AviWriter::Open(const std::string& path, int width, int height,
     BufferStart = kFirstChunkAt;
     MoviEnd = kFirstChunkAt;
     if (!WriteHeaders()) {
-        File.close();  // nothing of it is left
+        File.close(); // nothing of it is left
         return false;
     }
     return true;
@@ -149,7 +149,8 @@ bool AviWriter::WriteIndex() {
     bytes.reserve(8 + Index.size() * sizeof(IndexEntry));
     LittleEndian out(bytes);
     out.u32(fourcc("idx1")).u32(uint32_t(Index.size() * sizeof(IndexEntry)));
-    for (const IndexEntry& entry : Index) out.u32(entry.ckid).u32(entry.flags).u32(entry.offset).u32(entry.size);
+    for (const IndexEntry& entry : Index)
+        out.u32(entry.ckid).u32(entry.flags).u32(entry.offset).u32(entry.size);
     uint32_t done = 0;
     return File.seek(MoviEnd) && File.write(bytes.data(), uint32_t(bytes.size()), &done);
 }
@@ -169,13 +170,21 @@ std::vector<uint8_t> AviWriter::BuildHeaders() const {
     out.u32(uint32_t(Width)).u32(uint32_t(Height)).zeros(16);
 
     out.u32(fourcc("LIST")).u32(kStrlVideoSize).u32(fourcc("strl"));
-    putStreamHeader(out, {fourcc("vids"), fourcc("MJPG"), kScale, kRate, FrameCount, LargestVideo, 0, {0, 0, 0, 0}});
+    putStreamHeader(
+        out,
+        {fourcc("vids"), fourcc("MJPG"), kScale, kRate, FrameCount, LargestVideo, 0, {0, 0, 0, 0}});
     out.u32(fourcc("strf")).u32(40).u32(40).u32(uint32_t(Width)).u32(uint32_t(Height));
     out.u16(1).u16(24).u32(fourcc("MJPG")).zeros(20);
 
     out.u32(fourcc("LIST")).u32(kStrlTextSize).u32(fourcc("strl"));
-    putStreamHeader(out, {fourcc("txts"), fourcc("draw"), kScale, kRate, FrameCount, kAviTextSampleSize,
-                          kAviTextSampleSize, {0, 220, 320, 240}});
+    putStreamHeader(out, {fourcc("txts"),
+                          fourcc("draw"),
+                          kScale,
+                          kRate,
+                          FrameCount,
+                          kAviTextSampleSize,
+                          kAviTextSampleSize,
+                          {0, 220, 320, 240}});
     out.u32(fourcc("strf")).u32(4).u32(4);
 
     out.u32(fourcc("LIST")).u32(moviSize).u32(fourcc("movi"));

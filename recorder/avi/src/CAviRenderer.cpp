@@ -11,7 +11,8 @@ namespace recorder {
 
 std::optional<std::string> aviOutputPath(const std::string& typed) {
     const std::optional<std::string> path = recordingPath(typed);
-    const bool drivePath = typed.size() >= 3 && typed[1] == ':' && (typed[2] == '\\' || typed[2] == '/');
+    const bool drivePath =
+        typed.size() >= 3 && typed[1] == ':' && (typed[2] == '\\' || typed[2] == '/');
     if (path && drivePath) {
         if (const std::optional<std::string> root = recordingPath(typed.substr(0, 3))) {
             std::error_code ignored;
@@ -38,7 +39,8 @@ bool CAviRenderer::CreateAvi(int width, int height, std::string* failure) {
     const std::optional<std::string> path = MapPath(FileName);
     const std::vector<platform::FileIdentity> refused =
         Dialog ? Dialog->GetRefusedFiles() : std::vector<platform::FileIdentity>();
-    const bool created = path && MayReplace(*path, refused, reason) && Writer.Open(*path, width, height, refused);
+    const bool created =
+        path && MayReplace(*path, refused, reason) && Writer.Open(*path, width, height, refused);
     if (!created) {
         if (failure) *failure = reason;
         return false;
@@ -51,7 +53,8 @@ bool CAviRenderer::CreateAvi(int width, int height, std::string* failure) {
 
 // Decided by the file the path reaches (device and inode, through links), before anything is
 // opened: a save by rename would replace a link's target unseen.
-bool CAviRenderer::MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused,
+bool CAviRenderer::MayReplace(const std::string& path,
+                              std::span<const platform::FileIdentity> refused,
                               std::string& failure) {
     const std::optional<platform::FileIdentity> existing = Files->identityOf(path);
     if (!existing) return true;
@@ -66,7 +69,8 @@ bool CAviRenderer::MayReplace(const std::string& path, std::span<const platform:
     return true;
 }
 
-bool CAviRenderer::WriteFrame(std::span<const uint8_t> data, int, int, const std::string& stampText) {
+bool CAviRenderer::WriteFrame(std::span<const uint8_t> data, int, int,
+                              const std::string& stampText) {
     if (!Writer.WriteFrame(data, aviTextSample(stampText))) return false;
     ++SampleIndex;
     BytesWritten += data.size();

@@ -25,7 +25,8 @@ TEST(AviReference, FfmpegSeesMjpegAt30000Over1001AndCopiesThePicturesOut) {
     }
     AviWriter writer;
     ASSERT_TRUE(writer.Open(dir.file("part.avi"), 32, 16));
-    for (size_t i = 0; i < pictures.size(); ++i) ASSERT_TRUE(writer.WriteFrame(pictures[i], stampText(int(i))));
+    for (size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_TRUE(writer.WriteFrame(pictures[i], stampText(int(i))));
     ASSERT_TRUE(writer.Close());
     std::map<std::string, std::string> video = probeVideo(dir.file("part.avi"));
     EXPECT_EQ(video["codec_name"], "mjpeg");

@@ -27,7 +27,8 @@ TEST(AviWriter, TwoStreamsInterleavedPaddedIndexedAndPatched) {
     ASSERT_TRUE(writer.Open("out.avi", 720, 576));
     const std::vector<std::vector<uint8_t>> pictures = {fakePicture(1001, 1), fakePicture(2000, 2),
                                                         fakePicture(7, 3)};
-    for (size_t i = 0; i < pictures.size(); ++i) ASSERT_TRUE(writer.WriteFrame(pictures[i], stampText(int(i))));
+    for (size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_TRUE(writer.WriteFrame(pictures[i], stampText(int(i))));
     ASSERT_TRUE(writer.Close());
 
     const AviFile avi = readAvi(*disk.contents("out.avi"));
@@ -94,9 +95,8 @@ TEST(AviWriter, DiskFullLeavesNoPartAndAnyOldFileAsItWas) {
         size_t pictureSize;
         uint64_t capacity;
     } rows[] = {
-        {300001, 100}, {300001, 320}, {300001, 400000}, {300001, 700000}, {300001, 1300000},
-        {300001, 1600000}, {300001, 2300000},
-        {10, 700}, // every pair fits, the index does not
+        {300001, 100},     {300001, 320},     {300001, 400000}, {300001, 700000}, {300001, 1300000},
+        {300001, 1600000}, {300001, 2300000}, {10, 700}, // every pair fits, the index does not
     };
     for (const bool existed : {false, true}) {
         for (const auto& [pictureSize, capacity] : rows) {
@@ -108,18 +108,19 @@ TEST(AviWriter, DiskFullLeavesNoPartAndAnyOldFileAsItWas) {
             disk.setFaults(faults);
             AviWriter writer(disk);
             if (writer.Open("out.avi", 64, 48)) {
-                for (int i = 0; i < 8 && writer.WriteFrame(picture, stampText(i)); ++i) {
-                }
+                for (int i = 0; i < 8 && writer.WriteFrame(picture, stampText(i)); ++i) {}
                 EXPECT_FALSE(writer.Close()) << capacity;
             } else {
                 EXPECT_LT(capacity, 312u);
             }
             EXPECT_TRUE(writer.HasFailed());
             EXPECT_EQ(writer.GetError(), ENOSPC) << capacity;
-            EXPECT_NE(writer.GetErrorText().find("out.avi: "), std::string::npos) << writer.GetErrorText();
+            EXPECT_NE(writer.GetErrorText().find("out.avi: "), std::string::npos)
+                << writer.GetErrorText();
             if (existed) {
                 EXPECT_EQ(disk.contents("out.avi"), old) << capacity;
-                EXPECT_NE(writer.GetErrorText().find("left as it was"), std::string::npos) << writer.GetErrorText();
+                EXPECT_NE(writer.GetErrorText().find("left as it was"), std::string::npos)
+                    << writer.GetErrorText();
                 EXPECT_EQ(disk.paths(), std::vector<std::string>{"out.avi"}) << capacity;
             } else {
                 EXPECT_EQ(disk.paths(), std::vector<std::string>{}) << capacity;

@@ -64,10 +64,11 @@ public:
 };
 
 struct Render {
-    Render() : renderer(disk, [](const std::string& p) -> std::optional<std::string> {
-                   if (p.empty() || p.starts_with("missing/")) return std::nullopt;
-                   return p;
-               }) {
+    Render()
+        : renderer(disk, [](const std::string& p) -> std::optional<std::string> {
+              if (p.empty() || p.starts_with("missing/")) return std::nullopt;
+              return p;
+          }) {
         renderer.SetDialog(&dialog);
     }
     void frames(int count) {
@@ -106,7 +107,8 @@ TEST(CAviRenderer, SelectionOfOneSizeIsOneFileWithTextSamples) {
     r.renderer.Render();
     EXPECT_EQ(r.framesIn("out.avi"), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     const AviFile avi = r.file("out.avi");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(avi.index[1].bytes.data())), "2024/05/17 12:00:02");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(avi.index[1].bytes.data())),
+              "2024/05/17 12:00:02");
     EXPECT_EQ(avi.width, 64u);
     EXPECT_EQ(r.dialog.shown, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(r.dialog.enables, (std::vector<bool>{false, true}));
@@ -144,8 +146,9 @@ TEST(CAviRenderer, PartLimitSplitsAfterTheFrameThatWentOver) {
 TEST(CAviRenderer, UnreadableAndUndecodableFramesAreLeftOutAndCounted) {
     Render r;
     r.frames(8);
-    r.dialog.frames[2].width = r.dialog.frames[2].height = -1; // the image window could not decode it
-    r.dialog.frames[3].readable = false;                       // the grabber still holds frame 2
+    r.dialog.frames[2].width = r.dialog.frames[2].height =
+        -1;                              // the image window could not decode it
+    r.dialog.frames[3].readable = false; // the grabber still holds frame 2
     r.dialog.frames[6].width = r.dialog.frames[6].height = -1;
     r.renderer.Render();
     EXPECT_EQ(r.framesIn("out.avi"), (std::vector<int>{0, 1, 4, 5, 7}));
@@ -264,14 +267,16 @@ TEST(CAviRenderer, DiskFullEndsTheRenderWithValidPartsAndSaysSo) {
             EXPECT_FALSE(r.disk.exists("out-01.avi"));
         }
         ASSERT_EQ(r.dialog.messages.size(), 1u);
-        EXPECT_TRUE(r.dialog.messages[0].starts_with(std::string(texts::kErrorWritingAvi) + "\n\nout-01.avi: " +
-                                                     std::strerror(ENOSPC)))
+        EXPECT_TRUE(r.dialog.messages[0].starts_with(std::string(texts::kErrorWritingAvi) +
+                                                     "\n\nout-01.avi: " + std::strerror(ENOSPC)))
             << r.dialog.messages[0];
-        EXPECT_EQ(r.dialog.messages[0].ends_with("left as it was."), existed) << r.dialog.messages[0];
+        EXPECT_EQ(r.dialog.messages[0].ends_with("left as it was."), existed)
+            << r.dialog.messages[0];
         EXPECT_EQ(r.dialog.enables, (std::vector<bool>{false, true}));
         EXPECT_FALSE(r.disk.exists("out-02.avi"));
         const std::vector<std::string> files =
-            existed ? std::vector<std::string>{"out-01.avi", "out.avi"} : std::vector<std::string>{"out.avi"};
+            existed ? std::vector<std::string>{"out-01.avi", "out.avi"}
+                    : std::vector<std::string>{"out.avi"};
         EXPECT_EQ(r.disk.paths(), files) << "no temporary file left";
     }
 }

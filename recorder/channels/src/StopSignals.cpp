@@ -55,12 +55,13 @@ int StopSignals::takeSignal() {
     return last;
 }
 
-std::unique_ptr<platform::DescriptorWatch> StopSignals::watch(platform::EventLoop& loop,
-                                                              std::function<void(int signal)> onStop) {
+std::unique_ptr<platform::DescriptorWatch>
+StopSignals::watch(platform::EventLoop& loop, std::function<void(int signal)> onStop) {
     if (readFd_ < 0) return nullptr;
-    return loop.watchDescriptor(readFd_, platform::WatchKind::Read, [this, onStop = std::move(onStop)] {
-        if (int signal = takeSignal()) onStop(signal);
-    });
+    return loop.watchDescriptor(readFd_, platform::WatchKind::Read,
+                                [this, onStop = std::move(onStop)] {
+                                    if (int signal = takeSignal()) onStop(signal);
+                                });
 }
 
 } // namespace recorder

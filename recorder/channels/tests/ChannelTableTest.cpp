@@ -39,7 +39,8 @@ TEST(ChannelTable, DefaultsAreTheSpecifiedBytes) {
         std::memcpy(&expected[524], "80", 2);
         std::memcpy(&expected[784], "root", 4);
         std::memcpy(&expected[1044], "kiwi", 4);
-        std::string path = "c:\\chl" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + ".dbt";
+        std::string path =
+            "c:\\chl" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + ".dbt";
         std::memcpy(&expected[1304], path.data(), path.size());
         expected[1564] = 1024 & 0xFF;
         expected[1565] = 1024 >> 8;

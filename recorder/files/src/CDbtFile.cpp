@@ -49,10 +49,8 @@ struct CDbtFile::ChainWalk {
 };
 
 CDbtFile::CDbtFile(platform::FileSystem& fileSystem)
-    : CRingFile(fileSystem),
-      WritingChunk(std::make_unique<CHUNK_HEADER>()),
-      ReadingChunk(std::make_unique<CHUNK_HEADER>()),
-      Candidate(std::make_unique<CHUNK_HEADER>()) {}
+    : CRingFile(fileSystem), WritingChunk(std::make_unique<CHUNK_HEADER>()),
+      ReadingChunk(std::make_unique<CHUNK_HEADER>()), Candidate(std::make_unique<CHUNK_HEADER>()) {}
 
 CDbtFile::~CDbtFile() = default;
 
@@ -135,8 +133,9 @@ bool CDbtFile::OpenForAppend(const std::string& path, uint64_t limit) {
     if (size == 0) return FailOpen(DbtOpenError::NoRecording);
     if (!AdoptHeader()) {
         const DbtOpenError error = FailedOpenError(size);
-        return FailOpen(error == DbtOpenError::NoRecording && !ringPrefix ? DbtOpenError::NotARecording
-                                                                           : error);
+        return FailOpen(error == DbtOpenError::NoRecording && !ringPrefix
+                            ? DbtOpenError::NotARecording
+                            : error);
     }
     // The chain is walked under the limit it was written with.
     Enable(true);
@@ -199,7 +198,8 @@ bool CDbtFile::WalkChain(ChainWalk& walk) {
     uint64_t position = GetStart();
     for (;;) {
         if (walk.Selves.size() >= chunksThatFit || !IsDataPosition(position) ||
-            !seen.insert(Physical(position)).second || !IsStored(position, kChunkHeaderSize, fileSize)) {
+            !seen.insert(Physical(position)).second ||
+            !IsStored(position, kChunkHeaderSize, fileSize)) {
             walk.Cut = true;
             break;
         }
@@ -238,7 +238,8 @@ bool CDbtFile::WalkChain(ChainWalk& walk) {
 // rewrite leaves stale or zero entries behind it, a cut file loses the end of its frames).
 bool CDbtFile::TakeNewestChunk(const ChainWalk& walk) {
     const uint64_t self = walk.Selves.back();
-    if (!SeekFile(self) || !ReadChunkTop(WritingChunk.get()) || !ReadChunkEntries(WritingChunk->Entries)) {
+    if (!SeekFile(self) || !ReadChunkTop(WritingChunk.get()) ||
+        !ReadChunkEntries(WritingChunk->Entries)) {
         OpenError = GetLastError() != 0 ? DbtOpenError::Io : DbtOpenError::NotARecording;
         return false;
     }
@@ -260,7 +261,8 @@ bool CDbtFile::TakeNewestChunk(const ChainWalk& walk) {
         next = Advance(next, entry.Length);
     }
     if (kept < WritingChunk->Count) {
-        std::fill(WritingChunk->Entries + kept, WritingChunk->Entries + WritingChunk->Count, CHUNK_ENTRY{});
+        std::fill(WritingChunk->Entries + kept, WritingChunk->Entries + WritingChunk->Count,
+                  CHUNK_ENTRY{});
         WritingChunk->Count = kept;
         WritingChunkChanged = true;
     }
@@ -276,7 +278,8 @@ std::vector<uint64_t> CDbtFile::ChunkSizes(const ChainWalk& walk) const {
     std::vector<uint64_t> sizes;
     for (size_t i = 0; i < walk.Selves.size(); ++i) {
         const uint64_t from = Physical(walk.Selves[i]);
-        const uint64_t to = Physical(i + 1 < walk.Selves.size() ? walk.Selves[i + 1] : AppendPosition);
+        const uint64_t to =
+            Physical(i + 1 < walk.Selves.size() ? walk.Selves[i + 1] : AppendPosition);
         const uint64_t size = to >= from ? to - from : to + area - from;
         sizes.push_back(size == 0 ? area : size); // a chunk is never empty: a whole lap
     }
@@ -299,7 +302,8 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
         return false;
     }
     const RingRelocation relocation(oldLimit, newLimit, walk.Selves[first], kept);
-    const size_t steady = relocation.MoveOverlapsItself() ? FirstChunkThatStays(walk, first, relocation) : first;
+    const size_t steady =
+        relocation.MoveOverlapsItself() ? FirstChunkThatStays(walk, first, relocation) : first;
     const uint64_t newest = walk.Selves.back(), newestOffset = relocation.OffsetOf(newest);
     const bool newestRewrittenInPlace = relocation.NewPosition(newest) == newest &&
                                         relocation.IsMoved(newestOffset, kept - newestOffset);
@@ -321,13 +325,14 @@ bool CDbtFile::ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour) {
         return ChangeLimit(walk, std::max(oldLimit, newLimit) + stretch, false) &&
                ChangeLimit(walk, newLimit, false);
     }
-    return Relocate(walk, first, steady < walk.Selves.size() ? steady : first, relocation, newLimit);
+    return Relocate(walk, first, steady < walk.Selves.size() ? steady : first, relocation,
+                    newLimit);
 }
 
 // Moves the kept chunks [first, ...) as the relocation says and names them in the new ring
 // header; while the bytes move, the ring header's Start is the chunk `steady`.
-bool CDbtFile::Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation,
-                        uint64_t newLimit) {
+bool CDbtFile::Relocate(ChainWalk& walk, size_t first, size_t steady,
+                        const RingRelocation& relocation, uint64_t newLimit) {
     const uint64_t oldLimit = GetLimit();
     OpenError = DbtOpenError::Io;
     if (!FlushWritingChunkInPlace()) return false;
@@ -362,7 +367,8 @@ bool CDbtFile::Relocate(ChainWalk& walk, size_t first, size_t steady, const Ring
 
 // The oldest kept chunk whose bytes, and those of every chunk after it, the relocation leaves
 // where they are; the chain's length when there is none.
-size_t CDbtFile::FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const {
+size_t CDbtFile::FirstChunkThatStays(const ChainWalk& walk, size_t first,
+                                     const RingRelocation& relocation) const {
     const uint64_t kept = relocation.GetKeptSize();
     for (size_t i = first; i < walk.Selves.size(); ++i) {
         const uint64_t offset = relocation.OffsetOf(walk.Selves[i]);
@@ -393,11 +399,12 @@ bool CDbtFile::CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t c
     return CWin32File::Seek(to) && CWin32File::Write(buffer, count, &written) && written == count;
 }
 
-bool CDbtFile::RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation,
-                                    bool moved) {
+bool CDbtFile::RelocateChunkHeaders(const ChainWalk& walk, size_t first,
+                                    const RingRelocation& relocation, bool moved) {
     for (size_t i = walk.Selves.size(); i-- > first;) {
         const uint64_t self = walk.Selves[i];
-        if ((relocation.NewPosition(self) != self) == moved && !RelocateChunkHeader(self, relocation))
+        if ((relocation.NewPosition(self) != self) == moved &&
+            !RelocateChunkHeader(self, relocation))
             return false;
     }
     return true;
@@ -527,7 +534,8 @@ bool CDbtFile::InitChunkHeader(uint64_t self, uint64_t prev) {
 
 bool CDbtFile::FlushChunkHeader() {
     if (!WritingChunkChanged) return true;
-    if (!SeekFile(WritingChunk->Self) || !WriteData(WritingChunk.get(), kChunkHeaderSize)) return false;
+    if (!SeekFile(WritingChunk->Self) || !WriteData(WritingChunk.get(), kChunkHeaderSize))
+        return false;
     WritingChunkChanged = false;
     return true;
 }
@@ -565,8 +573,8 @@ bool CDbtFile::OnOverwrite() {
     while (covered && ChainLength > 1) {
         const uint64_t start = GetStart();
         ChunkTop top{};
-        if (!SeekFile(start) || !ReadChunkTop(&top) || Physical(top.Self) != Physical(start) || top.Next == 0 ||
-            !IsDataPosition(top.Next)) {
+        if (!SeekFile(start) || !ReadChunkTop(&top) || Physical(top.Self) != Physical(start) ||
+            top.Next == 0 || !IsDataPosition(top.Next)) {
             valid = false;
             break;
         }
@@ -594,7 +602,8 @@ bool CDbtFile::ReadData(void* buffer, uint32_t count) {
 }
 
 bool CDbtFile::ReadChunkTop(void* buffer) {
-    return ReadData(buffer, kChunkTopSize) && std::memcmp(buffer, kChunkMagic, sizeof kChunkMagic) == 0;
+    return ReadData(buffer, kChunkTopSize) &&
+           std::memcmp(buffer, kChunkMagic, sizeof kChunkMagic) == 0;
 }
 
 bool CDbtFile::ReadChunkEntries(void* buffer) { return ReadData(buffer, kChunkEntriesSize); }
@@ -623,7 +632,8 @@ bool CDbtFile::LoadChunk(size_t index) {
 uint32_t CDbtFile::Count() {
     if (ChunkIndex.empty()) return 0;
     ChunkTop top{};
-    if (!SeekFile(ChunkIndex.back()) || !ReadChunkTop(&top) || top.Count > kChunkEntryCount) return 0;
+    if (!SeekFile(ChunkIndex.back()) || !ReadChunkTop(&top) || top.Count > kChunkEntryCount)
+        return 0;
     const uint64_t total = uint64_t(ChunkIndex.size() - 1) * kChunkEntryCount + top.Count;
     return total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
 }

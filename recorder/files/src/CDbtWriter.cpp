@@ -9,7 +9,8 @@
 namespace recorder {
 
 static_assert(kSmallestRecordingLimit ==
-              kRingHeaderSize + 2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * kFrameDataSize));
+              kRingHeaderSize +
+                  2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * kFrameDataSize));
 static_assert(kSmallestMaxSizeMB == 235);
 static_assert(LimitForMaxSize(kSmallestMaxSizeMB) == uint64_t(235) << 20);
 
@@ -30,7 +31,8 @@ bool CDbtWriter::Open(CHANNEL_INFO* record) {
     }
     // Max size 0 records nothing; the recording stays as it is for playback.
     const uint64_t limit = LimitForMaxSize(record->MaxSizeMB);
-    if (limit != 0 && FileSystem == &platform::FileSystem::posix()) prepareRecordingFolder(stored, *path);
+    if (limit != 0 && FileSystem == &platform::FileSystem::posix())
+        prepareRecordingFolder(stored, *path);
     bool opened = limit != 0 && OpenForAppend(*path, limit);
     if (limit != 0 && !opened) {
         switch (GetOpenError()) {
@@ -45,7 +47,8 @@ bool CDbtWriter::Open(CHANNEL_INFO* record) {
 
 std::string CDbtWriter::FailureText(const std::string& path, int error) {
     // EBUSY is our own lock refusal; its system text would not say so.
-    return error != 0 && error != EBUSY ? path + ": " + std::strerror(error) : path + " cannot be written";
+    return error != 0 && error != EBUSY ? path + ": " + std::strerror(error)
+                                        : path + " cannot be written";
 }
 
 void CDbtWriter::Push(CFramePtr frame) {

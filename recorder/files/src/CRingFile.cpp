@@ -19,9 +19,7 @@ bool CRingFile::Create(const std::string& path) {
     return SetStart(Header.Start);
 }
 
-bool CRingFile::Open(const std::string& path) {
-    return CWin32File::Open(path) && AdoptHeader();
-}
+bool CRingFile::Open(const std::string& path) { return CWin32File::Open(path) && AdoptHeader(); }
 
 bool CRingFile::OpenReadOnly(const std::string& path) {
     return CWin32File::OpenReadOnly(path) && AdoptHeader();

@@ -7,20 +7,19 @@
 
 namespace recorder {
 
-RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize)
-    : OldLimit(oldLimit),
-      NewLimit(newLimit),
-      OldArea(oldLimit - kRingHeaderSize),
+RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart,
+                               uint64_t keptSize)
+    : OldLimit(oldLimit), NewLimit(newLimit), OldArea(oldLimit - kRingHeaderSize),
       // A position exactly at the limit is the byte at 24.
-      PhysicalStart(keptStart == oldLimit ? kRingHeaderSize : keptStart),
-      KeptSize(keptSize) {
+      PhysicalStart(keptStart == oldLimit ? kRingHeaderSize : keptStart), KeptSize(keptSize) {
     if (PhysicalStart + KeptSize > OldLimit) {
         // Wrapped: the stretch up to the old limit moves to end at the new one, unless that
         // would move it onto itself while the new space holds what continued at 24: then
         // that moves there instead, and the chain no longer wraps.
         const uint64_t stretch = OldLimit - PhysicalStart;
         const bool ontoItself = NewLimit < OldLimit + stretch;
-        NewStart = ontoItself && PhysicalStart + KeptSize <= NewLimit ? PhysicalStart : NewLimit - stretch;
+        NewStart =
+            ontoItself && PhysicalStart + KeptSize <= NewLimit ? PhysicalStart : NewLimit - stretch;
     } else if (PhysicalStart + KeptSize <= NewLimit) {
         NewStart = PhysicalStart; // unwrapped and below the new limit: stays
     } else {
@@ -33,13 +32,10 @@ RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t ke
     PlanMoves();
 }
 
-RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize,
-                               uint64_t newStart)
-    : OldLimit(oldLimit),
-      NewLimit(newLimit),
-      OldArea(oldLimit - kRingHeaderSize),
-      PhysicalStart(keptStart == oldLimit ? kRingHeaderSize : keptStart),
-      KeptSize(keptSize),
+RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart,
+                               uint64_t keptSize, uint64_t newStart)
+    : OldLimit(oldLimit), NewLimit(newLimit), OldArea(oldLimit - kRingHeaderSize),
+      PhysicalStart(keptStart == oldLimit ? kRingHeaderSize : keptStart), KeptSize(keptSize),
       NewStart(newStart) {
     PlanMoves();
 }
@@ -47,7 +43,8 @@ RingRelocation::RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t ke
 uint64_t RingRelocation::OffsetOf(uint64_t stored) const {
     if (stored < kRingHeaderSize || stored > OldLimit) return std::numeric_limits<uint64_t>::max();
     const uint64_t physical = stored == OldLimit ? kRingHeaderSize : stored;
-    return physical >= PhysicalStart ? physical - PhysicalStart : physical + OldArea - PhysicalStart;
+    return physical >= PhysicalStart ? physical - PhysicalStart
+                                     : physical + OldArea - PhysicalStart;
 }
 
 uint64_t RingRelocation::NewPosition(uint64_t stored) const {

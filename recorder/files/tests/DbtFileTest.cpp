@@ -260,10 +260,12 @@ TEST_P(DbtFileTest, NewestChunkHeaderOnDiskIsNeverMoreThanTwentyNineFramesBehind
     ASSERT_TRUE(file.CreateNew(path, 1 << 20));
     for (uint32_t written = 1; written <= 700; ++written) {
         writeFrames(file, written - 1, 1, 10);
-        if (written > 70 && (written < 580 || written > 650)) continue; // the start and the chunk change
+        if (written > 70 && (written < 580 || written > 650))
+            continue; // the start and the chunk change
         const std::vector<uint8_t> bytes = backend.bytes(path);
-        const uint32_t stored = chunkTopAt(bytes, 24).Count +
-                                (written > 600 ? chunkTopAt(bytes, 24 + kChunkHeaderSize + 6000).Count : 0);
+        const uint32_t stored =
+            chunkTopAt(bytes, 24).Count +
+            (written > 600 ? chunkTopAt(bytes, 24 + kChunkHeaderSize + 6000).Count : 0);
         ASSERT_LE(written - stored, 29u) << written;
     }
 }
@@ -324,7 +326,8 @@ TEST_P(DbtFileTest, WrappedRecordingUnderAChangedLimitKeepsTheNewestFramesThatFi
     const Case cases[] = {
         {"same", limit, 900, 1000},
         {"larger by one byte: the moved bytes overlap", limit + 1, 900, 1000},
-        {"larger by more than what continued at 24: that moves past the old limit", limit + 5000, 900, 1000},
+        {"larger by more than what continued at 24: that moves past the old limit", limit + 5000,
+         900, 1000},
         {"larger by the whole old ring", 2 * limit, 900, 1600},
         {"much larger", 1 << 20, 900, 1600},
         {"smaller, both chunks fit", 110000, 900, 1000},
@@ -376,10 +379,10 @@ TEST_P(DbtFileTest, ExactFitsAtTheLimitDropOnlyTheOldestChunk) {
         uint64_t limit;
         uint32_t length;
         uint32_t written;
-        uint32_t count;          // frames stored afterwards (the newest is written - 1)
-        uint64_t start;          // the ring's Start afterwards
-        uint32_t atLimit;        // a frame whose entry must hold the limit, or none
-        uint64_t chunkAtLimit;   // chunk index entry that must be the limit, or none
+        uint32_t count;        // frames stored afterwards (the newest is written - 1)
+        uint64_t start;        // the ring's Start afterwards
+        uint32_t atLimit;      // a frame whose entry must hold the limit, or none
+        uint64_t chunkAtLimit; // chunk index entry that must be the limit, or none
     };
     constexpr uint32_t kNone = ~0u;
     const Case cases[] = {
@@ -389,7 +392,8 @@ TEST_P(DbtFileTest, ExactFitsAtTheLimitDropOnlyTheOldestChunk) {
         {"frame ending at the limit", 83504, 50, 1201, 601, 49264, 900, kNone},
         // Chunks of 25,240 bytes, three fill the data area: every lap puts the new chunk
         // header exactly on the oldest chunk's start.
-        {"constant sizes dividing the data area", 24 + 3 * 25240, 10, 3000, 1800, 50504, kNone, kNone},
+        {"constant sizes dividing the data area", 24 + 3 * 25240, 10, 3000, 1800, 50504, kNone,
+         kNone},
         // The chunk after the one ending at the limit starts at the limit, and Start says so.
         {"... and one frame more", 24 + 3 * 25240, 10, 3001, 1201, 24 + 3 * 25240, kNone, 0},
     };
@@ -408,7 +412,8 @@ TEST_P(DbtFileTest, ExactFitsAtTheLimitDropOnlyTheOldestChunk) {
             ASSERT_GT(reader.GetChunkIndex().size(), c.chunkAtLimit);
             EXPECT_EQ(reader.GetChunkIndex()[c.chunkAtLimit], c.limit);
             if (c.chunkAtLimit > 0) {
-                EXPECT_EQ(chunkTopAt(bytes, reader.GetChunkIndex()[c.chunkAtLimit - 1]).Next, c.limit);
+                EXPECT_EQ(chunkTopAt(bytes, reader.GetChunkIndex()[c.chunkAtLimit - 1]).Next,
+                          c.limit);
             }
             EXPECT_EQ(chunkTopAt(bytes, 24).Self, c.limit); // Self as written, at 24
         }
@@ -438,9 +443,9 @@ TEST_P(DbtFileTest, FileShorterThanItsLimitServesNoHeaderBytesAsPictures) {
     struct Case {
         const char* name;
         uint64_t size;
-        uint32_t count;      // frames the reader lists
-        uint32_t readable;   // of which the first ones read back
-        uint32_t kept;       // frames kept by appending
+        uint32_t count;    // frames the reader lists
+        uint32_t readable; // of which the first ones read back
+        uint32_t kept;     // frames kept by appending
     };
     const uint64_t third = 74504, data = third + kChunkHeaderSize;
     const Case cases[] = {
@@ -567,7 +572,8 @@ TEST_P(DbtFileTest, LimitsTooSmallForOneChunkAreRefused) {
     EXPECT_TRUE(file.CreateNew(path, 19265));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DbtFileTest, ::testing::Values(BackendKind::Disk, BackendKind::Memory),
+INSTANTIATE_TEST_SUITE_P(Backends, DbtFileTest,
+                         ::testing::Values(BackendKind::Disk, BackendKind::Memory),
                          [](const auto& info) { return backendName(info.param); });
 
 } // namespace

@@ -50,7 +50,8 @@ private:
 
 // Whether frame holds frame `number` of `length` bytes.
 inline bool holdsFrame(const CFrame& frame, uint32_t number, uint32_t length) {
-    if (frame.GetLength() != length || !frame.GetStamp() || !(*frame.GetStamp() == frameStamp(number)))
+    if (frame.GetLength() != length || !frame.GetStamp() ||
+        !(*frame.GetStamp() == frameStamp(number)))
         return false;
     for (uint32_t i = 0; i < length; ++i)
         if (frame.GetData()[i] != frameByte(number, i)) return false;
@@ -72,13 +73,15 @@ struct ChunkTopImage {
 };
 inline ChunkTopImage chunkTopAt(const std::vector<uint8_t>& bytes, uint64_t position) {
     ChunkTopImage top{};
-    if (position + sizeof top <= bytes.size()) std::memcpy(&top, bytes.data() + position, sizeof top);
+    if (position + sizeof top <= bytes.size())
+        std::memcpy(&top, bytes.data() + position, sizeof top);
     return top;
 }
 inline CHUNK_ENTRY entryAt(const std::vector<uint8_t>& bytes, uint64_t chunk, uint32_t index) {
     CHUNK_ENTRY entry{};
     const uint64_t position = chunk + kChunkTopSize + uint64_t(index) * sizeof(CHUNK_ENTRY);
-    if (position + sizeof entry <= bytes.size()) std::memcpy(&entry, bytes.data() + position, sizeof entry);
+    if (position + sizeof entry <= bytes.size())
+        std::memcpy(&entry, bytes.data() + position, sizeof entry);
     return entry;
 }
 template <typename T>

@@ -25,8 +25,8 @@ struct Model {
 };
 
 // Checks every readable frame by number (Seek), forwards (Next) and backwards (Prev).
-void expectReadableRun(platform::FileSystem& fileSystem, const std::string& path, const Model& model,
-                       bool chunkAligned) {
+void expectReadableRun(platform::FileSystem& fileSystem, const std::string& path,
+                       const Model& model, bool chunkAligned) {
     CDbtFile reader(fileSystem);
     ASSERT_TRUE(reader.OpenForRead(path));
     const uint32_t count = reader.Count();
@@ -105,9 +105,11 @@ TEST_P(RecordingProperty, RandomFramesReopensAndWrapsKeepAContiguousReadableRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RecordingProperty,
-                         ::testing::Combine(::testing::Values(BackendKind::Memory), ::testing::Range(1, 7)));
+                         ::testing::Combine(::testing::Values(BackendKind::Memory),
+                                            ::testing::Range(1, 7)));
 INSTANTIATE_TEST_SUITE_P(OnDisk, RecordingProperty,
-                         ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
+                         ::testing::Combine(::testing::Values(BackendKind::Disk),
+                                            ::testing::Values(7)));
 
 // Random Max size changes between sessions: each reopen keeps every frame under a limit that
 // holds them and the newest whole chunks under one that does not; frames only ever leave
@@ -187,9 +189,11 @@ TEST_P(LimitChangeProperty, RandomLimitChangesDropOnlyTheOldestChunks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LimitChangeProperty,
-                         ::testing::Combine(::testing::Values(BackendKind::Memory), ::testing::Range(1, 7)));
+                         ::testing::Combine(::testing::Values(BackendKind::Memory),
+                                            ::testing::Range(1, 7)));
 INSTANTIATE_TEST_SUITE_P(OnDisk, LimitChangeProperty,
-                         ::testing::Combine(::testing::Values(BackendKind::Disk), ::testing::Values(7)));
+                         ::testing::Combine(::testing::Values(BackendKind::Disk),
+                                            ::testing::Values(7)));
 
 TEST(RecordingCrash, TornWritesLoseAtMostTheFramesSinceTheLastHeaderRewrite) {
     std::mt19937 random(99);
@@ -281,7 +285,8 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
         {"unwrapped, wholly past a smaller limit", 1 << 20, 700, 100, 50000},
         // The newest chunk's header stays below the limit, its frames cross it, and the two
         // chunks kept do not fit below the older one: they are parked past the old limit.
-        {"unwrapped, the newest chunk across a smaller limit, no room at 24", 1 << 20, 1300, 100, 180000},
+        {"unwrapped, the newest chunk across a smaller limit, no room at 24", 1 << 20, 1300, 100,
+         180000},
         {"wrapped, the stretch up to the old limit moves past it", 130000, 1500, 50, 260000},
         // What continued at 24 would move past the old limit under the newest chunk's header.
         {"wrapped, larger by more than what continued at 24", 130000, 1500, 50, 135000},
@@ -334,7 +339,8 @@ TEST(RecordingCrash, KillDuringALimitChangeKeepsTheNewestFramesAndNeverServesWro
             return std::vector<uint8_t>(bytes.begin(), bytes.begin() + 24);
         };
         for (int kill = 0; kill < 40; ++kill) {
-            const uint64_t tear = kill < 30 ? changeBytes * uint64_t(kill) / 30 : random() % changeBytes;
+            const uint64_t tear =
+                kill < 30 ? changeBytes * uint64_t(kill) / 30 : random() % changeBytes;
             SCOPED_TRACE(tear);
             const std::vector<uint8_t> torn = killAt(tear);
             if (tear >= 24 && ringBytes(torn) != ringBytes(killAt(tear - 23)) &&
@@ -463,33 +469,55 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
     };
     const Case cases[] = {
         {"intact", [](auto&) {}, true, 1300, -1, true},
-        {"Count 601 in the middle chunk", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(601)); }, true, 600, -1, true},
-        {"Count 601 in the newest chunk", [&](auto& b) { putAt(b, c3 + countAt, uint32_t(601)); }, true, 1200, -1, true},
-        {"Next cycles back to the oldest", [&](auto& b) { putAt(b, c2 + nextAt, c1); }, true, 1200, -1, true},
-        {"Next cycles to itself", [&](auto& b) { putAt(b, c2 + nextAt, c2); }, true, 1200, -1, true},
-        {"Self mismatch in the middle", [&](auto& b) { putAt(b, c2 + selfAt, c2 + 8); }, true, 600, -1, true},
-        {"Next past the limit", [&](auto& b) { putAt(b, c1 + nextAt, uint64_t(1) << 40); }, true, 600, -1, true},
-        {"4 GB length", [&](auto& b) { putAt(b, entryField(c1, 5, 8), uint64_t(0xFFFFFFFF)); }, true, 1300, 5, true},
-        {"length with upper bits", [&](auto& b) { putAt(b, entryField(c1, 6, 8), (uint64_t(1) << 32) | 30); }, true, 1300, -1, true},
-        {"position past the limit", [&](auto& b) { putAt(b, entryField(c2, 7, 0), uint64_t(1) << 62); }, true, 1300, 607, true},
-        {"Count 0 in the oldest", [&](auto& b) { putAt(b, c1 + countAt, uint32_t(0)); }, false, 0, -1, true},
-        {"Count 0 in the middle", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(0)); }, true, 600, -1, true},
+        {"Count 601 in the middle chunk", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(601)); },
+         true, 600, -1, true},
+        {"Count 601 in the newest chunk", [&](auto& b) { putAt(b, c3 + countAt, uint32_t(601)); },
+         true, 1200, -1, true},
+        {"Next cycles back to the oldest", [&](auto& b) { putAt(b, c2 + nextAt, c1); }, true, 1200,
+         -1, true},
+        {"Next cycles to itself", [&](auto& b) { putAt(b, c2 + nextAt, c2); }, true, 1200, -1,
+         true},
+        {"Self mismatch in the middle", [&](auto& b) { putAt(b, c2 + selfAt, c2 + 8); }, true, 600,
+         -1, true},
+        {"Next past the limit", [&](auto& b) { putAt(b, c1 + nextAt, uint64_t(1) << 40); }, true,
+         600, -1, true},
+        {"4 GB length", [&](auto& b) { putAt(b, entryField(c1, 5, 8), uint64_t(0xFFFFFFFF)); },
+         true, 1300, 5, true},
+        {"length with upper bits",
+         [&](auto& b) { putAt(b, entryField(c1, 6, 8), (uint64_t(1) << 32) | 30); }, true, 1300, -1,
+         true},
+        {"position past the limit",
+         [&](auto& b) { putAt(b, entryField(c2, 7, 0), uint64_t(1) << 62); }, true, 1300, 607,
+         true},
+        {"Count 0 in the oldest", [&](auto& b) { putAt(b, c1 + countAt, uint32_t(0)); }, false, 0,
+         -1, true},
+        {"Count 0 in the middle", [&](auto& b) { putAt(b, c2 + countAt, uint32_t(0)); }, true, 600,
+         -1, true},
         // A header cut short by the end of the file ends the chain before it: nothing is left,
         // and so little that the writer may start the file anew.
-        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, false, 0, -1, false},
-        {"truncated inside the middle chunk header", [&](auto& b) { b.resize(c2 + 1000); }, true, 600, -1, true},
+        {"truncated inside the first chunk header", [](auto& b) { b.resize(5000); }, false, 0, -1,
+         false},
+        {"truncated inside the middle chunk header", [&](auto& b) { b.resize(c2 + 1000); }, true,
+         600, -1, true},
         {"truncated inside the ring header", [](auto& b) { b.resize(10); }, false, 0, -1, false},
         {"size limit 0", [](auto& b) { putAt(b, 16, uint64_t(0)); }, false, 0, -1, false},
         {"size limit 23", [](auto& b) { putAt(b, 16, uint64_t(23)); }, false, 0, -1, false},
         // Walked under the stored limit, the chain lies below the configured one: kept.
         {"size limit 2^63", [](auto& b) { putAt(b, 16, uint64_t(1) << 63); }, true, 1300, -1, true},
-        {"Start past the limit", [](auto& b) { putAt(b, 8, uint64_t(300000)); }, false, 0, -1, false},
-        {"Start inside a frame", [](auto& b) { putAt(b, 8, uint64_t(20000)); }, false, 0, -1, false},
+        {"Start past the limit", [](auto& b) { putAt(b, 8, uint64_t(300000)); }, false, 0, -1,
+         false},
+        {"Start inside a frame", [](auto& b) { putAt(b, 8, uint64_t(20000)); }, false, 0, -1,
+         false},
         // Frames past the end of the file are unreadable (ShortFile tests say which).
-        {"file cut in the newest chunk's frames", [&](auto& b) { b.resize(c3 + kChunkHeaderSize + 100); }, true, 1300, -2, true},
+        {"file cut in the newest chunk's frames",
+         [&](auto& b) { b.resize(c3 + kChunkHeaderSize + 100); }, true, 1300, -2, true},
         // Prev serves stepping back only: the chain goes on by Next.
-        {"Prev wrong in the middle", [&](auto& b) { putAt(b, c2 + offsetof(CHUNK_HEADER, Prev), uint64_t(4242)); }, true, 1300, -1, true},
-        {"Prev wrong in the newest", [&](auto& b) { putAt(b, c3 + offsetof(CHUNK_HEADER, Prev), uint64_t(0)); }, true, 1300, -1, true},
+        {"Prev wrong in the middle",
+         [&](auto& b) { putAt(b, c2 + offsetof(CHUNK_HEADER, Prev), uint64_t(4242)); }, true, 1300,
+         -1, true},
+        {"Prev wrong in the newest",
+         [&](auto& b) { putAt(b, c3 + offsetof(CHUNK_HEADER, Prev), uint64_t(0)); }, true, 1300, -1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,7 +552,8 @@ TEST(RecordingDamage, DamagedImagesAreCutRefusedOrSkippedNeverCrashOrWiped) {
             continue;
         }
         FrameMaker frames;
-        for (uint32_t n = 0; n < 50; ++n) EXPECT_TRUE(writer.WriteFrame(*frames.make(5000 + n, 30)));
+        for (uint32_t n = 0; n < 50; ++n)
+            EXPECT_TRUE(writer.WriteFrame(*frames.make(5000 + n, 30)));
         writer.CloseWrite();
         CDbtFile after(disk);
         ASSERT_TRUE(after.OpenForRead("/d.dbt"));

@@ -22,13 +22,15 @@ public:
         platform::SYSTEMTIME stamp;
     };
     void Push(CFramePtr frame) override {
-        Seen seen{frame->GetLength(), {frame->GetData(), frame->GetData() + frame->GetLength()},
+        Seen seen{frame->GetLength(),
+                  {frame->GetData(), frame->GetData() + frame->GetLength()},
                   frame->GetStamp() ? *frame->GetStamp() : platform::SYSTEMTIME{}};
         Frames.push_back(std::move(seen));
         if (Keep) Kept.push_back(std::move(frame));
     }
     bool holds(size_t index, uint32_t number, uint32_t length) const {
-        if (index >= Frames.size() || Frames[index].length != length || !(Frames[index].stamp == frameStamp(number)))
+        if (index >= Frames.size() || Frames[index].length != length ||
+            !(Frames[index].stamp == frameStamp(number)))
             return false;
         for (uint32_t i = 0; i < length; ++i)
             if (Frames[index].bytes[i] != frameByte(number, i)) return false;
@@ -48,7 +50,8 @@ CHANNEL_INFO recordFor(const std::string& path, uint32_t maxSizeMB) {
 
 class DbtStagesTest : public ::testing::TestWithParam<BackendKind> {
 protected:
-    DbtStagesTest() : backend(GetParam()), path(backend.path("chl01.dbt")), record(recordFor(path, 1024)) {}
+    DbtStagesTest()
+        : backend(GetParam()), path(backend.path("chl01.dbt")), record(recordFor(path, 1024)) {}
 
     void pushFrames(CDbtWriter& writer, uint32_t first, uint32_t count, uint32_t length) {
         for (uint32_t n = first; n < first + count; ++n) writer.Push(frames.make(n, length));
@@ -275,7 +278,8 @@ TEST_P(DbtStagesTest, ReadOnlyRecordingPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Memory, DbtStagesMemoryTest, ::testing::Values(BackendKind::Memory),
                          [](const auto& info) { return backendName(info.param); });
-INSTANTIATE_TEST_SUITE_P(Backends, DbtStagesTest, ::testing::Values(BackendKind::Disk, BackendKind::Memory),
+INSTANTIATE_TEST_SUITE_P(Backends, DbtStagesTest,
+                         ::testing::Values(BackendKind::Disk, BackendKind::Memory),
                          [](const auto& info) { return backendName(info.param); });
 
 TEST(RecordingPath, DrivePathsLiveUnderTheDataFolderOthersStayAsGiven) {

@@ -19,7 +19,9 @@ namespace recorder::test {
 
 enum class BackendKind { Disk, Memory };
 
-inline std::string backendName(BackendKind kind) { return kind == BackendKind::Disk ? "Disk" : "Memory"; }
+inline std::string backendName(BackendKind kind) {
+    return kind == BackendKind::Disk ? "Disk" : "Memory";
+}
 
 class Backend {
 public:
@@ -39,9 +41,11 @@ public:
         return kind_ == BackendKind::Disk ? folder_->file(name) : "/" + name;
     }
     std::vector<uint8_t> bytes(const std::string& path) const {
-        if (kind_ == BackendKind::Memory) return memory_.contents(path).value_or(std::vector<uint8_t>{});
+        if (kind_ == BackendKind::Memory)
+            return memory_.contents(path).value_or(std::vector<uint8_t>{});
         std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     }
     void setBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
         if (kind_ == BackendKind::Memory) {
@@ -57,7 +61,7 @@ public:
 
 private:
     BackendKind kind_;
-    std::unique_ptr<testsupport::TempDir> folder_;  // on disk only
+    std::unique_ptr<testsupport::TempDir> folder_; // on disk only
     platform::MemoryFileSystem memory_;
 };
 

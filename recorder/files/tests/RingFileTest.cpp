@@ -175,7 +175,8 @@ TEST_P(RingFileTest, CutWrites) {
         // Only a cut write cuts a longer file back, and exactly to the limit.
         EXPECT_EQ(bytes.size(), c.limits ? limit : 1500u);
         if (c.done > 0) {
-            EXPECT_TRUE(std::equal(data.begin(), data.begin() + c.done, bytes.begin() + long(c.from)));
+            EXPECT_TRUE(
+                std::equal(data.begin(), data.begin() + c.done, bytes.begin() + long(c.from)));
         }
     }
 }
@@ -206,11 +207,10 @@ TEST_P(RingFileTest, SeekMapsOnePastTheLimitOnce) {
         uint64_t lands;
     };
     const Case cases[] = {
-        {1000, true, 1000},  // exactly the limit is not mapped
-        {1010, true, 34},    // limit + 10
-        {1001, true, 25},
-        {2500, true, 1524},  // one subtraction only
-        {1010, false, 1010}, // no limit, no mapping
+        {1000, true, 1000},                      // exactly the limit is not mapped
+        {1010, true, 34},                        // limit + 10
+        {1001, true, 25},    {2500, true, 1524}, // one subtraction only
+        {1010, false, 1010},                     // no limit, no mapping
         {0, true, 0},
     };
     for (const Case& c : cases) {

@@ -12,17 +12,13 @@ CJpegDecoder::CJpegDecoder(CInputStream* stream, bool useMmx) {
         FindSoi();
         switch (ProcessMarkers()) {
         case 0xC0:
-        case 0xC1:
-            ReadSof();
-            break;
+        case 0xC1: ReadSof(); break;
         case 0xC2:
             Progressive = 1;
             ReadSof();
             break;
-        case 0xC9:
-            Terminate(JpegDecodeError::ArithmeticCoding);
-        default:
-            Terminate(JpegDecodeError::FrameTypeRefused);
+        case 0xC9: Terminate(JpegDecodeError::ArithmeticCoding);
+        default: Terminate(JpegDecodeError::FrameTypeRefused);
         }
     } catch (const JpegExit&) {
         // The error exit has recorded the code and released everything.
@@ -45,7 +41,8 @@ void CJpegDecoder::Init(CInputStream* stream, bool useMmx) {
 }
 
 size_t CJpegDecoder::CheckedProduct(size_t a, size_t b) {
-    if (a != 0 && b > std::numeric_limits<size_t>::max() / a) Terminate(JpegDecodeError::OutOfMemory);
+    if (a != 0 && b > std::numeric_limits<size_t>::max() / a)
+        Terminate(JpegDecodeError::OutOfMemory);
     return a * b;
 }
 

@@ -47,9 +47,11 @@ void CJpegImage::ConvertColorLine(unsigned char* dst, const unsigned char* src, 
     const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000);
     for (; i + 4 < pixels; i += 4, src += 16, dst += 12) {
         const __m128i rgbx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        const __m128i bgr = _mm_or_si128(_mm_or_si128(_mm_and_si128(rgbx, green), _mm_and_si128(_mm_srli_epi32(rgbx, 16), low)),
-                                         _mm_slli_epi32(_mm_and_si128(rgbx, low), 16));
-        const __m128i packed = _mm_or_si128(_mm_and_si128(bgr, first), _mm_and_si128(_mm_srli_epi64(bgr, 8), second));
+        const __m128i bgr = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(rgbx, green), _mm_and_si128(_mm_srli_epi32(rgbx, 16), low)),
+            _mm_slli_epi32(_mm_and_si128(rgbx, low), 16));
+        const __m128i packed =
+            _mm_or_si128(_mm_and_si128(bgr, first), _mm_and_si128(_mm_srli_epi64(bgr, 8), second));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 6), _mm_srli_si128(packed, 8));
     }
@@ -77,7 +79,8 @@ bool CJpegImage::EnsureBuffer(int width, int height) {
     }
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     if (rowBytes < stride)
-        for (size_t r = 0; r < static_cast<size_t>(height); ++r) std::memset(Pixels + r * stride + rowBytes, 0, stride - rowBytes);
+        for (size_t r = 0; r < static_cast<size_t>(height); ++r)
+            std::memset(Pixels + r * stride + rowBytes, 0, stride - rowBytes);
     Header.biWidth = width;
     Header.biHeight = height;
     Header.biBitCount = 24;
@@ -89,7 +92,8 @@ bool CJpegImage::EnsureBuffer(int width, int height) {
 // part-way shows no memory the decoder did not write.
 void CJpegImage::ClearRowsAfter(int rows) {
     const int height = Header.biHeight;
-    if (rows < height) std::memset(Pixels, 0, StrideOf(Header.biWidth) * static_cast<size_t>(height - rows));
+    if (rows < height)
+        std::memset(Pixels, 0, StrideOf(Header.biWidth) * static_cast<size_t>(height - rows));
 }
 
 bool CJpegImage::Decode(const unsigned char* data, uint32_t length, int largestSide) {
@@ -108,7 +112,9 @@ bool CJpegImage::Decode(const unsigned char* data, uint32_t length, int largestS
         int rows = 0;
         int lines = 0;
         const auto pitch = -static_cast<ptrdiff_t>(stride);
-        while (rows < height && (lines = decoder.DecodeRows(Pixels + stride * static_cast<size_t>(height - 1 - rows), pitch)) > 0)
+        while (rows < height &&
+               (lines = decoder.DecodeRows(Pixels + stride * static_cast<size_t>(height - 1 - rows),
+                                           pitch)) > 0)
             rows += lines;
         ClearRowsAfter(rows);
         return rows == height;

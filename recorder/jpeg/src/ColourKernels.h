@@ -11,7 +11,8 @@
 
 #include "JpegInternal.h"
 
-template <typename Ops> struct ColourKernels {
+template <typename Ops>
+struct ColourKernels {
     using V = typename Ops::V;
 
     struct Offsets {
@@ -22,13 +23,16 @@ template <typename Ops> struct ColourKernels {
     };
 
     [[gnu::always_inline]] static V Factors(int16_t low, int16_t high) {
-        return Ops::Set32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(low)) |
-                                               (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16)));
+        return Ops::Set32(
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(low)) |
+                                 (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16)));
     }
 
     [[gnu::always_inline]] static V Fraction(V a, V b, V factors, V add) {
-        const V lo = Ops::ShiftRight32(Ops::Add32(Ops::MulAdd16(Ops::UnpackLo16(a, b), factors), add), 16);
-        const V hi = Ops::ShiftRight32(Ops::Add32(Ops::MulAdd16(Ops::UnpackHi16(a, b), factors), add), 16);
+        const V lo =
+            Ops::ShiftRight32(Ops::Add32(Ops::MulAdd16(Ops::UnpackLo16(a, b), factors), add), 16);
+        const V hi =
+            Ops::ShiftRight32(Ops::Add32(Ops::MulAdd16(Ops::UnpackHi16(a, b), factors), add), 16);
         return Ops::Pack32(lo, hi);
     }
 
@@ -58,7 +62,8 @@ template <typename Ops> struct ColourKernels {
     }
 
     // R, G, B, 0: 32 bytes per MCU.
-    [[gnu::always_inline]] static void StoreRgbx(const Colours& c, unsigned char* out, ptrdiff_t step) {
+    [[gnu::always_inline]] static void StoreRgbx(const Colours& c, unsigned char* out,
+                                                 ptrdiff_t step) {
         const V rg = Ops::UnpackLo8(c.r, c.g);
         const V bx = Ops::UnpackLo8(c.b, Ops::Zero());
         Ops::Store16(out, step, Ops::UnpackLo16(rg, bx));
@@ -73,21 +78,31 @@ template <typename Ops> struct ColourKernels {
         if (fromBg) return colour == 2 ? -1 : static_cast<int8_t>(colour == 0 ? pixel : 8 + pixel);
         return colour == 2 ? static_cast<int8_t>(pixel) : -1;
     }
-    template <int Start, bool FromBg> [[gnu::always_inline]] static V PickMask() {
-        return Ops::Bytes(Pick(Start + 0, FromBg), Pick(Start + 1, FromBg), Pick(Start + 2, FromBg), Pick(Start + 3, FromBg),
-                          Pick(Start + 4, FromBg), Pick(Start + 5, FromBg), Pick(Start + 6, FromBg), Pick(Start + 7, FromBg),
-                          Pick(Start + 8, FromBg), Pick(Start + 9, FromBg), Pick(Start + 10, FromBg), Pick(Start + 11, FromBg),
-                          Pick(Start + 12, FromBg), Pick(Start + 13, FromBg), Pick(Start + 14, FromBg), Pick(Start + 15, FromBg));
+    template <int Start, bool FromBg>
+    [[gnu::always_inline]] static V PickMask() {
+        return Ops::Bytes(Pick(Start + 0, FromBg), Pick(Start + 1, FromBg), Pick(Start + 2, FromBg),
+                          Pick(Start + 3, FromBg), Pick(Start + 4, FromBg), Pick(Start + 5, FromBg),
+                          Pick(Start + 6, FromBg), Pick(Start + 7, FromBg), Pick(Start + 8, FromBg),
+                          Pick(Start + 9, FromBg), Pick(Start + 10, FromBg),
+                          Pick(Start + 11, FromBg), Pick(Start + 12, FromBg),
+                          Pick(Start + 13, FromBg), Pick(Start + 14, FromBg),
+                          Pick(Start + 15, FromBg));
     }
 
     // B, G, R: exactly 24 bytes per MCU (a 16-byte and an 8-byte store).
-    [[gnu::always_inline]] static void StoreBgr(const Colours& c, unsigned char* out, ptrdiff_t step) {
+    [[gnu::always_inline]] static void StoreBgr(const Colours& c, unsigned char* out,
+                                                ptrdiff_t step) {
         const V bg = Ops::UnpackLo64(c.b, c.g);
-        Ops::Store16(out, step, Ops::Or(Ops::Shuffle8(bg, PickMask<0, true>()), Ops::Shuffle8(c.r, PickMask<0, false>())));
-        Ops::Store8(out + 16, step, Ops::Or(Ops::Shuffle8(bg, PickMask<16, true>()), Ops::Shuffle8(c.r, PickMask<16, false>())));
+        Ops::Store16(out, step,
+                     Ops::Or(Ops::Shuffle8(bg, PickMask<0, true>()),
+                             Ops::Shuffle8(c.r, PickMask<0, false>())));
+        Ops::Store8(out + 16, step,
+                    Ops::Or(Ops::Shuffle8(bg, PickMask<16, true>()),
+                            Ops::Shuffle8(c.r, PickMask<16, false>())));
     }
 
-    template <bool Bgr> [[gnu::always_inline]] static void Store(const Colours& c, unsigned char* out, ptrdiff_t step) {
+    template <bool Bgr>
+    [[gnu::always_inline]] static void Store(const Colours& c, unsigned char* out, ptrdiff_t step) {
         if constexpr (Bgr) {
             StoreBgr(c, out, step);
         } else {
@@ -98,14 +113,16 @@ template <typename Ops> struct ColourKernels {
     // Colour MCUs, Ops::Lanes at a time: Lines output lines sharing each MCU's chroma row;
     // LumaPerLine 2 when each chroma sample serves two neighbouring pixels. Returns how many
     // MCUs it wrote (a multiple of Ops::Lanes).
-    template <bool Bgr, int LumaPerLine, int Lines> [[gnu::always_inline]] static int Rows(const ColourRowJob& job) {
+    template <bool Bgr, int LumaPerLine, int Lines>
+    [[gnu::always_inline]] static int Rows(const ColourRowJob& job) {
         constexpr int pixelBytes = Bgr ? 3 : 4;
         constexpr ptrdiff_t mcuOut = 8 * LumaPerLine * pixelBytes;
         const ptrdiff_t mcuIn = job.mcuBytes;
         int m = 0;
         for (; m + Ops::Lanes <= job.mcus; m += Ops::Lanes) {
             const unsigned char* mcu = job.samples + mcuIn * m;
-            Offsets o = ChromaOffsets(Ops::Load8(mcu + job.cb, mcuIn), Ops::Load8(mcu + job.cr, mcuIn));
+            Offsets o =
+                ChromaOffsets(Ops::Load8(mcu + job.cb, mcuIn), Ops::Load8(mcu + job.cr, mcuIn));
             if constexpr (Bgr) {
                 // R, G, B is B, G, R with the red and blue offsets exchanged.
                 if (job.redFirst) {
@@ -116,16 +133,22 @@ template <typename Ops> struct ColourKernels {
             }
             if constexpr (LumaPerLine == 1) {
                 for (int i = 0; i < Lines; ++i)
-                    Store<Bgr>(Pixels(Ops::Load8(mcu + job.luma[i], mcuIn), o.r, o.g, o.b), job.out[i] + mcuOut * m, mcuOut);
+                    Store<Bgr>(Pixels(Ops::Load8(mcu + job.luma[i], mcuIn), o.r, o.g, o.b),
+                               job.out[i] + mcuOut * m, mcuOut);
             } else {
                 // Each chroma sample serves two neighbouring pixels.
-                const Offsets left{Ops::UnpackLo16(o.r, o.r), Ops::UnpackLo16(o.g, o.g), Ops::UnpackLo16(o.b, o.b)};
-                const Offsets right{Ops::UnpackHi16(o.r, o.r), Ops::UnpackHi16(o.g, o.g), Ops::UnpackHi16(o.b, o.b)};
+                const Offsets left{Ops::UnpackLo16(o.r, o.r), Ops::UnpackLo16(o.g, o.g),
+                                   Ops::UnpackLo16(o.b, o.b)};
+                const Offsets right{Ops::UnpackHi16(o.r, o.r), Ops::UnpackHi16(o.g, o.g),
+                                    Ops::UnpackHi16(o.b, o.b)};
                 for (int i = 0; i < Lines; ++i) {
                     unsigned char* out = job.out[i] + mcuOut * m;
-                    Store<Bgr>(Pixels(Ops::Load8(mcu + job.luma[2 * i], mcuIn), left.r, left.g, left.b), out, mcuOut);
-                    Store<Bgr>(Pixels(Ops::Load8(mcu + job.luma[2 * i + 1], mcuIn), right.r, right.g, right.b), out + mcuOut / 2,
-                               mcuOut);
+                    Store<Bgr>(
+                        Pixels(Ops::Load8(mcu + job.luma[2 * i], mcuIn), left.r, left.g, left.b),
+                        out, mcuOut);
+                    Store<Bgr>(Pixels(Ops::Load8(mcu + job.luma[2 * i + 1], mcuIn), right.r,
+                                      right.g, right.b),
+                               out + mcuOut / 2, mcuOut);
                 }
             }
         }
@@ -147,11 +170,13 @@ template <typename Ops> struct ColourKernels {
     }
 
     // The whole job as far as whole steps of Ops::Lanes MCUs go; returns the MCUs written.
-    template <bool Bgr> [[gnu::always_inline]] static int Job(const ColourRowJob& job) {
+    template <bool Bgr>
+    [[gnu::always_inline]] static int Job(const ColourRowJob& job) {
         if constexpr (Bgr) {
             if (job.grey) return GreyRows(job);
         }
-        if (job.lumaPerLine == 1) return job.lines == 2 ? Rows<Bgr, 1, 2>(job) : Rows<Bgr, 1, 1>(job);
+        if (job.lumaPerLine == 1)
+            return job.lines == 2 ? Rows<Bgr, 1, 2>(job) : Rows<Bgr, 1, 1>(job);
         return job.lines == 2 ? Rows<Bgr, 2, 2>(job) : Rows<Bgr, 2, 1>(job);
     }
 };

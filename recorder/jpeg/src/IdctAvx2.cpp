@@ -39,8 +39,9 @@ using Kernels = IdctKernels<IdctAvx2Ops>;
 
 // Row u of block a in the low half, of block b in the high half.
 __m256i LoadPair(const int16_t* a, const int16_t* b, int u) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8 * u))),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * u)), 1);
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8 * u))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * u)), 1);
 }
 
 // Clamps the rows to samples and writes each block's 64 as one piece.
@@ -48,20 +49,23 @@ void StorePair(const Kernels::Rows& y, unsigned char* outA, unsigned char* outB)
     for (int u = 0; u < 8; u += 2) {
         const __m256i packed = _mm256_packus_epi16(y.v[u], y.v[u + 1]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(outA + 8 * u), _mm256_castsi256_si128(packed));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(outB + 8 * u), _mm256_extracti128_si256(packed, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outB + 8 * u),
+                         _mm256_extracti128_si256(packed, 1));
     }
 }
 
 } // namespace
 
-void IdctMmxAvx2Pair(const int16_t* coefA, const int16_t* quantA, const int16_t* coefB, const int16_t* quantB,
-                     unsigned char* outA, unsigned char* outB) {
+void IdctMmxAvx2Pair(const int16_t* coefA, const int16_t* quantA, const int16_t* coefB,
+                     const int16_t* quantB, unsigned char* outA, unsigned char* outB) {
     Kernels::Rows x;
-    for (int u = 0; u < 8; ++u) x.v[u] = _mm256_mullo_epi16(LoadPair(coefA, coefB, u), LoadPair(quantA, quantB, u));
+    for (int u = 0; u < 8; ++u)
+        x.v[u] = _mm256_mullo_epi16(LoadPair(coefA, coefB, u), LoadPair(quantA, quantB, u));
     StorePair(Kernels::Mmx(x), outA, outB);
 }
 
-void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char* outA, unsigned char* outB) {
+void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char* outA,
+                     unsigned char* outB) {
     Kernels::Rows x;
     for (int u = 0; u < 8; ++u) x.v[u] = LoadPair(blockA, blockB, u);
     StorePair(Kernels::Int(x), outA, outB);

@@ -6,7 +6,8 @@
 // A file that instantiates it for wider vectors includes it after its target options.
 #include <cstdint>
 
-template <typename Ops> struct IdctKernels {
+template <typename Ops>
+struct IdctKernels {
     using V = typename Ops::V;
     struct Rows {
         V v[8];
@@ -83,12 +84,17 @@ template <typename Ops> struct IdctKernels {
     // inputs times constants modulo 2^32. Folding the shared products into one constant per
     // input (each fits 16 bits) lets multiply-add form it with the same bits.
     static Wide Madd(V a, V b, int16_t ca, int16_t cb) {
-        const V k = Ops::Set32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(ca)) |
-                                                    (static_cast<uint32_t>(static_cast<uint16_t>(cb)) << 16)));
+        const V k = Ops::Set32(
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(ca)) |
+                                 (static_cast<uint32_t>(static_cast<uint16_t>(cb)) << 16)));
         return {Ops::MulAdd16(Ops::UnpackLo16(a, b), k), Ops::MulAdd16(Ops::UnpackHi16(a, b), k)};
     }
-    static Wide Plus(const Wide& a, const Wide& b) { return {Ops::Add32(a.lo, b.lo), Ops::Add32(a.hi, b.hi)}; }
-    static Wide Minus(const Wide& a, const Wide& b) { return {Ops::Sub32(a.lo, b.lo), Ops::Sub32(a.hi, b.hi)}; }
+    static Wide Plus(const Wide& a, const Wide& b) {
+        return {Ops::Add32(a.lo, b.lo), Ops::Add32(a.hi, b.hi)};
+    }
+    static Wide Minus(const Wide& a, const Wide& b) {
+        return {Ops::Sub32(a.lo, b.lo), Ops::Sub32(a.hi, b.hi)};
+    }
 
     static void IntButterfly(const Rows& x, Wide y[8]) {
         const Wide p0 = Madd(x.v[0], x.v[4], 8192, 8192);
@@ -100,10 +106,14 @@ template <typename Ops> struct IdctKernels {
         const Wide p11 = Plus(p1, p2);
         const Wide p12 = Minus(p1, p2);
         // q0..q3 with z1..z5 folded in (z5 = 9633 (x1 + x3 + x5 + x7)).
-        const Wide q0 = Plus(Madd(x.v[1], x.v[3], -7373 + 9633, -16069 + 9633), Madd(x.v[5], x.v[7], 9633, 2446 - 7373 - 16069 + 9633));
-        const Wide q1 = Plus(Madd(x.v[1], x.v[3], -3196 + 9633, -20995 + 9633), Madd(x.v[5], x.v[7], 16819 - 20995 - 3196 + 9633, 9633));
-        const Wide q2 = Plus(Madd(x.v[1], x.v[3], 9633, 25172 - 20995 - 16069 + 9633), Madd(x.v[5], x.v[7], -20995 + 9633, -16069 + 9633));
-        const Wide q3 = Plus(Madd(x.v[1], x.v[3], 12299 - 7373 - 3196 + 9633, 9633), Madd(x.v[5], x.v[7], -3196 + 9633, -7373 + 9633));
+        const Wide q0 = Plus(Madd(x.v[1], x.v[3], -7373 + 9633, -16069 + 9633),
+                             Madd(x.v[5], x.v[7], 9633, 2446 - 7373 - 16069 + 9633));
+        const Wide q1 = Plus(Madd(x.v[1], x.v[3], -3196 + 9633, -20995 + 9633),
+                             Madd(x.v[5], x.v[7], 16819 - 20995 - 3196 + 9633, 9633));
+        const Wide q2 = Plus(Madd(x.v[1], x.v[3], 9633, 25172 - 20995 - 16069 + 9633),
+                             Madd(x.v[5], x.v[7], -20995 + 9633, -16069 + 9633));
+        const Wide q3 = Plus(Madd(x.v[1], x.v[3], 12299 - 7373 - 3196 + 9633, 9633),
+                             Madd(x.v[5], x.v[7], -3196 + 9633, -7373 + 9633));
         y[0] = Plus(p10, q3);
         y[1] = Plus(p11, q2);
         y[2] = Plus(p12, q1);
@@ -123,8 +133,10 @@ template <typename Ops> struct IdctKernels {
         // (v + 1024) >> 11 cut to 16 bits: bits 11..26 of the sum, the sign taken from bit 26.
         const V rowRound = Ops::Set32(1024);
         for (int v = 0; v < 8; ++v) {
-            const V lo = Ops::ShiftRight32(Ops::ShiftLeft32(Ops::Add32(sums[v].lo, rowRound), 5), 16);
-            const V hi = Ops::ShiftRight32(Ops::ShiftLeft32(Ops::Add32(sums[v].hi, rowRound), 5), 16);
+            const V lo =
+                Ops::ShiftRight32(Ops::ShiftLeft32(Ops::Add32(sums[v].lo, rowRound), 5), 16);
+            const V hi =
+                Ops::ShiftRight32(Ops::ShiftLeft32(Ops::Add32(sums[v].hi, rowRound), 5), 16);
             work.v[v] = Ops::Pack32(lo, hi);
         }
         // Columns: lane v of x[u] is entry u of column v.

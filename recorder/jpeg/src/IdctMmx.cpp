@@ -49,7 +49,8 @@ void Butterfly(const int16_t x[8], int16_t y[8]) {
 }
 } // namespace
 
-void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column) {
+void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8],
+                   int column) {
     int16_t work[64];
     int16_t x[8];
     int16_t y[8];
@@ -61,6 +62,7 @@ void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* con
     for (int u = 0; u < 8; ++u) {
         Butterfly(work + 8 * u, y);
         // No rounding term before the shift, as specified.
-        for (int v = 0; v < 8; ++v) rows[u][column + v] = static_cast<unsigned char>(std::clamp((y[v] >> 5) + 128, 0, 255));
+        for (int v = 0; v < 8; ++v)
+            rows[u][column + v] = static_cast<unsigned char>(std::clamp((y[v] >> 5) + 128, 0, 255));
     }
 }

@@ -3,7 +3,8 @@
 #include "IdctSse2Ops.h"
 #include "JpegInternal.h"
 
-void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column) {
+void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8],
+                 int column) {
     using Kernels = IdctKernels<IdctSse2Ops>;
     Kernels::Rows x;
     for (int u = 0; u < 8; ++u) {
@@ -15,6 +16,7 @@ void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const
     for (int u = 0; u < 8; u += 2) {
         const __m128i packed = _mm_packus_epi16(y.v[u], y.v[u + 1]);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[u] + column), packed);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[u + 1] + column), _mm_srli_si128(packed, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[u + 1] + column),
+                         _mm_srli_si128(packed, 8));
     }
 }

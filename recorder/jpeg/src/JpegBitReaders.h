@@ -9,7 +9,8 @@
 
 // The 32-bit window of the marker reader and the integer entropy reader: bits 15-0 the next
 // 16 bits, bits 31-16 the BitsLeft bits after them.
-template <bool Entropy> inline int CJpegDecoder::TakeWindowBits(int n) {
+template <bool Entropy>
+inline int CJpegDecoder::TakeWindowBits(int n) {
     uint32_t window = static_cast<uint32_t>(BitBuf);
     const int result = static_cast<int>((window & 0xFFFF) >> (16 - n));
     const int old = BitsLeft;
@@ -44,15 +45,17 @@ inline int CJpegDecoder::GetBits(int n) { return TakeWindowBits<false>(n); }
 struct JpegFastReader {
     CJpegDecoder& d;
     const int chunk;
-    uint64_t window = 0;  // the next `valid` bits from bit 63 down; zeros below
+    uint64_t window = 0; // the next `valid` bits from bit 63 down; zeros below
     int valid = 0;
     const unsigned char* ptr = nullptr;
-    int avail = 0;        // bytes at ptr before the padding
-    int fetched = 0;      // entropy bytes taken since Load
+    int avail = 0;   // bytes at ptr before the padding
+    int fetched = 0; // entropy bytes taken since Load
     int validAtLoad = 0;
     int leftAtLoad = 0;
 
-    JpegFastReader(CJpegDecoder& decoder, int chunkBytes) : d(decoder), chunk(chunkBytes) { Load(); }
+    JpegFastReader(CJpegDecoder& decoder, int chunkBytes) : d(decoder), chunk(chunkBytes) {
+        Load();
+    }
 
     static uint64_t TopBits(int n) { return n == 0 ? 0 : ~uint64_t{0} << (64 - n); }
 
@@ -68,7 +71,8 @@ struct JpegFastReader {
         } else {
             // Bits 15-0 the next 16 bits, then BitsLeft bits from bit 31 down.
             const uint32_t w = static_cast<uint32_t>(d.BitBuf);
-            window = (uint64_t{w & 0xFFFF} << 48) | (uint64_t{(w >> 16) >> (16 - d.BitsLeft)} << (48 - d.BitsLeft));
+            window = (uint64_t{w & 0xFFFF} << 48) |
+                     (uint64_t{(w >> 16) >> (16 - d.BitsLeft)} << (48 - d.BitsLeft));
         }
     }
 
@@ -130,7 +134,8 @@ struct JpegFastReader {
     // top byte. Static, so the reader's fields stay in registers around the call.
     [[gnu::noinline]] static uint64_t FetchBytes(CJpegDecoder& decoder, int n) {
         uint64_t bytes = 0;
-        for (int i = 0; i < n; ++i) bytes |= uint64_t{static_cast<uint32_t>(decoder.GetEntropyByte())} << (56 - 8 * i);
+        for (int i = 0; i < n; ++i)
+            bytes |= uint64_t{static_cast<uint32_t>(decoder.GetEntropyByte())} << (56 - 8 * i);
         return bytes;
     }
 

@@ -36,7 +36,8 @@ inline void Store(const ColorLookup& t, unsigned char* out, int luma, int cb, in
 } // namespace
 
 void CJpegDecoder::ConvertGray(int y) {
-    for (int m = 0; m < MaxMcusPerRow; ++m) std::memcpy(ScanLine0 + 8 * m, SampleBuf + 64 * m + 8 * y, 8);
+    for (int m = 0; m < MaxMcusPerRow; ++m)
+        std::memcpy(ScanLine0 + 8 * m, SampleBuf + 64 * m + 8 * y, 8);
 }
 
 void CJpegDecoder::ConvertH1V1(int y) {
@@ -59,7 +60,8 @@ void CJpegDecoder::ConvertH2V1(int y) {
             const unsigned char* luma = mcu + 64 * k + 8 * y;
             for (int p = 0; p < 4; ++p) {
                 Store(t, out + 4 * (8 * k + 2 * p), luma[2 * p], cb[4 * k + p], cr[4 * k + p]);
-                Store(t, out + 4 * (8 * k + 2 * p + 1), luma[2 * p + 1], cb[4 * k + p], cr[4 * k + p]);
+                Store(t, out + 4 * (8 * k + 2 * p + 1), luma[2 * p + 1], cb[4 * k + p],
+                      cr[4 * k + p]);
             }
         }
     }
@@ -109,19 +111,27 @@ void CJpegDecoder::ConvertH2V2(int y) {
 ColourRowJob ColourRowLayout(int scanType, int y) {
     const int r = y % 8;
     switch (scanType) {
-    case 0:
-        return {nullptr, 0, 64, {8 * y}, 0, 0, 1, 1, true, {}};
-    case 1:
-        return {nullptr, 0, 192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1, 1, false, {}};
+    case 0: return {nullptr, 0, 64, {8 * y}, 0, 0, 1, 1, true, {}};
+    case 1: return {nullptr, 0, 192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1, 1, false, {}};
     case 2:
         return {nullptr, 0, 256, {8 * y, 64 + 8 * y}, 128 + 8 * y, 192 + 8 * y, 2, 1, false, {}};
     case 3: {
         const int luma = (y < 8 ? 0 : 64) + 8 * r;
-        return {nullptr, 0, 256, {luma, luma + 8}, 128 + 8 * (y / 2), 192 + 8 * (y / 2), 1, 2, false, {}};
+        return {nullptr, 0,     256, {luma, luma + 8}, 128 + 8 * (y / 2), 192 + 8 * (y / 2), 1,
+                2,       false, {}};
     }
     default: {
         const int luma = (y < 8 ? 0 : 128) + 8 * r;
-        return {nullptr, 0, 384, {luma, luma + 64, luma + 8, luma + 72}, 256 + 8 * (y / 2), 320 + 8 * (y / 2), 2, 2, false, {}};
+        return {nullptr,
+                0,
+                384,
+                {luma, luma + 64, luma + 8, luma + 72},
+                256 + 8 * (y / 2),
+                320 + 8 * (y / 2),
+                2,
+                2,
+                false,
+                {}};
     }
     }
 }
@@ -139,7 +149,8 @@ void CJpegDecoder::ConvertColourSimd(int y) {
     }
 }
 
-void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int lines, bool redFirst) {
+void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int lines,
+                                   bool redFirst) {
     const int wholeMcus = Width / McuWidth;
     const auto writeRows = JpegSimd().UseAvx2() ? BgrRowsAvx2 : BgrRowsSsse3;
     for (int y = 0; y < lines;) {
@@ -161,7 +172,8 @@ void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int li
             job.out[0] = scratch[0];
             job.out[1] = scratch[1];
             BgrRowsSsse3(job);
-            for (int i = 0; i < job.lines; ++i) std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (Width - x)));
+            for (int i = 0; i < job.lines; ++i)
+                std::memcpy(rows[i] + 3 * x, scratch[i], static_cast<size_t>(3 * (Width - x)));
         }
         y += job.lines;
     }

@@ -20,8 +20,9 @@ struct Avx2Ops {
     static constexpr int Lanes = 2;
     // 8 bytes at p into the low half, 8 bytes at p + step into the high half.
     static V Load8(const unsigned char* p, ptrdiff_t step) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step)), 1);
+        return _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step)), 1);
     }
     static void Store16(unsigned char* p, ptrdiff_t step, V v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
@@ -34,9 +35,10 @@ struct Avx2Ops {
     static V Zero() { return _mm256_setzero_si256(); }
     static V Set16(int16_t c) { return _mm256_set1_epi16(c); }
     static V Set32(int32_t c) { return _mm256_set1_epi32(c); }
-    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9, char b10,
-                   char b11, char b12, char b13, char b14, char b15) {
-        return _mm256_broadcastsi128_si256(_mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15));
+    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8,
+                   char b9, char b10, char b11, char b12, char b13, char b14, char b15) {
+        return _mm256_broadcastsi128_si256(
+            _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15));
     }
     static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
     static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }

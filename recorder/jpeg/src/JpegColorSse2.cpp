@@ -7,18 +7,23 @@
 
 namespace {
 
-
 struct Sse2Ops {
     using V = __m128i;
     static constexpr int Lanes = 1;
-    static V Load8(const unsigned char* p, ptrdiff_t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-    static void Store16(unsigned char* p, ptrdiff_t, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    static void Store8(unsigned char* p, ptrdiff_t, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+    static V Load8(const unsigned char* p, ptrdiff_t) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    }
+    static void Store16(unsigned char* p, ptrdiff_t, V v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    static void Store8(unsigned char* p, ptrdiff_t, V v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    }
     static V Zero() { return _mm_setzero_si128(); }
     static V Set16(int16_t c) { return _mm_set1_epi16(c); }
     static V Set32(int32_t c) { return _mm_set1_epi32(c); }
-    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8, char b9, char b10,
-                   char b11, char b12, char b13, char b14, char b15) {
+    static V Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7, char b8,
+                   char b9, char b10, char b11, char b12, char b13, char b14, char b15) {
         return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
     }
     static V Add16(V a, V b) { return _mm_add_epi16(a, b); }

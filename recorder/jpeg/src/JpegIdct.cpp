@@ -13,7 +13,9 @@ platform::SimdSwitch g_simd;
 using Acc = uint32_t;
 Acc Val(int16_t v) { return static_cast<Acc>(static_cast<int32_t>(v)); }
 Acc K(int32_t c) { return static_cast<Acc>(c); }
-int32_t Descale(Acc value, Acc round, int shift) { return static_cast<int32_t>(value + round) >> shift; }
+int32_t Descale(Acc value, Acc round, int shift) {
+    return static_cast<int32_t>(value + round) >> shift;
+}
 
 // The Loeffler-Ligtenberg-Moschytz butterfly on x0..x7; out gets the 8 undescaled sums in
 // output order (p10 + q3, p11 + q2, ..., p10 - q3).
@@ -66,13 +68,16 @@ bool AcZero(const int16_t x[8]) {
     return true;
 }
 
-unsigned char Sample(int32_t value) { return static_cast<unsigned char>(std::clamp(value + 128, 0, 255)); }
+unsigned char Sample(int32_t value) {
+    return static_cast<unsigned char>(std::clamp(value + 128, 0, 255));
+}
 } // namespace
 
 // What IdctMmx gives for a block whose AC coefficients are all zero: every butterfly passes
 // the dequantised DC through unchanged, so all 64 samples are (x0 >> 5) + 128, clamped.
 void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples) {
-    const int16_t x0 = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(dc) * static_cast<uint32_t>(quant)));
+    const int16_t x0 = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint32_t>(dc) * static_cast<uint32_t>(quant)));
     std::memset(samples, std::clamp((x0 >> 5) + 128, 0, 255), 64);
 }
 
@@ -89,7 +94,8 @@ const platform::SimdSwitch& JpegSimd() { return g_simd; }
 
 bool JpegUseSse2() { return g_simd.UseSse2(); }
 
-void CJpegDecoder::IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column) {
+void CJpegDecoder::IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8],
+                           int column) {
     if (!JpegUseSse2()) {
         IdctMmxScalar(coef, quant, rows, column);
     } else {
@@ -107,7 +113,8 @@ void CJpegDecoder::IdctInt(int16_t* block, unsigned char* out) {
             continue;
         }
         IntButterfly(row, sums);
-        for (int v = 0; v < 8; ++v) row[v] = static_cast<int16_t>(static_cast<uint16_t>(Descale(sums[v], 1024, 11)));
+        for (int v = 0; v < 8; ++v)
+            row[v] = static_cast<int16_t>(static_cast<uint16_t>(Descale(sums[v], 1024, 11)));
     }
     for (int v = 0; v < 8; ++v) {
         int16_t x[8];
@@ -143,20 +150,23 @@ void CJpegDecoder::TransformRow() {
                 if (BlockMaxZag[j] == 1) { // only the DC is present
                     IdctMmxDcOnly(BlockSeg[j][0], quant[0], samples);
                 } else if (!avx2) {
-                    unsigned char* const rows[8] = {samples,      samples + 8,  samples + 16, samples + 24,
-                                                    samples + 32, samples + 40, samples + 48, samples + 56};
+                    unsigned char* const rows[8] = {samples,      samples + 8,  samples + 16,
+                                                    samples + 24, samples + 32, samples + 40,
+                                                    samples + 48, samples + 56};
                     IdctMmx(BlockSeg[j], quant, rows, 0);
                 } else if (pending.coef == nullptr) {
                     pending = {BlockSeg[j], quant, samples};
                 } else {
-                    IdctMmxAvx2Pair(pending.coef, pending.quant, BlockSeg[j], quant, pending.samples, samples);
+                    IdctMmxAvx2Pair(pending.coef, pending.quant, BlockSeg[j], quant,
+                                    pending.samples, samples);
                     pending = {};
                 }
             }
         }
         if (pending.coef != nullptr) {
             unsigned char* s = pending.samples;
-            unsigned char* const rows[8] = {s, s + 8, s + 16, s + 24, s + 32, s + 40, s + 48, s + 56};
+            unsigned char* const rows[8] = {s,      s + 8,  s + 16, s + 24,
+                                            s + 32, s + 40, s + 48, s + 56};
             IdctMmx(pending.coef, pending.quant, rows, 0);
         }
         EndMmx();

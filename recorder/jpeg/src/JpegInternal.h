@@ -65,21 +65,24 @@ struct CoefBuffer {
 struct JpegExit {};
 
 // Constant tables (jpeg_tables.cpp).
-extern const std::array<int32_t, 64> JpegZigZag;      // natural index of zigzag position k
-extern const std::array<uint16_t, 64> JpegAanScales;  // AAN factors x 16384, natural order
+extern const std::array<int32_t, 64> JpegZigZag;     // natural index of zigzag position k
+extern const std::array<uint16_t, 64> JpegAanScales; // AAN factors x 16384, natural order
 extern const std::array<int32_t, 17> JpegExtendThresholds;
-extern const std::array<uint8_t, 768> JpegRangeLimit;  // index v + 256 gives v clamped to 0-255
+extern const std::array<uint8_t, 768> JpegRangeLimit; // index v + 256 gives v clamped to 0-255
 
 // The 16-bit fast transform: the scalar code defines the samples, the SSE2 one reproduces them.
-void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
-void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
+void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8],
+                   int column);
+void IdctMmxSse2(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8],
+                 int column);
 // IdctInt with SSE2, giving the same samples; the block is only read.
 void IdctIntSse2(const int16_t* block, unsigned char* out);
 // IdctMmx and IdctInt with AVX2 on two blocks at once (a and b), each written as 64 contiguous
 // samples; the same samples as the scalar transforms.
-void IdctMmxAvx2Pair(const int16_t* coefA, const int16_t* quantA, const int16_t* coefB, const int16_t* quantB,
-                     unsigned char* outA, unsigned char* outB);
-void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char* outA, unsigned char* outB);
+void IdctMmxAvx2Pair(const int16_t* coefA, const int16_t* quantA, const int16_t* coefB,
+                     const int16_t* quantB, unsigned char* outA, unsigned char* outB);
+void IdctIntAvx2Pair(const int16_t* blockA, const int16_t* blockB, unsigned char* outA,
+                     unsigned char* outB);
 // IdctInt of a block whose AC coefficients are all zero, written as 64 contiguous samples.
 void IdctIntDcOnly(int16_t dc, unsigned char* samples);
 // IdctMmx of a block whose AC coefficients are all zero, written as 64 contiguous samples.

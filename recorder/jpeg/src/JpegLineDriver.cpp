@@ -103,7 +103,8 @@ void CJpegDecoder::SetupMcuOrder() {
     } else {
         McusPerRow = CeilDiv(CeilDiv(Width, 8), hMax);
         McusPerCol = CeilDiv(CeilDiv(Height, 8), vMax);
-        for (int i = 0; i < ScanCompCount; ++i) blocks += CompHSamp[ScanComps[i]] * CompVSamp[ScanComps[i]];
+        for (int i = 0; i < ScanCompCount; ++i)
+            blocks += CompHSamp[ScanComps[i]] * CompVSamp[ScanComps[i]];
     }
     // Refused before the block list is written: the list has 10 entries, a row MaxBlocksPerRow.
     if (blocks > MaxMcuBlocks || static_cast<long long>(blocks) * McusPerRow > MaxBlocksPerRow)
@@ -118,15 +119,20 @@ void CJpegDecoder::SetupMcuOrder() {
 }
 
 void CJpegDecoder::CheckHuffTables() {
-    auto defined = [this](int slot) { return slot >= 0 && slot < 8 && HuffCounts[slot] != nullptr; };
+    auto defined = [this](int slot) {
+        return slot >= 0 && slot < 8 && HuffCounts[slot] != nullptr;
+    };
     for (int i = 0; i < ScanCompCount; ++i) {
         const int c = ScanComps[i];
-        if (SpectralStart == 0 && !defined(CompDcTable[c])) Terminate(JpegDecodeError::HuffTableMissing);
-        if (SpectralEnd > 0 && !defined(CompAcTable[c])) Terminate(JpegDecodeError::HuffTableMissing);
+        if (SpectralStart == 0 && !defined(CompDcTable[c]))
+            Terminate(JpegDecodeError::HuffTableMissing);
+        if (SpectralEnd > 0 && !defined(CompAcTable[c]))
+            Terminate(JpegDecodeError::HuffTableMissing);
     }
     for (int slot = 0; slot < 8; ++slot) {
         if (!defined(slot)) continue;
-        if (HuffTables[slot] == nullptr) HuffTables[slot] = static_cast<JpegHuffTable*>(Alloc(sizeof(JpegHuffTable)));
+        if (HuffTables[slot] == nullptr)
+            HuffTables[slot] = static_cast<JpegHuffTable*>(Alloc(sizeof(JpegHuffTable)));
         BuildHuffmanTable(slot, HuffTables[slot]);
     }
 }
@@ -134,7 +140,8 @@ void CJpegDecoder::CheckHuffTables() {
 void CJpegDecoder::CheckQuantTables() {
     for (int i = 0; i < ScanCompCount; ++i) {
         const int table = CompQuant[ScanComps[i]];
-        if (table < 0 || table > 3 || QuantTables[table] == nullptr) Terminate(JpegDecodeError::QuantTableMissing);
+        if (table < 0 || table > 3 || QuantTables[table] == nullptr)
+            Terminate(JpegDecodeError::QuantTableMissing);
     }
 }
 
@@ -218,8 +225,7 @@ void CJpegDecoder::ReadTrailingMarkers() {
     try {
         RestartMarkerReader();
         ProcessMarkers();
-    } catch (const JpegExit&) {
-    }
+    } catch (const JpegExit&) {}
     TrailingRead = false;
 }
 
@@ -232,15 +238,9 @@ unsigned char* CJpegDecoder::FillLine() {
         return ScanLine0;
     }
     switch (ScanType) {
-    case 0:
-        ConvertGray(y);
-        return ScanLine0;
-    case 1:
-        ConvertH1V1(y);
-        return ScanLine0;
-    case 2:
-        ConvertH2V1(y);
-        return ScanLine0;
+    case 0: ConvertGray(y); return ScanLine0;
+    case 1: ConvertH1V1(y); return ScanLine0;
+    case 2: ConvertH2V1(y); return ScanLine0;
     default:
         if (McuLinesLeft % 2 != 0) return ScanLine1;
         if (ScanType == 3) {

@@ -29,30 +29,37 @@ int CJpegDecoder::ProcessMarkers() {
         while (byte == 0xFF) byte = GetBits(8);
         if (byte == 0x00) continue; // FF 00 is no marker
         switch (byte) {
-        case 0xC0: case 0xC1: case 0xC2: case 0xC3:
-        case 0xC5: case 0xC6: case 0xC7:
-        case 0xC9: case 0xCA: case 0xCB:
-        case 0xCD: case 0xCE: case 0xCF:
-        case 0xD8: case 0xD9: case 0xDA:
-            return byte;
-        case 0xC4:
-            ReadDht();
-            break;
-        case 0xDB:
-            ReadDqt();
-            break;
-        case 0xDD:
-            ReadDri();
-            break;
-        case 0xCC:
-            Terminate(JpegDecodeError::ArithmeticCoding);
-        case 0x01: case 0xC8:
-        case 0xD0: case 0xD1: case 0xD2: case 0xD3:
-        case 0xD4: case 0xD5: case 0xD6: case 0xD7:
-            Terminate(JpegDecodeError::StrayMarker);
-        default:
-            SkipSegment();
-            break;
+        case 0xC0:
+        case 0xC1:
+        case 0xC2:
+        case 0xC3:
+        case 0xC5:
+        case 0xC6:
+        case 0xC7:
+        case 0xC9:
+        case 0xCA:
+        case 0xCB:
+        case 0xCD:
+        case 0xCE:
+        case 0xCF:
+        case 0xD8:
+        case 0xD9:
+        case 0xDA: return byte;
+        case 0xC4: ReadDht(); break;
+        case 0xDB: ReadDqt(); break;
+        case 0xDD: ReadDri(); break;
+        case 0xCC: Terminate(JpegDecodeError::ArithmeticCoding);
+        case 0x01:
+        case 0xC8:
+        case 0xD0:
+        case 0xD1:
+        case 0xD2:
+        case 0xD3:
+        case 0xD4:
+        case 0xD5:
+        case 0xD6:
+        case 0xD7: Terminate(JpegDecodeError::StrayMarker);
+        default: SkipSegment(); break;
         }
     }
 }
@@ -162,9 +169,11 @@ void CJpegDecoder::ReadDqt() {
             const uint32_t q = static_cast<uint32_t>(precision == 0 ? GetBits(8) : GetBits(16));
             if (UseMmxIdct) {
                 const int k = JpegZigZag[i];
-                table[k] = static_cast<int16_t>(static_cast<uint16_t>((q * JpegAanScales[k] + 2048) >> 12));
+                table[k] = static_cast<int16_t>(
+                    static_cast<uint16_t>((q * JpegAanScales[k] + 2048) >> 12));
             } else {
-                table[i] = static_cast<int16_t>(static_cast<uint16_t>(q)); // 32768 and up turn negative
+                table[i] =
+                    static_cast<int16_t>(static_cast<uint16_t>(q)); // 32768 and up turn negative
             }
         }
         const int used = precision == 0 ? 65 : 129;
@@ -181,7 +190,8 @@ void CJpegDecoder::ReadDri() {
 void CJpegDecoder::BuildHuffmanTable(int slot, JpegHuffTable* table) {
     const uint8_t* counts = HuffCounts[slot];
     const uint8_t* symbols = HuffSymbols[slot];
-    if (table->Built && std::memcmp(table->SourceCounts, counts, sizeof(table->SourceCounts)) == 0 &&
+    if (table->Built &&
+        std::memcmp(table->SourceCounts, counts, sizeof(table->SourceCounts)) == 0 &&
         std::memcmp(table->SourceSymbols, symbols, sizeof(table->SourceSymbols)) == 0)
         return;
     std::memset(table, 0, sizeof(JpegHuffTable));
@@ -224,7 +234,8 @@ void BuildHuffmanLookahead(JpegHuffTable* table, bool ac) {
         int length = 0;
         const int symbol = JpegTreeSymbol(table, peek16, &length);
         // A tree walk that went past the lookahead depends on bits the index does not hold.
-        const bool decided = table->Lookup[index >> (JpegLookBits - 8)] >= 0 || length <= JpegLookBits;
+        const bool decided =
+            table->Lookup[index >> (JpegLookBits - 8)] >= 0 || length <= JpegLookBits;
         table->Fast[index] = static_cast<int16_t>(decided ? symbol | length << 8 : -1);
         table->FastValue[index] = 0;
         const int size = ac ? symbol & 15 : symbol;
@@ -233,6 +244,7 @@ void BuildHuffmanLookahead(JpegHuffTable* table, bool ac) {
         const int taken = length + size;
         // Nothing to take leaves 0, which the decoder reads as "not here": it then takes the
         // symbol alone with the same result.
-        table->FastValue[index] = static_cast<int32_t>(static_cast<uint32_t>(JpegExtend(raw, size)) << 8) | taken;
+        table->FastValue[index] =
+            static_cast<int32_t>(static_cast<uint32_t>(JpegExtend(raw, size)) << 8) | taken;
     }
 }

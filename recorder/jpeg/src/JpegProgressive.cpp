@@ -11,12 +11,15 @@ namespace {
 
 const std::array<uint8_t, 64> NaturalToZigzag = [] {
     std::array<uint8_t, 64> table{};
-    for (size_t k = 0; k < 64; ++k) table[static_cast<size_t>(JpegZigZag[k])] = static_cast<uint8_t>(k);
+    for (size_t k = 0; k < 64; ++k)
+        table[static_cast<size_t>(JpegZigZag[k])] = static_cast<uint8_t>(k);
     return table;
 }();
 
 // Zigzag positions first..last (1 <= first <= last <= 63) as bits.
-uint64_t Band(int first, int last) { return (~uint64_t{0} << first) & (~uint64_t{0} >> (63 - last)); }
+uint64_t Band(int first, int last) {
+    return (~uint64_t{0} << first) & (~uint64_t{0} >> (63 - last));
+}
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 int16_t Wrap(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
@@ -28,7 +31,8 @@ uint64_t JpegNonZeroZigzag(const int16_t* block) {
     for (int row = 0; row < 8; ++row) {
         const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row));
         const __m128i isZero = _mm_cmpeq_epi16(values, zero);
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isZero, isZero))) & 0xFF;
+        const auto bits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(isZero, isZero))) & 0xFF;
         zeroNatural |= uint64_t{bits} << (8 * row);
     }
     uint64_t natural = ~zeroNatural;
@@ -54,15 +58,20 @@ CoefBuffer* CJpegDecoder::CreateCoefBuffer(int component, int entrySide) {
     buffer->EntryWidth = entrySide;
     buffer->EntryHeight = entrySide;
     buffer->EntryBytes = entrySide * entrySide * 2;
-    const size_t entries = CheckedProduct(static_cast<size_t>(buffer->WidthBlocks), static_cast<size_t>(buffer->HeightBlocks));
-    buffer->Data = static_cast<unsigned char*>(Alloc(CheckedProduct(entries, static_cast<size_t>(buffer->EntryBytes))));
+    const size_t entries = CheckedProduct(static_cast<size_t>(buffer->WidthBlocks),
+                                          static_cast<size_t>(buffer->HeightBlocks));
+    buffer->Data = static_cast<unsigned char*>(
+        Alloc(CheckedProduct(entries, static_cast<size_t>(buffer->EntryBytes))));
     return buffer;
 }
 
 [[gnu::always_inline]] inline int16_t* CJpegDecoder::CoefEntry(CoefBuffer* buffer, int x, int y) {
-    if (x < 0 || y < 0 || x >= buffer->WidthBlocks || y >= buffer->HeightBlocks) Terminate(JpegDecodeError::BlockRange);
-    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(buffer->WidthBlocks) + static_cast<size_t>(x);
-    return reinterpret_cast<int16_t*>(buffer->Data + index * static_cast<size_t>(buffer->EntryBytes));
+    if (x < 0 || y < 0 || x >= buffer->WidthBlocks || y >= buffer->HeightBlocks)
+        Terminate(JpegDecodeError::BlockRange);
+    const size_t index =
+        static_cast<size_t>(y) * static_cast<size_t>(buffer->WidthBlocks) + static_cast<size_t>(x);
+    return reinterpret_cast<int16_t*>(buffer->Data +
+                                      index * static_cast<size_t>(buffer->EntryBytes));
 }
 
 void CJpegDecoder::InitProgressive() {
@@ -71,8 +80,7 @@ void CJpegDecoder::InitProgressive() {
         DcCoeffs[c] = CreateCoefBuffer(c, 1);
         AcCoeffs[c] = CreateCoefBuffer(c, 8);
     }
-    while (DecodeProgressiveScan()) {
-    }
+    while (DecodeProgressiveScan()) {}
     // At EOI: the geometry of one scan holding every component, for LoadCoefRow. Every
     // component must have its quantisation table, not only the scanned ones.
     ScanCompCount = ComponentCount;
@@ -109,14 +117,17 @@ bool CJpegDecoder::DecodeProgressiveScan() {
 }
 
 void CJpegDecoder::CheckProgressiveScan() {
-    if (SpectralStart > SpectralEnd || SpectralEnd > 63) Terminate(JpegDecodeError::SpectralSelection);
+    if (SpectralStart > SpectralEnd || SpectralEnd > 63)
+        Terminate(JpegDecodeError::SpectralSelection);
     if (SpectralStart == 0 && SpectralEnd != 0) Terminate(JpegDecodeError::SpectralSelection);
     if (SpectralStart != 0 && ScanCompCount > 1) Terminate(JpegDecodeError::SpectralSelection);
-    if (SuccessiveHigh != 0 && SuccessiveLow != SuccessiveHigh - 1) Terminate(JpegDecodeError::SuccessiveApprox);
+    if (SuccessiveHigh != 0 && SuccessiveLow != SuccessiveHigh - 1)
+        Terminate(JpegDecodeError::SuccessiveApprox);
 }
 
 // One loop per kind of scan, so the block decoder is inlined and the reader stays in registers.
-template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
+template <auto DecodeBlock>
+void CJpegDecoder::DecodeScan() {
     int column[4] = {};
     int row[4] = {};
     const bool single = ScanCompCount == 1;
@@ -146,27 +157,32 @@ template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
             }
             --RestartsLeft;
         }
-        for (int i = 0; i < ScanCompCount; ++i) row[ScanComps[i]] += single ? 1 : CompVSamp[ScanComps[i]];
+        for (int i = 0; i < ScanCompCount; ++i)
+            row[ScanComps[i]] += single ? 1 : CompVSamp[ScanComps[i]];
     }
     reader.Save();
 }
 
-[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcFirst(JpegFastReader& reader, int c, int x,
+                                                               int y) {
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
     int diff = 0;
     const int size = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, diff);
     if (size > 16) Terminate(JpegDecodeError::CorruptData);
-    LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
+    LastDc[c] =
+        static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(diff));
     *entry = Wrap(static_cast<uint32_t>(static_cast<uint16_t>(LastDc[c])) << SuccessiveLow);
 }
 
-[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcRefine(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeDcRefine(JpegFastReader& reader, int c,
+                                                                int x, int y) {
     if (reader.Take(1) == 0) return;
     int16_t* entry = CoefEntry(DcCoeffs[c], x, y);
     *entry = Wrap(static_cast<uint16_t>(*entry) | (1u << SuccessiveLow));
 }
 
-[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcFirst(JpegFastReader& reader, int c, int x,
+                                                               int y) {
     if (EobRun > 0) {
         --EobRun;
         return;
@@ -195,7 +211,8 @@ template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
 }
 
 // A correction bit for a coefficient already nonzero in an AC refinement scan.
-[[gnu::always_inline]] inline void CJpegDecoder::RefineNonZero(JpegFastReader& reader, int16_t* entry, int zigzagPos) {
+[[gnu::always_inline]] inline void CJpegDecoder::RefineNonZero(JpegFastReader& reader,
+                                                               int16_t* entry, int zigzagPos) {
     int16_t& a = entry[JpegZigZag[zigzagPos]];
     if (reader.Take(1) == 0) return;
     const uint32_t p1 = 1u << SuccessiveLow;
@@ -203,7 +220,8 @@ template <auto DecodeBlock> void CJpegDecoder::DecodeScan() {
     a = Wrap(a >= 0 ? static_cast<uint32_t>(a) + p1 : static_cast<uint32_t>(a) - p1);
 }
 
-[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcRefine(JpegFastReader& reader, int c, int x, int y) {
+[[gnu::always_inline]] inline void CJpegDecoder::DecodeAcRefine(JpegFastReader& reader, int c,
+                                                                int x, int y) {
     int16_t* entry = CoefEntry(AcCoeffs[c], x, y);
     const JpegHuffTable* table = HuffTables[CompAcTable[c]];
     const int16_t p1 = Wrap(1u << SuccessiveLow);
@@ -262,9 +280,12 @@ bool JpegLoadBlockSse2(const int16_t* ac, int16_t dc, const int16_t* naturalQuan
     const __m128i notDc = _mm_set_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
     for (int row = 0; row < 8; ++row) {
         __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ac + 8 * row));
-        if (row == 0) values = _mm_or_si128(_mm_and_si128(values, notDc), _mm_cvtsi32_si128(static_cast<uint16_t>(dc)));
+        if (row == 0)
+            values = _mm_or_si128(_mm_and_si128(values, notDc),
+                                  _mm_cvtsi32_si128(static_cast<uint16_t>(dc)));
         if (naturalQuant != nullptr)
-            values = _mm_mullo_epi16(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(naturalQuant + 8 * row)));
+            values = _mm_mullo_epi16(
+                values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(naturalQuant + 8 * row)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * row), values);
         any = _mm_or_si128(any, row == 0 ? _mm_and_si128(values, notDc) : values);
     }
@@ -287,13 +308,15 @@ void CJpegDecoder::LoadCoefRow() {
             const int16_t* dc = CoefEntry(DcCoeffs[c], x, y);
             int16_t* block = BlockSeg[j];
             if (simd) {
-                const bool dcOnly = JpegLoadBlockSse2(ac, *dc, UseMmxIdct ? nullptr : NaturalQuant[CompQuant[c]], block);
+                const bool dcOnly = JpegLoadBlockSse2(
+                    ac, *dc, UseMmxIdct ? nullptr : NaturalQuant[CompQuant[c]], block);
                 BlockMaxZag[j] = dcOnly ? 1 : 64;
             } else {
                 std::memcpy(block, ac, 128);
                 block[0] = *dc;
                 if (!UseMmxIdct) JpegDequantiseScalar(block, QuantTables[CompQuant[c]]);
-                BlockMaxZag[j] = 64; // the switch may have changed since this slot last held a block
+                BlockMaxZag[j] =
+                    64; // the switch may have changed since this slot last held a block
             }
             if (single) {
                 ++column[c];

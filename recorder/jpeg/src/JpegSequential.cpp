@@ -13,7 +13,8 @@ uint16_t Low16Product(int a, int b) {
 void ClearOldCoefficients(int16_t* coef, int bound) {
     if (bound > 6) {
         const __m128i zero = _mm_setzero_si128();
-        for (int i = 0; i < 64; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(coef + i), zero);
+        for (int i = 0; i < 64; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(coef + i), zero);
         return;
     }
     for (int k = 1; k < bound; ++k) coef[JpegZigZag[k]] = 0;
@@ -34,7 +35,8 @@ void CJpegDecoder::DecodeNextRowMmx() {
     EndMmx();
 }
 
-template <bool Unscaled> void CJpegDecoder::DecodeRow() {
+template <bool Unscaled>
+void CJpegDecoder::DecodeRow() {
     JpegFastReader reader(*this, UseMmxBits ? 6 : 2);
     int value = 0;
     int j = 0;
@@ -54,8 +56,10 @@ template <bool Unscaled> void CJpegDecoder::DecodeRow() {
             const int dcSize = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, value);
             if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
             // The predictor wraps on hostile data instead of overflowing.
-            LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) + static_cast<uint32_t>(value));
-            coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(LastDc[c]) : Low16Product(quant[0], LastDc[c]));
+            LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) +
+                                             static_cast<uint32_t>(value));
+            coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(LastDc[c])
+                                                    : Low16Product(quant[0], LastDc[c]));
 
             int k = 1;
             while (k < 64) {
@@ -65,7 +69,8 @@ template <bool Unscaled> void CJpegDecoder::DecodeRow() {
                 if (size != 0) {
                     k += run;
                     if (k > 63) Terminate(JpegDecodeError::CorruptData);
-                    coef[JpegZigZag[k]] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
+                    coef[JpegZigZag[k]] = static_cast<int16_t>(
+                        Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
                     ++k;
                 } else if (run == 15) {
                     if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);

@@ -10,14 +10,17 @@ using namespace jpegtest;
 
 namespace {
 
-EncodeOptions Size(int width, int height, int components) { return Layout(width, height, components); }
+EncodeOptions Size(int width, int height, int components) {
+    return Layout(width, height, components);
+}
 
 size_t Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
 
 // Pixel (x, y), y counted from the top, of the image as B, G, R.
 const unsigned char* At(const CJpegImage& image, int x, int y) {
     const BITMAPINFOHEADER* h = image.GetBitmapInfo();
-    return image.GetPixels() + Stride(h->biWidth) * static_cast<size_t>(h->biHeight - 1 - y) + 3 * static_cast<size_t>(x);
+    return image.GetPixels() + Stride(h->biWidth) * static_cast<size_t>(h->biHeight - 1 - y) +
+           3 * static_cast<size_t>(x);
 }
 
 TEST(CJpegImage, ColourAndGreyBecomeBottomUpBgr) {
@@ -37,7 +40,8 @@ TEST(CJpegImage, ColourAndGreyBecomeBottomUpBgr) {
         for (int y = 0; y < 11; ++y) {
             for (int x = 0; x < 17; ++x) {
                 const unsigned char* bgr = At(image, x, y);
-                const unsigned char* source = lines.pixels.data() + (static_cast<size_t>(y) * 17 + x) * components;
+                const unsigned char* source =
+                    lines.pixels.data() + (static_cast<size_t>(y) * 17 + x) * components;
                 ASSERT_EQ(bgr[2], source[0]);
                 ASSERT_EQ(bgr[1], source[components == 3 ? 1 : 0]);
                 ASSERT_EQ(bgr[0], source[components == 3 ? 2 : 0]);
@@ -72,7 +76,8 @@ TEST(CJpegImage, PictureOverTheLargestSideIsRefusedAndKeepsThePicture) {
     const Bytes tall = EncodeJpeg(Size(8, 40, 3));
     CJpegImage image;
     ASSERT_TRUE(image.Decode(small.data(), static_cast<uint32_t>(small.size()), 32));
-    const std::vector<unsigned char> kept(image.GetPixels(), image.GetPixels() + image.GetBitmapInfo()->biSizeImage);
+    const std::vector<unsigned char> kept(image.GetPixels(),
+                                          image.GetPixels() + image.GetBitmapInfo()->biSizeImage);
     EXPECT_FALSE(image.Decode(wide.data(), static_cast<uint32_t>(wide.size()), 32));
     EXPECT_FALSE(image.Decode(tall.data(), static_cast<uint32_t>(tall.size()), 32));
     EXPECT_EQ(image.GetBitmapInfo()->biWidth, 16);
@@ -90,7 +95,8 @@ TEST(CJpegImage, PictureFailingPartWayIsReportedAndShowsNoStaleMemory) {
     EXPECT_FALSE(image.Decode(jpeg.data(), static_cast<uint32_t>(jpeg.size())));
     // The rows it did not reach (the upper half is decoded, the lower is not) are zero.
     for (int y = 16; y < 32; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(At(image, x, y)[0] | At(image, x, y)[1] | At(image, x, y)[2], 0);
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(At(image, x, y)[0] | At(image, x, y)[1] | At(image, x, y)[2], 0);
 }
 
 // The DIB written straight from the samples (SIMD) against lines repacked one by one (scalar),
@@ -100,10 +106,11 @@ TEST(CJpegImage, DirectRowsMatchTheLinePath) {
         int width, height, components, h, v;
         bool progressive;
     };
-    const Case cases[] = {{1, 1, 3, 2, 2, false},  {17, 11, 3, 2, 2, false}, {33, 15, 3, 2, 1, false},
-                          {9, 21, 3, 1, 2, false},  {23, 5, 3, 1, 1, false},  {45, 35, 3, 2, 2, true},
-                          {13, 9, 1, 1, 1, false},  {64, 48, 1, 1, 1, true},  {100, 31, 3, 2, 2, false},
-                          {8, 16, 3, 1, 1, false},  {16, 16, 3, 2, 2, false}, {7, 17, 3, 1, 2, true}};
+    const Case cases[] = {
+        {1, 1, 3, 2, 2, false},  {17, 11, 3, 2, 2, false}, {33, 15, 3, 2, 1, false},
+        {9, 21, 3, 1, 2, false}, {23, 5, 3, 1, 1, false},  {45, 35, 3, 2, 2, true},
+        {13, 9, 1, 1, 1, false}, {64, 48, 1, 1, 1, true},  {100, 31, 3, 2, 2, false},
+        {8, 16, 3, 1, 1, false}, {16, 16, 3, 2, 2, false}, {7, 17, 3, 1, 2, true}};
     for (const Case& c : cases) {
         EncodeOptions o = Layout(c.width, c.height, c.components, c.h, c.v);
         o.progressive = c.progressive;
@@ -118,7 +125,8 @@ TEST(CJpegImage, DirectRowsMatchTheLinePath) {
         ASSERT_EQ(simd.GetBitmapInfo()->biSizeImage, size);
         EXPECT_EQ(std::vector<unsigned char>(simd.GetPixels(), simd.GetPixels() + size),
                   std::vector<unsigned char>(scalar.GetPixels(), scalar.GetPixels() + size))
-            << c.width << "x" << c.height << " " << c.components << " " << c.h << "x" << c.v << " " << c.progressive;
+            << c.width << "x" << c.height << " " << c.components << " " << c.h << "x" << c.v << " "
+            << c.progressive;
     }
 }
 
@@ -130,8 +138,9 @@ TEST(CJpegImage, RedFirstRowsAreTheBgrRowsSwapped) {
         int width, height, components, h, v;
         bool progressive;
     };
-    const Case cases[] = {{17, 11, 3, 2, 2, false}, {33, 15, 3, 2, 1, false}, {9, 21, 3, 1, 2, false},
-                          {23, 5, 3, 1, 1, false},  {45, 35, 3, 2, 2, true},  {13, 9, 1, 1, 1, false},
+    const Case cases[] = {{17, 11, 3, 2, 2, false}, {33, 15, 3, 2, 1, false},
+                          {9, 21, 3, 1, 2, false},  {23, 5, 3, 1, 1, false},
+                          {45, 35, 3, 2, 2, true},  {13, 9, 1, 1, 1, false},
                           {100, 31, 3, 2, 2, false}};
     for (const Case& c : cases) {
         EncodeOptions o = Layout(c.width, c.height, c.components, c.h, c.v);
@@ -142,10 +151,12 @@ TEST(CJpegImage, RedFirstRowsAreTheBgrRowsSwapped) {
             CJpegDecoder decoder(&stream, true);
             EXPECT_EQ(decoder.Begin(), 0);
             const ptrdiff_t pitch = 3 * c.width;
-            std::vector<unsigned char> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(c.height) + 16 * pitch);
+            std::vector<unsigned char> pixels(
+                static_cast<size_t>(pitch) * static_cast<size_t>(c.height) + 16 * pitch);
             int rows = 0;
             int lines = 0;
-            while ((lines = decoder.DecodeRows(pixels.data() + pitch * rows, pitch, redFirst)) > 0) rows += lines;
+            while ((lines = decoder.DecodeRows(pixels.data() + pitch * rows, pitch, redFirst)) > 0)
+                rows += lines;
             EXPECT_EQ(lines, 0);
             EXPECT_EQ(rows, c.height);
             pixels.resize(static_cast<size_t>(pitch) * static_cast<size_t>(c.height));
@@ -153,8 +164,8 @@ TEST(CJpegImage, RedFirstRowsAreTheBgrRowsSwapped) {
         };
         std::vector<unsigned char> swapped = decode(false);
         for (size_t i = 0; i < swapped.size(); i += 3) std::swap(swapped[i], swapped[i + 2]);
-        EXPECT_EQ(decode(true), swapped)
-            << c.width << "x" << c.height << " " << c.components << " " << c.h << "x" << c.v << " " << c.progressive;
+        EXPECT_EQ(decode(true), swapped) << c.width << "x" << c.height << " " << c.components << " "
+                                         << c.h << "x" << c.v << " " << c.progressive;
     }
 }
 
@@ -162,18 +173,24 @@ TEST(CJpegImage, LineConverters) {
     const unsigned char grey[2] = {10, 20};
     unsigned char out[6] = {};
     CJpegImage::ConvertGrayLine(out, grey, 2);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{10, 10, 10, 20, 20, 20}));
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 6),
+              (std::vector<unsigned char>{10, 10, 10, 20, 20, 20}));
     for (int pixels = 0; pixels <= 9; ++pixels) {
         std::vector<unsigned char> rgbx;
         std::vector<unsigned char> expected;
         for (int i = 0; i < pixels; ++i) {
             const unsigned char r = static_cast<unsigned char>(10 * i + 1);
-            rgbx.insert(rgbx.end(), {r, static_cast<unsigned char>(r + 1), static_cast<unsigned char>(r + 2), 0x77});
-            expected.insert(expected.end(), {static_cast<unsigned char>(r + 2), static_cast<unsigned char>(r + 1), r});
+            rgbx.insert(rgbx.end(), {r, static_cast<unsigned char>(r + 1),
+                                     static_cast<unsigned char>(r + 2), 0x77});
+            expected.insert(expected.end(), {static_cast<unsigned char>(r + 2),
+                                             static_cast<unsigned char>(r + 1), r});
         }
         std::vector<unsigned char> bgr(expected.size() + 4, 0xEE);
         CJpegImage::ConvertColorLine(bgr.data(), rgbx.data(), 4 * pixels);
-        EXPECT_EQ(std::vector<unsigned char>(bgr.begin(), bgr.begin() + static_cast<long>(expected.size())), expected) << pixels;
+        EXPECT_EQ(std::vector<unsigned char>(bgr.begin(),
+                                             bgr.begin() + static_cast<long>(expected.size())),
+                  expected)
+            << pixels;
         EXPECT_EQ(bgr[expected.size()], 0xEE) << pixels; // nothing written past the row
     }
 }

@@ -54,7 +54,8 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
     CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
     CJpegDecoder decoder(&stream, true);
     CJpegDecoderProbe::ColorTables(decoder);
-    const unsigned char luma[16] = {0, 1, 17, 60, 100, 128, 200, 255, 255, 254, 3, 90, 128, 77, 0, 180};
+    const unsigned char luma[16] = {0,   1,   17, 60, 100, 128, 200, 255,
+                                    255, 254, 3,  90, 128, 77,  0,   180};
     for (int cb = 0; cb < 256; ++cb) {
         for (int cr0 = 0; cr0 < 256; cr0 += 8) {
             unsigned char cbs[8];
@@ -75,10 +76,12 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
             for (int x = 0; x < 16; ++x) {
                 unsigned char expected[4] = {0, 0, 0, 0};
                 CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x / 2], crs[x / 2]);
-                ASSERT_EQ(0, std::memcmp(simd16 + 4 * x, expected, 4)) << cb << " " << cr0 << " " << x;
+                ASSERT_EQ(0, std::memcmp(simd16 + 4 * x, expected, 4))
+                    << cb << " " << cr0 << " " << x;
                 if (x >= 8) continue;
                 CJpegDecoderProbe::Pixel(decoder, expected, luma[x], cbs[x], crs[x]);
-                ASSERT_EQ(0, std::memcmp(simd8 + 4 * x, expected, 4)) << cb << " " << cr0 << " " << x;
+                ASSERT_EQ(0, std::memcmp(simd8 + 4 * x, expected, 4))
+                    << cb << " " << cr0 << " " << x;
             }
         }
     }
@@ -120,7 +123,8 @@ TEST(JpegColor, SimdLineWritersMatchTheTables) {
                 for (int i = 0; i < 8; ++i) {
                     mcus[32 + i] = static_cast<unsigned char>((cb + 37 * i) & 255);
                     mcus[40 + i] = static_cast<unsigned char>(cr0 + i);
-                    mcus[80 + i] = static_cast<unsigned char>((cb * 3 + i) & 255); // the others' own chroma
+                    mcus[80 + i] =
+                        static_cast<unsigned char>((cb * 3 + i) & 255); // the others' own chroma
                     mcus[88 + i] = static_cast<unsigned char>(255 - cr0 - i);
                     mcus[128 + i] = static_cast<unsigned char>(cr0 + 3 * i);
                     mcus[136 + i] = static_cast<unsigned char>(cb ^ i);
@@ -131,22 +135,37 @@ TEST(JpegColor, SimdLineWritersMatchTheTables) {
                     const int pixels = 8 * shape.lumaPerLine;
                     unsigned char out[2][4 * 16 * mcuCount + 1];
                     std::memset(out, 0xEE, sizeof(out));
-                    writer.write({mcus, mcuCount, 48, {0, 8, 16, 24}, 32, 40, shape.lumaPerLine, shape.lines, shape.grey, {out[0], out[1]}});
+                    writer.write({mcus,
+                                  mcuCount,
+                                  48,
+                                  {0, 8, 16, 24},
+                                  32,
+                                  40,
+                                  shape.lumaPerLine,
+                                  shape.lines,
+                                  shape.grey,
+                                  {out[0], out[1]}});
                     for (int line = 0; line < shape.lines; ++line) {
                         for (int m = 0; m < mcuCount; ++m) {
                             const unsigned char* mcu = mcus + 48 * m;
                             for (int x = 0; x < pixels; ++x) {
-                                const int luma = mcu[8 * (shape.lumaPerLine * line + x / 8) + x % 8];
+                                const int luma =
+                                    mcu[8 * (shape.lumaPerLine * line + x / 8) + x % 8];
                                 const int chroma = x / shape.lumaPerLine;
                                 unsigned char rgb[4] = {0, 0, 0, 0};
-                                CJpegDecoderProbe::Pixel(decoder, rgb, luma, mcu[32 + chroma], mcu[40 + chroma]);
+                                CJpegDecoderProbe::Pixel(decoder, rgb, luma, mcu[32 + chroma],
+                                                         mcu[40 + chroma]);
                                 const unsigned char y = static_cast<unsigned char>(luma);
                                 const unsigned char grey[3] = {y, y, y};
                                 const unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
-                                const unsigned char* expected = shape.grey ? grey : writer.bgr ? bgr : rgb;
-                                ASSERT_EQ(0, std::memcmp(out[line] + pixelBytes * (pixels * m + x), expected, pixelBytes))
-                                    << writer.name << " " << cb << " " << cr0 << " " << shape.lumaPerLine << " " << shape.lines
-                                    << " " << line << " " << m << " " << x;
+                                const unsigned char* expected = shape.grey   ? grey
+                                                                : writer.bgr ? bgr
+                                                                             : rgb;
+                                ASSERT_EQ(0, std::memcmp(out[line] + pixelBytes * (pixels * m + x),
+                                                         expected, pixelBytes))
+                                    << writer.name << " " << cb << " " << cr0 << " "
+                                    << shape.lumaPerLine << " " << shape.lines << " " << line << " "
+                                    << m << " " << x;
                             }
                         }
                         ASSERT_EQ(out[line][pixelBytes * pixels * mcuCount], 0xEE) << writer.name;

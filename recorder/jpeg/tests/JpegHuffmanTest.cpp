@@ -28,7 +28,8 @@ HuffSpec RandomSpec(unsigned seed, int minLength, int symbolCount) {
     HuffSpec spec{"random " + std::to_string(seed), {}, {}};
     uint32_t used = 0;
     for (int i = 0; i < symbolCount; ++i) {
-        const int length = minLength + static_cast<int>(random() % static_cast<unsigned>(17 - minLength));
+        const int length =
+            minLength + static_cast<int>(random() % static_cast<unsigned>(17 - minLength));
         if (used + (1u << (16 - length)) > (1u << 16)) continue;
         used += 1u << (16 - length);
         ++spec.counts[static_cast<size_t>(length)];
@@ -40,15 +41,23 @@ HuffSpec RandomSpec(unsigned seed, int minLength, int symbolCount) {
 std::vector<HuffSpec> Specs() {
     std::vector<HuffSpec> specs;
     // One code of every length 1-15 and two of 16: complete, the longest far past the lookahead.
-    specs.push_back({"every length", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2},
-                     {0x00, 0x11, 0x22, 0x03, 0xF0, 0x05, 0x16, 0x07, 0x08, 0x19, 0x0A, 0x01, 0x0C, 0x02, 0x04, 0x06, 0x10}});
-    specs.push_back({"luminance DC", {0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+    specs.push_back({"every length",
+                     {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2},
+                     {0x00, 0x11, 0x22, 0x03, 0xF0, 0x05, 0x16, 0x07, 0x08, 0x19, 0x0A, 0x01, 0x0C,
+                      0x02, 0x04, 0x06, 0x10}});
+    specs.push_back({"luminance DC",
+                     {0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
     // Most codes belong to no symbol, and symbol 0 has no code (its code size is 0).
-    specs.push_back({"sparse without symbol 0", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, {0x12, 0x31, 0x45}});
+    specs.push_back({"sparse without symbol 0",
+                     {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+                     {0x12, 0x31, 0x45}});
     // A symbol listed twice keeps the size of its later code, also for its short one.
-    specs.push_back({"symbol twice", {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0}, {0x21, 0x03, 0x21, 0x05}});
-    specs.push_back({"only long codes", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 3},
+    specs.push_back({"symbol twice",
+                     {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0},
+                     {0x21, 0x03, 0x21, 0x05}});
+    specs.push_back({"only long codes",
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 3},
                      {0x01, 0x13, 0x0F, 0x2A, 0x00, 0x10, 0x37, 0xFF}});
     for (unsigned seed = 1; seed <= 4; ++seed) specs.push_back(RandomSpec(seed, 2, 200));
     return specs;
@@ -64,7 +73,8 @@ std::vector<Code> Codes(const HuffSpec& spec) {
     std::vector<Code> codes;
     uint32_t code = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < spec.counts[static_cast<size_t>(length)]; ++i) codes.push_back({code++, length});
+        for (int i = 0; i < spec.counts[static_cast<size_t>(length)]; ++i)
+            codes.push_back({code++, length});
         code <<= 1;
     }
     return codes;
@@ -119,7 +129,8 @@ protected:
     CJpegDecoder& Over(const Bytes& entropy, bool mmx) {
         Bytes& data = data_.emplace_back(HeaderWith(0xC0, SofPayload(8, 8, {{1, 0x11, 0}})));
         data.insert(data.end(), entropy.begin(), entropy.end());
-        streams_.push_back(std::make_unique<CMemInputStream>(data.data(), static_cast<uint32_t>(data.size())));
+        streams_.push_back(
+            std::make_unique<CMemInputStream>(data.data(), static_cast<uint32_t>(data.size())));
         decoders_.push_back(std::make_unique<CJpegDecoder>(streams_.back().get(), false));
         EXPECT_EQ(decoders_.back()->GetError(), 0);
         CJpegDecoderProbe::StartEntropy(*decoders_.back(), mmx);
@@ -130,7 +141,8 @@ protected:
         std::array<uint8_t, 17> counts{};
         std::array<uint8_t, 256> symbols{};
         for (size_t i = 1; i <= 16; ++i) counts[i] = static_cast<uint8_t>(spec.counts[i]);
-        for (size_t i = 0; i < spec.symbols.size(); ++i) symbols[i] = static_cast<uint8_t>(spec.symbols[i]);
+        for (size_t i = 0; i < spec.symbols.size(); ++i)
+            symbols[i] = static_cast<uint8_t>(spec.symbols[i]);
         CJpegDecoderProbe::BuildTable(d, slot, counts.data(), symbols.data(), &table);
     }
 
@@ -152,7 +164,9 @@ protected:
                 const int n = static_cast<int>(random() % 17);
                 ASSERT_EQ(reader.Take(n), CJpegDecoderProbe::EntropyBits(reference, n)) << step;
             } else if (op == 1) {
-                ASSERT_EQ(reader.Symbol(ac.get()), CJpegDecoderProbe::TreeSymbol(reference, ac.get())) << step;
+                ASSERT_EQ(reader.Symbol(ac.get()),
+                          CJpegDecoderProbe::TreeSymbol(reference, ac.get()))
+                    << step;
             } else {
                 const bool isAc = op == 2;
                 const JpegHuffTable* table = isAc ? ac.get() : dc.get();
@@ -162,13 +176,16 @@ protected:
                 const int expected = CJpegDecoderProbe::TreeSymbol(reference, table);
                 ASSERT_EQ(symbol, expected) << step;
                 const int size = expected & sizeMask;
-                const int expectedValue = size <= 16 ? JpegExtend(CJpegDecoderProbe::EntropyBits(reference, size), size) : 0;
+                const int expectedValue =
+                    size <= 16 ? JpegExtend(CJpegDecoderProbe::EntropyBits(reference, size), size)
+                               : 0;
                 ASSERT_EQ(value, expectedValue) << step;
             }
             if (step % 97 == 0) {
                 reader.Save();
                 if (!mmx) {
-                    ASSERT_EQ(CJpegDecoderProbe::IntegerReaderState(fast), CJpegDecoderProbe::IntegerReaderState(reference))
+                    ASSERT_EQ(CJpegDecoderProbe::IntegerReaderState(fast),
+                              CJpegDecoderProbe::IntegerReaderState(reference))
                         << step;
                 }
                 reader.Load();
@@ -180,12 +197,21 @@ protected:
     std::vector<std::unique_ptr<CJpegDecoder>> decoders_;
 };
 
-TEST_P(HuffmanLookaheadTest, IntegerWindowEndingAtTheDataEnd) { Compare(Specs()[static_cast<size_t>(GetParam())], false, false); }
-TEST_P(HuffmanLookaheadTest, IntegerWindowEndingAtAMarker) { Compare(Specs()[static_cast<size_t>(GetParam())], false, true); }
-TEST_P(HuffmanLookaheadTest, MmxWindowEndingAtTheDataEnd) { Compare(Specs()[static_cast<size_t>(GetParam())], true, false); }
-TEST_P(HuffmanLookaheadTest, MmxWindowEndingAtAMarker) { Compare(Specs()[static_cast<size_t>(GetParam())], true, true); }
+TEST_P(HuffmanLookaheadTest, IntegerWindowEndingAtTheDataEnd) {
+    Compare(Specs()[static_cast<size_t>(GetParam())], false, false);
+}
+TEST_P(HuffmanLookaheadTest, IntegerWindowEndingAtAMarker) {
+    Compare(Specs()[static_cast<size_t>(GetParam())], false, true);
+}
+TEST_P(HuffmanLookaheadTest, MmxWindowEndingAtTheDataEnd) {
+    Compare(Specs()[static_cast<size_t>(GetParam())], true, false);
+}
+TEST_P(HuffmanLookaheadTest, MmxWindowEndingAtAMarker) {
+    Compare(Specs()[static_cast<size_t>(GetParam())], true, true);
+}
 
-INSTANTIATE_TEST_SUITE_P(Tables, HuffmanLookaheadTest, ::testing::Range(0, static_cast<int>(Specs().size())),
+INSTANTIATE_TEST_SUITE_P(Tables, HuffmanLookaheadTest,
+                         ::testing::Range(0, static_cast<int>(Specs().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                              std::string name = Specs()[static_cast<size_t>(info.param)].name;
                              for (char& ch : name)

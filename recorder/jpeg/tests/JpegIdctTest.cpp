@@ -18,7 +18,8 @@ struct Block {
 };
 
 void RunMmx(const Block& b, unsigned char out[64], bool scalar) {
-    unsigned char* const rows[8] = {out, out + 8, out + 16, out + 24, out + 32, out + 40, out + 48, out + 56};
+    unsigned char* const rows[8] = {out,      out + 8,  out + 16, out + 24,
+                                    out + 32, out + 40, out + 48, out + 56};
     if (scalar) {
         IdctMmxScalar(b.coef, b.quant, rows, 0);
     } else {
@@ -68,16 +69,23 @@ int16_t Extreme(std::mt19937& r) {
 }
 
 const BlockKind Kinds[] = {
-    {"typical", [](std::mt19937& r, int k) {
-         return static_cast<int16_t>(k < 10 || r() % 4 == 0 ? static_cast<int>(r() % 512) - 256 : 0);
+    {"typical",
+     [](std::mt19937& r, int k) {
+         return static_cast<int16_t>(k < 10 || r() % 4 == 0 ? static_cast<int>(r() % 512) - 256
+                                                            : 0);
      }},
-    {"dc only", [](std::mt19937& r, int k) { return static_cast<int16_t>(k == 0 ? static_cast<int>(r() % 8192) - 4096 : 0); }},
-    {"first row and column", [](std::mt19937& r, int k) {
+    {"dc only",
+     [](std::mt19937& r, int k) {
+         return static_cast<int16_t>(k == 0 ? static_cast<int>(r() % 8192) - 4096 : 0);
+     }},
+    {"first row and column",
+     [](std::mt19937& r, int k) {
          return static_cast<int16_t>(k < 8 || k % 8 == 0 ? static_cast<int>(r() % 2048) - 1024 : 0);
      }},
     {"extremes", [](std::mt19937& r, int) { return Extreme(r); }},
     {"anything", [](std::mt19937& r, int) { return static_cast<int16_t>(r()); }},
-    {"sparse extremes", [](std::mt19937& r, int) { return r() % 6 == 0 ? Extreme(r) : int16_t{0}; }},
+    {"sparse extremes",
+     [](std::mt19937& r, int) { return r() % 6 == 0 ? Extreme(r) : int16_t{0}; }},
 };
 
 void FillBlock(const BlockKind& kind, std::mt19937& random, int16_t block[64]) {
@@ -107,7 +115,8 @@ TEST(JpegIdct, IntegerSimdMatchesScalarOnEveryKindOfBlock) {
                 IdctIntAvx2Pair(blocks[0], blocks[1], pair[0], pair[1]);
                 ASSERT_EQ(0, std::memcmp(scalar, pair, sizeof(pair))) << kind.name << " " << i;
             }
-            ASSERT_EQ(0, std::memcmp(kept, blocks, sizeof(kept))) << kind.name << " " << i; // only read
+            ASSERT_EQ(0, std::memcmp(kept, blocks, sizeof(kept)))
+                << kind.name << " " << i; // only read
         }
     }
 }
@@ -122,7 +131,8 @@ TEST(JpegIdct, MmxAvx2PairMatchesScalar) {
             for (int n = 0; n < 2; ++n) {
                 FillBlock(kind, random, b[n].coef);
                 // Pre-scaled quantisers as the decoder builds them, or anything.
-                for (int16_t& q : b[n].quant) q = static_cast<int16_t>(i % 2 ? random() : 4 + random() % 400);
+                for (int16_t& q : b[n].quant)
+                    q = static_cast<int16_t>(i % 2 ? random() : 4 + random() % 400);
                 RunMmx(b[n], scalar[n], true);
             }
             unsigned char pair[2][64];
@@ -148,7 +158,8 @@ TEST(JpegIdct, DcOnlyShortcutMatchesTheFullTransform) {
     std::mt19937 random(13);
     for (int i = 0; i < 20000; ++i) {
         Block b;
-        b.coef[0] = static_cast<int16_t>(i < 10000 ? static_cast<int>(random() % 4096) - 2048 : static_cast<int>(random()));
+        b.coef[0] = static_cast<int16_t>(i < 10000 ? static_cast<int>(random() % 4096) - 2048
+                                                   : static_cast<int>(random()));
         for (int16_t& q : b.quant) q = static_cast<int16_t>(i % 2 ? random() : random() % 300);
         unsigned char full[64];
         unsigned char shortcut[64];
@@ -162,8 +173,8 @@ TEST(JpegIdct, DcOnlyBlocks) {
     struct Case {
         int d, mmx, integer;
     };
-    for (const Case& c : {Case{4, 128, 129}, Case{-4, 127, 128}, Case{0, 128, 128}, Case{800, 228, 228},
-                          Case{4000, 255, 255}, Case{-4000, 0, 0}}) {
+    for (const Case& c : {Case{4, 128, 129}, Case{-4, 127, 128}, Case{0, 128, 128},
+                          Case{800, 228, 228}, Case{4000, 255, 255}, Case{-4000, 0, 0}}) {
         Block b;
         b.coef[0] = static_cast<int16_t>(c.d);
         for (int16_t& q : b.quant) q = 4; // pre-scaled quantiser 1 at (0, 0)
@@ -187,7 +198,8 @@ double Exact(const int coef[64], int y, int x) {
         for (int v = 0; v < 8; ++v) {
             const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
             const double cv = v == 0 ? std::sqrt(0.5) : 1.0;
-            sum += cu * cv * coef[8 * u + v] * std::cos((2 * y + 1) * u * M_PI / 16) * std::cos((2 * x + 1) * v * M_PI / 16);
+            sum += cu * cv * coef[8 * u + v] * std::cos((2 * y + 1) * u * M_PI / 16) *
+                   std::cos((2 * x + 1) * v * M_PI / 16);
         }
     }
     return sum / 4 + 128;
@@ -223,8 +235,10 @@ TEST(JpegIdct, BothTransformsStayCloseToTheExactOne) {
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
                 const double exact = std::clamp(Exact(coef, y, x), 0.0, 255.0);
-                worstInt = std::max(worstInt, static_cast<int>(std::ceil(std::abs(integer[8 * y + x] - exact) - 0.5)));
-                const int mmxError = static_cast<int>(std::ceil(std::abs(mmx[8 * y + x] - exact) - 0.5));
+                worstInt = std::max(worstInt, static_cast<int>(std::ceil(
+                                                  std::abs(integer[8 * y + x] - exact) - 0.5)));
+                const int mmxError =
+                    static_cast<int>(std::ceil(std::abs(mmx[8 * y + x] - exact) - 0.5));
                 worstMmx = std::max(worstMmx, mmxError);
                 if (mmxError > 2) ++mmxBeyond2;
             }

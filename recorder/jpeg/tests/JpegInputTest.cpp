@@ -75,7 +75,8 @@ TEST(JpegInput, OneBytePerReadDecodesLikeOneBlock) {
     for (int y = 0; y < 80; ++y) {
         ASSERT_EQ(decoder.DecodeLine(&line, &length), 0);
         for (int x = 0; x < 200; ++x)
-            ASSERT_EQ(line[4 * x], whole.pixels[(static_cast<size_t>(y) * 200 + x) * 3]) << y << "," << x;
+            ASSERT_EQ(line[4 * x], whole.pixels[(static_cast<size_t>(y) * 200 + x) * 3])
+                << y << "," << x;
     }
 }
 
@@ -85,7 +86,8 @@ protected:
     std::unique_ptr<CJpegDecoder> Over(const Bytes& entropy, bool mmx) {
         Bytes& data = data_.emplace_back(GreyHeader());
         data.insert(data.end(), entropy.begin(), entropy.end());
-        streams_.push_back(std::make_unique<CMemInputStream>(data.data(), static_cast<uint32_t>(data.size())));
+        streams_.push_back(
+            std::make_unique<CMemInputStream>(data.data(), static_cast<uint32_t>(data.size())));
         auto decoder = std::make_unique<CJpegDecoder>(streams_.back().get(), false);
         EXPECT_EQ(decoder->GetError(), 0);
         CJpegDecoderProbe::StartEntropy(*decoder, mmx);
@@ -100,7 +102,8 @@ TEST_F(EntropyReaderTest, UnstuffsAndFeedsOnesAtAMarker) {
     EXPECT_EQ(CJpegDecoderProbe::EntropyBits(*d, 8), 0x12);
     EXPECT_EQ(CJpegDecoderProbe::EntropyBits(*d, 8), 0xFF); // FF 00 is one FF
     EXPECT_EQ(CJpegDecoderProbe::EntropyBits(*d, 8), 0x34);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(CJpegDecoderProbe::EntropyBits(*d, 16), 0xFFFF); // stops at FF D0
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(CJpegDecoderProbe::EntropyBits(*d, 16), 0xFFFF); // stops at FF D0
 }
 
 TEST_F(EntropyReaderTest, DataEndingWithoutEoiReadsAsFfD9) {
@@ -130,7 +133,8 @@ TEST_F(EntropyReaderTest, MmxAndIntegerReadersDeliverTheSameBits) {
     std::mt19937 sizes(3);
     for (int i = 0; i < 5000; ++i) {
         const int n = static_cast<int>(sizes() % 17);
-        ASSERT_EQ(CJpegDecoderProbe::EntropyBits(*plain, n), CJpegDecoderProbe::MmxBits(*mmx, n)) << i;
+        ASSERT_EQ(CJpegDecoderProbe::EntropyBits(*plain, n), CJpegDecoderProbe::MmxBits(*mmx, n))
+            << i;
     }
 }
 

@@ -9,7 +9,9 @@ using namespace jpegtest;
 
 namespace {
 
-EncodeOptions Size(int width, int height, int components, int h, int v) { return Layout(width, height, components, h, v); }
+EncodeOptions Size(int width, int height, int components, int h, int v) {
+    return Layout(width, height, components, h, v);
+}
 
 struct LineCase {
     const char* name;
@@ -109,8 +111,7 @@ TEST(JpegLineDriver, SegmentsAfterTheDataAreReadOnce) {
     ASSERT_EQ(decoder.Begin(), 0);
     unsigned char* line = nullptr;
     int length = 0;
-    while (decoder.DecodeLine(&line, &length) == 0) {
-    }
+    while (decoder.DecodeLine(&line, &length) == 0) {}
     EXPECT_EQ(decoder.GetError(), 0);
 }
 

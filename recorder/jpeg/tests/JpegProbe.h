@@ -11,7 +11,9 @@ struct CJpegDecoderProbe {
         d.ResetEntropyReader();
     }
     // The integer reader's entropy bits, one call at a time.
-    static int EntropyBits(CJpegDecoder& d, int n) { return n == 0 ? 0 : d.TakeWindowBits<true>(n); }
+    static int EntropyBits(CJpegDecoder& d, int n) {
+        return n == 0 ? 0 : d.TakeWindowBits<true>(n);
+    }
     // The 64-bit window of the MMX reader: bits 63-48 the next 16 bits, BitsLeft valid bits below.
     static int MmxBits(CJpegDecoder& d, int n) {
         JpegFastReader reader(d, 6);
@@ -34,7 +36,8 @@ struct CJpegDecoderProbe {
     }
     static int RestartsSeen(const CJpegDecoder& d) { return d.NextRestartNum; }
     // Builds slot's table from counts (index 1-16) and symbols held by the caller.
-    static void BuildTable(CJpegDecoder& d, int slot, uint8_t* counts, uint8_t* symbols, JpegHuffTable* table) {
+    static void BuildTable(CJpegDecoder& d, int slot, uint8_t* counts, uint8_t* symbols,
+                           JpegHuffTable* table) {
         d.HuffCounts[slot] = counts;
         d.HuffSymbols[slot] = symbols;
         d.BuildHuffmanTable(slot, table);

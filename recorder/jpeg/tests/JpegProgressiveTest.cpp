@@ -27,9 +27,10 @@ EncodeOptions ProgressiveOptions(int components = 3) {
 // Successive approximation in both DC and AC, bands split, an AC band of Cb with 2x2 Y.
 std::vector<ScanSpec> RefinementScript() {
     return {
-        {{0, 1, 2}, 0, 0, 0, 2}, {{0}, 1, 5, 0, 2},   {{2}, 1, 63, 0, 1}, {{1}, 1, 63, 0, 1},
-        {{0}, 6, 63, 0, 2},      {{0, 1, 2}, 0, 0, 2, 1}, {{0}, 1, 63, 2, 1}, {{0, 1, 2}, 0, 0, 1, 0},
-        {{2}, 1, 63, 1, 0},      {{1}, 1, 63, 1, 0},  {{0}, 1, 63, 1, 0},
+        {{0, 1, 2}, 0, 0, 0, 2}, {{0}, 1, 5, 0, 2},       {{2}, 1, 63, 0, 1},
+        {{1}, 1, 63, 0, 1},      {{0}, 6, 63, 0, 2},      {{0, 1, 2}, 0, 0, 2, 1},
+        {{0}, 1, 63, 2, 1},      {{0, 1, 2}, 0, 0, 1, 0}, {{2}, 1, 63, 1, 0},
+        {{1}, 1, 63, 1, 0},      {{0}, 1, 63, 1, 0},
     };
 }
 
@@ -41,8 +42,9 @@ TEST(JpegProgressive, RefinementScriptsMatchTheSequentialPicture) {
         sequential.progressive = false;
         EncodeOptions progressive = ProgressiveOptions(components);
         progressive.scans = RefinementScript();
-        if (components == 1) progressive.scans = {{{0}, 0, 0, 0, 1}, {{0}, 1, 9, 0, 2}, {{0}, 10, 63, 0, 1},
-                                                  {{0}, 1, 9, 2, 1},  {{0}, 0, 0, 1, 0}, {{0}, 1, 63, 1, 0}};
+        if (components == 1)
+            progressive.scans = {{{0}, 0, 0, 0, 1}, {{0}, 1, 9, 0, 2}, {{0}, 10, 63, 0, 1},
+                                 {{0}, 1, 9, 2, 1}, {{0}, 0, 0, 1, 0}, {{0}, 1, 63, 1, 0}};
         for (bool mmx : {true, false}) {
             const Picture a = OurDecode(EncodeJpeg(sequential), mmx);
             const Picture b = OurDecode(EncodeJpeg(progressive), mmx);
@@ -65,7 +67,8 @@ TEST(JpegProgressive, ScanParameterChecks) {
     // The DC refinement scan of Y, Cb, Cr: every Huffman table it could name is defined.
     size_t sos = FindMarker(jpeg, 0xDA);
     int interleaved = 0;
-    while (sos < jpeg.size() && (jpeg[sos + 4] != 3 || ++interleaved < 2)) sos = FindMarker(jpeg, 0xDA, sos + 2);
+    while (sos < jpeg.size() && (jpeg[sos + 4] != 3 || ++interleaved < 2))
+        sos = FindMarker(jpeg, 0xDA, sos + 2);
     ASSERT_LT(sos, jpeg.size());
     const size_t params = sos + 5 + 2 * 3;
     struct Patch {
@@ -92,7 +95,8 @@ TEST(JpegProgressive, DataEndingInsideAScanStillCompletes) {
 
 TEST(JpegProgressive, EveryComponentNeedsItsQuantTableAtEoi) {
     EncodeOptions o = ProgressiveOptions();
-    o.scans = {{{0}, 0, 0, 0, 0}, {{1}, 0, 0, 0, 0}, {{2}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
+    o.scans = {{{0}, 0, 0, 0, 0},  {{1}, 0, 0, 0, 0},  {{2}, 0, 0, 0, 0},
+               {{0}, 1, 63, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}};
     Bytes jpeg = EncodeJpeg(o);
     // Keep only the first scan (Y), then EOI; Cr names table 3, which nobody defines.
     const size_t second = FindMarker(jpeg, 0xDA, FindMarker(jpeg, 0xDA) + 2);
@@ -175,7 +179,6 @@ TEST(JpegProgressive, NonZeroZigzagMaskMatchesACoefficientWalk) {
     }
 }
 
-
 bool AcZero(const std::array<int16_t, 64>& block) {
     return std::all_of(block.begin() + 1, block.end(), [](int16_t v) { return v == 0; });
 }
@@ -206,7 +209,8 @@ TEST(JpegProgressive, SimdBlockLoadMatchesCopyAndScalarDequantisation) {
             // A product can wrap to zero: the result's AC coefficients decide.
             JpegDequantiseScalar(copy.data(), tables[t].data());
             simd.fill(7);
-            EXPECT_EQ(JpegLoadBlockSse2(ac.data(), dc, natural.data(), simd.data()), AcZero(copy)) << e;
+            EXPECT_EQ(JpegLoadBlockSse2(ac.data(), dc, natural.data(), simd.data()), AcZero(copy))
+                << e;
             EXPECT_EQ(simd, copy) << "table " << t << " entry " << e;
         }
     }
@@ -214,7 +218,8 @@ TEST(JpegProgressive, SimdBlockLoadMatchesCopyAndScalarDequantisation) {
 
 TEST(JpegProgressive, ScalarAndSimdBlockLoadsDecodeIdenticalPictures) {
     // Camera scenes have flat areas (DC-only blocks); quality 5 needs 16-bit quantisers.
-    for (auto [quality, baseline] : {std::pair{75, true}, std::pair{5, false}, std::pair{98, true}}) {
+    for (auto [quality, baseline] :
+         {std::pair{75, true}, std::pair{5, false}, std::pair{98, true}}) {
         EncodeOptions o = Layout(80, 64, 3, 2, 2, quality);
         o.progressive = true;
         o.camera = true;

@@ -94,15 +94,17 @@ TEST(JpegMetamorphic, RewrittenCoefficientsDecodeIdentically) {
         o.hSamp = h;
         o.vSamp = 2;
         const Bytes original = EncodeJpeg(o);
-        const std::vector<Bytes> rewrites = {Transcode(original, true, 0, false), Transcode(original, false, 2, false),
-                                             Transcode(original, false, 0, true), Transcode(original, true, 3, true)};
+        const std::vector<Bytes> rewrites = {
+            Transcode(original, true, 0, false), Transcode(original, false, 2, false),
+            Transcode(original, false, 0, true), Transcode(original, true, 3, true)};
         for (bool mmx : {true, false}) {
             const Picture expected = OurDecode(original, mmx);
             ASSERT_EQ(expected.error, 0);
             for (size_t i = 0; i < rewrites.size(); ++i) {
                 const Picture rewritten = OurDecode(rewrites[i], mmx);
                 ASSERT_EQ(rewritten.error, 0) << i;
-                EXPECT_EQ(rewritten.pixels, expected.pixels) << "rewrite " << i << " mmx " << mmx << " h " << h;
+                EXPECT_EQ(rewritten.pixels, expected.pixels)
+                    << "rewrite " << i << " mmx " << mmx << " h " << h;
             }
         }
     }

@@ -57,9 +57,12 @@ TEST_P(SequentialTest, RunEndingOnPosition63IsAccepted) {
 }
 
 TEST_P(SequentialTest, RunPastPosition63IsCorrupt) {
-    EXPECT_EQ(Decode({0, Zrl(), Zrl(), Zrl(), Ac(15, 8), 0x80}).error, JpegDecodeError::CorruptData);
-    EXPECT_EQ(Decode({0, Zrl(), Zrl(), Zrl(), Ac(14, 8), 0x80, Zrl()}).error, 0); // block ended at 64
-    EXPECT_EQ(Decode({0, Ac(1, 8), 1, Zrl(), Zrl(), Zrl(), Zrl()}).error, JpegDecodeError::CorruptData);
+    EXPECT_EQ(Decode({0, Zrl(), Zrl(), Zrl(), Ac(15, 8), 0x80}).error,
+              JpegDecodeError::CorruptData);
+    EXPECT_EQ(Decode({0, Zrl(), Zrl(), Zrl(), Ac(14, 8), 0x80, Zrl()}).error,
+              0); // block ended at 64
+    EXPECT_EQ(Decode({0, Ac(1, 8), 1, Zrl(), Zrl(), Zrl(), Zrl()}).error,
+              JpegDecodeError::CorruptData);
 }
 
 TEST_P(SequentialTest, ZrlAtPosition48EndsTheBlockWithoutEob) {
@@ -93,7 +96,9 @@ TEST_P(SequentialTest, NextBlockClearsWhatThePreviousLeftInTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, SequentialTest, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "mmx" : "integer"); });
+                         [](const auto& info) {
+                             return std::string(info.param ? "mmx" : "integer");
+                         });
 
 TEST(JpegSequential, DcIsStoredUnscaledForMmxAndAsLow16BitsOfTheProductOtherwise) {
     GreyStream grey;
@@ -137,17 +142,22 @@ TEST(JpegSequential, RestartMarkersCycleAndResetThePredictor) {
         ASSERT_EQ(decoder.DecodeLine(&line, &length), 0);
         EXPECT_EQ(decoder.GetError(), 0);
         EXPECT_EQ(CJpegDecoderProbe::RestartsSeen(decoder), 1); // RST0..RST7, RST0 again
-        for (int m = 0; m < 10; ++m) EXPECT_EQ(CJpegDecoderProbe::Block(decoder, m)[0], 0x90 + m) << m;
+        for (int m = 0; m < 10; ++m)
+            EXPECT_EQ(CJpegDecoderProbe::Block(decoder, m)[0], 0x90 + m) << m;
     }
 }
 
 TEST(JpegSequential, RestartSearchBudget) {
     for (bool mmx : {true, false}) {
         // 1,535 fill bytes after the first FF are accepted, 1,536 are not.
-        EXPECT_EQ(DecodeRows(RestartStream(3, [](int m) { return Marker(m, 1535); }), mmx).error, 0);
-        EXPECT_EQ(DecodeRows(RestartStream(3, [](int m) { return Marker(m, 1536); }), mmx).error, JpegDecodeError::RestartMarker);
-        EXPECT_EQ(DecodeRows(RestartStream(3, [](int m) { return Marker(m + 1); }), mmx).error, JpegDecodeError::RestartMarker);
-        EXPECT_EQ(DecodeRows(RestartStream(3, [](int) { return Bytes{}; }), mmx).error, JpegDecodeError::RestartMarker);
+        EXPECT_EQ(DecodeRows(RestartStream(3, [](int m) { return Marker(m, 1535); }), mmx).error,
+                  0);
+        EXPECT_EQ(DecodeRows(RestartStream(3, [](int m) { return Marker(m, 1536); }), mmx).error,
+                  JpegDecodeError::RestartMarker);
+        EXPECT_EQ(DecodeRows(RestartStream(3, [](int m) { return Marker(m + 1); }), mmx).error,
+                  JpegDecodeError::RestartMarker);
+        EXPECT_EQ(DecodeRows(RestartStream(3, [](int) { return Bytes{}; }), mmx).error,
+                  JpegDecodeError::RestartMarker);
     }
 }
 
@@ -161,8 +171,8 @@ TEST(JpegSequential, GarbageBeforeARestartCountsFromWhereTheReaderStands) {
         int largestGarbage;
     };
     const Case cases[] = {
-        {0, false, 1538}, {1, false, 1538}, {2, false, 1538}, {5, false, 1538},
-        {0, true, 1538},  {1, true, 1542},  {2, true, 1540},  {3, true, 1538}, {4, true, 1542},
+        {0, false, 1538}, {1, false, 1538}, {2, false, 1538}, {5, false, 1538}, {0, true, 1538},
+        {1, true, 1542},  {2, true, 1540},  {3, true, 1538},  {4, true, 1542},
     };
     for (const Case& c : cases) {
         auto jpeg = [&c](int garbage) {
@@ -177,7 +187,8 @@ TEST(JpegSequential, GarbageBeforeARestartCountsFromWhereTheReaderStands) {
             return grey.Build(entropy);
         };
         EXPECT_EQ(DecodeRows(jpeg(c.largestGarbage), c.mmx).error, 0) << c.acValues << " " << c.mmx;
-        EXPECT_EQ(DecodeRows(jpeg(c.largestGarbage + 1), c.mmx).error, JpegDecodeError::RestartMarker)
+        EXPECT_EQ(DecodeRows(jpeg(c.largestGarbage + 1), c.mmx).error,
+                  JpegDecodeError::RestartMarker)
             << c.acValues << " " << c.mmx;
     }
 }

@@ -12,14 +12,16 @@
 
 namespace recorder {
 
-CChannelController::CChannelController(AsyncStreamSocketFactory socketFactory, platform::FileSystem& fileSystem)
+CChannelController::CChannelController(AsyncStreamSocketFactory socketFactory,
+                                       platform::FileSystem& fileSystem)
     : SocketFactory(std::move(socketFactory)), FileSystem(&fileSystem) {}
 
 CChannelController::~CChannelController() {
     if (Started) Stop();
 }
 
-bool CChannelController::Start(CHANNEL_INFO* record, CFrameStage* windowStage, platform::WindowHandle dialog) {
+bool CChannelController::Start(CHANNEL_INFO* record, CFrameStage* windowStage,
+                               platform::WindowHandle dialog) {
     if (Started) Stop();
     Bind(record, windowStage, std::move(dialog));
     StartFailure.clear();
@@ -41,8 +43,10 @@ bool CChannelController::CreateSource(CHANNEL_INFO* record) {
     Source = std::make_unique<CNetSource>(SocketFactory);
     if (Source->Init(record)) return true;
     Source.reset();
-    const bool rowsValid = cameraRow(record->Camera) && frameRateRow(record->FrameRate) && imageSizeRow(record->ImageSize);
-    StartFailure = texts::channelStartFailed(rowsValid ? std::strerror(ENOMEM) : texts::kCameraSettingNotValid);
+    const bool rowsValid = cameraRow(record->Camera) && frameRateRow(record->FrameRate) &&
+                           imageSizeRow(record->ImageSize);
+    StartFailure = texts::channelStartFailed(rowsValid ? std::strerror(ENOMEM)
+                                                       : texts::kCameraSettingNotValid);
     return false;
 }
 
@@ -60,7 +64,8 @@ bool CChannelController::CreateWriter(CHANNEL_INFO* record) {
     if (path && RecordingLimitChange::IsNeeded(*FileSystem, *path, limit)) {
         Relocation = std::make_unique<RecordingLimitChange>(
             *FileSystem, *path, limit, [dialog = GetWindow(), record] {
-                (void)dialog.PostMessage(WM_RECORD_RELOCATED, 0, reinterpret_cast<platform::LPARAM>(record));
+                (void)dialog.PostMessage(WM_RECORD_RELOCATED, 0,
+                                         reinterpret_cast<platform::LPARAM>(record));
             });
         WaitingForRelocation = true;
         return true;
@@ -97,7 +102,7 @@ bool CChannelController::OpenSource() {
 
 void CChannelController::Push(CFramePtr frame) {
     ++FrameCount;
-    if (!Recording || !frame || !frame->GetStamp() || !Writer) return;  // dropped: back to its pool
+    if (!Recording || !frame || !frame->GetStamp() || !Writer) return; // dropped: back to its pool
     ForwardToNext(std::move(frame));
     if (!WriteFailureReported && Writer->GetFailedWriteCount() > 0) ReportWriteFailure();
 }
@@ -105,7 +110,8 @@ void CChannelController::Push(CFramePtr frame) {
 void CChannelController::ReportWriteFailure() {
     // Once per start: a full disk fails every frame, and the log must not fill with it.
     WriteFailureReported = true;
-    (void)GetWindow().PostMessage(WM_RECORD_WRITE_FAILED, 0, reinterpret_cast<platform::LPARAM>(GetRecord()));
+    (void)GetWindow().PostMessage(WM_RECORD_WRITE_FAILED, 0,
+                                  reinterpret_cast<platform::LPARAM>(GetRecord()));
 }
 
 uint32_t CChannelController::TakeFrameCount() {
@@ -115,7 +121,9 @@ uint32_t CChannelController::TakeFrameCount() {
     return count;
 }
 
-uint32_t CChannelController::GetFailedWriteCount() const { return Writer ? Writer->GetFailedWriteCount() : 0; }
+uint32_t CChannelController::GetFailedWriteCount() const {
+    return Writer ? Writer->GetFailedWriteCount() : 0;
+}
 
 uint64_t CChannelController::GetRecordingLimit() const {
     if (Writer) return Writer->GetLimitInUse();

@@ -10,10 +10,11 @@
 
 namespace recorder {
 
-ChannelSupervision::ChannelSupervision(platform::EventLoop& loop, ChannelTable& table, const Windows& windows,
-                                       const Controllers& controllers, MessageListModel& log)
-    : platform::MessageTarget(loop), Table(table), ChannelWindows(windows), ChannelControllers(controllers),
-      Log(log), TimeText(&platform::currentLocalTimeText) {}
+ChannelSupervision::ChannelSupervision(platform::EventLoop& loop, ChannelTable& table,
+                                       const Windows& windows, const Controllers& controllers,
+                                       MessageListModel& log)
+    : platform::MessageTarget(loop), Table(table), ChannelWindows(windows),
+      ChannelControllers(controllers), Log(log), TimeText(&platform::currentLocalTimeText) {}
 
 ChannelSupervision::~ChannelSupervision() { StopAllChannels(); }
 
@@ -50,8 +51,10 @@ void ChannelSupervision::LogStartFailure(uint32_t channel) {
 }
 
 void ChannelSupervision::ShowRelocating(uint32_t channel) {
-    if (ChannelControllers[channel]->IsWaitingForRelocation()) ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RELOCATING, 0);
-    else ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RELOCATING);
+    if (ChannelControllers[channel]->IsWaitingForRelocation())
+        ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RELOCATING, 0);
+    else
+        ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RELOCATING);
 }
 
 void ChannelSupervision::OnRelocated(uint32_t channel) {
@@ -113,12 +116,15 @@ void ChannelSupervision::RestartChannelsAfterModal() {
 void ChannelSupervision::SetChannelRecording(uint32_t channel, bool on) {
     if (channel >= kChannelCount) return;
     ChannelControllers[channel]->SetRecording(on);
-    if (on) ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RECORDING, 0);
-    else ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RECORDING);
+    if (on)
+        ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RECORDING, 0);
+    else
+        ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RECORDING);
 }
 
 bool ChannelSupervision::IsChannelRecording(uint32_t channel) const {
-    return channel < kChannelCount && (ChannelWindows[channel]->GetFlags() & CHANNEL_FLAG_RECORDING) != 0;
+    return channel < kChannelCount &&
+           (ChannelWindows[channel]->GetFlags() & CHANNEL_FLAG_RECORDING) != 0;
 }
 
 platform::LRESULT ChannelSupervision::OnNetEvent(platform::WPARAM code, platform::LPARAM lParam) {
@@ -178,7 +184,8 @@ void ChannelSupervision::RunWatchdog() {
     }
 }
 
-platform::LRESULT ChannelSupervision::OnMessage(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) {
+platform::LRESULT ChannelSupervision::OnMessage(std::uint32_t msg, platform::WPARAM wParam,
+                                                platform::LPARAM lParam) {
     if (msg == WM_NET_EVENT) return OnNetEvent(wParam, lParam);
     if (msg == WM_RECORD_RELOCATED) {
         const int channel = Table.channelOf(reinterpret_cast<const CHANNEL_INFO*>(lParam));

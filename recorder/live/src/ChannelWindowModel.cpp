@@ -102,8 +102,7 @@ void ChannelWindowModel::ClosePicture() {
 
 void ChannelWindowModel::SetFlags(uint32_t set, uint32_t clear) {
     uint32_t flags = Flags.load();
-    while (!Flags.compare_exchange_weak(flags, (flags | set) & ~clear)) {
-    }
+    while (!Flags.compare_exchange_weak(flags, (flags | set) & ~clear)) {}
     RequestRepaint();
 }
 
@@ -139,7 +138,8 @@ bool ChannelWindowModel::OfferFrame(const uint8_t* data, uint32_t length) {
 }
 
 void ChannelWindowModel::EnsureCapacity(uint32_t length) {
-    if (length > State->CopyBuffer.size()) State->CopyBuffer.resize((size_t(length) / 1024 + 1) * 1024);
+    if (length > State->CopyBuffer.size())
+        State->CopyBuffer.resize((size_t(length) / 1024 + 1) * 1024);
 }
 
 void ChannelWindowModel::DecodeThreadProc() {

@@ -137,8 +137,10 @@ std::string MessageListModel::CsvText() const {
             line += ',';
         }
         // The last comma becomes the line feed; a row without columns gives an empty line.
-        if (line.empty()) line.push_back('\n');
-        else line.back() = '\n';
+        if (line.empty())
+            line.push_back('\n');
+        else
+            line.back() = '\n';
         text += line;
     }
     return text;

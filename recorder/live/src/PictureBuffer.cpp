@@ -29,8 +29,8 @@ void PictureBuffer::FitLocked() {
         shown_.clear();
         return;
     }
-    shown_.fit(platform::PictureView{pixels_.data(), pixels_.size(), width_, height_, stride_}, shownWidth_,
-               shownHeight_);
+    shown_.fit(platform::PictureView{pixels_.data(), pixels_.size(), width_, height_, stride_},
+               shownWidth_, shownHeight_);
 }
 
 void PictureBuffer::Clear() {
@@ -47,7 +47,8 @@ bool PictureBuffer::Paint(const std::function<void(const platform::PictureView&)
     return true;
 }
 
-bool PictureBuffer::PaintShown(const std::function<void(const platform::FittedPicture&)>& paint) const {
+bool PictureBuffer::PaintShown(
+    const std::function<void(const platform::FittedPicture&)>& paint) const {
     std::lock_guard guard(mutex_);
     if (shown_.empty()) return false;
     paint(shown_);

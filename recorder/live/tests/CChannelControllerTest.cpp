@@ -23,7 +23,9 @@ struct ControllerRig {
         setFieldText(record.FilePath, "/m/chl1.dbt");
         record.MaxSizeMB = 1;
     }
-    bool start() { return controller.Start(&record, &stage, window.handle()) && controller.OpenSource(); }
+    bool start() {
+        return controller.Start(&record, &stage, window.handle()) && controller.OpenSource();
+    }
     void feed(const std::string& bytes) {
         socket.incoming += bytes;
         while (!socket.incoming.empty()) socket.notifyReadable();
@@ -33,7 +35,7 @@ struct ControllerRig {
     RecordingWindow window;
     FakeSocketState socket;
     CHANNEL_INFO record;
-    CollectingStage stage;  // stands for the channel window
+    CollectingStage stage; // stands for the channel window
     CChannelController controller;
 };
 
@@ -59,7 +61,7 @@ TEST(CChannelController, StartBuildsTheChainAndStopTearsItDown) {
     EXPECT_EQ(rig.controller.GetNext(), nullptr);
     EXPECT_TRUE(rig.socket.closed);
     EXPECT_EQ(rig.controller.GetRecord(), nullptr);
-    rig.controller.Stop();  // safe when stopped
+    rig.controller.Stop(); // safe when stopped
 }
 
 TEST(CChannelController, StartFailuresLeaveItStopped) {

@@ -28,7 +28,9 @@ uint32_t recordedCount(platform::FileSystem& fileSystem, const std::string& path
     return reader.Count();
 }
 
-uint32_t recordedCount(const std::string& path) { return recordedCount(platform::FileSystem::posix(), path); }
+uint32_t recordedCount(const std::string& path) {
+    return recordedCount(platform::FileSystem::posix(), path);
+}
 
 } // namespace
 
@@ -68,9 +70,9 @@ TEST(ChannelSupervision, PicturesKeepTheWatchdogQuietOnlyForThePassTheyFallIn) {
     rig.sockets[0].events->OnConnect(0);
     rig.loop.advanceBy(20000);
     rig.feed(0, {fakeJpeg(300)});
-    rig.loop.advanceBy(10000);  // first pass: one picture
+    rig.loop.advanceBy(10000); // first pass: one picture
     EXPECT_EQ(rig.sockets[0].created, 1);
-    rig.loop.advanceBy(30000);  // second pass: none since the first
+    rig.loop.advanceBy(30000); // second pass: none since the first
     EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0", "01 Unknown Error. t=60000"}));
 }
 
@@ -80,13 +82,13 @@ TEST(ChannelSupervision, RefusedConnectionIsRetriedEveryFiveSeconds) {
     rig.supervision->StartAllChannels();
     for (int attempt = 0; attempt < 4; ++attempt) {
         ASSERT_EQ(rig.sockets[2].created, attempt + 1);
-        rig.sockets[2].events->OnConnect(111);  // refused
+        rig.sockets[2].events->OnConnect(111); // refused
         rig.loop.runPending();
         EXPECT_FALSE(rig.controllers[2]->IsStarted());
         rig.loop.advanceBy(5000);
     }
-    EXPECT_EQ(rig.texts(), (Rows{"03 Network error. t=0", "03 Network error. t=5000", "03 Network error. t=10000",
-                                 "03 Network error. t=15000"}));
+    EXPECT_EQ(rig.texts(), (Rows{"03 Network error. t=0", "03 Network error. t=5000",
+                                 "03 Network error. t=10000", "03 Network error. t=15000"}));
 }
 
 TEST(ChannelSupervision, UnresolvedHostGivesNoEventOnlyTheWatchdog) {
@@ -109,14 +111,15 @@ TEST(ChannelSupervision, CloseAndErrorOfOneConnectionArmOneReconnectAfterTheSeco
     rig.loop.runPending();
     EXPECT_FALSE(rig.windows[1]->GetFlags() & CHANNEL_FLAG_CONNECTED);
     rig.loop.advanceBy(2000);
-    rig.postEvent(1, NET_EVENT_ERROR);  // the same connection's late error
+    rig.postEvent(1, NET_EVENT_ERROR); // the same connection's late error
     rig.loop.advanceBy(4999);
     EXPECT_EQ(rig.sockets[1].created, 1);
     rig.loop.advanceBy(1);
     EXPECT_EQ(rig.sockets[1].created, 2);
     rig.loop.advanceBy(20000);
     EXPECT_EQ(rig.sockets[1].created, 2) << "one reconnect, not two";
-    EXPECT_EQ(rig.texts(), (Rows{"02 Network connect. t=0", "02 Network close. t=1000", "02 Network error. t=3000"}));
+    EXPECT_EQ(rig.texts(), (Rows{"02 Network connect. t=0", "02 Network close. t=1000",
+                                 "02 Network error. t=3000"}));
 }
 
 TEST(ChannelSupervision, BadPathOnChannelThreeLeavesTheOthersRunningAndTheWatchdogOn) {
@@ -127,7 +130,8 @@ TEST(ChannelSupervision, BadPathOnChannelThreeLeavesTheOthersRunningAndTheWatchd
     const std::string path = rig.folder.file("plain/chl04.dbt");
     setFieldText(rig.table[3].FilePath, path);
     rig.supervision->StartAllChannels();
-    for (uint32_t i = 0; i < kChannelCount; ++i) EXPECT_EQ(rig.controllers[i]->IsStarted(), i != 3) << i;
+    for (uint32_t i = 0; i < kChannelCount; ++i)
+        EXPECT_EQ(rig.controllers[i]->IsStarted(), i != 3) << i;
     const std::string failed = "04 Channel start failed: " + path + ": Not a directory. t=0";
     EXPECT_EQ(rig.texts(), (Rows{failed}));
     for (uint32_t i = 0; i < kChannelCount; ++i)
@@ -153,8 +157,9 @@ TEST(ChannelSupervision, StartFailureIsLoggedOncePerCauseWithItsReason) {
     disk.setContents("/m/chl1.dbt", std::vector<uint8_t>(30000, 'x'));
     rig.supervision->StartAllChannels();
     rig.loop.advanceBy(90000);
-    Rows expected = {"01 Channel start failed: /m/chl1.dbt cannot be written. t=0", "01 Unknown Error. t=30000",
-                     "01 Unknown Error. t=60000", "01 Unknown Error. t=90000"};
+    Rows expected = {"01 Channel start failed: /m/chl1.dbt cannot be written. t=0",
+                     "01 Unknown Error. t=30000", "01 Unknown Error. t=60000",
+                     "01 Unknown Error. t=90000"};
     EXPECT_EQ(rig.texts(), expected);
     // Another cause is logged; after a start that worked the same cause is news again.
     const uint32_t camera = rig.table[0].Camera;
@@ -182,7 +187,7 @@ TEST(ChannelSupervision, StaleEventDuringAModalDialogIsLoggedAndArmsNothing) {
     rig.configure(0);
     rig.configure(5);
     rig.supervision->StartAllChannels();
-    rig.sockets[5].events->OnConnect(111);  // channel 5's reconnect is pending
+    rig.sockets[5].events->OnConnect(111); // channel 5's reconnect is pending
     rig.loop.runPending();
     rig.postEvent(0, NET_EVENT_CONNECT);
 
@@ -196,8 +201,8 @@ TEST(ChannelSupervision, StaleEventDuringAModalDialogIsLoggedAndArmsNothing) {
     EXPECT_EQ(rig.sockets[5].created, 1);
     for (uint32_t i = 0; i < kChannelCount; ++i) EXPECT_FALSE(rig.controllers[i]->IsStarted());
     EXPECT_EQ(rig.loop.activeTimerCount(), 0u);
-    EXPECT_EQ(rig.texts(), (Rows{"06 Network error. t=0", "01 Network connect. t=0", "01 Network close. t=0",
-                                 "01 Network error. t=0"}));
+    EXPECT_EQ(rig.texts(), (Rows{"06 Network error. t=0", "01 Network connect. t=0",
+                                 "01 Network close. t=0", "01 Network error. t=0"}));
 
     rig.supervision->RestartChannelsAfterModal();
     EXPECT_FALSE(rig.supervision->AreChannelsStoppedForModal());
@@ -223,8 +228,9 @@ TEST(ChannelSupervision, ModalPauseStopsAndRestartsAroundItsScope) {
 TEST(ChannelSupervision, EventsOfAForeignRecordAreIgnoredAndNumbersComeFromTheTable) {
     LiveRig rig;
     CHANNEL_INFO foreign = rig.table[0];
-    rig.supervision->handle().PostMessage(WM_NET_EVENT, NET_EVENT_CLOSE, reinterpret_cast<platform::LPARAM>(&foreign));
-    rig.table[2].Index = 9;  // a damaged stored index
+    rig.supervision->handle().PostMessage(WM_NET_EVENT, NET_EVENT_CLOSE,
+                                          reinterpret_cast<platform::LPARAM>(&foreign));
+    rig.table[2].Index = 9; // a damaged stored index
     setFieldText(rig.table[2].Name, "Lobby");
     rig.postEvent(2, 999);
     EXPECT_EQ(rig.rows(), (std::vector<LogRow>{{"03", "Lobby", "t=0", ""}}));
@@ -244,7 +250,8 @@ TEST(ChannelSupervision, RecordingSurvivesARestartAndOnlyStampedFramesAreRecorde
     rig.sockets[0].events->OnClose(0);
     rig.loop.runPending();
     rig.loop.advanceBy(5000);
-    EXPECT_TRUE(rig.controllers[0]->GetRecording()) << "the window's flag carries it over the restart";
+    EXPECT_TRUE(rig.controllers[0]->GetRecording())
+        << "the window's flag carries it over the restart";
     rig.supervision->StopAllChannels();
     EXPECT_EQ(recordedCount(rig.folder.file("chl1.dbt")), 2u);
 }
@@ -257,8 +264,9 @@ TEST(ChannelSupervision, SinglePictureServerIsShownButNotRecorded) {
     rig.sockets[0].events->OnConnect(0);
     rig.sockets[0].incoming = singlePictureAnswer(fakeJpeg(700));
     rig.sockets[0].peerClosed = true;
-    while (rig.sockets[0].events && !rig.sockets[0].incoming.empty()) rig.sockets[0].notifyReadable();
-    if (rig.sockets[0].events) rig.sockets[0].notifyReadable();  // the close after the picture
+    while (rig.sockets[0].events && !rig.sockets[0].incoming.empty())
+        rig.sockets[0].notifyReadable();
+    if (rig.sockets[0].events) rig.sockets[0].notifyReadable(); // the close after the picture
     EXPECT_EQ(rig.controllers[0]->TakeFrameCount(), 1u);
     rig.loop.runPending();
     rig.supervision->StopAllChannels();
@@ -301,7 +309,7 @@ TEST(ChannelSupervision, MaxSizeTooSmallForTwoChunksIsLoggedWithTheLimitInUse) {
         {234, {"01 Max size raised to 235 MB. t=0"}},
         {kSmallestMaxSizeMB, {}},
         {1024, {}},
-        {0, {}},  // Max size 0 records nothing and says nothing
+        {0, {}}, // Max size 0 records nothing and says nothing
     };
     for (const Case& c : cases) {
         platform::MemoryFileSystem disk;
@@ -328,14 +336,13 @@ TEST(ChannelSupervision, RaisedMaxSizeIsLoggedOncePerFormOfTheRecordNotAtEveryRe
         rig.loop.runPending();
         rig.loop.advanceBy(5000);
     }
-    Rows expected = {"01 Max size raised to 235 MB. t=0", "01 Network error. t=0", "01 Network error. t=5000",
-                     "01 Network error. t=10000", "01 Network error. t=15000"};
+    Rows expected = {"01 Max size raised to 235 MB. t=0", "01 Network error. t=0",
+                     "01 Network error. t=5000", "01 Network error. t=10000",
+                     "01 Network error. t=15000"};
     EXPECT_EQ(rig.texts(), expected);
     // The record changed (the setting dialog's OK), so the next start says it again.
     setFieldText(rig.table[0].Name, "Gate");
-    {
-        ChannelSupervision::ModalPause pause(*rig.supervision);
-    }
+    { ChannelSupervision::ModalPause pause(*rig.supervision); }
     rig.loop.runPending();
     ASSERT_EQ(rig.rows().size(), expected.size() + 1);
     EXPECT_EQ(rig.rows().back(), (LogRow{"01", "Gate", "t=20000", "Max size raised to 235 MB."}));
@@ -367,8 +374,8 @@ TEST(ChannelSupervision, MaxSizeZeroShowsTheLivePictureAndLeavesTheFileUntouched
     rig.loop.advanceBy(60000);
     rig.supervision->StopAllChannels();
     EXPECT_EQ(*disk.contents("/m/chl1.dbt"), before);
-    EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0", "01 Network connect. t=0", "01 Unknown Error. t=30000",
-                                 "01 Unknown Error. t=60000"}));
+    EXPECT_EQ(rig.texts(), (Rows{"01 Network connect. t=0", "01 Network connect. t=0",
+                                 "01 Unknown Error. t=30000", "01 Unknown Error. t=60000"}));
 }
 
 // A changed Max size moves the stored frames on a worker: the start returns at once with the

@@ -91,9 +91,9 @@ TEST(ChannelWindowModel, DecodedPictureIsDrawnIntoTheBufferBottomUp) {
     ASSERT_TRUE(window.GetPicture().Paint([&](const platform::PictureView& view) { seen = view; }));
     EXPECT_EQ(seen.width, 34);
     EXPECT_EQ(seen.height, 20);
-    EXPECT_EQ(seen.stride, 104);  // 102 bytes raised to a multiple of 4
+    EXPECT_EQ(seen.stride, 104); // 102 bytes raised to a multiple of 4
     EXPECT_TRUE(seen.isValid());
-    EXPECT_GE(repaints.load(), 2);  // Setup, then the picture
+    EXPECT_GE(repaints.load(), 2); // Setup, then the picture
 }
 
 TEST(ChannelWindowModel, PictureArrivingWhileBusyIsNotShownButStillForwarded) {
@@ -129,7 +129,8 @@ TEST(ChannelWindowModel, CopyBufferGrowsInKilobyteStepsAndNeverShrinks) {
         ASSERT_TRUE(window.OfferFrame(data, length));
         EXPECT_EQ(window.GetCopyBufferSize(), expected) << length;
     }
-    const std::pair<uint32_t, size_t> sequence[] = {{1000, 1024}, {1024, 1024}, {3000, 3072}, {10, 3072}};
+    const std::pair<uint32_t, size_t> sequence[] = {
+        {1000, 1024}, {1024, 1024}, {3000, 3072}, {10, 3072}};
     ChannelWindowModel window(0);
     window.SetShowing(false);
     for (auto [length, expected] : sequence) {
@@ -236,7 +237,8 @@ TEST(ChannelWindowModel, ClosePictureWaitsForTheDecodeAndForgetsThePicture) {
     bool returnedWhileHeld = false;
     std::thread opener([&] {
         // The decode is held: a ClosePicture that did not wait for it would return now.
-        returnedWhileHeld = closeReturned.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+        returnedWhileHeld =
+            closeReturned.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
         gate.open();
     });
     window.ClosePicture();
@@ -259,7 +261,7 @@ TEST(ChannelWindowModel, DestroyingTheWindowWhileItDecodesIsSafe) {
         if (decoding) {
             ASSERT_EQ(entered.get_future().wait_for(kGenerousWait), std::future_status::ready);
         }
-        window.reset();  // joins the decode thread before anything is freed
+        window.reset(); // joins the decode thread before anything is freed
     }
 }
 
@@ -272,7 +274,7 @@ TEST(ChannelWindowModel, AfterTheThreadEndedFramesAreOnlyForwarded) {
     window.Push(frames.make(colourJpeg(16, 16)));
     EXPECT_FALSE(window.IsBusy()) << "a failed hand-over never leaves the window busy";
     EXPECT_EQ(next.pictures.size(), 1u);
-    window.ClosePicture();  // must not wait for a thread that is gone
+    window.ClosePicture(); // must not wait for a thread that is gone
 }
 
 TEST(ChannelWindowModel, PlaceInfoPopup) {
@@ -282,11 +284,18 @@ TEST(ChannelWindowModel, PlaceInfoPopup) {
         ScreenRect window, popup, expected;
     } cases[] = {
         {"room on the right", {100, 100, 460, 388}, {0, 0, 200, 120}, {465, 105, 665, 225}},
-        {"exactly fits on the right", {100, 100, 1075, 388}, {0, 0, 200, 120}, {1080, 105, 1280, 225}},
-        {"near the right edge: left side", {900, 100, 1260, 388}, {0, 0, 200, 120}, {695, 105, 895, 225}},
+        {"exactly fits on the right",
+         {100, 100, 1075, 388},
+         {0, 0, 200, 120},
+         {1080, 105, 1280, 225}},
+        {"near the right edge: left side",
+         {900, 100, 1260, 388},
+         {0, 0, 200, 120},
+         {695, 105, 895, 225}},
         {"neither side: x = 0", {150, 100, 1200, 388}, {0, 0, 200, 120}, {0, 105, 200, 225}},
         {"near the bottom", {100, 950, 460, 1020}, {0, 0, 200, 120}, {465, 899, 665, 1024}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChannelWindowModel::PlaceInfoPopup(desktop, c.window, c.popup), c.expected) << c.what;
+        EXPECT_EQ(ChannelWindowModel::PlaceInfoPopup(desktop, c.window, c.popup), c.expected)
+            << c.what;
 }

@@ -73,7 +73,8 @@ TEST(LiveLoopback, SixteenCamerasRecordEveryStampedPictureInOrder) {
         return all;
     };
     const uint32_t limitMs = uint32_t(secondsToRun()) * 1000 + 30000;
-    ASSERT_TRUE(rig.loop.runUntil(allPassed, limitMs)) << "pictures still missing after the cameras' run";
+    ASSERT_TRUE(rig.loop.runUntil(allPassed, limitMs))
+        << "pictures still missing after the cameras' run";
     uint64_t decoded = 0;
     for (const auto& window : rig.windows) decoded += window->GetDecodedCount();
     rig.supervision->StopAllChannels();
@@ -84,7 +85,8 @@ TEST(LiveLoopback, SixteenCamerasRecordEveryStampedPictureInOrder) {
         EXPECT_EQ(rig.controllers[i]->GetFailedWriteCount(), 0u);
         const std::vector<uint32_t> sent = cameras[i]->sentLog();
         ASSERT_EQ(sent.size(), pictures);
-        const std::vector<std::string> recorded = recordedPictures(rig.folder.file("chl" + std::to_string(i + 1) + ".dbt"));
+        const std::vector<std::string> recorded =
+            recordedPictures(rig.folder.file("chl" + std::to_string(i + 1) + ".dbt"));
         ASSERT_EQ(recorded.size(), sent.size()) << "lost pictures";
         for (size_t k = 0; k < sent.size(); ++k) {
             ASSERT_EQ(StreamingCamera::numberOf(recorded[k]), sent[k]) << "picture " << k;

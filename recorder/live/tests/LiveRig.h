@@ -34,7 +34,8 @@ inline std::ostream& operator<<(std::ostream& out, const LogRow& row) {
 class LiveRig {
 public:
     enum class Sockets { Scripted, Loopback };
-    explicit LiveRig(platform::FileSystem& fileSystem = platform::FileSystem::posix(), Sockets kind = Sockets::Scripted)
+    explicit LiveRig(platform::FileSystem& fileSystem = platform::FileSystem::posix(),
+                     Sockets kind = Sockets::Scripted)
         : table("kiwi") {
         log.SetHeadings(texts::kMessageListHeadings);
         ChannelSupervision::Windows windowPointers{};
@@ -45,11 +46,13 @@ public:
             setFieldText(table[i].FilePath, folder.file("chl" + std::to_string(i + 1) + ".dbt"));
             windows[i] = std::make_unique<ChannelWindowModel>(i);
             controllers[i] = std::make_unique<CChannelController>(
-                kind == Sockets::Loopback ? platformSocketFactory(loop) : sockets[i].factory(), fileSystem);
+                kind == Sockets::Loopback ? platformSocketFactory(loop) : sockets[i].factory(),
+                fileSystem);
             windowPointers[i] = windows[i].get();
             controllerPointers[i] = controllers[i].get();
         }
-        supervision = std::make_unique<ChannelSupervision>(loop, table, windowPointers, controllerPointers, log);
+        supervision = std::make_unique<ChannelSupervision>(loop, table, windowPointers,
+                                                           controllerPointers, log);
         supervision->SetTimeText([this] { return "t=" + std::to_string(loop.clock().nowMs()); });
     }
 
@@ -69,7 +72,8 @@ public:
     }
     std::vector<std::string> texts() {
         std::vector<std::string> out;
-        for (const LogRow& row : rows()) out.push_back(row.channel + " " + row.text + " " + row.time);
+        for (const LogRow& row : rows())
+            out.push_back(row.channel + " " + row.text + " " + row.time);
         return out;
     }
 
@@ -78,12 +82,14 @@ public:
               const std::string& stamp = "7d30c0f 0e1e2d 32 5") {
         FakeSocketState& socket = sockets[channel];
         if (withHeader) socket.incoming += multipartHeader();
-        for (const std::string& picture : pictures) socket.incoming += multipartPart(stamp, picture);
+        for (const std::string& picture : pictures)
+            socket.incoming += multipartPart(stamp, picture);
         while (!socket.incoming.empty() && socket.events) socket.notifyReadable();
     }
 
     void postEvent(uint32_t channel, uint32_t code) {
-        supervision->handle().PostMessage(WM_NET_EVENT, code, reinterpret_cast<platform::LPARAM>(&table[channel]));
+        supervision->handle().PostMessage(WM_NET_EVENT, code,
+                                          reinterpret_cast<platform::LPARAM>(&table[channel]));
         loop.runPending();
     }
 
@@ -94,7 +100,7 @@ public:
     std::array<std::unique_ptr<ChannelWindowModel>, kChannelCount> windows;
     std::array<std::unique_ptr<CChannelController>, kChannelCount> controllers;
     MessageListModel log;
-    std::unique_ptr<ChannelSupervision> supervision;  // last: stops the controllers first
+    std::unique_ptr<ChannelSupervision> supervision; // last: stops the controllers first
 };
 
 } // namespace recorder::test

@@ -44,7 +44,8 @@ TEST(MessageListModel, HeadingsOfTheMainDialog) {
     MessageListModel list;
     EXPECT_TRUE(list.SetHeadings(texts::kMessageListHeadings));
     ASSERT_EQ(list.GetColumns().size(), 4u);
-    const std::pair<const char*, int> expected[] = {{"ID", 20}, {"CH", 54}, {"Time", 115}, {"Message", 192}};
+    const std::pair<const char*, int> expected[] = {
+        {"ID", 20}, {"CH", 54}, {"Time", 115}, {"Message", 192}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list.GetColumns()[i].heading, expected[i].first);
         EXPECT_EQ(list.GetColumns()[i].width, expected[i].second);
@@ -57,15 +58,15 @@ TEST(MessageListModel, CompareItemsTable) {
         const char* b;
         int sign;
     } cases[] = {
-        {"2", "10", -1},                    // numbers, not text
-        {"07", "Gate", 1},                  // a name against a number is atoi of it: 0
-        {"", "3", -1},                      // the empty text is a number
-        {"25/12/2003", "01/01/2004", -1},   // dates: year first
-        {"01/02/2004", "02/01/2004", 1},    // then month
-        {"02/01/2004", "01/01/2004", 1},    // then day
-        {"25/12/2003", "Gate", -1},         // a date only against a date: text otherwise
-        {"25/12/2003", "1/1/2004", 1},      // '2' after '1' as text
-        {"2004/01/02 03:04:05", "2004/01/02 03:04:06", -1},  // log times compare as text
+        {"2", "10", -1},                  // numbers, not text
+        {"07", "Gate", 1},                // a name against a number is atoi of it: 0
+        {"", "3", -1},                    // the empty text is a number
+        {"25/12/2003", "01/01/2004", -1}, // dates: year first
+        {"01/02/2004", "02/01/2004", 1},  // then month
+        {"02/01/2004", "01/01/2004", 1},  // then day
+        {"25/12/2003", "Gate", -1},       // a date only against a date: text otherwise
+        {"25/12/2003", "1/1/2004", 1},    // '2' after '1' as text
+        {"2004/01/02 03:04:05", "2004/01/02 03:04:06", -1}, // log times compare as text
         {"Network close.", "Network connect.", -1},
         {"abc", "abc", 0},
     };
@@ -86,7 +87,8 @@ TEST(MessageListModel, ClickingAHeadingTwiceFlipsTheOrderAndSortsStably) {
     EXPECT_EQ(column(list, 2), (std::vector<std::string>{"t2", "t1", "t3", "t4"}));
     list.OnColumnClick(0);
     EXPECT_FALSE(list.IsAscending());
-    EXPECT_EQ(column(list, 2), (std::vector<std::string>{"t4", "t1", "t3", "t2"})) << "equal keys keep their order";
+    EXPECT_EQ(column(list, 2), (std::vector<std::string>{"t4", "t1", "t3", "t2"}))
+        << "equal keys keep their order";
     list.OnColumnClick(3);
     EXPECT_TRUE(list.IsAscending());
     EXPECT_EQ(column(list, 3).front(), "Network close.");
@@ -99,10 +101,9 @@ TEST(MessageListModel, ExportGoldenLinesAndQuotedFields) {
     MessageListModel list = listWith({{"03", "Gate", "2004/01/02 03:04:05", "Network close."},
                                       {"04", "Gate, east", "2004/01/02 03:04:06", "Network error."},
                                       {"05", "Say \"hi\"", "t", "x"}});
-    EXPECT_EQ(list.CsvText(),
-              "03,Gate,2004/01/02 03:04:05,Network close.\n"
-              "04,\"Gate, east\",2004/01/02 03:04:06,Network error.\n"
-              "05,\"Say \"\"hi\"\"\",t,x\n");
+    EXPECT_EQ(list.CsvText(), "03,Gate,2004/01/02 03:04:05,Network close.\n"
+                              "04,\"Gate, east\",2004/01/02 03:04:06,Network error.\n"
+                              "05,\"Say \"\"hi\"\"\",t,x\n");
     EXPECT_EQ(listWith({}).CsvText(), "");
 }
 
@@ -130,12 +131,14 @@ TEST(MessageListModel, SaveLogWritesThroughATemporaryFileAndReportsFailure) {
     EXPECT_EQ(chooser.requests[0].fileName, "message.csv");
     EXPECT_EQ(chooser.requests[0].defaultExtension, "csv");
     EXPECT_TRUE(chooser.requests[0].overwritePrompt);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+        << "no temporary left";
 
     chooser.setNextPath(folder.file("missing/message.csv"));
     EXPECT_FALSE(SaveLog(list, chooser, boxes));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.starts_with(folder.file("missing/message.csv") + " cannot be written.\n\n"))
+    EXPECT_TRUE(boxes.shown[0].text.starts_with(folder.file("missing/message.csv") +
+                                                " cannot be written.\n\n"))
         << boxes.shown[0].text;
 
     chooser.setNextCancel();
@@ -155,7 +158,8 @@ TEST(MessageListModel, SaveLogKeepsLinksModesAndWriteProtection) {
 
     chooser.setNextPath(folder.file("new.csv"));
     ASSERT_TRUE(SaveLog(list, chooser, boxes));
-    EXPECT_EQ(std::filesystem::status(folder.file("new.csv")).permissions() & std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(folder.file("new.csv")).permissions() &
+                  std::filesystem::perms::all,
               std::filesystem::perms(0644));
 
     std::ofstream(folder.file("logs.csv")) << "old\n";
@@ -173,5 +177,6 @@ TEST(MessageListModel, SaveLogKeepsLinksModesAndWriteProtection) {
     EXPECT_FALSE(SaveLog(list, chooser, boxes));
     EXPECT_EQ(readFile(folder.file("kept.csv")), "kept\n");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].text.find("kept.csv: permission denied"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_NE(boxes.shown[0].text.find("kept.csv: permission denied"), std::string::npos)
+        << boxes.shown[0].text;
 }

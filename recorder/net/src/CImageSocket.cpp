@@ -96,12 +96,14 @@ void CImageSocket::FireEvent(uint16_t code) {
 }
 
 void CImageSocket::EncodeBase64(std::string_view input, std::string& output) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     size_t i = 0;
     for (; i + 3 <= input.size(); i += 3) {
         uint32_t group = uint32_t(uint8_t(input[i])) << 16 | uint32_t(uint8_t(input[i + 1])) << 8 |
                          uint32_t(uint8_t(input[i + 2]));
-        for (int shift = 18; shift >= 0; shift -= 6) output.push_back(kAlphabet[(group >> shift) & 63]);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            output.push_back(kAlphabet[(group >> shift) & 63]);
     }
     size_t rest = input.size() - i;
     if (rest == 0) return;

@@ -20,7 +20,8 @@ bool isAcceptableHost(const std::string& host) {
 
 bool isAcceptablePort(const std::string& port) {
     if (port.empty() || port.size() > 5) return false;
-    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
     unsigned long value = std::stoul(port);
     return value >= 1 && value <= 65535;
 }
@@ -43,7 +44,8 @@ CNetSource::CNetSource(AsyncStreamSocketFactory socketFactory) : Socket(std::mov
 CNetSource::~CNetSource() = default;
 
 bool CNetSource::Init(CHANNEL_INFO* record) {
-    if (!cameraRow(record->Camera) || !frameRateRow(record->FrameRate) || !imageSizeRow(record->ImageSize))
+    if (!cameraRow(record->Camera) || !frameRateRow(record->FrameRate) ||
+        !imageSizeRow(record->ImageSize))
         return false;
     if (!Pool.Allocate(kFrameDataSize, kFrameCount)) return false;
     Parser.Start(Pool.Get(), &CNetSource::OnFrame, this);
@@ -78,10 +80,14 @@ void CNetSource::OnSocketEvent(void* context, uint16_t code) {
 void CNetSource::ReceiveOnce() {
     uint8_t buffer[kReceiveChunk];
     long received = Socket.Receive(buffer, sizeof buffer);
-    if (received == AsyncStreamSocket::kReceiveWouldBlock) return; // a notification with nothing to read
-    if (received < 0) NotifySink(NET_EVENT_ERROR);
-    else if (received == 0) NotifySink(NET_EVENT_CLOSE);
-    else Parser.Feed(buffer, uint32_t(received));
+    if (received == AsyncStreamSocket::kReceiveWouldBlock)
+        return; // a notification with nothing to read
+    if (received < 0)
+        NotifySink(NET_EVENT_ERROR);
+    else if (received == 0)
+        NotifySink(NET_EVENT_CLOSE);
+    else
+        Parser.Feed(buffer, uint32_t(received));
 }
 
 void CNetSource::OnFrame(void* context, CFramePtr frame) {

@@ -182,7 +182,8 @@ const uint8_t* CStreamParser::ReadStamp(const uint8_t* begin, const uint8_t* end
     if (!found) return m;
     if (Frame) {
         // Read from a bounded, NUL-ended copy, so a line at the capacity bound is still a text.
-        StampValues values = parseStampLine(std::span<const uint8_t>(Frame->GetData(), Frame->GetLength()));
+        StampValues values =
+            parseStampLine(std::span<const uint8_t>(Frame->GetData(), Frame->GetLength()));
         Frame->SetStamp(&values.stamp);
         Frame->SetStampWord(values.word);
     }

@@ -15,7 +15,8 @@ public:
     AsyncStreamSocket::Events* events = nullptr;
 
     void OnConnect(int error) override {
-        if (events) events->OnConnect(error == platform::kErrorHostNotFound ? kSocketHostNotFound : error);
+        if (events)
+            events->OnConnect(error == platform::kErrorHostNotFound ? kSocketHostNotFound : error);
     }
     void OnReceive(int error) override {
         if (events) events->OnReceive(error);

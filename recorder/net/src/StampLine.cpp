@@ -31,8 +31,10 @@ bool readHex(const char*& at, uint32_t& value) {
         if (total > (UINT64_MAX >> 4)) saturated = true;
         total = (total << 4) | uint64_t(digit);
     }
-    if (saturated) total = UINT64_MAX;
-    else if (negative) total = 0 - total;
+    if (saturated)
+        total = UINT64_MAX;
+    else if (negative)
+        total = 0 - total;
     value = uint32_t(total);
     return true;
 }

@@ -34,12 +34,14 @@ struct LoopbackChannel {
     bool start() { return source.Init(&record) && source.Open(&sink); }
     std::vector<uint32_t> events() const {
         std::vector<uint32_t> codes;
-        for (const PostedMessage& message : window.posted) codes.push_back(uint32_t(message.wParam));
+        for (const PostedMessage& message : window.posted)
+            codes.push_back(uint32_t(message.wParam));
         return codes;
     }
     bool ended() const {
         auto codes = events();
-        return std::any_of(codes.begin(), codes.end(), [](uint32_t c) { return c != NET_EVENT_CONNECT; });
+        return std::any_of(codes.begin(), codes.end(),
+                           [](uint32_t c) { return c != NET_EVENT_CONNECT; });
     }
 
     CHANNEL_INFO record;
@@ -54,7 +56,8 @@ struct LoopbackChannel {
 TEST(CNetSourceLoopback, SinglePictureAnswerThenClose) {
     platform::FakeEventLoop loop;
     std::string jpeg = fakeJpeg(5000);
-    FakeCamera camera({FakeCamera::send(singlePictureAnswer("junk" + jpeg + "more")), FakeCamera::close()});
+    FakeCamera camera(
+        {FakeCamera::send(singlePictureAnswer("junk" + jpeg + "more")), FakeCamera::close()});
     LoopbackChannel channel(loop, camera.port());
     ASSERT_TRUE(channel.start());
     ASSERT_TRUE(loop.runUntil([&] { return channel.ended(); }, kWaitMs));
@@ -69,7 +72,8 @@ TEST(CNetSourceLoopback, TrickledMultipartArrivesWholeAndInOrder) {
     platform::FakeEventLoop loop;
     std::vector<FakeCamera::Action> script{FakeCamera::send(multipartHeader())};
     std::string all;
-    for (int i = 0; i < 12; ++i) all += multipartPart("7d30c0f 0e1e2d 32 " + std::to_string(i), fakeJpeg(2500 + 100 * i));
+    for (int i = 0; i < 12; ++i)
+        all += multipartPart("7d30c0f 0e1e2d 32 " + std::to_string(i), fakeJpeg(2500 + 100 * i));
     // Uneven pieces with pauses, so parts and patterns straddle receives.
     for (size_t at = 0; at < all.size(); at += 1777) {
         script.push_back(FakeCamera::send(all.substr(at, 1777)));
@@ -98,8 +102,9 @@ TEST(CNetSourceLoopback, RefusedConnectionIsAnError) {
 
 TEST(CNetSourceLoopback, ResetAfterAPictureEndsTheConnection) {
     platform::FakeEventLoop loop;
-    FakeCamera camera({FakeCamera::send(multipartHeader() + multipartPart("1 2 3 4", fakeJpeg(300))),
-                       FakeCamera::pause(50), FakeCamera::reset()});
+    FakeCamera camera(
+        {FakeCamera::send(multipartHeader() + multipartPart("1 2 3 4", fakeJpeg(300))),
+         FakeCamera::pause(50), FakeCamera::reset()});
     LoopbackChannel channel(loop, camera.port());
     ASSERT_TRUE(channel.start());
     ASSERT_TRUE(loop.runUntil([&] { return channel.ended(); }, kWaitMs));
@@ -123,7 +128,8 @@ TEST(CNetSourceLoopback, SilentCameraOnlyConnectsAndCloseStopsEverything) {
     FakeCamera camera({FakeCamera::silent()});
     LoopbackChannel channel(loop, camera.port());
     ASSERT_TRUE(channel.start());
-    ASSERT_TRUE(loop.runUntil([&] { return !camera.request().empty() && !channel.events().empty(); }, kWaitMs));
+    ASSERT_TRUE(loop.runUntil(
+        [&] { return !camera.request().empty() && !channel.events().empty(); }, kWaitMs));
     loop.runUntil([] { return false; }, 100);
     EXPECT_EQ(channel.events(), std::vector<uint32_t>{NET_EVENT_CONNECT});
     channel.source.Close();
@@ -138,17 +144,26 @@ TEST(CNetSourceLoopback, SixteenCamerasAtOnceDeliverEveryPictureInOrder) {
     std::vector<std::unique_ptr<LoopbackChannel>> channels;
     for (int c = 0; c < kChannels; ++c) {
         std::string stream = multipartHeader();
-        for (int i = 0; i < kPictures; ++i) stream += multipartPart("1 2 3 " + std::to_string(c * 100 + i), fakeJpeg(4000 + i, char('a' + c)));
-        cameras.push_back(std::make_unique<FakeCamera>(std::vector{FakeCamera::send(stream), FakeCamera::close()}));
-        channels.push_back(std::make_unique<LoopbackChannel>(loop, cameras.back()->port(), uint32_t(c)));
+        for (int i = 0; i < kPictures; ++i)
+            stream += multipartPart("1 2 3 " + std::to_string(c * 100 + i),
+                                    fakeJpeg(4000 + i, char('a' + c)));
+        cameras.push_back(std::make_unique<FakeCamera>(
+            std::vector{FakeCamera::send(stream), FakeCamera::close()}));
+        channels.push_back(
+            std::make_unique<LoopbackChannel>(loop, cameras.back()->port(), uint32_t(c)));
         ASSERT_TRUE(channels.back()->start());
     }
     ASSERT_TRUE(loop.runUntil(
-        [&] { return std::all_of(channels.begin(), channels.end(), [](auto& ch) { return ch->ended(); }); }, kWaitMs));
+        [&] {
+            return std::all_of(channels.begin(), channels.end(),
+                               [](auto& ch) { return ch->ended(); });
+        },
+        kWaitMs));
     for (int c = 0; c < kChannels; ++c) {
         auto& pictures = channels[c]->stage.pictures;
         ASSERT_EQ(pictures.size(), size_t(kPictures)) << "channel " << c;
-        for (int i = 0; i < kPictures; ++i) EXPECT_EQ(pictures[i].bytes, fakeJpeg(4000 + i, char('a' + c)));
+        for (int i = 0; i < kPictures; ++i)
+            EXPECT_EQ(pictures[i].bytes, fakeJpeg(4000 + i, char('a' + c)));
         EXPECT_EQ(channels[c]->source.GetPool().GetFreeCount(), kFrameCount - 1);
     }
 }

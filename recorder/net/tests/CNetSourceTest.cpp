@@ -27,7 +27,8 @@ CHANNEL_INFO recordWith(const std::string& host, const std::string& port = "80")
 
 // A source at the head of a two-stage chain, with its sink bound to a recording window.
 struct LiveChain {
-    explicit LiveChain(CHANNEL_INFO recordIn) : record(recordIn), window(loop), source(socket.factory()) {
+    explicit LiveChain(CHANNEL_INFO recordIn)
+        : record(recordIn), window(loop), source(socket.factory()) {
         source.SetNext(&stage);
         sink.Bind(&record, &source, window.handle());
     }
@@ -54,10 +55,15 @@ struct LiveChain {
 } // namespace
 
 TEST(CImageSocket, EncodeBase64AsRfc2045) {
-    std::pair<std::string, std::string> rows[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
-        {":", "Og=="}, {"root:kiwi", "cm9vdDpraXdp"}, {"admin:p:@/%\xe9x", "YWRtaW46cDpALyXpeA=="},
-        {std::string("\xff\xfe\x00", 3), "//4A"}};
+    std::pair<std::string, std::string> rows[] = {{"", ""},
+                                                  {"f", "Zg=="},
+                                                  {"fo", "Zm8="},
+                                                  {"foo", "Zm9v"},
+                                                  {"foobar", "Zm9vYmFy"},
+                                                  {":", "Og=="},
+                                                  {"root:kiwi", "cm9vdDpraXdp"},
+                                                  {"admin:p:@/%\xe9x", "YWRtaW46cDpALyXpeA=="},
+                                                  {std::string("\xff\xfe\x00", 3), "//4A"}};
     for (const auto& [input, expected] : rows) {
         std::string output = "prefix";
         CImageSocket::EncodeBase64(input, output);
@@ -115,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                         setFieldText(r.User, "");
                         setFieldText(r.Password, "");
                     },
-                    "192.168.1.10", 80,
-                    expectedRequest("/getimage?camera=1&fmt=sif", "Og==")},
+                    "192.168.1.10", 80, expectedRequest("/getimage?camera=1&fmt=sif", "Og==")},
         RequestCase{"PasswordWithUrlCharactersAndHighByte",
                     [](CHANNEL_INFO& r) {
                         setFieldText(r.User, "admin");
@@ -134,15 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "camera-7.local", 8080,
                     expectedRequest("/getimage?camera=4&delay=997&fmt=qsif", "cm9vdDpraXdp")},
-        RequestCase{"EmptyPortMeans80", [](CHANNEL_INFO& r) { setFieldText(r.Port, ""); }, "192.168.1.10", 80,
+        RequestCase{"EmptyPortMeans80", [](CHANNEL_INFO& r) { setFieldText(r.Port, ""); },
+                    "192.168.1.10", 80,
                     expectedRequest("/getimage?camera=1&fmt=sif", "cm9vdDpraXdp")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CNetSource, HostsAndPortsThatCannotMakeAUrlFailToOpenSilently) {
     std::pair<std::string, std::string> rows[] = {
-        {"", "80"},        {"cam/x", "80"},  {"user@cam", "80"}, {"cam era", "80"}, {"cam\r\nX: y", "80"},
-        {"cam%2fx", "80"}, {"cam\x7f", "80"}, {"cam", "0"},       {"cam", "65536"},  {"cam", "80x"},
-        {"cam", "-1"},     {"cam", " 80"},    {"cam", "999999"}};
+        {"", "80"},        {"cam/x", "80"},       {"user@cam", "80"},
+        {"cam era", "80"}, {"cam\r\nX: y", "80"}, {"cam%2fx", "80"},
+        {"cam\x7f", "80"}, {"cam", "0"},          {"cam", "65536"},
+        {"cam", "80x"},    {"cam", "-1"},         {"cam", " 80"},
+        {"cam", "999999"}};
     for (const auto& [host, port] : rows) {
         LiveChain chain(recordWith(host, port));
         ASSERT_TRUE(chain.source.Init(&chain.record));
@@ -155,7 +163,9 @@ TEST(CNetSource, HostsAndPortsThatCannotMakeAUrlFailToOpenSilently) {
 TEST(CNetSource, RowsOutsideTheirTablesFailInit) {
     for (int field = 0; field < 3; ++field) {
         CHANNEL_INFO record = recordWith("cam");
-        (field == 0 ? record.Camera : field == 1 ? record.ImageSize : record.FrameRate) = 0x7FFFFFFF;
+        (field == 0   ? record.Camera
+         : field == 1 ? record.ImageSize
+                      : record.FrameRate) = 0x7FFFFFFF;
         LiveChain chain(record);
         EXPECT_FALSE(chain.source.Init(&chain.record));
         EXPECT_EQ(chain.source.GetPool().GetChunkCount(), 0u);
@@ -217,7 +227,8 @@ TEST(CNetSource, OneReceiveOfAtMost2003BytesPerNotification) {
     LiveChain chain(recordWith("cam"));
     ASSERT_TRUE(chain.start());
     chain.socket.events->OnConnect(0);
-    chain.socket.incoming = multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5", fakeJpeg(5000));
+    chain.socket.incoming =
+        multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5", fakeJpeg(5000));
     size_t total = chain.socket.incoming.size();
     chain.socket.notifyReadable();
     EXPECT_EQ(chain.socket.receiveCalls, 1);
@@ -235,7 +246,8 @@ TEST(CNetSource, PicturesArriveInOrderAndThePoolRefillsAfterTeardown) {
     chain.socket.events->OnConnect(0);
     chain.socket.incoming = multipartHeader();
     for (int i = 0; i < 30; ++i)
-        chain.socket.incoming += multipartPart("7d30c0f 0e1e2d 32 " + std::to_string(i), fakeJpeg(3000 + i));
+        chain.socket.incoming +=
+            multipartPart("7d30c0f 0e1e2d 32 " + std::to_string(i), fakeJpeg(3000 + i));
     while (!chain.socket.incoming.empty()) chain.socket.notifyReadable();
     ASSERT_EQ(chain.stage.pictures.size(), 30u);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(chain.stage.pictures[i].bytes, fakeJpeg(3000 + i)) << i;
@@ -252,7 +264,8 @@ TEST(CNetSource, AStageThatKeepsFramesOnlyCostsPictures) {
     ASSERT_TRUE(chain.start());
     chain.socket.events->OnConnect(0);
     chain.socket.incoming = multipartHeader();
-    for (int i = 0; i < 15; ++i) chain.socket.incoming += multipartPart("1 2 3 " + std::to_string(i), fakeJpeg(100));
+    for (int i = 0; i < 15; ++i)
+        chain.socket.incoming += multipartPart("1 2 3 " + std::to_string(i), fakeJpeg(100));
     while (!chain.socket.incoming.empty()) chain.socket.notifyReadable();
     // Nine frames were handed on; the tenth stays with the parser and is refilled.
     EXPECT_EQ(chain.stage.kept.size(), 9u);

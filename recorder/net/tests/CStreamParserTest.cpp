@@ -22,9 +22,9 @@ struct Picture {
 std::ostream& operator<<(std::ostream& out, const Picture& picture) {
     out << picture.bytes.size() << " bytes";
     if (picture.stamp)
-        out << " stamp " << picture.stamp->wYear << "-" << picture.stamp->wMonth << "-" << picture.stamp->wDay
-            << " " << picture.stamp->wHour << ":" << picture.stamp->wMinute << ":" << picture.stamp->wSecond
-            << "." << picture.stamp->wMilliseconds;
+        out << " stamp " << picture.stamp->wYear << "-" << picture.stamp->wMonth << "-"
+            << picture.stamp->wDay << " " << picture.stamp->wHour << ":" << picture.stamp->wMinute
+            << ":" << picture.stamp->wSecond << "." << picture.stamp->wMilliseconds;
     return out << " word " << picture.word;
 }
 
@@ -48,8 +48,9 @@ private:
         auto* self = static_cast<ParserHarness*>(context);
         EXPECT_LE(frame->GetLength(), frame->GetCapacity());
         const SYSTEMTIME* stamp = frame->GetStamp();
-        self->pictures.push_back({std::string(reinterpret_cast<char*>(frame->GetData()), frame->GetLength()),
-                                  stamp ? std::optional(*stamp) : std::nullopt, frame->GetStampWord()});
+        self->pictures.push_back(
+            {std::string(reinterpret_cast<char*>(frame->GetData()), frame->GetLength()),
+             stamp ? std::optional(*stamp) : std::nullopt, frame->GetStampWord()});
         frame.reset();
         self->parser_.SetBuffer(self->pool_.Get());
     }
@@ -59,7 +60,8 @@ private:
 
 enum class Split { Whole, ByteByByte, Random };
 
-std::vector<Picture> parse(const std::string& input, uint32_t capacity, Split split, unsigned seed = 0) {
+std::vector<Picture> parse(const std::string& input, uint32_t capacity, Split split,
+                           unsigned seed = 0) {
     ParserHarness harness(capacity);
     if (split == Split::Whole) {
         harness.feed(input);
@@ -96,39 +98,60 @@ std::vector<ParserCase> parserCases() {
     std::string twoParts = multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5", kJpegA) +
                            multipartPart("7d30c0f 0e1e2e 0 6", kJpegB);
     return {
-        {"JunkAroundSinglePicture", singlePictureAnswer("junk\xFF" + kJpegA + "tail" + kJpegB), {{kJpegA, {}, 0}}},
-        {"RepeatedFfEndsPicture", singlePictureAnswer(kSoi + "ab\xFF" + kEoi + "zz"), {{kSoi + "ab\xFF" + kEoi, {}, 0}}},
-        {"ImageJpegWithParameter", singlePictureAnswer(kJpegA, "image/jpeg;x=1"), {{kJpegA, {}, 0}}},
+        {"JunkAroundSinglePicture",
+         singlePictureAnswer("junk\xFF" + kJpegA + "tail" + kJpegB),
+         {{kJpegA, {}, 0}}},
+        {"RepeatedFfEndsPicture",
+         singlePictureAnswer(kSoi + "ab\xFF" + kEoi + "zz"),
+         {{kSoi + "ab\xFF" + kEoi, {}, 0}}},
+        {"ImageJpegWithParameter",
+         singlePictureAnswer(kJpegA, "image/jpeg;x=1"),
+         {{kJpegA, {}, 0}}},
         {"OtherTypeIgnored", singlePictureAnswer(kJpegA, "text/html"), {}},
         {"ShortTypeIgnored", singlePictureAnswer(kJpegA, "image"), {}},
-        {"LowerCaseHeaderNotFound", "HTTP/1.0 200 OK\r\nContent-type: image/jpeg\r\n\r\n" + kJpegA, {}},
+        {"LowerCaseHeaderNotFound",
+         "HTTP/1.0 200 OK\r\nContent-type: image/jpeg\r\n\r\n" + kJpegA,
+         {}},
         {"MultipartWithSpaceIgnored",
-         singlePictureAnswer(multipartPart("1 2 3 4", kJpegA), "multipart/x-mixed-replace; boundary=--myboundary"), {}},
-        {"StampExample", twoParts,
+         singlePictureAnswer(multipartPart("1 2 3 4", kJpegA),
+                             "multipart/x-mixed-replace; boundary=--myboundary"),
+         {}},
+        {"StampExample",
+         twoParts,
          {{kJpegA, kExampleStamp, 5}, {kJpegB, time(2003, 12, 15, 14, 30, 46, 0), 6}}},
-        {"FourDashesKeepTheirCrLf", multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5", kJpegA, "----"),
+        {"FourDashesKeepTheirCrLf",
+         multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5", kJpegA, "----"),
          {{kJpegA + "\r\n", kExampleStamp, 5}}},
         {"ThreeDashesAreNotRecognised",
-         multipartHeader() + multipartPart("1 2 3 4", kJpegA, "---") + multipartPart("1 2 3 4", kJpegB, "---"), {}},
+         multipartHeader() + multipartPart("1 2 3 4", kJpegA, "---") +
+             multipartPart("1 2 3 4", kJpegB, "---"),
+         {}},
         {"PartUnder14BytesDropped",
-         multipartHeader() + "Stamp: 1 2 3 4\n\nX--myboundary" + multipartPart("7d30c0f 0e1e2d 32 5", kJpegA),
+         multipartHeader() + "Stamp: 1 2 3 4\n\nX--myboundary" +
+             multipartPart("7d30c0f 0e1e2d 32 5", kJpegA),
          {{kJpegA, kExampleStamp, 5}}},
-        {"PartOfExactly14BytesIsEmpty", multipartHeader() + "Stamp: 1 2 3 4\n\n\r\n--myboundary",
+        {"PartOfExactly14BytesIsEmpty",
+         multipartHeader() + "Stamp: 1 2 3 4\n\n\r\n--myboundary",
          {{"", time(0, 0, 1, 0, 0, 2, 30), 4}}},
         {"OverCapacityPictureDroppedWhole",
-         multipartHeader() + multipartPart("1 2 3 1", fakeJpeg(20)) + multipartPart("1 2 3 2", fakeJpeg(100)) +
-             multipartPart("1 2 3 3", fakeJpeg(30)),
-         {{fakeJpeg(20), time(0, 0, 1, 0, 0, 2, 30), 1}, {fakeJpeg(30), time(0, 0, 1, 0, 0, 2, 30), 3}}, 64},
+         multipartHeader() + multipartPart("1 2 3 1", fakeJpeg(20)) +
+             multipartPart("1 2 3 2", fakeJpeg(100)) + multipartPart("1 2 3 3", fakeJpeg(30)),
+         {{fakeJpeg(20), time(0, 0, 1, 0, 0, 2, 30), 1},
+          {fakeJpeg(30), time(0, 0, 1, 0, 0, 2, 30), 3}},
+         64},
         {"OverCapacityStampLineStillReads",
          multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5" + std::string(200, ' '), kJpegA),
-         {{kJpegA, kExampleStamp, 5}}, 64},
+         {{kJpegA, kExampleStamp, 5}},
+         64},
         {"StampLineEndedByCrLfPilesUp",
          multipartHeader() + multipartPart("7d30c0f 0e1e2d 32 5", kJpegA, "--", "\r\n\r\n") +
              multipartPart("1 2 3 4", kJpegB),
          {{kJpegB, kExampleStamp, 5}}},
-        {"UnreadableStampStillStamps", multipartHeader() + multipartPart("zz", kJpegA),
+        {"UnreadableStampStillStamps",
+         multipartHeader() + multipartPart("zz", kJpegA),
          {{kJpegA, time(0, 0, 0, 0, 0, 0, 0), 0}}},
-        {"ImplausibleStampKeptAsReceived", multipartHeader() + multipartPart("ffffffff ffffffff 1999 0x7", kJpegA),
+        {"ImplausibleStampKeptAsReceived",
+         multipartHeader() + multipartPart("ffffffff ffffffff 1999 0x7", kJpegA),
          {{kJpegA, time(0xFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, uint16_t(0x1999 * 10)), 7}}},
     };
 }
@@ -152,19 +175,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, CStreamParserCases, ::testing::ValuesIn(parser
 
 TEST(CStreamParser, MatchPatternRestartsOnlyAtTheFirstByte) {
     const std::string pattern = "--myboundary";
-    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pattern.data()),
+                                   pattern.size());
     struct Row {
         std::string input;
         bool found;
         size_t stop; // bytes consumed
-    } rows[] = {{"--myboundary", true, 12}, {"x----myboundaryzz", true, 15}, {"---myboundary", false, 13},
-                {"-a--myboundary", true, 14}, {"--myb", false, 5}, {"jpeg bytes", false, 10},
-                {"jpeg bytes--myboundary--", true, 22}, {"a-b--myboundary", true, 15}};
+    } rows[] = {{"--myboundary", true, 12},
+                {"x----myboundaryzz", true, 15},
+                {"---myboundary", false, 13},
+                {"-a--myboundary", true, 14},
+                {"--myb", false, 5},
+                {"jpeg bytes", false, 10},
+                {"jpeg bytes--myboundary--", true, 22},
+                {"a-b--myboundary", true, 15}};
     for (const Row& row : rows) {
         const auto* begin = reinterpret_cast<const uint8_t*>(row.input.data());
         uint32_t position = 0;
         bool found = false;
-        const uint8_t* stop = CStreamParser::MatchPattern(begin, begin + row.input.size(), bytes, position, found);
+        const uint8_t* stop =
+            CStreamParser::MatchPattern(begin, begin + row.input.size(), bytes, position, found);
         EXPECT_EQ(found, row.found) << row.input;
         EXPECT_EQ(size_t(stop - begin), row.stop) << row.input;
         if (found) {
@@ -175,7 +205,8 @@ TEST(CStreamParser, MatchPatternRestartsOnlyAtTheFirstByte) {
 
 TEST(CStreamParser, PartialMatchSurvivesBetweenFeeds) {
     const std::string pattern = "Content-Type: ";
-    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pattern.data()),
+                                   pattern.size());
     std::string first = "xxConte", second = "nt-Type: image";
     uint32_t position = 0;
     bool found = false;

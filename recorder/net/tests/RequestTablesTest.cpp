@@ -25,8 +25,12 @@ TEST(RequestTables, RowNumbersOutsideATableFindNothing) {
     struct Row {
         uint32_t row;
         bool camera, size, rate;
-    } rows[] = {{0, true, true, true},     {2, true, true, true},     {3, true, false, true},
-                {4, false, false, true},   {9, false, false, true},   {10, false, false, false},
+    } rows[] = {{0, true, true, true},
+                {2, true, true, true},
+                {3, true, false, true},
+                {4, false, false, true},
+                {9, false, false, true},
+                {10, false, false, false},
                 {0xFFFFFFFF, false, false, false}};
     for (const Row& r : rows) {
         EXPECT_EQ(cameraRow(r.row) != nullptr, r.camera) << r.row;

@@ -11,7 +11,8 @@ namespace recorder {
 std::string grabberStampText(const platform::SYSTEMTIME& stamp) {
     platform::SYSTEMTIME clamped = stamp;
     clamped.wYear = std::min<uint16_t>(clamped.wYear, 9999);
-    for (uint16_t* field : {&clamped.wMonth, &clamped.wDay, &clamped.wHour, &clamped.wMinute, &clamped.wSecond})
+    for (uint16_t* field :
+         {&clamped.wMonth, &clamped.wDay, &clamped.wHour, &clamped.wMinute, &clamped.wSecond})
         *field = std::min<uint16_t>(*field, 99);
     return platform::formatStampText(clamped);
 }

@@ -39,7 +39,8 @@ void PlaybackController::Notify() {
 void PlaybackController::OnInitDialog() {
     ChannelEntries.clear();
     for (size_t i = 0; i < Channels.size(); ++i)
-        ChannelEntries.push_back(format(texts::kChannelEntry, int(i + 1), fieldText(Channels[i].Name).c_str()));
+        ChannelEntries.push_back(
+            format(texts::kChannelEntry, int(i + 1), fieldText(Channels[i].Name).c_str()));
     ChannelEntries.push_back(texts::kOtherFileEntry);
     SpeedEntries.clear();
     for (int i = 0; i <= 4; ++i) SpeedEntries.push_back(format(texts::kSpeedEntry, 1 << i));
@@ -62,7 +63,8 @@ void PlaybackController::OnSelchangeChannel(int entry) {
     if (entry < 0 || entry >= int(ChannelEntries.size())) entry = 0;
     ChannelIndex = entry;
     Notify();
-    CHANNEL_INFO* record = entry < int(Channels.size()) ? &Channels[size_t(entry)] : &OtherFileRecord;
+    CHANNEL_INFO* record =
+        entry < int(Channels.size()) ? &Channels[size_t(entry)] : &OtherFileRecord;
     if (record == &OtherFileRecord && !ChooseOtherFile()) return;
     ControlsEnabled = OpenPlayback(record);
     OutputPath = format(texts::kDefaultAviPath, entry + 1);
@@ -125,9 +127,15 @@ bool PlaybackController::SeekTo(int position) {
     return Player.Seek(uint32_t(Slider.pos));
 }
 
-void PlaybackController::OnPlay() { Timer->start(kPlayTimerMs); Notify(); }
+void PlaybackController::OnPlay() {
+    Timer->start(kPlayTimerMs);
+    Notify();
+}
 
-void PlaybackController::OnPause() { Timer->stop(); Notify(); }
+void PlaybackController::OnPause() {
+    Timer->stop();
+    Notify();
+}
 
 void PlaybackController::OnStop() {
     Timer->stop();
@@ -220,11 +228,13 @@ void PlaybackController::ServeEvents() {
 // followed), so no typed name, link or second name of one is replaced by a part.
 std::vector<platform::FileIdentity> PlaybackController::GetRefusedFiles() {
     std::vector<platform::FileIdentity> refused;
-    if (const std::optional<platform::FileIdentity> played = Player.GetFileIdentity()) refused.push_back(*played);
+    if (const std::optional<platform::FileIdentity> played = Player.GetFileIdentity())
+        refused.push_back(*played);
     for (const CHANNEL_INFO& channel : Channels) {
         const std::optional<std::string> path = recordingPath(fieldText(channel.FilePath));
         if (!path) continue;
-        if (const std::optional<platform::FileIdentity> file = Services.fileSystem.identityOf(*path))
+        if (const std::optional<platform::FileIdentity> file =
+                Services.fileSystem.identityOf(*path))
             refused.push_back(*file);
     }
     return refused;
@@ -232,7 +242,8 @@ std::vector<platform::FileIdentity> PlaybackController::GetRefusedFiles() {
 
 bool PlaybackController::ConfirmReplace(const std::string& path) {
     if (path == ConfirmedOutput) return true;
-    const platform::MessageBoxRequest question{texts::kPlaybackCaption, texts::replaceFileQuestion(path),
+    const platform::MessageBoxRequest question{texts::kPlaybackCaption,
+                                               texts::replaceFileQuestion(path),
                                                platform::MB_YESNO | platform::MB_ICONWARNING};
     return Services.messages.show(question) == platform::IDYES;
 }

@@ -76,7 +76,9 @@ QStyleOptionSlider sliderOption(const QSlider& slider, int position) {
 void dragSlider(QSlider& slider, int position) {
     auto handleAt = [&](int at) {
         const QStyleOptionSlider option = sliderOption(slider, at);
-        return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
+        return slider.style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
+            .center();
     };
     const QPoint from = handleAt(slider.sliderPosition());
     const QPoint to = handleAt(position);
@@ -93,9 +95,11 @@ struct DialogRig {
             setFieldText(channels[i].Name, "cam" + std::to_string(i + 1));
         setFieldText(channels[2].Name, "Gate");
         setFieldText(channels[2].FilePath, dir.file("chl03.dbt"));
-        for (int n = 0; n < frames; ++n) pictures.push_back(cameraPicture(352, 288, unsigned(n + 1)));
+        for (int n = 0; n < frames; ++n)
+            pictures.push_back(cameraPicture(352, 288, unsigned(n + 1)));
         EXPECT_TRUE(writeRecording(dir.file("chl03.dbt"), pictures));
-        dialog = std::make_unique<CPlaybackDlg>(nullptr, channels, loop, &files, box ? box : &messages);
+        dialog =
+            std::make_unique<CPlaybackDlg>(nullptr, channels, loop, &files, box ? box : &messages);
         dialog->SetChannel(2);
         dialog->OnInitDialog();
         dialog->show();
@@ -205,7 +209,8 @@ TEST(CPlaybackDlg, AnEmptyRecordingIsToldOverTheShownDialog) {
     dialog.exec();
     EXPECT_EQ(box.texts, std::vector<std::string>{texts::kNoFramesRecorded});
     EXPECT_EQ(box.dialogShown, std::vector<bool>{true}) << "the dialog first, the message over it";
-    EXPECT_EQ(box.channelEntries, std::vector<int>{PlaybackController::kOtherFileEntry + 1}) << "its lists filled";
+    EXPECT_EQ(box.channelEntries, std::vector<int>{PlaybackController::kOtherFileEntry + 1})
+        << "its lists filled";
 }
 
 TEST(CPlaybackDlg, TheSpeedLabelIsWhole) {
@@ -241,7 +246,7 @@ TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
 
     QTimer::singleShot(0, rig.dialog.get(), [&] {
         ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
-        rig.dialog->windowHandle()->close();  // as the window manager's close box
+        rig.dialog->windowHandle()->close(); // as the window manager's close box
     });
     press(*rig.dialog, "Render Now");
     EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
@@ -335,7 +340,8 @@ TEST(CPlaybackDlg, ReplacingATypedOutputIsAskedBeforeTheRenderStarts) {
         ASSERT_EQ(box.texts.size(), 1u) << answer;
         EXPECT_EQ(box.texts[0], texts::replaceFileQuestion(rig.dir.file("old.avi")));
         EXPECT_EQ(box.rendering, std::vector<bool>{false}) << answer;
-        EXPECT_EQ(box.sliderAt, std::vector<int>{3}) << answer << ": no frame of the selection shown yet";
+        EXPECT_EQ(box.sliderAt, std::vector<int>{3})
+            << answer << ": no frame of the selection shown yet";
         if (answer == platform::IDNO) {
             EXPECT_EQ(readBytes(rig.dir.file("old.avi")), (std::vector<uint8_t>{'o', 'l', 'd'}));
             EXPECT_EQ(rig.dialog->findChild<QSlider*>()->value(), 3);

@@ -7,7 +7,6 @@
 using namespace recorder;
 using namespace recorder::test;
 
-
 TEST(PlaybackController, OpeningAChannelShowsFrameZeroWithTheWholeRangeSelected) {
     Rig rig;
     rig.controller.OnInitDialog();
@@ -16,7 +15,8 @@ TEST(PlaybackController, OpeningAChannelShowsFrameZeroWithTheWholeRangeSelected)
     EXPECT_EQ(entries[0], "(01)cam1");
     EXPECT_EQ(entries[15], "(16)cam16");
     EXPECT_EQ(entries[16], "Other File ...");
-    EXPECT_EQ(rig.controller.GetSpeedEntries(), (std::vector<std::string>{"1 X", "2 X", "4 X", "8 X", "16 X"}));
+    EXPECT_EQ(rig.controller.GetSpeedEntries(),
+              (std::vector<std::string>{"1 X", "2 X", "4 X", "8 X", "16 X"}));
     EXPECT_EQ(rig.controller.GetChannelEntry(), 2);
     EXPECT_TRUE(rig.controller.ArePlaybackControlsEnabled());
     const PlaybackSlider& slider = rig.controller.GetSlider();
@@ -116,8 +116,12 @@ TEST(PlaybackController, RecordingsThatCannotPlayLeaveTheControlsOff) {
         std::function<void(Rig&)> setUp;
         std::vector<std::string> messages;
     } rows[] = {
-        {"missing file", [](Rig& r) { setFieldText(r.channels[2].FilePath, r.dir.file("none.dbt")); }, {}},
-        {"not a recording", [](Rig& r) { writeBytes(r.recording(), std::vector<uint8_t>(30000, 7)); }, {}},
+        {"missing file",
+         [](Rig& r) { setFieldText(r.channels[2].FilePath, r.dir.file("none.dbt")); },
+         {}},
+        {"not a recording",
+         [](Rig& r) { writeBytes(r.recording(), std::vector<uint8_t>(30000, 7)); },
+         {}},
         {"no frames",
          [](Rig& r) {
              CDbtFile file;
@@ -220,7 +224,9 @@ TEST(PlaybackController, ExistingOutputIsAskedForOnceWhetherChosenOrTyped) {
 
 TEST(PlaybackController, RenderWritesTheSelectionIntoOnePartPerPictureSize) {
     std::vector<std::vector<uint8_t>> pictures;
-    for (int n = 0; n < 10; ++n) pictures.push_back(n < 5 ? testJpeg(64, 48, unsigned(n + 1)) : testJpeg(48, 32, unsigned(n + 1)));
+    for (int n = 0; n < 10; ++n)
+        pictures.push_back(n < 5 ? testJpeg(64, 48, unsigned(n + 1))
+                                 : testJpeg(48, 32, unsigned(n + 1)));
     Rig rig(pictures);
     rig.controller.OnInitDialog();
     std::vector<int> progress;
@@ -243,8 +249,10 @@ TEST(PlaybackController, RenderWritesTheSelectionIntoOnePartPerPictureSize) {
     EXPECT_EQ(first.width, 64u);
     EXPECT_EQ(second.width, 48u);
     ASSERT_EQ(first.index.size(), 10u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.index[1].bytes.data())), "2024/05/17 12:00:00");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.index[9].bytes.data())), "2024/05/17 12:00:09");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.index[1].bytes.data())),
+              "2024/05/17 12:00:00");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.index[9].bytes.data())),
+              "2024/05/17 12:00:09");
 }
 
 TEST(PlaybackController, RenderNeverOverwritesTheRecordingBeingPlayed) {

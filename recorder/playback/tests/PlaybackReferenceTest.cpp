@@ -12,7 +12,8 @@ TEST(PlaybackReference, FfmpegCopiesTheRecordedPicturesOutOfEveryPart) {
     if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     std::vector<std::vector<uint8_t>> pictures;
     for (int n = 0; n < 10; ++n)
-        pictures.push_back(n < 5 ? testJpeg(64, 48, unsigned(n + 1)) : testJpeg(48, 32, unsigned(n + 1)));
+        pictures.push_back(n < 5 ? testJpeg(64, 48, unsigned(n + 1))
+                                 : testJpeg(48, 32, unsigned(n + 1)));
     Rig rig(pictures);
     rig.controller.OnInitDialog();
     rig.controller.OnHScroll(1);

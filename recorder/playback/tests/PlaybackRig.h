@@ -18,8 +18,7 @@ namespace recorder::test {
 // The dialog's model over a channel table whose channel 3 (entry 2) holds a recording.
 struct Rig {
     explicit Rig(std::vector<std::vector<uint8_t>> picturesIn = pictures(20))
-        : pictures_(std::move(picturesIn)),
-          controller(channels, view, {loop, files, messages}) {
+        : pictures_(std::move(picturesIn)), controller(channels, view, {loop, files, messages}) {
         for (size_t i = 0; i < channels.size(); ++i) {
             setFieldText(channels[i].Name, "cam" + std::to_string(i + 1));
             setFieldText(channels[i].FilePath, dir.file("missing" + std::to_string(i) + ".dbt"));
@@ -40,7 +39,8 @@ struct Rig {
     int grabbed() {
         const std::span<const uint8_t> data = controller.GetPlayer().GetGrabber().GetData();
         for (size_t n = 0; n < pictures_.size(); ++n)
-            if (std::equal(data.begin(), data.end(), pictures_[n].begin(), pictures_[n].end())) return int(n);
+            if (std::equal(data.begin(), data.end(), pictures_[n].begin(), pictures_[n].end()))
+                return int(n);
         return -1;
     }
     int pos() const { return controller.GetSlider().pos; }
@@ -54,6 +54,5 @@ struct Rig {
     TestPreview view;
     PlaybackController controller;
 };
-
 
 } // namespace recorder::test

@@ -34,7 +34,9 @@ struct SettingsPreview {
     CPreviewSink sink;
 };
 
-std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 } // namespace
 
@@ -76,7 +78,8 @@ TEST(CPreviewSink, FailuresLeaveTheSinkUnbound) {
         void (*spoil)(SettingsPreview&);
     } rows[] = {
         {"camera row outside its table", [](SettingsPreview& s) { s.record.Camera = 99; }},
-        {"host that cannot make a URL", [](SettingsPreview& s) { setFieldText(s.record.Host, "a b"); }},
+        {"host that cannot make a URL",
+         [](SettingsPreview& s) { setFieldText(s.record.Host, "a b"); }},
         {"connect fails at once", [](SettingsPreview& s) { s.socket.connectSucceeds = false; }},
     };
     for (const Row& row : rows) {

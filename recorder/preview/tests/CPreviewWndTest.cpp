@@ -27,7 +27,8 @@ std::vector<uint8_t> flatJpeg(int width, int height, uint8_t r, uint8_t g, uint8
 }
 
 bool near(QRgb pixel, int r, int g, int b) {
-    return std::abs(qRed(pixel) - r) < 8 && std::abs(qGreen(pixel) - g) < 8 && std::abs(qBlue(pixel) - b) < 8;
+    return std::abs(qRed(pixel) - r) < 8 && std::abs(qGreen(pixel) - g) < 8 &&
+           std::abs(qBlue(pixel) - b) < 8;
 }
 
 } // namespace
@@ -47,7 +48,8 @@ TEST(CPreviewWnd, DrawsTitleBarPictureAndFocusBorder) {
     EXPECT_TRUE(near(shot.pixel(0, 120), 0, 0, 0)) << "border without focus";
     bool whiteText = false;
     for (int x = 2; x < 237 && !whiteText; ++x)
-        for (int y = 2; y < 18 && !whiteText; ++y) whiteText = near(shot.pixel(x, y), 255, 255, 255);
+        for (int y = 2; y < 18 && !whiteText; ++y)
+            whiteText = near(shot.pixel(x, y), 255, 255, 255);
     EXPECT_TRUE(whiteText) << "name and time in white";
 
     // The focus arrives as a focus event, as when the window system activates the window.
@@ -61,7 +63,8 @@ TEST(CPreviewWnd, DrawsTitleBarPictureAndFocusBorder) {
     EXPECT_TRUE(near(shot.pixel(319, 120), 255, 0, 0));
     preview.clearFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(near(preview.grab().toImage().pixel(0, 120), 0, 0, 0)) << "the focus gone, the border black";
+    EXPECT_TRUE(near(preview.grab().toImage().pixel(0, 120), 0, 0, 0))
+        << "the focus gone, the border black";
     preview.setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
 

@@ -56,10 +56,27 @@ TEST(PreviewStage, DueTestMeasuresMillisecondsUnsigned) {
         {"past the interval", 1000, stampAt(5, 250), stampAt(6, 251), true},
         {"second boundary, ms back", 500, stampAt(5, 900), stampAt(6, 100), false},
         {"across midnight of a month end", 1000,
-         [] { auto s = stampAt(59, 0, 59); s.wHour = 23; s.wDay = 31; return s; }(),
-         [] { auto s = stampAt(1, 0, 0); s.wHour = 0; s.wDay = 1; s.wMonth = 6; return s; }(), true},
+         [] {
+             auto s = stampAt(59, 0, 59);
+             s.wHour = 23;
+             s.wDay = 31;
+             return s;
+         }(),
+         [] {
+             auto s = stampAt(1, 0, 0);
+             s.wHour = 0;
+             s.wDay = 1;
+             s.wMonth = 6;
+             return s;
+         }(),
+         true},
         {"impossible date cannot be measured: shown", 60000, stampAt(5),
-         [] { auto s = stampAt(5); s.wMonth = 13; return s; }(), true},
+         [] {
+             auto s = stampAt(5);
+             s.wMonth = 13;
+             return s;
+         }(),
+         true},
     };
     const std::vector<uint8_t> jpeg = testJpeg(32, 32);
     for (const Row& row : rows) {

@@ -16,7 +16,8 @@ bool CDeviceProperty::FromText(std::string& text) {
 }
 
 void CDeviceProperty::Clear() {
-    for (std::string* field : {&Model, &MacAddress, &IPAddress, &SubnetMask, &Gateway, &DNS1, &DNS2, &DNS3, &Port})
+    for (std::string* field :
+         {&Model, &MacAddress, &IPAddress, &SubnetMask, &Gateway, &DNS1, &DNS2, &DNS3, &Port})
         field->clear();
 }
 
@@ -33,7 +34,8 @@ bool CDeviceProperty::ReadLine(std::string& line, std::string& text) {
 
 bool CDeviceProperty::ParseLine(std::string_view line) {
     size_t colon = line.find(':');
-    std::string_view key = colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
+    std::string_view key =
+        colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
     std::string_view value = colon == std::string_view::npos ? line : line.substr(colon + 1);
     return SetField(key, value);
 }
@@ -43,10 +45,10 @@ bool CDeviceProperty::SetField(std::string_view key, std::string_view value) {
         const char* key;
         std::string CDeviceProperty::*field;
     } fields[] = {
-        {"Model", &CDeviceProperty::Model},       {"MacAddress", &CDeviceProperty::MacAddress},
+        {"Model", &CDeviceProperty::Model},         {"MacAddress", &CDeviceProperty::MacAddress},
         {"IPAddress", &CDeviceProperty::IPAddress}, {"SubnetMask", &CDeviceProperty::SubnetMask},
-        {"Gateway", &CDeviceProperty::Gateway},   {"DNS1", &CDeviceProperty::DNS1},
-        {"DNS2", &CDeviceProperty::DNS2},         {"DNS3", &CDeviceProperty::DNS3},
+        {"Gateway", &CDeviceProperty::Gateway},     {"DNS1", &CDeviceProperty::DNS1},
+        {"DNS2", &CDeviceProperty::DNS2},           {"DNS3", &CDeviceProperty::DNS3},
         {"Port", &CDeviceProperty::Port},
     };
     for (const auto& entry : fields) {

@@ -11,7 +11,7 @@ namespace {
 
 template <typename Row, size_t N>
 void fillList(ListControl& list, const std::array<Row, N>& table, uint32_t value) {
-    list.rows.clear();  // a reload must not append a second set of rows
+    list.rows.clear(); // a reload must not append a second set of rows
     for (const Row& row : table)
         if (row.Label) list.rows.emplace_back(row.Label);
     list.selection = value < list.rows.size() ? int(value) : -1;
@@ -23,7 +23,8 @@ std::string format(const char* pattern, const char* value) {
     return text;
 }
 
-std::optional<PageInputError> checkText(PageField field, const char* label, const std::string& text) {
+std::optional<PageInputError> checkText(PageField field, const char* label,
+                                        const std::string& text) {
     if (fitsTextField(text)) return std::nullopt;
     return PageInputError{field, format(texts::kTextTooLongFormat, label)};
 }
@@ -43,10 +44,12 @@ std::optional<PageInputError> checkControls(const PageControls& controls) {
     };
     for (const auto& box : boxes)
         if (auto error = checkText(box.field, box.label, box.text)) return error;
-    if (!isValidPortText(controls.port)) return PageInputError{PageField::Port, texts::kPortOutOfRange};
+    if (!isValidPortText(controls.port))
+        return PageInputError{PageField::Port, texts::kPortOutOfRange};
     if (!parseMaxSize(controls.maxSize)) {
         char text[160];
-        std::snprintf(text, sizeof text, texts::kMaxSizeOutOfRangeFormat, unsigned(kMaxSizeLimitMB));
+        std::snprintf(text, sizeof text, texts::kMaxSizeOutOfRangeFormat,
+                      unsigned(kMaxSizeLimitMB));
         return PageInputError{PageField::MaxSize, text};
     }
     return std::nullopt;
@@ -79,9 +82,12 @@ std::optional<PageInputError> ChannelPageModel::StoreControls() {
     setFieldText(record_->Password, controls_.password);
     setFieldText(record_->Name, controls_.name);
     setFieldText(record_->FilePath, controls_.filePath);
-    record_->Camera = rowFromSelection(controls_.camera.selection, record_->Camera, tableRowCount(CameraTable));
-    record_->ImageSize = rowFromSelection(controls_.size.selection, record_->ImageSize, tableRowCount(ImageSizeTable));
-    record_->FrameRate = rowFromSelection(controls_.rate.selection, record_->FrameRate, tableRowCount(FrameRateTable));
+    record_->Camera =
+        rowFromSelection(controls_.camera.selection, record_->Camera, tableRowCount(CameraTable));
+    record_->ImageSize = rowFromSelection(controls_.size.selection, record_->ImageSize,
+                                          tableRowCount(ImageSizeTable));
+    record_->FrameRate = rowFromSelection(controls_.rate.selection, record_->FrameRate,
+                                          tableRowCount(FrameRateTable));
     record_->MaxSizeMB = *parseMaxSize(controls_.maxSize);
     return std::nullopt;
 }
@@ -98,16 +104,17 @@ void ChannelPageModel::SetDefaults(bool withRecordFields) {
     controls_.user = "root";
     controls_.password = defaultPassword_;
     controls_.camera.selection = 0;
-    controls_.size.selection = 1;  // "Middle"
+    controls_.size.selection = 1; // "Middle"
     controls_.name.clear();
-    controls_.rate.selection = 0;  // "30  fps"
+    controls_.rate.selection = 0; // "30  fps"
     if (withRecordFields) {
         controls_.maxSize.clear();
         controls_.filePath.clear();
     }
 }
 
-void ChannelPageModel::CopyFields(const PageControls& source, PageControls& target, bool withRecordFields) {
+void ChannelPageModel::CopyFields(const PageControls& source, PageControls& target,
+                                  bool withRecordFields) {
     target.host = source.host;
     target.port = source.port;
     target.user = source.user;
@@ -124,7 +131,8 @@ void ChannelPageModel::CopyFields(const PageControls& source, PageControls& targ
 
 std::string ChannelPageModel::ProposedRecordingName() const {
     char name[32];
-    std::snprintf(name, sizeof name, texts::kRecordingProposedNameFormat, unsigned(record_->Index + 1));
+    std::snprintf(name, sizeof name, texts::kRecordingProposedNameFormat,
+                  unsigned(record_->Index + 1));
     return name;
 }
 

@@ -44,15 +44,19 @@ SettingLoadResult ChannelSettingModel::Load(const std::string& path) {
     return result;
 }
 
-void ChannelSettingModel::Paste(platform::ClipboardService& clipboard, platform::MessageBoxService& messages,
-                                int firstPage, const std::function<void(int)>& showPage) {
+void ChannelSettingModel::Paste(platform::ClipboardService& clipboard,
+                                platform::MessageBoxService& messages, int firstPage,
+                                const std::function<void(int)>& showPage) {
     platform::ClipboardRead read = clipboard.getText();
-    if (read.status == platform::ClipboardStatus::Unavailable) return tell(messages, texts::kOpenClipboardFailed);
-    if (read.status != platform::ClipboardStatus::Ok) return tell(messages, texts::kNoDataInClipboard);
+    if (read.status == platform::ClipboardStatus::Unavailable)
+        return tell(messages, texts::kOpenClipboardFailed);
+    if (read.status != platform::ClipboardStatus::Ok)
+        return tell(messages, texts::kNoDataInClipboard);
     PasteDeviceText(std::move(read.data), firstPage, showPage, messages);
 }
 
-bool ChannelSettingModel::PasteDeviceText(std::string text, int firstPage, const std::function<void(int)>& showPage,
+bool ChannelSettingModel::PasteDeviceText(std::string text, int firstPage,
+                                          const std::function<void(int)>& showPage,
                                           platform::MessageBoxService& messages) {
     // The text is a zero-terminated string: nothing after the first zero byte counts.
     text.resize(std::string_view(text.c_str()).size());

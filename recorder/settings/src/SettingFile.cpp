@@ -23,8 +23,8 @@ void normaliseSettingTable(ChannelTable& table) {
         record.Camera = clampRow(record.Camera, tableRowCount(CameraTable));
         record.ImageSize = clampRow(record.ImageSize, tableRowCount(ImageSizeTable));
         record.FrameRate = clampRow(record.FrameRate, tableRowCount(FrameRateTable));
-        for (auto* field : {&record.Name, &record.Host, &record.Port, &record.User, &record.Password,
-                            &record.FilePath})
+        for (auto* field : {&record.Name, &record.Host, &record.Port, &record.User,
+                            &record.Password, &record.FilePath})
             terminate(*field);
     }
 }
@@ -44,11 +44,9 @@ SettingLoadResult loadSettingFile(ChannelTable& table, const std::string& path) 
         normaliseSettingTable(loaded);
         table = loaded;
         return SettingLoadResult::Loaded;
-    case TableLoadResult::Missing:
-        return SettingLoadResult::NotOpened;
+    case TableLoadResult::Missing: return SettingLoadResult::NotOpened;
     case TableLoadResult::WrongSize:
-    case TableLoadResult::ReadError:
-        break;
+    case TableLoadResult::ReadError: break;
     }
     return SettingLoadResult::Invalid;
 }

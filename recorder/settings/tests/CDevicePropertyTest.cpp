@@ -14,7 +14,7 @@ TEST(CDeviceProperty, ReadsEveryKeyOfABlockAndLeavesTheRestOfTheText) {
     device.DNS2 = "stale";
     ASSERT_TRUE(device.FromText(text));
     EXPECT_EQ(device.Model, "VS-1");
-    EXPECT_EQ(device.MacAddress, "00:11:22:33:44:55");  // the key ends at the first colon
+    EXPECT_EQ(device.MacAddress, "00:11:22:33:44:55"); // the key ends at the first colon
     EXPECT_EQ(device.IPAddress, "10.0.0.20");
     EXPECT_EQ(device.SubnetMask, "255.255.255.0");
     EXPECT_EQ(device.Gateway, "10.0.0.1");

@@ -39,8 +39,8 @@ TEST_F(ChannelPageModelTest, LoadShowsTheRecordAndTheTableLabels) {
               (std::vector<std::string>{"Camera 1", "Camera 2", "Camera 3", "Camera 4"}));
     EXPECT_EQ(controls().size.rows, (std::vector<std::string>{"Large", "Middle", "Small"}));
     EXPECT_EQ(controls().rate.rows,
-              (std::vector<std::string>{"30  fps", "15  fps", "10  fps", "7.5 fps", "5   fps", "3   fps",
-                                        "1   fps", "0.5 fps", "0.2 fps", "0.1 fps"}));
+              (std::vector<std::string>{"30  fps", "15  fps", "10  fps", "7.5 fps", "5   fps",
+                                        "3   fps", "1   fps", "0.5 fps", "0.2 fps", "0.1 fps"}));
     EXPECT_EQ(controls().camera.selection, 2);
     EXPECT_EQ(controls().size.selection, 0);
     EXPECT_EQ(controls().rate.selection, 9);
@@ -78,7 +78,7 @@ TEST_F(ChannelPageModelTest, StoreWritesEveryBoxIntoTheRecord) {
     controls().filePath = "/rec/yard.dbt";
     controls().camera.selection = 3;
     controls().size.selection = 2;
-    controls().rate.selection = -1;  // keeps the previous row
+    controls().rate.selection = -1; // keeps the previous row
     record().FrameRate = 6;
     ASSERT_FALSE(page.StoreControls());
     EXPECT_EQ(fieldText(record().Host), "cam.example");
@@ -127,9 +127,11 @@ TEST_F(ChannelPageModelTest, RefusedInputLeavesTheWholeRecordAsItWas) {
     } cases[] = {
         {"long host", [](PageControls& c) { c.host = std::string(260, 'h'); }, PageField::Host},
         {"long user", [](PageControls& c) { c.user = std::string(300, 'u'); }, PageField::User},
-        {"long password", [](PageControls& c) { c.password = std::string(260, 'p'); }, PageField::Password},
+        {"long password", [](PageControls& c) { c.password = std::string(260, 'p'); },
+         PageField::Password},
         {"long name", [](PageControls& c) { c.name = std::string(260, 'n'); }, PageField::Name},
-        {"long path", [](PageControls& c) { c.filePath = std::string(1000, 'f'); }, PageField::FilePath},
+        {"long path", [](PageControls& c) { c.filePath = std::string(1000, 'f'); },
+         PageField::FilePath},
         {"port 0", [](PageControls& c) { c.port = "0"; }, PageField::Port},
         {"port 65536", [](PageControls& c) { c.port = "65536"; }, PageField::Port},
         {"port text", [](PageControls& c) { c.port = "http"; }, PageField::Port},
@@ -157,7 +159,7 @@ TEST_F(ChannelPageModelTest, TheRefusalNamesTheBox) {
     // The check counts what the record holds, bytes, as the message says: 130 two-byte letters
     // are 260 bytes and refused, 129 of them fit.
     std::string letters;
-    for (int i = 0; i < 130; ++i) {  // e with acute accent
+    for (int i = 0; i < 130; ++i) { // e with acute accent
         letters.push_back('\xC3');
         letters.push_back('\xA9');
     }

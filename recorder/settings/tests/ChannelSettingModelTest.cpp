@@ -25,7 +25,8 @@ protected:
     }
     bool paste(const std::string& text, int first) {
         shown.clear();
-        return model.PasteDeviceText(text, first, [this](int index) { shown.push_back(index); }, boxes);
+        return model.PasteDeviceText(
+            text, first, [this](int index) { shown.push_back(index); }, boxes);
     }
 
     ChannelSettingModel model;
@@ -96,7 +97,8 @@ TEST_F(ChannelSettingModelTest, FirstPageOutsideTheTabsFallsBackToTheFirst) {
 // pages were filled with which host, and the message boxes shown.
 TEST_F(ChannelSettingModelTest, PasteFillsConsecutivePagesFromTheSelectedTab) {
     using Filled = std::vector<std::pair<int, std::string>>;
-    const std::string three = kHeader + block("10.0.0.1", "81") + block("10.0.0.2", "82") + block("10.0.0.3", "83");
+    const std::string three =
+        kHeader + block("10.0.0.1", "81") + block("10.0.0.2", "82") + block("10.0.0.3", "83");
     const struct {
         const char* what;
         std::string text;
@@ -109,19 +111,43 @@ TEST_F(ChannelSettingModelTest, PasteFillsConsecutivePagesFromTheSelectedTab) {
         {"header only", kHeader, 4, true, {}, {}},
         {"three blocks", three, 2, true, {{2, "10.0.0.1"}, {3, "10.0.0.2"}, {4, "10.0.0.3"}}, {}},
         {"past the last page", three, 14, true, {{14, "10.0.0.1"}, {15, "10.0.0.2"}}, {}},
-        {"LF alone", "DVR_MACHINE_PROPERTY\n==========\nIPAddress:10.0.0.1\nPort:80\n==========\n", 0, false, {},
+        {"LF alone",
+         "DVR_MACHINE_PROPERTY\n==========\nIPAddress:10.0.0.1\nPort:80\n==========\n",
+         0,
+         false,
+         {},
          {"Clipboard data invalid"}},
         {"no header", block("10.0.0.1", "80"), 0, false, {}, {"Clipboard data invalid"}},
-        {"header in lower case", "dvr_machine_property\r\n==========\r\n" + block("10.0.0.1", "80"), 0, false, {},
+        {"header in lower case",
+         "dvr_machine_property\r\n==========\r\n" + block("10.0.0.1", "80"),
+         0,
+         false,
+         {},
          {"Clipboard data invalid"}},
-        {"last block not closed", kHeader + block("10.0.0.1", "81") + "IPAddress:10.0.0.2\r\nPort:82\r\n==========",
-         0, true, {{0, "10.0.0.1"}}, {"Translate Failed!"}},
+        {"last block not closed",
+         kHeader + block("10.0.0.1", "81") + "IPAddress:10.0.0.2\r\nPort:82\r\n==========",
+         0,
+         true,
+         {{0, "10.0.0.1"}},
+         {"Translate Failed!"}},
         {"bad key in the second block",
-         kHeader + block("10.0.0.1", "81") + "ipaddress:10.0.0.2\r\n==========\r\n" + block("10.0.0.3", "83"), 0,
-         true, {{0, "10.0.0.1"}}, {"Translate Failed!"}},
-        {"a zero byte ends the text", kHeader + block("10.0.0.1", "81") + std::string(1, '\0') + "garbage", 0, true,
-         {{0, "10.0.0.1"}}, {}},
-        {"a zero byte inside the header", std::string("DVR_MACHINE\0PROPERTY\r\n==========\r\n", 34), 0, false, {},
+         kHeader + block("10.0.0.1", "81") + "ipaddress:10.0.0.2\r\n==========\r\n" +
+             block("10.0.0.3", "83"),
+         0,
+         true,
+         {{0, "10.0.0.1"}},
+         {"Translate Failed!"}},
+        {"a zero byte ends the text",
+         kHeader + block("10.0.0.1", "81") + std::string(1, '\0') + "garbage",
+         0,
+         true,
+         {{0, "10.0.0.1"}},
+         {}},
+        {"a zero byte inside the header",
+         std::string("DVR_MACHINE\0PROPERTY\r\n==========\r\n", 34),
+         0,
+         false,
+         {},
          {"Clipboard data invalid"}},
         {"no tab selected", three, -1, true, {}, {}},
     };
@@ -130,17 +156,21 @@ TEST_F(ChannelSettingModelTest, PasteFillsConsecutivePagesFromTheSelectedTab) {
         for (int i = 0; i < 16; ++i) fresh.Page(i).Controls().name = "kept";
         boxes.shown.clear();
         std::vector<int> showed;
-        bool result = fresh.PasteDeviceText(c.text, c.first, [&](int index) { showed.push_back(index); }, boxes);
+        bool result = fresh.PasteDeviceText(
+            c.text, c.first, [&](int index) { showed.push_back(index); }, boxes);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(messages(), c.messages) << c.what;
         std::vector<int> expectedShown;
         for (const auto& [index, host] : c.filled) expectedShown.push_back(index);
         EXPECT_EQ(showed, expectedShown) << c.what;
         for (int i = 0; i < 16; ++i) {
-            auto filled = std::find_if(c.filled.begin(), c.filled.end(), [i](const auto& f) { return f.first == i; });
+            auto filled = std::find_if(c.filled.begin(), c.filled.end(),
+                                       [i](const auto& f) { return f.first == i; });
             const PageControls& controls = fresh.Page(i).Controls();
-            EXPECT_EQ(controls.host, filled != c.filled.end() ? filled->second : "") << c.what << " page " << i;
-            EXPECT_EQ(controls.name, filled != c.filled.end() ? "" : "kept") << c.what << " page " << i;
+            EXPECT_EQ(controls.host, filled != c.filled.end() ? filled->second : "")
+                << c.what << " page " << i;
+            EXPECT_EQ(controls.name, filled != c.filled.end() ? "" : "kept")
+                << c.what << " page " << i;
         }
     }
 }
@@ -149,13 +179,13 @@ TEST_F(ChannelSettingModelTest, PastedValuesReplaceOnlyHostPortAndName) {
     model.Page(1).Controls().host = "old";
     model.Page(1).Controls().user = "admin";
     model.Page(1).Controls().maxSize = "55";
-    EXPECT_TRUE(paste(kHeader + "Port:8080\r\n==========\r\n", 1));  // no IPAddress line
+    EXPECT_TRUE(paste(kHeader + "Port:8080\r\n==========\r\n", 1)); // no IPAddress line
     EXPECT_EQ(page(1).host, "");
     EXPECT_EQ(page(1).port, "8080");
     EXPECT_EQ(page(1).user, "admin");
     EXPECT_EQ(page(1).maxSize, "55");
     EXPECT_TRUE(paste(kHeader + "IPAddress: 10.0.0.9\r\n==========\r\n", 1));
-    EXPECT_EQ(page(1).host, " 10.0.0.9");  // the blank is kept
+    EXPECT_EQ(page(1).host, " 10.0.0.9"); // the blank is kept
     EXPECT_EQ(page(1).port, "");
     EXPECT_EQ(fieldText(model.Table()[1].Host), "") << "records change only when pages are stored";
     model.Page(1).Controls().host = "10.0.0.9";
@@ -173,7 +203,8 @@ TEST_F(ChannelSettingModelTest, PasteTellsWhenTheClipboardHasNoText) {
     model.Paste(clipboard, boxes, 0, show);
     clipboard.setText(kHeader + block("10.0.0.5", "80"));
     model.Paste(clipboard, boxes, 3, show);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Open Clipboard Failed", "No data in clipboard"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Open Clipboard Failed", "No data in clipboard"}));
     EXPECT_EQ(showCalls, 1);
     EXPECT_EQ(page(3).host, "10.0.0.5");
 }

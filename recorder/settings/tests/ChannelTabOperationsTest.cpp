@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(ChannelTabOperationsTest, MovingTab3OntoTab6ShiftsTheTabsBetween) {
-    tabs::MoveTab(model.Pages(), 2, 5);  // counting from 1: tab 3 onto tab 6
+    tabs::MoveTab(model.Pages(), 2, 5); // counting from 1: tab 3 onto tab 6
     EXPECT_EQ(page(2), marked(3));
     EXPECT_EQ(page(3), marked(4));
     EXPECT_EQ(page(4), marked(5));

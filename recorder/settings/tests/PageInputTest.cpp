@@ -14,12 +14,24 @@ TEST(PageInput, ReadsNumbersTheWayAtolDoes) {
         const char* text;
         int64_t value;
     } cases[] = {
-        {"", 0},           {"abc", 0},        {"1024", 1024},     {"  42", 42},   {"\t7", 7},
-        {"+15", 15},       {"-3", -3},        {"12MB", 12},       {"12 34", 12},  {"- 5", 0},
-        {"0007", 7},       {"1e3", 1},        {"+-4", 0},         {"4294967296", 4294967296},
+        {"", 0},
+        {"abc", 0},
+        {"1024", 1024},
+        {"  42", 42},
+        {"\t7", 7},
+        {"+15", 15},
+        {"-3", -3},
+        {"12MB", 12},
+        {"12 34", 12},
+        {"- 5", 0},
+        {"0007", 7},
+        {"1e3", 1},
+        {"+-4", 0},
+        {"4294967296", 4294967296},
         {"99999999999999999999999999", std::numeric_limits<int64_t>::max() / 10 - 9},
     };
-    for (const auto& c : cases) EXPECT_EQ(readDecimalLikeAtol(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(readDecimalLikeAtol(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(PageInput, MaxSizeIsRefusedOutsideItsRangeInsteadOfWrapping) {
@@ -28,14 +40,14 @@ TEST(PageInput, MaxSizeIsRefusedOutsideItsRangeInsteadOfWrapping) {
         std::optional<uint32_t> value;
     } cases[] = {
         {"1024", 1024u},
-        {"", 0u},               // no digits: 0, as atol; the writer then refuses to record
+        {"", 0u}, // no digits: 0, as atol; the writer then refuses to record
         {"0", 0u},
         {" 300 MB", 300u},
         {"4194304", kMaxSizeLimitMB},
         {"4194305", std::nullopt},
-        {"-1", std::nullopt},   // would be 4,294,967,295 MB as a u32
+        {"-1", std::nullopt}, // would be 4,294,967,295 MB as a u32
         {"-0", 0u},
-        {"4294967296", std::nullopt},  // would be 0 as a u32
+        {"4294967296", std::nullopt}, // would be 0 as a u32
         {"99999999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseMaxSize(c.text), c.value) << '"' << c.text << '"';
@@ -54,9 +66,9 @@ TEST(PageInput, PortIsEmptyOrANumberFromOneTo65535) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"", true},      {"80", true},     {"1", true},     {"65535", true}, {"08080", true},
-        {"0", false},    {"65536", false}, {"99999", false}, {"-80", false}, {" 80", false},
-        {"80 ", false},  {"8o", false},    {"000080", false}, {"+80", false},
+        {"", true},     {"80", true},     {"1", true},       {"65535", true}, {"08080", true},
+        {"0", false},   {"65536", false}, {"99999", false},  {"-80", false},  {" 80", false},
+        {"80 ", false}, {"8o", false},    {"000080", false}, {"+80", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isValidPortText(c.text), c.valid) << '"' << c.text << '"';
 }
@@ -77,8 +89,9 @@ TEST(PageInput, AListWithoutSelectionKeepsThePreviousRowInsideTheTable) {
         uint32_t rows;
         uint32_t value;
     } cases[] = {
-        {2, 0, 4, 2}, {0, 3, 4, 0}, {-1, 3, 4, 3}, {-1, 1, 3, 1},
-        {-1, 7, 4, 3}, {-1, 0xFFFFFFFF, 10, 9}, {9, 0, 10, 9}, {10, 4, 10, 4},
+        {2, 0, 4, 2},  {0, 3, 4, 0},   {-1, 3, 4, 3},
+        {-1, 1, 3, 1}, {-1, 7, 4, 3},  {-1, 0xFFFFFFFF, 10, 9},
+        {9, 0, 10, 9}, {10, 4, 10, 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rowFromSelection(c.selection, c.previous, c.rows), c.value)

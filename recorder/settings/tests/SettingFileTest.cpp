@@ -57,7 +57,8 @@ TEST(SettingFile, OnlyAFileOfExactlyTheTableSizeLoads) {
         ChannelTable table("kiwi");
         const std::vector<uint8_t> before = imageOf(table);
         EXPECT_EQ(loadSettingFile(table, path), c.result) << c.size;
-        EXPECT_EQ(imageOf(table), c.result == SettingLoadResult::Loaded ? imageOf(edited) : before) << c.size;
+        EXPECT_EQ(imageOf(table), c.result == SettingLoadResult::Loaded ? imageOf(edited) : before)
+            << c.size;
     }
 }
 
@@ -79,8 +80,8 @@ TEST(SettingFile, LoadingNormalisesIndexRowsAndTerminatorsAndKeepsTheRest) {
     records[2].ImageSize = 3;
     records[2].FrameRate = 10;
     records[3].Camera = 0xFFFFFFFF;
-    std::memset(records[4].Host, 'h', sizeof records[4].Host);          // no terminator
-    std::memset(records[5].Password, 'p', sizeof records[5].Password);  // no terminator
+    std::memset(records[4].Host, 'h', sizeof records[4].Host);         // no terminator
+    std::memset(records[5].Password, 'p', sizeof records[5].Password); // no terminator
     std::memcpy(records[6].Name, "ok\0stale bytes", 15);               // stale bytes after the NUL
     records[7].MaxSizeMB = 0xFFFFFFFF;                                 // not a row: kept
     std::vector<uint8_t> expected = image;
@@ -110,10 +111,11 @@ TEST(SettingFile, SaveMakesANewFileWithMode0600AndReplacesAnOldOneWhole) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file holds passwords";
 
-    writeBytes(path, std::vector<uint8_t>(40000, 1));  // a longer file is replaced, not overwritten
+    writeBytes(path, std::vector<uint8_t>(40000, 1)); // a longer file is replaced, not overwritten
     ASSERT_TRUE(saveSettingFile(edited, path));
     EXPECT_EQ(readBytes(path), imageOf(edited));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file left";
 
     ChannelTable loaded("kiwi");
     EXPECT_EQ(loadSettingFile(loaded, path), SettingLoadResult::Loaded);
@@ -138,7 +140,7 @@ TEST(SettingFile, AFailedSaveKeepsTheOldFile) {
     const std::string path = dir.file("old.rsf");
     const ChannelTable old("kiwi");
     ASSERT_TRUE(saveSettingFile(old, path));
-    ::chmod(path.c_str(), 0444);  // write-protected: refused, for root too
+    ::chmod(path.c_str(), 0444); // write-protected: refused, for root too
     std::string error;
     EXPECT_FALSE(saveSettingFile(editedTable(), path, &error));
     EXPECT_NE(error.find(path + ": permission denied"), std::string::npos) << error;

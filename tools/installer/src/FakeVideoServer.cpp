@@ -11,7 +11,8 @@ namespace installer::tools {
 
 class FakeVideoServer::Socket : public platform::DatagramSocket {
 public:
-    Socket(platform::EventLoop& loop, FakeVideoServer& owner) : platform::DatagramSocket(loop), owner_(owner) {}
+    Socket(platform::EventLoop& loop, FakeVideoServer& owner)
+        : platform::DatagramSocket(loop), owner_(owner) {}
     void OnReceive(int) override { owner_.OnRequest(); }
 
 private:
@@ -24,18 +25,17 @@ struct FakeVideoServer::Delayed {
 };
 
 FakeVideoServer::FakeVideoServer(platform::EventLoop& loop, FakeVideoServerLogic& logic)
-    : loop_(loop),
-      logic_(logic),
-      socket_(std::make_unique<Socket>(loop, *this)),
-      broadcastAddress_(kInvalidIp),
-      broadcastPort_(kDeviceLocalPort) {}
+    : loop_(loop), logic_(logic), socket_(std::make_unique<Socket>(loop, *this)),
+      broadcastAddress_(kInvalidIp), broadcastPort_(kDeviceLocalPort) {}
 
 FakeVideoServer::~FakeVideoServer() {
     delayed_.clear();
     socket_->Close();
 }
 
-bool FakeVideoServer::Start(uint16_t port) { return socket_->Create(in_addr{}, port) && socket_->SetBroadcast(true); }
+bool FakeVideoServer::Start(uint16_t port) {
+    return socket_->Create(in_addr{}, port) && socket_->SetBroadcast(true);
+}
 
 uint16_t FakeVideoServer::Port() const { return socket_->localPort(); }
 

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<uint8_t> replyTo(std::span<const uint8_t> request, const CServerProp& values) {
     DevicePacket packet{};
-    std::copy_n(request.begin(), packet::kLength, packet.begin());  // signature and session id
+    std::copy_n(request.begin(), packet::kLength, packet.begin()); // signature and session id
     packet[packet::kLength] = uint8_t(kDevicePacketSize);
     CDeviceSocket::FillPacket(packet, values);
     packet[packet::kOpcode] = packet::kReply;
@@ -23,13 +23,15 @@ std::vector<uint8_t> errorReplyTo(std::span<const uint8_t> request, const CServe
                                   const std::string& text) {
     std::vector<uint8_t> bytes = replyTo(request, values);
     bytes[packet::kOpcode] = packet::kErrorReply;
-    std::copy_n(text.begin(), std::min(text.size(), packet::kErrorTextSize - 1), bytes.begin() + packet::kErrorText);
+    std::copy_n(text.begin(), std::min(text.size(), packet::kErrorTextSize - 1),
+                bytes.begin() + packet::kErrorText);
     return bytes;
 }
 
 bool hasSignature(std::span<const uint8_t> request) {
     return request.size() >= kDevicePacketSize &&
-           std::memcmp(request.data(), kDeviceProtocolSignature.data(), kDeviceProtocolSignature.size()) == 0 &&
+           std::memcmp(request.data(), kDeviceProtocolSignature.data(),
+                       kDeviceProtocolSignature.size()) == 0 &&
            request[kDeviceProtocolSignature.size()] == 0;
 }
 
@@ -62,8 +64,7 @@ void FakeVideoServerLogic::AnswerOne(FakeDevice& device, std::span<const uint8_t
     };
     const bool isSet = request[packet::kOpcode] == packet::kSet;
     switch (device.behaviour) {
-    case FakeBehaviour::Silent:
-        return;
+    case FakeBehaviour::Silent: return;
     case FakeBehaviour::ErrorReply:
         send(errorReplyTo(request, device.values, device.errorText));
         return;
@@ -75,8 +76,7 @@ void FakeVideoServerLogic::AnswerOne(FakeDevice& device, std::span<const uint8_t
         send(foreign);
         return;
     }
-    default:
-        break;
+    default: break;
     }
     if (isSet && device.appliesSets) {
         CServerProp sent;

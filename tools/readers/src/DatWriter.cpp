@@ -16,8 +16,9 @@ std::vector<uint8_t> frameHeader(const DatLayout& layout, const DatFrame& f, uin
     platform::storeU32Le(h.data(), f.time);
     platform::storeU16Le(h.data() + 4, f.milliseconds);
     h[6] = f.channelByte;
-    const size_t flags1 = shortForm ? 7 : 10, flags3 = shortForm ? 9 : 14, flags2 = shortForm ? 11 : 16,
-                 flags0 = shortForm ? 36 : 40, length = shortForm ? 52 : 60;
+    const size_t flags1 = shortForm ? 7 : 10, flags3 = shortForm ? 9 : 14,
+                 flags2 = shortForm ? 11 : 16, flags0 = shortForm ? 36 : 40,
+                 length = shortForm ? 52 : 60;
     platform::storeU16Le(h.data() + flags1, f.flagBits[1]);
     platform::storeU16Le(h.data() + flags3, f.flagBits[3]);
     platform::storeU16Le(h.data() + flags2, f.flagBits[2]);
@@ -41,11 +42,13 @@ std::vector<uint8_t> DatRecord(const DatLayout& layout, const DatFrame& f) {
     return out;
 }
 
-std::optional<std::vector<uint8_t>> WriteDat(const DatLayout& layout, const std::vector<DatFrame>& frames) {
+std::optional<std::vector<uint8_t>> WriteDat(const DatLayout& layout,
+                                             const std::vector<DatFrame>& frames) {
     const size_t split = splitOf(layout);
     if (frames.empty() || frames[0].jpeg.size() < split) return std::nullopt;
     for (const auto& f : frames)
-        if (f.jpeg.size() < split || !std::equal(f.jpeg.begin(), f.jpeg.begin() + long(split), frames[0].jpeg.begin()))
+        if (f.jpeg.size() < split ||
+            !std::equal(f.jpeg.begin(), f.jpeg.begin() + long(split), frames[0].jpeg.begin()))
             return std::nullopt;
     std::vector<uint8_t> out = {'@', 'D'};
     if (layout.titles) {

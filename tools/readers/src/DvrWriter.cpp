@@ -17,7 +17,8 @@ size_t recordBytes(const DvrFrame& f) {
 
 } // namespace
 
-std::vector<int64_t> DvrHeaderPositions(const std::vector<DvrFrame>& frames, const DvrLayout& layout) {
+std::vector<int64_t> DvrHeaderPositions(const std::vector<DvrFrame>& frames,
+                                        const DvrLayout& layout) {
     std::vector<int64_t> positions;
     int64_t at = int64_t(layout.leadingGarbage.size());
     for (const auto& f : frames) {
@@ -34,7 +35,8 @@ std::vector<uint8_t> WriteDvr(const std::vector<DvrFrame>& frames, const DvrLayo
     for (size_t i = 0; i < frames.size(); ++i) {
         const DvrFrame& f = frames[i];
         const bool first = i == 0 || f.firstOfRun;
-        const uint32_t prevBlock = first ? 0xFFFFFFFFu : layout.firstBlockNo + uint32_t((positions[i - 1] - base) / 512);
+        const uint32_t prevBlock =
+            first ? 0xFFFFFFFFu : layout.firstBlockNo + uint32_t((positions[i - 1] - base) / 512);
         zunder::enc::FrameHeaderFields fields;
         fields.rateCode = uint16_t(f.rateCode);
         fields.qualityCode = uint16_t(f.qualityCode);

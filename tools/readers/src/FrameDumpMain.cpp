@@ -21,34 +21,44 @@ namespace {
 struct Options {
     std::string path;
     int speed = 1;
-    int channel = 0;  // 0 all, else channel + 1
+    int channel = 0; // 0 all, else channel + 1
     int steps = 1000000;
     int videoFormat = 0;
     int protocol = 0;
     std::string ppmPrefix;
-    std::string seekTime;  // "YYYY-MM-DD HH:MM:SS", empty: no seek
+    std::string seekTime; // "YYYY-MM-DD HH:MM:SS", empty: no seek
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: framedump [-s speed] [-c channel 0-15] [-n steps] [-f format 0-2] [-v protocol 0-2]\n"
-                 "                 [-p ppm-prefix] [-t \"YYYY-MM-DD HH:MM:SS\"] recording.{dvr,dat,mpg}\n"
-                 "  -t seeks to that time (in the recording's zone) before stepping\n");
+    std::fprintf(
+        stderr,
+        "usage: framedump [-s speed] [-c channel 0-15] [-n steps] [-f format 0-2] [-v protocol 0-2]\n"
+        "                 [-p ppm-prefix] [-t \"YYYY-MM-DD HH:MM:SS\"] recording.{dvr,dat,mpg}\n"
+        "  -t seeks to that time (in the recording's zone) before stepping\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "-s" && hasValue) o.speed = std::atoi(argv[++i]);
-        else if (arg == "-c" && hasValue) o.channel = std::atoi(argv[++i]) + 1;
-        else if (arg == "-n" && hasValue) o.steps = std::atoi(argv[++i]);
-        else if (arg == "-f" && hasValue) o.videoFormat = std::atoi(argv[++i]);
-        else if (arg == "-v" && hasValue) o.protocol = std::atoi(argv[++i]);
-        else if (arg == "-p" && hasValue) o.ppmPrefix = argv[++i];
-        else if (arg == "-t" && hasValue) o.seekTime = argv[++i];
-        else if (!arg.empty() && arg[0] != '-' && o.path.empty()) o.path = arg;
-        else return false;
+        if (arg == "-s" && hasValue)
+            o.speed = std::atoi(argv[++i]);
+        else if (arg == "-c" && hasValue)
+            o.channel = std::atoi(argv[++i]) + 1;
+        else if (arg == "-n" && hasValue)
+            o.steps = std::atoi(argv[++i]);
+        else if (arg == "-f" && hasValue)
+            o.videoFormat = std::atoi(argv[++i]);
+        else if (arg == "-v" && hasValue)
+            o.protocol = std::atoi(argv[++i]);
+        else if (arg == "-p" && hasValue)
+            o.ppmPrefix = argv[++i];
+        else if (arg == "-t" && hasValue)
+            o.seekTime = argv[++i];
+        else if (!arg.empty() && arg[0] != '-' && o.path.empty())
+            o.path = arg;
+        else
+            return false;
     }
     return !o.path.empty() && o.speed != 0;
 }
@@ -56,7 +66,8 @@ bool parse(int argc, char** argv, Options& o) {
 std::string extensionOf(const std::string& path) {
     const auto dot = path.rfind('.');
     std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 
@@ -73,8 +84,8 @@ std::unique_ptr<CVImageData> makeSource(const std::string& ext, ChannelFrameBuff
 bool parseTime(const std::string& text, platform::SYSTEMTIME& t) {
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second,
-                    &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute,
+                    &second, &tail) != 6)
         return false;
     t = platform::SYSTEMTIME{};
     t.wYear = uint16_t(year);
@@ -95,9 +106,9 @@ const char* seekResultText(int result) {
 }
 
 std::string timeText(const platform::SYSTEMTIME& t) {
-    char text[48];  // six 16-bit fields at their widest
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute, t.wSecond);
+    char text[48]; // six 16-bit fields at their widest
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond);
     return text;
 }
 
@@ -146,8 +157,9 @@ int main(int argc, char** argv) {
     }
     const bool informed = source->ReadFileInfo();
     // The flags as the source reports them: not every source sets them, so no verdict here.
-    std::printf("start %s StartTimeFound=%d\nend %s EndTimeFound=%d\n", timeText(source->StartTime).c_str(),
-                source->StartTimeFound ? 1 : 0, timeText(source->EndTime).c_str(), source->EndTimeFound ? 1 : 0);
+    std::printf("start %s StartTimeFound=%d\nend %s EndTimeFound=%d\n",
+                timeText(source->StartTime).c_str(), source->StartTimeFound ? 1 : 0,
+                timeText(source->EndTime).c_str(), source->EndTimeFound ? 1 : 0);
     if (!informed) std::printf("file information incomplete\n");
     if (!o.seekTime.empty()) {
         platform::SYSTEMTIME target{};
@@ -156,22 +168,25 @@ int main(int argc, char** argv) {
             return 2;
         }
         const int result = source->seek_datatime(&target);
-        std::printf("seek %s: %d (%s) time=%s title=\"%s\" pos=%u\n", timeText(target).c_str(), result,
-                    seekResultText(result), timeText(source->CurrentTime).c_str(), source->Title.c_str(),
-                    source->FilePos);
+        std::printf("seek %s: %d (%s) time=%s title=\"%s\" pos=%u\n", timeText(target).c_str(),
+                    result, seekResultText(result), timeText(source->CurrentTime).c_str(),
+                    source->Title.c_str(), source->FilePos);
         if (!o.ppmPrefix.empty()) writePpm(o.ppmPrefix + "seek.ppm", *buffers, *source);
     }
-    if (o.speed < 0) source->SeekPosition(source->LastFramePos ? source->LastFramePos : source->FileSize);
+    if (o.speed < 0)
+        source->SeekPosition(source->LastFramePos ? source->LastFramePos : source->FileSize);
     std::vector<uint8_t> rgb(720 * 298 * 3);
     int failures = 0;
     for (int step = 0; step < o.steps && failures < 10; ++step) {
         source->Speed = o.speed;
         const bool ok = source->StepFrame(o.speed, rgb.data(), o.channel, 0);
         failures = ok ? 0 : failures + 1;
-        std::printf("%d ok=%d ch=%d time=%s flags=%d%d%d%d title=\"%s\" pos=%u\n", step, ok ? 1 : 0, source->Channel,
-                    timeText(source->CurrentTime).c_str(), source->StatusFlags[0], source->StatusFlags[1],
-                    source->StatusFlags[2], source->StatusFlags[3], source->Title.c_str(), source->FilePos);
-        if (ok && !o.ppmPrefix.empty()) writePpm(o.ppmPrefix + std::to_string(step) + ".ppm", *buffers, *source);
+        std::printf("%d ok=%d ch=%d time=%s flags=%d%d%d%d title=\"%s\" pos=%u\n", step, ok ? 1 : 0,
+                    source->Channel, timeText(source->CurrentTime).c_str(), source->StatusFlags[0],
+                    source->StatusFlags[1], source->StatusFlags[2], source->StatusFlags[3],
+                    source->Title.c_str(), source->FilePos);
+        if (ok && !o.ppmPrefix.empty())
+            writePpm(o.ppmPrefix + std::to_string(step) + ".ppm", *buffers, *source);
     }
     source->CloseInputFile();
     return 0;

@@ -57,11 +57,13 @@ void PaintPictureVbi(std::vector<uint8_t>& picture, uint32_t width, uint32_t hei
         fillRun(row, width, x0, layout.startRun, 3);
         for (int bit = 0; bit < 24; ++bit)
             if (lineBit(lines[i], bit))
-                fillRun(row, width, x0 + layout.firstCell + bit * layout.cellWidth, layout.cellWidth, 3);
+                fillRun(row, width, x0 + layout.firstCell + bit * layout.cellWidth,
+                        layout.cellWidth, 3);
     }
 }
 
-void PaintLumaVbi(std::vector<uint8_t>& plane, uint32_t width, size_t stride, const VbiLines& lines) {
+void PaintLumaVbi(std::vector<uint8_t>& plane, uint32_t width, size_t stride,
+                  const VbiLines& lines) {
     for (size_t i = 0; i < 30 && 2 * i * stride < plane.size(); ++i) {
         uint8_t* row = plane.data() + 2 * i * stride;
         std::fill_n(row, width, kDark);
@@ -73,7 +75,7 @@ void PaintLumaVbi(std::vector<uint8_t>& plane, uint32_t width, size_t stride, co
 std::array<uint8_t, 280> HeaderVbiBlock(const std::vector<std::array<uint8_t, 2>>& lines,
                                         int leadingDarkBits, int darkRowsBefore) {
     std::array<uint8_t, 280> block{};
-    for (size_t w = 0; w < 140; ++w) block[2 * w + 1] = 0x5A;  // ignored high bytes
+    for (size_t w = 0; w < 140; ++w) block[2 * w + 1] = 0x5A; // ignored high bytes
     int row = darkRowsBefore;
     for (const auto& line : lines) {
         if (row >= 14) break;
@@ -89,7 +91,8 @@ std::array<uint8_t, 280> HeaderVbiBlock(const std::vector<std::array<uint8_t, 2>
             for (int n = 0; n < 2; ++n)
                 for (int h = 7; h >= 0; --h) {
                     const int start = 88 + 256 * n + 32 * (7 - h);
-                    if (centre >= start && centre < start + 32 && ((line[size_t(n)] >> h) & 1)) setBit(j);
+                    if (centre >= start && centre < start + 32 && ((line[size_t(n)] >> h) & 1))
+                        setBit(j);
                 }
         }
         ++row;

@@ -9,14 +9,14 @@ namespace skingen {
 
 struct Glyph {
     char code;
-    std::array<std::string_view, 7> rows;  // '1' = dot, top row first
+    std::array<std::string_view, 7> rows; // '1' = dot, top row first
 };
 
 class BitmapFont {
 public:
     static constexpr int kGlyphWidth = 5;
     static constexpr int kGlyphHeight = 7;
-    static constexpr int kAdvance = 6;  // glyph plus one column of space
+    static constexpr int kAdvance = 6; // glyph plus one column of space
 
     // The glyph of c, or the blank glyph for characters the font lacks.
     static const Glyph& glyphOf(char c);

@@ -29,12 +29,12 @@ std::vector<uint8_t> encodeBmp24(const platform::BgrImage& image) {
     put32(out, kHeaders);
     put32(out, 40);
     put32(out, uint32_t(image.width));
-    put32(out, uint32_t(image.height));  // positive: bottom-up
+    put32(out, uint32_t(image.height)); // positive: bottom-up
     put16(out, 1);
     put16(out, 24);
-    put32(out, 0);  // BI_RGB
+    put32(out, 0); // BI_RGB
     put32(out, dataBytes);
-    put32(out, 2835);  // 72 dpi
+    put32(out, 2835); // 72 dpi
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);

@@ -8,7 +8,7 @@
 namespace skingen {
 namespace {
 
-constexpr int kSamples = 4;  // per axis
+constexpr int kSamples = 4; // per axis
 
 uint8_t mix(uint8_t from, uint8_t to, double t) {
     return uint8_t(std::lround(from + (to - from) * t));
@@ -99,40 +99,44 @@ void Raster::fillShape(double x0, double y0, double x1, double y1,
 
 void Raster::fillRoundedRect(double x, double y, double w, double h, double radius, Ramp ramp,
                              double opacity) {
-    fillShape(x, y, x + w, y + h,
-              [=](double px, double py) { return insideRoundedRect(px, py, x, y, w, h, radius); },
-              ramp, opacity);
+    fillShape(
+        x, y, x + w, y + h,
+        [=](double px, double py) { return insideRoundedRect(px, py, x, y, w, h, radius); }, ramp,
+        opacity);
 }
 
 void Raster::strokeRoundedRect(double x, double y, double w, double h, double radius,
                                double thickness, Rgb colour, double opacity) {
     const double t = thickness;
-    fillShape(x, y, x + w, y + h,
-              [=](double px, double py) {
-                  return insideRoundedRect(px, py, x, y, w, h, radius) &&
-                         !insideRoundedRect(px, py, x + t, y + t, w - 2 * t, h - 2 * t,
-                                            std::max(radius - t, 0.0));
-              },
-              Ramp::flat(colour), opacity);
+    fillShape(
+        x, y, x + w, y + h,
+        [=](double px, double py) {
+            return insideRoundedRect(px, py, x, y, w, h, radius) &&
+                   !insideRoundedRect(px, py, x + t, y + t, w - 2 * t, h - 2 * t,
+                                      std::max(radius - t, 0.0));
+        },
+        Ramp::flat(colour), opacity);
 }
 
 void Raster::fillCircle(double cx, double cy, double radius, Ramp ramp, double opacity) {
-    fillShape(cx - radius, cy - radius, cx + radius, cy + radius,
-              [=](double px, double py) {
-                  const double dx = px - cx, dy = py - cy;
-                  return dx * dx + dy * dy <= radius * radius;
-              },
-              ramp, opacity);
+    fillShape(
+        cx - radius, cy - radius, cx + radius, cy + radius,
+        [=](double px, double py) {
+            const double dx = px - cx, dy = py - cy;
+            return dx * dx + dy * dy <= radius * radius;
+        },
+        ramp, opacity);
 }
 
 void Raster::strokeCircle(double cx, double cy, double radius, double thickness, Rgb colour) {
     const double inner = radius - thickness;
-    fillShape(cx - radius, cy - radius, cx + radius, cy + radius,
-              [=](double px, double py) {
-                  const double d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
-                  return d <= radius * radius && d > inner * inner;
-              },
-              Ramp::flat(colour));
+    fillShape(
+        cx - radius, cy - radius, cx + radius, cy + radius,
+        [=](double px, double py) {
+            const double d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+            return d <= radius * radius && d > inner * inner;
+        },
+        Ramp::flat(colour));
 }
 
 void Raster::fillPolygon(std::span<const Point> corners, Rgb colour) {
@@ -143,19 +147,19 @@ void Raster::fillPolygon(std::span<const Point> corners, Rgb colour) {
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     // Even-odd rule: count the edges a ray to the right crosses.
-    fillShape(x0, y0, x1, y1,
-              [corners](double px, double py) {
-                  bool in = false;
-                  for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
-                      const Point& a = corners[i];
-                      const Point& b = corners[j];
-                      if ((a.y > py) != (b.y > py) &&
-                          px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
-                          in = !in;
-                  }
-                  return in;
-              },
-              Ramp::flat(colour));
+    fillShape(
+        x0, y0, x1, y1,
+        [corners](double px, double py) {
+            bool in = false;
+            for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+                const Point& a = corners[i];
+                const Point& b = corners[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
+            }
+            return in;
+        },
+        Ramp::flat(colour));
 }
 
 void Raster::drawText(int x, int y, std::string_view text, int scale, Rgb colour) {

@@ -47,8 +47,8 @@ public:
     void fillRect(PixelBox box, Ramp ramp);
     void fillRoundedRect(double x, double y, double w, double h, double radius, Ramp ramp,
                          double opacity = 1.0);
-    void strokeRoundedRect(double x, double y, double w, double h, double radius,
-                           double thickness, Rgb colour, double opacity = 1.0);
+    void strokeRoundedRect(double x, double y, double w, double h, double radius, double thickness,
+                           Rgb colour, double opacity = 1.0);
     void fillCircle(double cx, double cy, double radius, Ramp ramp, double opacity = 1.0);
     void strokeCircle(double cx, double cy, double radius, double thickness, Rgb colour);
     void fillPolygon(std::span<const Point> corners, Rgb colour);

@@ -12,8 +12,8 @@ inline constexpr int kSkinWidth = 1200;
 inline constexpr int kSkinHeight = 684;
 
 enum class Icon {
-    None,      // a placed control: only its well is drawn
-    Label,     // the text label only
+    None,  // a placed control: only its well is drawn
+    Label, // the text label only
     Power,
     SkipBack,
     ReversePlay,
@@ -26,18 +26,18 @@ enum class Icon {
     Split9,
     Split16,
     Record,
-    Wordmark,  // the logo: drawn into the background, the same in every look
-    Caption,   // the model caption: likewise
+    Wordmark, // the logo: drawn into the background, the same in every look
+    Caption,  // the model caption: likewise
 };
 
 enum class Accent { Blue, Green, Amber, Red };
 
 struct SkinEntry {
-    std::string_view section;  // header text after "[Shape"
+    std::string_view section; // header text after "[Shape"
     int left, top, width, height;
     bool circle;
-    int type;                  // 0 push, 1 toggle
-    std::string_view hint;     // empty: the section has no Hint lines
+    int type;              // 0 push, 1 toggle
+    std::string_view hint; // empty: the section has no Hint lines
     std::string_view label;
     Icon icon;
     Accent accent;

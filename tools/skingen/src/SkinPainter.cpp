@@ -71,14 +71,15 @@ void splitGrid(Raster& raster, double cx, double cy, int side, Rgb ink) {
 
 void powerSymbol(Raster& raster, double cx, double cy, Rgb ink) {
     const double outer = 8.5, inner = 6.3;
-    raster.fillShape(cx - outer, cy - outer, cx + outer, cy + outer,
-                     [=](double x, double y) {
-                         const double dx = x - cx, dy = y - cy, d = dx * dx + dy * dy;
-                         const bool ring = d <= outer * outer && d >= inner * inner;
-                         const bool gap = dy < 0 && std::abs(dx) < 4.0;
-                         return ring && !gap;
-                     },
-                     Ramp::flat(ink));
+    raster.fillShape(
+        cx - outer, cy - outer, cx + outer, cy + outer,
+        [=](double x, double y) {
+            const double dx = x - cx, dy = y - cy, d = dx * dx + dy * dy;
+            const bool ring = d <= outer * outer && d >= inner * inner;
+            const bool gap = dy < 0 && std::abs(dx) < 4.0;
+            return ring && !gap;
+        },
+        Ramp::flat(ink));
     bar(raster, cx, cy - 5, 2.4, 10, ink);
 }
 
@@ -109,12 +110,13 @@ void SkinPainter::paintBackground(Raster& raster) {
         raster.strokeRoundedRect(panel.left, panel.top, panel.width, panel.height, 10, 1,
                                  kPanelEdge);
     }
-    for (const SkinTitle& title : skinTitles()) raster.drawText(title.left, title.top, title.text, 2, kTitle);
+    for (const SkinTitle& title : skinTitles())
+        raster.drawText(title.left, title.top, title.text, 2, kTitle);
     for (const SkinEntry& entry : skinEntries()) {
         if (entry.icon == Icon::None) {
             // A well under each placed control, one pixel wider all round.
-            raster.fillRoundedRect(entry.left - 2, entry.top - 2, entry.width + 4,
-                                   entry.height + 4, 4, Ramp::flat(kWellEdge));
+            raster.fillRoundedRect(entry.left - 2, entry.top - 2, entry.width + 4, entry.height + 4,
+                                   4, Ramp::flat(kWellEdge));
             raster.fillRect({entry.left - 1, entry.top - 1, entry.width + 2, entry.height + 2},
                             Ramp::flat(kWell));
         } else if (entry.icon == Icon::Wordmark) {
@@ -142,7 +144,8 @@ void SkinPainter::paintButton(Raster& raster, const SkinEntry& entry, Look look)
         raster.fillCircle(cx, cy, r, Ramp::flat(colours.edge));
         raster.fillCircle(cx, cy, r - 1.2, colours.body);
     } else {
-        const double x = entry.left + 1, y = entry.top + 2, w = entry.width - 2, h = entry.height - 3;
+        const double x = entry.left + 1, y = entry.top + 2, w = entry.width - 2,
+                     h = entry.height - 3;
         raster.fillRoundedRect(x, y, w, h, 6, Ramp::flat(colours.edge));
         raster.fillRoundedRect(x + 1, y + 1, w - 2, h - 2, 5, colours.body);
     }
@@ -184,7 +187,8 @@ void SkinPainter::paintIcon(Raster& raster, const SkinEntry& entry, Look look, R
         const int textWidth = BitmapFont::textWidth(entry.label, 2);
         const double dot = 6, spacing = 10;
         const double start = cx - (2 * dot + spacing + textWidth) / 2;
-        raster.fillCircle(start + dot, cy, dot, Ramp::flat(look == Look::Active ? kWhite : Rgb{232, 76, 64}));
+        raster.fillCircle(start + dot, cy, dot,
+                          Ramp::flat(look == Look::Active ? kWhite : Rgb{232, 76, 64}));
         raster.drawText(int(start + 2 * dot + spacing), int(cy) - 7, entry.label, 2, ink);
         break;
     }

@@ -59,8 +59,8 @@ constexpr std::array<SkinEntry, 45> kEntries{{
     {"ImageGoto", 828, 468, 108, 36, false, 0, "Go to a time", "GO TO", Label, Blue},
     {"ImageSaveJPG", 708, 516, 108, 36, false, 0, "Save a snapshot", "SNAPSHOT", Label, Blue},
     {"ImagePrint", 828, 516, 108, 36, false, 0, "Print the picture", "PRINT", Label, Blue},
-    {"ImageRecord", 708, 564, 228, 36, false, 1, "Export the selected channels", "EXPORT",
-     Record, Red},
+    {"ImageRecord", 708, 564, 228, 36, false, 1, "Export the selected channels", "EXPORT", Record,
+     Red},
     // Speed.
     {"ImageSpeedDec", 708, 618, 48, 36, false, 0, "Backward speed", "-", Label, Blue},
     {"StaticTextSpeed", 768, 618, 108, 36, false, 0, "", "", None, Blue},
@@ -70,10 +70,10 @@ constexpr std::array<SkinEntry, 45> kEntries{{
 }};
 
 constexpr std::array<SkinPanel, 4> kPanels{{
-    {0, 0, kSkinWidth, 48},      // top bar
-    {6, 54, 684, 624},           // video side
-    {696, 54, 258, 624},         // control side
-    {960, 54, 234, 624},         // file information
+    {0, 0, kSkinWidth, 48}, // top bar
+    {6, 54, 684, 624},      // video side
+    {696, 54, 258, 624},    // control side
+    {960, 54, 234, 624},    // file information
 }};
 
 constexpr std::array<SkinTitle, 4> kTitles{{

@@ -79,10 +79,10 @@ TEST_F(GeneratedSkin, ButtonsFollowTheDrawingRules) {
         if (button.Circular) {
             EXPECT_EQ(button.Width, button.Height);
         }
-        const bool latched = entry == skin::kEntryPlay || entry == skin::kEntrySetup ||
-                             entry == skin::kEntryRecord;
+        const bool latched =
+            entry == skin::kEntryPlay || entry == skin::kEntrySetup || entry == skin::kEntryRecord;
         EXPECT_EQ(button.Type, latched ? 1 : 0);
-        if (entry != 37) {  // the model caption has no hint
+        if (entry != 37) { // the model caption has no hint
             EXPECT_FALSE(button.Hint.empty());
         }
     }
@@ -178,7 +178,8 @@ TEST(SkinFiles, OutputIsTheSameEveryTime) {
     std::string error;
     ASSERT_TRUE(writeSkin(first.path(), error)) << error;
     ASSERT_TRUE(writeSkin(second.path(), error)) << error;
-    for (const char* name : {"a_allNo.jpg", "d_allNo.jpg", "b_allNo.jpg", "button.map", "AboutLogo.bmp"}) {
+    for (const char* name :
+         {"a_allNo.jpg", "d_allNo.jpg", "b_allNo.jpg", "button.map", "AboutLogo.bmp"}) {
         const std::string bytes = readAll(first.path() + "/" + name);
         EXPECT_FALSE(bytes.empty()) << name;
         EXPECT_EQ(bytes, readAll(second.path() + "/" + name)) << name;
@@ -199,7 +200,7 @@ TEST(SkinFiles, AboutLogoIsA24BitBitmap) {
     EXPECT_EQ(u32(10), 54u);
     EXPECT_EQ(u32(14), 40u);
     EXPECT_EQ(int(u32(18)), logo.width());
-    EXPECT_EQ(int(u32(22)), logo.height());  // positive: bottom row first
+    EXPECT_EQ(int(u32(22)), logo.height()); // positive: bottom row first
     EXPECT_EQ(bmp[28], 24);
     const size_t rowBytes = (size_t(logo.width()) * 3 + 3) & ~size_t(3);
     ASSERT_EQ(bmp.size(), 54 + rowBytes * size_t(logo.height()));

@@ -54,7 +54,7 @@ Token class0Value(int32_t v, int32_t index) {
         const int32_t extra = v > 0 ? v - (code.below + 1) : v + code.limit + half;
         return {Symbols[k], code.extraBits, uint32_t(extra), index};
     }
-    return {};  // unreachable for 16-bit values
+    return {}; // unreachable for 16-bit values
 }
 
 void class1Run(std::vector<Token>& out, uint32_t run) {
@@ -86,12 +86,15 @@ std::optional<Token> class1Value(int32_t v, int32_t index) {
 
 } // namespace
 
-std::optional<std::vector<Token>> tokenizeBand(std::span<const int16_t> coefficients, int codingClass) {
+std::optional<std::vector<Token>> tokenizeBand(std::span<const int16_t> coefficients,
+                                               int codingClass) {
     std::vector<Token> tokens;
     uint32_t run = 0;
     auto flushRun = [&] {
-        if (codingClass == 0) class0Run(tokens, run);
-        else class1Run(tokens, run);
+        if (codingClass == 0)
+            class0Run(tokens, run);
+        else
+            class1Run(tokens, run);
         run = 0;
     };
     for (size_t i = 0; i < coefficients.size(); ++i) {

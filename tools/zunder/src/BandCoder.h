@@ -15,7 +15,7 @@ struct Token {
     uint8_t symbol = 0;
     uint8_t extraBits = 0;
     uint32_t extra = 0;
-    int32_t coefficient = -1;  // index of the value it codes; -1 for runs
+    int32_t coefficient = -1; // index of the value it codes; -1 for runs
 };
 
 // The codes of one decoder table, by symbol.
@@ -38,7 +38,8 @@ const HuffmanEncoder& encoderFor(int codingClass, int plane);
 // Symbols for the coefficients (row by row, band size = coefficients.size()); the band ends
 // with an exact run, so the decoder stops at its last position. Nothing when a value cannot
 // be coded in the class (class 1 holds magnitudes up to 8736).
-std::optional<std::vector<Token>> tokenizeBand(std::span<const int16_t> coefficients, int codingClass);
+std::optional<std::vector<Token>> tokenizeBand(std::span<const int16_t> coefficients,
+                                               int codingClass);
 
 // Bits the tokens take, escapes included.
 uint64_t tokenBits(const HuffmanEncoder& table, const std::vector<Token>& tokens);

@@ -7,16 +7,19 @@
 namespace zunder::enc {
 namespace {
 
-constexpr double Q = 16384.0;  // 4 x P(x, t) = x t / 16384
+constexpr double Q = 16384.0; // 4 x P(x, t) = x t / 16384
 // Synthesis filters by distance from the output sample: low part at even, high part at odd
 // distances for even outputs and the reverse for odd ones.
 constexpr double SynthLow[4] = {TapB0 / Q, TapB1 / Q, TapB2 / Q, TapB3 / Q};
 constexpr double SynthHigh[5] = {TapA0 / Q, -TapA1 / Q, TapA2 / Q, -TapA3 / Q, TapA4 / Q};
 // Analysis filters of the biorthogonal pair: h0[k] = (-1)^k g1[k] / 2, h1[k] = (-1)^k g0[k] / 2.
-constexpr double AnalysisLow[5] = {TapA0 / Q / 2, TapA1 / Q / 2, TapA2 / Q / 2, TapA3 / Q / 2, TapA4 / Q / 2};
+constexpr double AnalysisLow[5] = {TapA0 / Q / 2, TapA1 / Q / 2, TapA2 / Q / 2, TapA3 / Q / 2,
+                                   TapA4 / Q / 2};
 constexpr double AnalysisHigh[4] = {TapB0 / Q / 2, -TapB1 / Q / 2, TapB2 / Q / 2, -TapB3 / Q / 2};
 
-float at(std::span<const float> x, int32_t k) { return x[size_t(mirrorIndex(k, int32_t(x.size())))]; }
+float at(std::span<const float> x, int32_t k) {
+    return x[size_t(mirrorIndex(k, int32_t(x.size())))];
+}
 
 struct Plane {
     int32_t stride = 0;
@@ -24,7 +27,8 @@ struct Plane {
     float* row(int32_t r) { return values.data() + size_t(r) * size_t(stride); }
 };
 
-void storeBand(FloatBands& out, const BandRecord& band, int number, Plane& plane, int32_t x0, int32_t y0) {
+void storeBand(FloatBands& out, const BandRecord& band, int number, Plane& plane, int32_t x0,
+               int32_t y0) {
     std::vector<float>& dst = out[size_t(number)];
     dst.resize(size_t(band.width) * size_t(band.height));
     for (int32_t r = 0; r < band.height; ++r)
@@ -37,13 +41,15 @@ void splitRows(Plane& plane, int32_t rows, int32_t w, int32_t firstRow = 0) {
     const int32_t lowWidth = (w + 1) / 2;
     for (int32_t r = firstRow; r < firstRow + rows; ++r) {
         std::copy_n(plane.row(r), w, line.begin());
-        analyseLine(line, {plane.row(r), size_t(lowWidth)}, {plane.row(r) + lowWidth, size_t(w - lowWidth)});
+        analyseLine(line, {plane.row(r), size_t(lowWidth)},
+                    {plane.row(r) + lowWidth, size_t(w - lowWidth)});
     }
 }
 
 // Splits columns 0..w-1 (height h) in place: low rows first, high rows after them.
 void splitColumns(Plane& plane, int32_t w, int32_t h) {
-    std::vector<float> column(static_cast<size_t>(h)), low(static_cast<size_t>(h + 1) / 2), high(static_cast<size_t>(h) / 2);
+    std::vector<float> column(static_cast<size_t>(h)), low(static_cast<size_t>(h + 1) / 2),
+        high(static_cast<size_t>(h) / 2);
     for (int32_t x = 0; x < w; ++x) {
         for (int32_t r = 0; r < h; ++r) column[size_t(r)] = plane.row(r)[x];
         analyseLine(column, low, high);
@@ -52,13 +58,15 @@ void splitColumns(Plane& plane, int32_t w, int32_t h) {
     }
 }
 
-void analysePlane(const std::vector<uint8_t>& samples, int32_t width, int32_t height, const BandLayout& layout,
-                  int plane, FloatBands& out) {
+void analysePlane(const std::vector<uint8_t>& samples, int32_t width, int32_t height,
+                  const BandLayout& layout, int plane, FloatBands& out) {
     Plane p{width, std::vector<float>(size_t(width) * size_t(height))};
     // Plane units: 64 per level around 128, centred so that the decoder's >> 6 rounds.
     std::transform(samples.begin(), samples.end(), p.values.begin(),
                    [](uint8_t v) { return float((int32_t(v) - 128) * 64 + 32); });
-    auto band = [&](int role) -> const BandRecord& { return layout.bands[size_t(bandNumber(plane, role))]; };
+    auto band = [&](int role) -> const BandRecord& {
+        return layout.bands[size_t(bandNumber(plane, role))];
+    };
     splitRows(p, height, width);
     storeBand(out, band(RoleH0), bandNumber(plane, RoleH0), p, (width + 1) / 2, 0);
     int32_t w = (width + 1) / 2;

@@ -17,7 +17,8 @@ struct CodedBand {
 };
 
 CodedBand chooseCoding(const BandData& band, int plane) {
-    const bool allZero = std::all_of(band.coefficients.begin(), band.coefficients.end(), [](int16_t v) { return v == 0; });
+    const bool allZero = std::all_of(band.coefficients.begin(), band.coefficients.end(),
+                                     [](int16_t v) { return v == 0; });
     if (band.codingClass == ClassEmpty || (band.codingClass == ClassAuto && allZero)) return {};
     CodedBand best;
     for (int32_t cls : {0, 1}) {
@@ -33,17 +34,20 @@ CodedBand chooseCoding(const BandData& band, int plane) {
 }
 
 // Header, tokens and padding of one band; startBits as from writeTokens.
-std::vector<uint32_t> bandWords(int16_t quantiser, const CodedBand& coded, int plane, std::vector<uint64_t>& startBits) {
+std::vector<uint32_t> bandWords(int16_t quantiser, const CodedBand& coded, int plane,
+                                std::vector<uint64_t>& startBits) {
     BitWriter out;
     out.put(bandType(coded.codingClass), 8);
     out.put(uint16_t(quantiser), 16);
-    if (coded.codingClass != ClassEmpty) writeTokens(out, encoderFor(coded.codingClass, plane), coded.tokens, &startBits);
+    if (coded.codingClass != ClassEmpty)
+        writeTokens(out, encoderFor(coded.codingClass, plane), coded.tokens, &startBits);
     out.alignToWord();
     return out.words();
 }
 
 // The value token to change when word w is all ones: the last one starting inside or before it.
-int32_t coefficientToChange(const CodedBand& coded, const std::vector<uint64_t>& startBits, size_t w) {
+int32_t coefficientToChange(const CodedBand& coded, const std::vector<uint64_t>& startBits,
+                            size_t w) {
     const uint64_t end = uint64_t(w + 1) * 32;
     int32_t found = -1;
     for (size_t t = 0; t < coded.tokens.size() && startBits[t] < end; ++t)

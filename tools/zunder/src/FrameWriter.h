@@ -9,21 +9,21 @@
 
 namespace zunder::enc {
 
-inline constexpr int32_t ClassAuto = -2;   // the shorter of the two codings
-inline constexpr int32_t ClassEmpty = -1;  // band type 143: all zeros
+inline constexpr int32_t ClassAuto = -2;  // the shorter of the two codings
+inline constexpr int32_t ClassEmpty = -1; // band type 143: all zeros
 
 struct BandData {
-    int32_t codingClass = ClassAuto;  // 0, 1, ClassAuto or ClassEmpty
+    int32_t codingClass = ClassAuto; // 0, 1, ClassAuto or ClassEmpty
     int16_t quantiser = 0;
-    std::vector<int16_t> coefficients;  // width x height, row by row
+    std::vector<int16_t> coefficients; // width x height, row by row
 };
 
 // Indexed by band number.
 using FrameBands = std::array<BandData, BandCount>;
 
 struct FrameWriteOptions {
-    uint8_t streamMark = 0x40;  // '@' or 'A'
-    bool padToBlock = true;     // pad the data to whole 512-byte blocks
+    uint8_t streamMark = 0x40; // '@' or 'A'
+    bool padToBlock = true;    // pad the data to whole 512-byte blocks
 };
 
 // The frame data. No word inside a band is 0xFFFFFFFF: a coefficient whose code would form one

@@ -43,7 +43,8 @@ std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines) {
             for (int32_t n = 0; n < 2 && !on; ++n) {
                 for (int32_t h = 7; h >= 0; --h) {
                     const int32_t start = 88 + 256 * n + 32 * (7 - h);
-                    if (centre >= start && centre < start + 32 && (lines[row][size_t(n)] >> h & 1)) on = true;
+                    if (centre >= start && centre < start + 32 && (lines[row][size_t(n)] >> h & 1))
+                        on = true;
                 }
             }
             if (on) block[20 * row + 2 * size_t(k / 8)] |= uint8_t(0x80 >> (k % 8));
@@ -52,10 +53,10 @@ std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines) {
     return block;
 }
 
-std::vector<VbiLine> defaultVbiLines(int32_t channel, const std::array<bool, 4>& flags, const std::string& title,
-                                     const FrameTime& time) {
-    const uint8_t status = uint8_t((flags[1] ? 0x80 : 0) | (flags[2] ? 0x40 : 0) | (flags[3] ? 0x20 : 0) |
-                                   (flags[0] ? 0x10 : 0));
+std::vector<VbiLine> defaultVbiLines(int32_t channel, const std::array<bool, 4>& flags,
+                                     const std::string& title, const FrameTime& time) {
+    const uint8_t status = uint8_t((flags[1] ? 0x80 : 0) | (flags[2] ? 0x40 : 0) |
+                                   (flags[3] ? 0x20 : 0) | (flags[0] ? 0x10 : 0));
     std::vector<VbiLine> lines;
     lines.push_back({0xA5, uint8_t(status | (channel & 0x0F))});
     lines.push_back({0x00, uint8_t((channel & 0x0F) << 4)});

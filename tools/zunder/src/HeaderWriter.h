@@ -10,7 +10,7 @@
 namespace zunder::enc {
 
 struct FrameTime {
-    int32_t year = 2024;  // 2000-2099
+    int32_t year = 2024; // 2000-2099
     int32_t month = 1;
     int32_t day = 1;
     int32_t hour = 0;
@@ -19,7 +19,7 @@ struct FrameTime {
 };
 
 struct FrameHeaderFields {
-    uint16_t rateCode = 1;      // 30 fps
+    uint16_t rateCode = 1; // 30 fps
     uint16_t qualityCode = 0;
     int32_t prevBlock = -1;
     int32_t auxBlock = -1;
@@ -52,7 +52,7 @@ std::array<uint8_t, 280> makeVbiBlock(const std::vector<VbiLine>& lines);
 // The lines of a Default VBI block: marker (0xA5, flags and channel), the channel repeated, six
 // title lines of two characters, year/month, day/hour, minute/second and the closing 0xA5.
 // flags[k] is StatusFlags[k]; channel is 0-15.
-std::vector<VbiLine> defaultVbiLines(int32_t channel, const std::array<bool, 4>& flags, const std::string& title,
-                                     const FrameTime& time);
+std::vector<VbiLine> defaultVbiLines(int32_t channel, const std::array<bool, 4>& flags,
+                                     const std::string& title, const FrameTime& time);
 
 } // namespace zunder::enc

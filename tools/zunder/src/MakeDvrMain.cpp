@@ -31,7 +31,8 @@ bool parseChannels(const std::string& text, std::vector<int32_t>& channels) {
 }
 
 bool parseTime(const std::string& text, zunder::enc::FrameTime& t) {
-    return std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) == 6 &&
+    return std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour,
+                       &t.minute, &t.second) == 6 &&
            t.year >= 2000 && t.year <= 2099;
 }
 
@@ -43,13 +44,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--pal") spec.pal = true;
-        else if (arg == "--ntsc") spec.pal = false;
-        else if (arg == "-o" && hasValue) output = argv[++i];
-        else if (arg == "-n" && hasValue) spec.frames = std::atoi(argv[++i]);
-        else if (arg == "-r" && hasValue) spec.rateCode = uint16_t(std::atoi(argv[++i]));
-        else if (arg == "-m" && hasValue) spec.motionPeriod = std::atoi(argv[++i]);
-        else if (arg == "-s" && hasValue) spec.encode.step = float(std::atof(argv[++i]));
+        if (arg == "--pal")
+            spec.pal = true;
+        else if (arg == "--ntsc")
+            spec.pal = false;
+        else if (arg == "-o" && hasValue)
+            output = argv[++i];
+        else if (arg == "-n" && hasValue)
+            spec.frames = std::atoi(argv[++i]);
+        else if (arg == "-r" && hasValue)
+            spec.rateCode = uint16_t(std::atoi(argv[++i]));
+        else if (arg == "-m" && hasValue)
+            spec.motionPeriod = std::atoi(argv[++i]);
+        else if (arg == "-s" && hasValue)
+            spec.encode.step = float(std::atof(argv[++i]));
         else if (arg == "-c" && hasValue) {
             if (!parseChannels(argv[++i], spec.channels)) return usage(), 2;
         } else if (arg == "-t" && hasValue) {
@@ -58,7 +66,9 @@ int main(int argc, char** argv) {
             return usage(), 2;
         }
     }
-    if (output.empty() || spec.frames < 1 || spec.rateCode > 9 || spec.encode.step <= 0 || spec.motionPeriod < 0) return usage(), 2;
+    if (output.empty() || spec.frames < 1 || spec.rateCode > 9 || spec.encode.step <= 0 ||
+        spec.motionPeriod < 0)
+        return usage(), 2;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!out || !zunder::enc::writeTestRecording(out, spec)) {
         std::fprintf(stderr, "zunder_make_dvr: cannot write %s\n", output.c_str());

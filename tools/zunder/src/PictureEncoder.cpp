@@ -15,12 +15,13 @@ int16_t clampTo16(long v) { return int16_t(std::clamp(v, -32768L, 32767L)); }
 
 void quantiseHigh(const std::vector<float>& in, float step, float deadZone, BandData& out) {
     const int32_t gain = std::clamp(int32_t(std::lround(step * 64.0f)), 1, 8191);
-    out.quantiser = int16_t(4 * gain);  // g(q) = (q + 2) >> 2 gives gain back
-    const long limit = 32767 / gain;    // the decoder's 16-bit product must not wrap
+    out.quantiser = int16_t(4 * gain); // g(q) = (q + 2) >> 2 gives gain back
+    const long limit = 32767 / gain;   // the decoder's 16-bit product must not wrap
     out.coefficients.resize(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const float scaled = std::fabs(in[i]) / float(gain);
-        const long magnitude = scaled < 0.5f + deadZone ? 0 : std::min(long(std::lround(scaled)), limit);
+        const long magnitude =
+            scaled < 0.5f + deadZone ? 0 : std::min(long(std::lround(scaled)), limit);
         out.coefficients[i] = clampTo16(in[i] < 0 ? -magnitude : magnitude);
     }
 }
@@ -30,18 +31,23 @@ void quantiseLow(const std::vector<float>& in, int16_t q, BandData& out) {
     const long limit = 32767L * 4 / q;
     out.coefficients.resize(in.size());
     for (size_t i = 0; i < in.size(); ++i)
-        out.coefficients[i] = clampTo16(std::clamp(std::lround(in[i] * 4.0f / float(q)), -limit, limit));
+        out.coefficients[i] =
+            clampTo16(std::clamp(std::lround(in[i] * 4.0f / float(q)), -limit, limit));
 }
 
 } // namespace
 
-FrameBands quantiseBands(const FloatBands& bands, const BandLayout& layout, const EncodeSettings& settings) {
+FrameBands quantiseBands(const FloatBands& bands, const BandLayout& layout,
+                         const EncodeSettings& settings) {
     FrameBands out;
     for (int b = 0; b < BandCount; ++b) {
         const BandRecord& band = layout.bands[size_t(b)];
         out[size_t(b)].codingClass = settings.codingClass;
-        if (b / 3 == RoleLL) quantiseLow(bands[size_t(b)], settings.llQuantiser, out[size_t(b)]);
-        else quantiseHigh(bands[size_t(b)], settings.step * LevelWeight[band.level], settings.deadZone, out[size_t(b)]);
+        if (b / 3 == RoleLL)
+            quantiseLow(bands[size_t(b)], settings.llQuantiser, out[size_t(b)]);
+        else
+            quantiseHigh(bands[size_t(b)], settings.step * LevelWeight[band.level],
+                         settings.deadZone, out[size_t(b)]);
     }
     return out;
 }

@@ -21,7 +21,8 @@ struct EncodeSettings {
 };
 
 // Quantises float bands into the decoder's integer bands.
-FrameBands quantiseBands(const FloatBands& bands, const BandLayout& layout, const EncodeSettings& settings);
+FrameBands quantiseBands(const FloatBands& bands, const BandLayout& layout,
+                         const EncodeSettings& settings);
 
 // The frame data for a picture of 720 x 243 or 720 x 288 (padded to whole 512-byte blocks).
 std::vector<uint8_t> encodePicture(const YuvPicture& picture, const EncodeSettings& settings = {});

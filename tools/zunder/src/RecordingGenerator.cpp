@@ -43,7 +43,8 @@ public:
         const int32_t phase = (frame / channelsInTurn) % spec_.motionPeriod;
         const int32_t index = phase * std::max(1, 74 / spec_.motionPeriod);
         auto [it, added] = cache_.try_emplace({channel, index});
-        if (added) it->second = encodePicture(makeTestPicture({height_, channel, index}), spec_.encode);
+        if (added)
+            it->second = encodePicture(makeTestPicture({height_, channel, index}), spec_.encode);
         return it->second;
     }
 
@@ -62,13 +63,15 @@ bool writeTestRecording(std::ostream& out, const RecordingSpec& spec) {
     const int32_t height = spec.pal ? ZUNDER_PAL_HEIGHT : ZUNDER_NTSC_HEIGHT;
     PictureSource pictures(spec, height);
     for (int32_t i = 0; i < spec.frames; ++i) {
-        const int32_t channel = spec.channels.empty() ? 0 : spec.channels[size_t(i) % spec.channels.size()];
+        const int32_t channel =
+            spec.channels.empty() ? 0 : spec.channels[size_t(i) % spec.channels.size()];
         FrameHeaderFields fields;
         fields.rateCode = spec.rateCode;
         fields.pal = spec.pal;
         fields.time = addSeconds(spec.start, i / fps);
-        fields.vbi = makeVbiBlock(
-            defaultVbiLines(channel, {false, false, false, false}, "CAM " + std::to_string(channel + 1), fields.time));
+        fields.vbi =
+            makeVbiBlock(defaultVbiLines(channel, {false, false, false, false},
+                                         "CAM " + std::to_string(channel + 1), fields.time));
         writer.append(fields, pictures.data(channel, i));
     }
     return bool(out);

@@ -12,10 +12,10 @@ namespace zunder::enc {
 
 struct RecordingSpec {
     int32_t frames = 30;
-    std::vector<int32_t> channels{0};  // 0-15, used in turn
+    std::vector<int32_t> channels{0}; // 0-15, used in turn
     bool pal = false;
     FrameTime start{2024, 1, 2, 3, 4, 5};
-    uint16_t rateCode = 1;  // index into the frame-rate table: 30 fps
+    uint16_t rateCode = 1; // index into the frame-rate table: 30 fps
     EncodeSettings encode;
     // 0: every frame is encoded anew with the disc at the frame's index. N > 0: each channel
     // cycles through N pictures whose disc sweeps the width once, each encoded once, so long

@@ -9,7 +9,8 @@ namespace zunder::enc {
 namespace {
 
 // Seven-segment digits: bits a b c d e f g.
-constexpr std::array<uint8_t, 10> Segments{0x7E, 0x30, 0x6D, 0x79, 0x33, 0x5B, 0x5F, 0x70, 0x7F, 0x7B};
+constexpr std::array<uint8_t, 10> Segments{0x7E, 0x30, 0x6D, 0x79, 0x33,
+                                           0x5B, 0x5F, 0x70, 0x7F, 0x7B};
 
 struct Rect {
     int32_t x, y, w, h;
@@ -17,12 +18,13 @@ struct Rect {
 
 void fillLuma(YuvPicture& p, Rect r, uint8_t luma) {
     for (int32_t y = std::max(0, r.y); y < std::min(p.height, r.y + r.h); ++y)
-        for (int32_t x = std::max(0, r.x); x < std::min(p.width, r.x + r.w); ++x) p.y[size_t(y) * size_t(p.width) + size_t(x)] = luma;
+        for (int32_t x = std::max(0, r.x); x < std::min(p.width, r.x + r.w); ++x)
+            p.y[size_t(y) * size_t(p.width) + size_t(x)] = luma;
 }
 
 void drawDigit(YuvPicture& p, int32_t digit, int32_t x, int32_t y, int32_t size) {
-    const int32_t t = size / 6;       // stroke
-    const int32_t w = size / 2;       // digit width
+    const int32_t t = size / 6; // stroke
+    const int32_t w = size / 2; // digit width
     const int32_t half = size / 2;
     const Rect segs[7] = {
         {x, y, w, t},                   // a
@@ -44,7 +46,8 @@ YuvPicture makeTestPicture(const TestPictureSpec& spec) {
     const int32_t cw = p.chromaWidth();
     for (int32_t y = 0; y < p.height; ++y) {
         for (int32_t x = 0; x < p.width; ++x)
-            p.y[size_t(y) * 720 + size_t(x)] = uint8_t(40 + (150 * x) / p.width + (20 * y) / p.height);
+            p.y[size_t(y) * 720 + size_t(x)] =
+                uint8_t(40 + (150 * x) / p.width + (20 * y) / p.height);
         for (int32_t x = 0; x < cw; ++x) {
             p.u[size_t(y) * size_t(cw) + size_t(x)] = uint8_t(96 + (64 * y) / p.height);
             p.v[size_t(y) * size_t(cw) + size_t(x)] = uint8_t(160 - (64 * x) / cw);

@@ -9,8 +9,8 @@ namespace zunder::enc {
 struct YuvPicture {
     int32_t width = 720;
     int32_t height = 0;
-    std::vector<uint8_t> y;  // width x height
-    std::vector<uint8_t> u;  // width / 2 x height
+    std::vector<uint8_t> y; // width x height
+    std::vector<uint8_t> u; // width / 2 x height
     std::vector<uint8_t> v;
 
     static YuvPicture blank(int32_t height, uint8_t luma = 16);

@@ -29,12 +29,14 @@ TEST(ZunderEncoder, AnalysisAndSynthesisArePerfectReconstruction) {
         for (float& v : x) v = float(random() % 16000) - 8000.0f;
         analyseLine(x, low, high);
         synthesiseLine(low, high, back);
-        for (size_t i = 0; i < n; ++i) EXPECT_NEAR(back[i], x[i], 8.0) << n << " " << i;  // taps are rounded
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(back[i], x[i], 8.0) << n << " " << i; // taps are rounded
     }
 }
 
 // Decodes every band of frame data with the decoder's own band loop.
-std::unique_ptr<Dec611Context> decodeBands(const std::vector<uint8_t>& data, std::vector<uint8_t>& work) {
+std::unique_ptr<Dec611Context> decodeBands(const std::vector<uint8_t>& data,
+                                           std::vector<uint8_t>& work) {
     auto ctx = std::make_unique<Dec611Context>();
     ctx->Layout = SetupBandGeometry(720, 288);
     work.assign(ctx->Layout.workBufferSize, 0);
@@ -60,13 +62,16 @@ TEST(ZunderEncoder, BandsDecodeBackExactlyWithoutAllOnesWords) {
             const int32_t limit = codingClass == 1 ? 8736 : 32767;
             for (int16_t& v : data.coefficients) {
                 const uint32_t kind = random() % 8;
-                v = kind < 4 ? 0 : int16_t(int32_t(random() % uint32_t(2 * limit + 1)) - limit) / (kind < 7 ? 256 : 1);
+                v = kind < 4 ? 0
+                             : int16_t(int32_t(random() % uint32_t(2 * limit + 1)) - limit) /
+                                   (kind < 7 ? 256 : 1);
             }
         }
         const std::vector<uint8_t> data = writeFrameData(bands, {0x40, false});
         // Only delimiters are all ones: stream header's and one per band after the first.
         int allOnes = 0;
-        for (size_t i = 0; i + 4 <= data.size(); i += 4) allOnes += platform::loadU32Le(data.data() + i) == 0xFFFFFFFF;
+        for (size_t i = 0; i + 4 <= data.size(); i += 4)
+            allOnes += platform::loadU32Le(data.data() + i) == 0xFFFFFFFF;
         EXPECT_EQ(allOnes, BandCount);
         std::vector<uint8_t> work;
         const std::unique_ptr<Dec611Context> ctx = decodeBands(data, work);
@@ -75,7 +80,9 @@ TEST(ZunderEncoder, BandsDecodeBackExactlyWithoutAllOnesWords) {
             EXPECT_EQ(ctx->Quantisers[size_t(b)], b * 3);
             for (int32_t r = 0; r < band.height; ++r)
                 for (int32_t c = 0; c < band.width; ++c)
-                    ASSERT_EQ(band.row(r)[c], bands[size_t(b)].coefficients[size_t(r * band.width + c)]) << b;
+                    ASSERT_EQ(band.row(r)[c],
+                              bands[size_t(b)].coefficients[size_t(r * band.width + c)])
+                        << b;
         }
     }
 }
@@ -112,7 +119,7 @@ TEST(ZunderEncoder, VbiBlockReadsBackAsItsLines) {
         EXPECT_EQ(got[1], lines[i][1]) << i;
     }
     EXPECT_EQ(lines[0][0], 0xA5);
-    EXPECT_EQ(lines[0][1], 0x50 | 11);  // StatusFlags[0] is bit 4, [2] bit 6
+    EXPECT_EQ(lines[0][1], 0x50 | 11); // StatusFlags[0] is bit 4, [2] bit 6
     EXPECT_EQ(lines[1][1], 11 << 4);
     EXPECT_EQ(lines[8][0], 31);
     EXPECT_EQ(lines[11][0], 0xA5);
@@ -135,7 +142,8 @@ TEST(ZunderEncoder, DvrFramesChainByBlockNumbers) {
         uint32_t dataLength;
         int32_t prevDistance;
     };
-    for (const Expected e : {Expected{0, 1024, -1}, Expected{1536, 512, 1536}, Expected{2560, 0, -1}}) {
+    for (const Expected e :
+         {Expected{0, 1024, -1}, Expected{1536, 512, 1536}, Expected{2560, 0, -1}}) {
         Hdr611 header;
         std::memcpy(&header, bytes.data() + e.offset, sizeof header);
         DecHdrInfo info{};

@@ -14,7 +14,8 @@ namespace installer {
 
 class CBatchSettingDlg : public QDialog {
 public:
-    CBatchSettingDlg(CServerProp& prop, int count, platform::MessageBoxService& messages, QWidget* parent = nullptr);
+    CBatchSettingDlg(CServerProp& prop, int count, platform::MessageBoxService& messages,
+                     QWidget* parent = nullptr);
 
     // OnOK: the port must lie in 0 to 65535 (else a message, and the dialog stays open); then
     // controls 2001 to 2007 go into the object.

@@ -15,8 +15,8 @@ namespace installer {
 
 class CServerPropDlg : public QDialog {
 public:
-    CServerPropDlg(CServerProp& prop, bool newEntry, platform::MessageBoxService& messages, ExchangeRunner& exchanges,
-                   QWidget* parent = nullptr);
+    CServerPropDlg(CServerProp& prop, bool newEntry, platform::MessageBoxService& messages,
+                   ExchangeRunner& exchanges, QWidget* parent = nullptr);
 
     // OnOK: controls 2000 to 2007 into the object, then close.
     void accept() override;

@@ -43,7 +43,7 @@ private:
 
     std::array<QLineEdit*, 4> fields_{};
     std::array<int, 4> high_{255, 255, 255, 255};
-    int autoMovedTo_ = -1;  // the field a third digit moved to, until the next key
+    int autoMovedTo_ = -1; // the field a third digit moved to, until the next key
 };
 
 } // namespace installer

@@ -11,11 +11,13 @@ namespace installer {
 
 class QtExchangeRunner : public ExchangeRunner {
 public:
-    QtExchangeRunner(platform::EventLoop& loop, QWidget* parent, DeviceSocketEndpoints endpoints = {})
+    QtExchangeRunner(platform::EventLoop& loop, QWidget* parent,
+                     DeviceSocketEndpoints endpoints = {})
         : loop_(loop), parent_(parent), endpoints_(endpoints) {}
 
     std::unique_ptr<CDeviceSocket> MakeDeviceSocket() override;
-    int RunNetComm(int operation, CDeviceSocket& socket, NetCommOwner& owner, void* list, int* index) override;
+    int RunNetComm(int operation, CDeviceSocket& socket, NetCommOwner& owner, void* list,
+                   int* index) override;
 
 private:
     platform::EventLoop& loop_;

@@ -17,14 +17,17 @@ public:
     // A socket not yet created (the caller calls Create).
     virtual std::unique_ptr<CDeviceSocket> MakeDeviceSocket() = 0;
     // Runs the progress dialog modally; kDialogOk after Finish, else kDialogCancel.
-    virtual int RunNetComm(int operation, CDeviceSocket& socket, NetCommOwner& owner, void* list, int* index) = 0;
+    virtual int RunNetComm(int operation, CDeviceSocket& socket, NetCommOwner& owner, void* list,
+                           int* index) = 0;
 };
 
 // A created socket for one exchange, or null after string 104 was shown with a stop icon.
-std::unique_ptr<CDeviceSocket> CreateExchangeSocket(ExchangeRunner& runner, platform::MessageBoxService& messages);
+std::unique_ptr<CDeviceSocket> CreateExchangeSocket(ExchangeRunner& runner,
+                                                    platform::MessageBoxService& messages);
 
 // The property dialog's Synchronize: one set of values, true when the device answered with
 // exactly those values (the progress dialog ended with OK).
-bool RunPropertySet(const CServerProp& values, ExchangeRunner& runner, platform::MessageBoxService& messages);
+bool RunPropertySet(const CServerProp& values, ExchangeRunner& runner,
+                    platform::MessageBoxService& messages);
 
 } // namespace installer

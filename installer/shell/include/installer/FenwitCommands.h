@@ -15,7 +15,7 @@ enum FenwitCommand : int {
     ID_FILE_SAVE_AS = 57604,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
-    ID_FILE_MRU_FILE1 = 57616,  // the four recent files are 57616 to 57619
+    ID_FILE_MRU_FILE1 = 57616, // the four recent files are 57616 to 57619
     ID_APP_EXIT = 57665,
     ID_EDIT_CUT = 57635,
     ID_EDIT_COPY = 57634,
@@ -39,9 +39,9 @@ inline constexpr int kRecentFileCount = 4;
 
 struct CommandEntry {
     int id;
-    std::string_view menuText;  // as in the menu resource, "\t" and the keys included
-    std::string_view keys;      // key sequences in Qt's portable text, "; " between them
-    std::string_view prompt;    // status-bar prompt, then "\n" and the tooltip
+    std::string_view menuText; // as in the menu resource, "\t" and the keys included
+    std::string_view keys;     // key sequences in Qt's portable text, "; " between them
+    std::string_view prompt;   // status-bar prompt, then "\n" and the tooltip
 };
 
 // A menu line: a command id, or 0 for a separator; popup names the menu it belongs to.
@@ -52,13 +52,13 @@ struct MenuEntry {
 
 struct ColumnEntry {
     std::string_view title;
-    int width;  // pixels
+    int width; // pixels
 };
 
 inline constexpr int kColumnCount = 10;
 inline constexpr int kColumnState = 0;
 inline constexpr int kColumnModel = 1;
-inline constexpr int kColumnMac = 2;  // field 0; column 2 + i shows field i
+inline constexpr int kColumnMac = 2; // field 0; column 2 + i shows field i
 inline constexpr int kColumnIpAddress = 3;
 inline constexpr int kColumnGateway = 5;
 inline constexpr int kColumnHttpPort = 9;

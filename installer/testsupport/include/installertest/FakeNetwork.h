@@ -23,7 +23,7 @@ public:
     int64_t nowMs = 0;
     bool openFails = false;
     bool broadcastFails = false;
-    std::optional<long> sendResult;  // overrides the bytes-sent count
+    std::optional<long> sendResult; // overrides the bytes-sent count
     bool isOpen = false;
     uint16_t boundPort = 0;
     std::vector<std::vector<uint8_t>> sent;
@@ -94,7 +94,9 @@ private:
     FakeNetwork& net_;
 };
 
-inline std::unique_ptr<DatagramPort> FakeNetwork::MakePort() { return std::make_unique<FakePort>(*this); }
+inline std::unique_ptr<DatagramPort> FakeNetwork::MakePort() {
+    return std::make_unique<FakePort>(*this);
+}
 
 class FakeWindow : public NetCommWindow {
 public:
@@ -143,11 +145,14 @@ public:
         images.push_back(kRowImageNone);
         return int(macs.size() - 1);
     }
-    void SetRowImage(int row, int image) override { images.at(size_t(row)) = image ? kRowImageMark : kRowImageNone; }
+    void SetRowImage(int row, int image) override {
+        images.at(size_t(row)) = image ? kRowImageMark : kRowImageNone;
+    }
 };
 
 // Lists the devices in the document and the rows, and returns those rows (all checked).
-inline std::vector<int> ListAndCheck(CFenwitDoc& doc, DeviceRows& rows, const std::vector<CServerProp>& devices) {
+inline std::vector<int> ListAndCheck(CFenwitDoc& doc, DeviceRows& rows,
+                                     const std::vector<CServerProp>& devices) {
     std::vector<int> checked;
     for (const CServerProp& d : devices) {
         doc.AddOrReplace(d, false);

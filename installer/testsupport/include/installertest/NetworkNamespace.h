@@ -23,9 +23,10 @@ inline constexpr int kFirstScenarioFailure = 42;
 
 // subnet: the first three octets, e.g. "10.78.0"; the pair gets .1 and .2.
 inline void RunInNetworkNamespace(const std::string& subnet, const std::function<int()>& scenario) {
-    const std::string setup = "ip link set lo up && ip link add fw0 type veth peer name fw1 && ip addr add " + subnet +
-                              ".1/24 dev fw0 && ip addr add " + subnet +
-                              ".2/24 dev fw1 && ip link set fw0 up && ip link set fw1 up";
+    const std::string setup =
+        "ip link set lo up && ip link add fw0 type veth peer name fw1 && ip addr add " + subnet +
+        ".1/24 dev fw0 && ip addr add " + subnet +
+        ".2/24 dev fw1 && ip link set fw0 up && ip link set fw1 up";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

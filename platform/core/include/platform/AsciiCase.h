@@ -16,7 +16,8 @@ constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 constexpr bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 } // namespace platform

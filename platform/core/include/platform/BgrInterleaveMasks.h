@@ -16,11 +16,12 @@ struct BgrInterleaveMasks {
             for (int channel = 0; channel < 3; ++channel)
                 for (int p = 0; p < 16; ++p) {
                     const int q = 16 * chunk + p;
-                    bytes[chunk][channel][p] = q % 3 == channel ? static_cast<std::int8_t>(q / 3) : std::int8_t(-128);
+                    bytes[chunk][channel][p] =
+                        q % 3 == channel ? static_cast<std::int8_t>(q / 3) : std::int8_t(-128);
                 }
     }
 };
 
 inline constexpr BgrInterleaveMasks kBgrInterleave;
 
-}  // namespace platform
+} // namespace platform

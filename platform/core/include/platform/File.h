@@ -74,7 +74,7 @@ private:
     std::string path_;
     std::unique_ptr<OpenFile> file_;
     std::unique_ptr<PendingSave> save_;
-    OpenFile* io_ = nullptr;  // file_ or the save's temporary file
+    OpenFile* io_ = nullptr; // file_ or the save's temporary file
     bool lastWasSave_ = false;
     bool damaged_ = false;
     uint64_t position_ = 0;

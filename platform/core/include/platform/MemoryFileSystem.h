@@ -23,7 +23,8 @@ public:
     std::unique_ptr<OpenFile> open(const std::string& path, const FileOpenOptions& options,
                                    int& error) override;
     std::optional<FileIdentity> identityOf(const std::string& path) override;
-    std::unique_ptr<PendingSave> beginSave(const std::string& path, unsigned createMode, int& error) override;
+    std::unique_ptr<PendingSave> beginSave(const std::string& path, unsigned createMode,
+                                           int& error) override;
 
     void setFaults(const MemoryFileFaults& faults);
     // Whether a torn write has "cut the power"; recover() lets calls succeed again.

@@ -17,7 +17,8 @@ std::vector<std::string> splitStoredPath(std::string_view stored);
 // A relative path such as "Icon\button.map" under folder, each name matched without regard
 // to ASCII case (an exact match first, else the first match in byte order). Nothing when a
 // name is missing, or the path is absolute, has a drive letter or climbs with "..".
-std::optional<std::string> findCaseInsensitive(const std::string& folder, std::string_view relative);
+std::optional<std::string> findCaseInsensitive(const std::string& folder,
+                                               std::string_view relative);
 
 // $XDG_DATA_HOME/<program>, default ~/.local/share/<program>: where drive letters map to.
 std::string dataRoot(std::string_view program);

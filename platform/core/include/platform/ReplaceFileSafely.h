@@ -32,9 +32,9 @@ inline constexpr mode_t kPrivateFileMode = 0600;
 
 // True when path now holds exactly bytes. On failure error (when given) names the file, says
 // why and whether the old file was left as it was.
-bool ReplaceFileSafely(const std::string& path, std::span<const uint8_t> bytes, mode_t newFileMode = kNewFileMode,
-                       std::string* error = nullptr);
-bool ReplaceFileSafely(const std::string& path, std::string_view text, mode_t newFileMode = kNewFileMode,
-                       std::string* error = nullptr);
+bool ReplaceFileSafely(const std::string& path, std::span<const uint8_t> bytes,
+                       mode_t newFileMode = kNewFileMode, std::string* error = nullptr);
+bool ReplaceFileSafely(const std::string& path, std::string_view text,
+                       mode_t newFileMode = kNewFileMode, std::string* error = nullptr);
 
 } // namespace platform

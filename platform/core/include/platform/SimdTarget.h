@@ -15,10 +15,12 @@
 
 #define SIMD_TARGET_PRAGMA(text) _Pragma(#text)
 #if defined(__clang__)
-#define SIMD_TARGET_BEGIN(extension) \
-    SIMD_TARGET_PRAGMA(clang attribute push(__attribute__((target(extension))), apply_to = function))
+#define SIMD_TARGET_BEGIN(extension)                                                               \
+    SIMD_TARGET_PRAGMA(                                                                            \
+        clang attribute push(__attribute__((target(extension))), apply_to = function))
 #define SIMD_TARGET_END SIMD_TARGET_PRAGMA(clang attribute pop)
 #else
-#define SIMD_TARGET_BEGIN(extension) SIMD_TARGET_PRAGMA(GCC push_options) SIMD_TARGET_PRAGMA(GCC target(extension))
+#define SIMD_TARGET_BEGIN(extension)                                                               \
+    SIMD_TARGET_PRAGMA(GCC push_options) SIMD_TARGET_PRAGMA(GCC target(extension))
 #define SIMD_TARGET_END SIMD_TARGET_PRAGMA(GCC pop_options)
 #endif

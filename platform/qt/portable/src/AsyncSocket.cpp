@@ -8,7 +8,6 @@
 #include <thread>
 #include <unistd.h>
 
-
 namespace platform {
 
 // Shared by the socket and its resolver thread: the thread posts its answer only while the
@@ -20,7 +19,6 @@ struct AsyncSocket::Resolution {
 };
 
 namespace {
-
 
 bool isTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
@@ -77,11 +75,9 @@ bool AsyncSocket::Connect(const std::string& host, std::uint16_t port) {
                  token = lifeToken()] {
         const std::optional<in_addr> address = resolver(host);
         std::lock_guard guard(resolution->lock);
-        if (resolution->cancelled)
-            return;
+        if (resolution->cancelled) return;
         resolution->loop->post([this, token, address, port] {
-            if (token.expired())
-                return;
+            if (token.expired()) return;
             resolution_.reset();
             if (address)
                 startConnect(*address, port);
@@ -112,8 +108,7 @@ void AsyncSocket::startConnect(in_addr address, std::uint16_t port) {
 
 void AsyncSocket::postConnectResult(int error) {
     loop_.post([this, token = lifeToken(), error] {
-        if (!token.expired())
-            finishConnect(error);
+        if (!token.expired()) finishConnect(error);
     });
 }
 
@@ -138,8 +133,7 @@ void AsyncSocket::onWritable() {
     }
     int error = 0;
     socklen_t size = sizeof error;
-    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-        error = errno;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
     finishConnect(error);
 }
 
@@ -151,12 +145,10 @@ void AsyncSocket::onReadable() {
         const auto token = lifeToken();
         OnReceive(0);
         // Like FD_READ, no new notification until the owner has read again.
-        if (!token.expired() && !receiveCalled_ && readWatch_)
-            readWatch_->setEnabled(false);
+        if (!token.expired() && !receiveCalled_ && readWatch_) readWatch_->setEnabled(false);
         return;
     }
-    if (n < 0 && isTransient(errno))
-        return;
+    if (n < 0 && isTransient(errno)) return;
     endStream(n == 0 ? 0 : errno);
 }
 
@@ -174,11 +166,9 @@ int AsyncSocket::Receive(void* buffer, int len) {
         return -1;
     }
     receiveCalled_ = true;
-    if (readWatch_)
-        readWatch_->setEnabled(true);
+    if (readWatch_) readWatch_->setEnabled(true);
     const ssize_t n = ::recv(fd_, buffer, static_cast<std::size_t>(len), MSG_DONTWAIT);
-    if (n >= 0)
-        return static_cast<int>(n);
+    if (n >= 0) return static_cast<int>(n);
     lastError_ = errno;
     if (!isTransient(errno) && state_ == State::Connected) {
         // The owner has the error now: it is not reported a second time.
@@ -200,8 +190,8 @@ int AsyncSocket::Send(const void* data, int len) {
     const auto* bytes = static_cast<const char*>(data);
     std::size_t sent = 0;
     if (pendingSend_.empty()) {
-        const ssize_t n = ::send(fd_, bytes, static_cast<std::size_t>(len),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd_, bytes, static_cast<std::size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && !isTransient(errno)) {
             lastError_ = errno;
             return -1;
@@ -209,8 +199,7 @@ int AsyncSocket::Send(const void* data, int len) {
         sent = n < 0 ? 0 : static_cast<std::size_t>(n);
     }
     const std::size_t rest = static_cast<std::size_t>(len) - sent;
-    if (rest == 0)
-        return len;
+    if (rest == 0) return len;
     if (pendingSend_.size() + rest > kMaxPendingSend) {
         lastError_ = ENOBUFS;
         return -1;
@@ -224,8 +213,7 @@ int AsyncSocket::Send(const void* data, int len) {
 void AsyncSocket::flushPending() {
     const ssize_t n =
         ::send(fd_, pendingSend_.data(), pendingSend_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && isTransient(errno))
-        return;
+    if (n < 0 && isTransient(errno)) return;
     if (n < 0) {
         // The broken connection is reported on the reading side.
         lastError_ = errno;
@@ -233,8 +221,7 @@ void AsyncSocket::flushPending() {
     } else {
         pendingSend_.erase(0, static_cast<std::size_t>(n));
     }
-    if (pendingSend_.empty())
-        writeWatch_.reset();
+    if (pendingSend_.empty()) writeWatch_.reset();
 }
 
 void AsyncSocket::Close() {
@@ -245,8 +232,7 @@ void AsyncSocket::Close() {
         resolution_->cancelled = true;
     }
     resolution_.reset();
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     state_ = State::Closed;
     pendingSend_.clear();

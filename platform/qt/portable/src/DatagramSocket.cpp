@@ -11,7 +11,6 @@ namespace platform {
 
 namespace {
 
-
 sockaddr_in toSockaddr(const DatagramEndpoint& endpoint) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -61,13 +60,12 @@ bool DatagramSocket::SetBroadcast(bool on) {
 std::uint16_t DatagramSocket::localPort() const {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return 0;
+    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
     return ntohs(address.sin_port);
 }
 
-int DatagramSocket::sendOnInterface(const void* data, std::size_t len,
-                                    const DatagramEndpoint& to, const BroadcastInterface& via) {
+int DatagramSocket::sendOnInterface(const void* data, std::size_t len, const DatagramEndpoint& to,
+                                    const BroadcastInterface& via) {
     sockaddr_in address = toSockaddr(to);
     iovec part{const_cast<void*>(data), len};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
@@ -87,8 +85,7 @@ int DatagramSocket::sendOnInterface(const void* data, std::size_t len,
     info.ipi_spec_dst = via.address;
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
     const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0)
-        lastError_ = errno;
+    if (n < 0) lastError_ = errno;
     return static_cast<int>(n);
 }
 
@@ -105,8 +102,7 @@ int DatagramSocket::SendTo(const void* data, std::size_t len, DatagramEndpoint t
         const sockaddr_in address = toSockaddr(to);
         const ssize_t n = ::sendto(fd_, data, len, MSG_NOSIGNAL | MSG_DONTWAIT,
                                    reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        if (n < 0)
-            lastError_ = errno;
+        if (n < 0) lastError_ = errno;
         return n == static_cast<ssize_t>(len) ? static_cast<int>(len) : -1;
     }
     bool whole = false;
@@ -123,8 +119,7 @@ ReceivedDatagram DatagramSocket::ReceiveFrom(void* buffer, std::size_t size) {
         return result;
     }
     receiveCalled_ = true;
-    if (readWatch_)
-        readWatch_->setEnabled(true);
+    if (readWatch_) readWatch_->setEnabled(true);
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
     // MSG_TRUNC: the result is the datagram's real size even when the buffer is smaller.
@@ -153,14 +148,12 @@ void DatagramSocket::onReadable() {
     receiveCalled_ = false;
     const std::weak_ptr<int> token = life_;
     OnReceive(0);
-    if (!token.expired() && !receiveCalled_ && readWatch_)
-        readWatch_->setEnabled(false);
+    if (!token.expired() && !receiveCalled_ && readWatch_) readWatch_->setEnabled(false);
 }
 
 void DatagramSocket::Close() {
     readWatch_.reset();
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     life_ = std::make_shared<int>(0);
 }

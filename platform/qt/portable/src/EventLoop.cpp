@@ -16,13 +16,11 @@ EventLoop& EventLoop::requireCurrent() {
 }
 
 void EventLoop::registerAsCurrent() {
-    if (currentLoop == nullptr)
-        currentLoop = this;
+    if (currentLoop == nullptr) currentLoop = this;
 }
 
 void EventLoop::unregisterAsCurrent() {
-    if (currentLoop == this)
-        currentLoop = nullptr;
+    if (currentLoop == this) currentLoop = nullptr;
 }
 
 } // namespace platform

@@ -84,8 +84,7 @@ std::size_t FakeEventLoop::runPending() {
         std::function<void()> task;
         {
             std::lock_guard lock(queueLock_);
-            if (queue_.empty())
-                break;
+            if (queue_.empty()) break;
             task = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -108,20 +107,16 @@ std::size_t FakeEventLoop::activeTimerCount() const {
 bool FakeEventLoop::fireNextTimerDueBy(std::uint64_t time) {
     Timer* next = nullptr;
     for (Timer* t : timers_) {
-        if (!t->active_ || t->deadline_ > time)
-            continue;
+        if (!t->active_ || t->deadline_ > time) continue;
         if (next == nullptr || t->deadline_ < next->deadline_ ||
             (t->deadline_ == next->deadline_ && t->sequence_ < next->sequence_))
             next = t;
     }
-    if (next == nullptr)
-        return false;
-    if (next->deadline_ > clock_.nowMs())
-        clock_.set(next->deadline_);
+    if (next == nullptr) return false;
+    if (next->deadline_ > clock_.nowMs()) clock_.set(next->deadline_);
     // Periods missed while the clock jumped (sleep) collapse into one firing, as WM_TIMER does.
     next->deadline_ += next->interval_;
-    if (next->deadline_ <= clock_.nowMs())
-        next->deadline_ = clock_.nowMs() + next->interval_;
+    if (next->deadline_ <= clock_.nowMs()) next->deadline_ = clock_.nowMs() + next->interval_;
     // The callback may destroy the timer: nothing of it is touched afterwards.
     std::function<void()> callback = next->onTimeout_;
     callback();
@@ -132,36 +127,30 @@ bool FakeEventLoop::fireNextTimerDueBy(std::uint64_t time) {
 void FakeEventLoop::advanceBy(std::uint64_t ms) {
     runPending();
     const std::uint64_t target = clock_.nowMs() + ms;
-    while (fireNextTimerDueBy(target)) {
-    }
-    if (clock_.nowMs() < target)
-        clock_.set(target);
+    while (fireNextTimerDueBy(target)) {}
+    if (clock_.nowMs() < target) clock_.set(target);
 }
 
 bool FakeEventLoop::serveWatches(int timeoutMs) {
     std::vector<pollfd> fds;
     std::vector<Watch*> polled;
     for (Watch* w : watches_) {
-        if (!w->enabled_)
-            continue;
+        if (!w->enabled_) continue;
         const short events = w->kind_ == WatchKind::Read ? POLLIN : POLLOUT;
         fds.push_back(pollfd{w->fd_, events, 0});
         polled.push_back(w);
     }
     {
         std::lock_guard lock(queueLock_);
-        if (!queue_.empty())
-            timeoutMs = 0;
+        if (!queue_.empty()) timeoutMs = 0;
     }
     if (fds.empty()) {
         return false;
     }
-    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
-        return false;
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return false;
     bool served = false;
     for (std::size_t i = 0; i < fds.size(); ++i) {
-        if (fds[i].revents == 0)
-            continue;
+        if (fds[i].revents == 0) continue;
         Watch* w = polled[i];
         // An earlier callback may have removed or disabled this watch.
         if (std::find(watches_.begin(), watches_.end(), w) == watches_.end() || !w->enabled_)
@@ -176,8 +165,7 @@ bool FakeEventLoop::serveWatches(int timeoutMs) {
 bool FakeEventLoop::pollOnce(int timeoutMs) {
     bool served = serveWatches(timeoutMs);
     served = runPending() > 0 || served;
-    while (fireNextTimerDueBy(clock_.nowMs()))
-        served = true;
+    while (fireNextTimerDueBy(clock_.nowMs())) served = true;
     return served;
 }
 
@@ -187,8 +175,7 @@ bool FakeEventLoop::runUntil(const std::function<bool()>& done, std::uint32_t ti
     runPending();
     while (!done()) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        if (left <= 0)
-            return done();
+        if (left <= 0) return done();
         pollOnce(static_cast<int>(std::min<long long>(left, 10)));
     }
     return true;

@@ -28,7 +28,8 @@ bool FittedPicture::fit(const PictureView& source, int width, int height) {
     uint32_t* out = pixels_.data();
     for (int y = 0; y < height; ++y) {
         const int fromTop = sourceRow(y, height, source.height);
-        const uint8_t* row = source.bits + size_t(source.stride) * size_t(source.height - 1 - fromTop);
+        const uint8_t* row =
+            source.bits + size_t(source.stride) * size_t(source.height - 1 - fromTop);
         for (int offset : columnOffsets_) {
             const uint8_t* pixel = row + offset;
             *out++ = 0xff000000u | uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];

@@ -35,8 +35,7 @@ struct SendState {
 
     void finish(bool wasDelivered, LRESULT value) {
         std::lock_guard guard(lock);
-        if (finished)
-            return;
+        if (finished) return;
         finished = true;
         delivered = wasDelivered;
         result = value;
@@ -49,8 +48,7 @@ struct SendState {
 struct SendGuard {
     std::shared_ptr<SendState> state;
     ~SendGuard() {
-        if (state)
-            state->finish(false, 0);
+        if (state) state->finish(false, 0);
     }
 };
 
@@ -59,37 +57,30 @@ struct SendGuard {
 bool WindowHandle::isWindow() const { return slot_ && liveTarget(*slot_) != nullptr; }
 
 bool WindowHandle::PostMessage(std::uint32_t msg, WPARAM wParam, LPARAM lParam) const {
-    if (!slot_)
-        return false;
+    if (!slot_) return false;
     std::lock_guard guard(slot_->lock);
-    if (slot_->target == nullptr)
-        return false;
+    if (slot_->target == nullptr) return false;
     slot_->loop->post([slot = slot_, msg, wParam, lParam] {
-        if (MessageTarget* target = liveTarget(*slot))
-            target->OnMessage(msg, wParam, lParam);
+        if (MessageTarget* target = liveTarget(*slot)) target->OnMessage(msg, wParam, lParam);
     });
     return true;
 }
 
 LRESULT WindowHandle::SendMessage(std::uint32_t msg, WPARAM wParam, LPARAM lParam) const {
-    if (!slot_)
-        return 0;
+    if (!slot_) return 0;
     MessageTarget* target = liveTarget(*slot_);
-    if (target == nullptr)
-        return 0;
+    if (target == nullptr) return 0;
     assert(target->loop().isLoopThread());
     return target->OnMessage(msg, wParam, lParam);
 }
 
 bool WindowHandle::sendFromWorker(std::uint32_t msg, WPARAM wParam, LPARAM lParam,
                                   std::stop_token stop, LRESULT* result) const {
-    if (!slot_)
-        return false;
+    if (!slot_) return false;
     auto state = std::make_shared<SendState>();
     {
         std::lock_guard lock(slot_->lock);
-        if (slot_->target == nullptr)
-            return false;
+        if (slot_->target == nullptr) return false;
         auto guard = std::make_shared<SendGuard>();
         guard->state = state;
         slot_->loop->post([slot = slot_, guard, msg, wParam, lParam] {
@@ -100,10 +91,8 @@ bool WindowHandle::sendFromWorker(std::uint32_t msg, WPARAM wParam, LPARAM lPara
     }
     std::unique_lock wait(state->lock);
     state->done.wait(wait, stop, [&] { return state->finished; });
-    if (!state->finished || !state->delivered)
-        return false;
-    if (result != nullptr)
-        *result = state->result;
+    if (!state->finished || !state->delivered) return false;
+    if (result != nullptr) *result = state->result;
     return true;
 }
 
@@ -125,16 +114,14 @@ WindowHandle MessageTarget::handle() const { return WindowHandle(slot_); }
 
 bool MessageTarget::SetTimer(std::uintptr_t id, std::uint32_t ms) {
     auto& timer = timers_[id];
-    if (!timer)
-        timer = loop_.createTimer([this, id] { OnTimer(id); });
+    if (!timer) timer = loop_.createTimer([this, id] { OnTimer(id); });
     timer->start(std::max(ms, USER_TIMER_MINIMUM));
     return true;
 }
 
 bool MessageTarget::KillTimer(std::uintptr_t id) {
     auto found = timers_.find(id);
-    if (found == timers_.end() || !found->second->isActive())
-        return false;
+    if (found == timers_.end() || !found->second->isActive()) return false;
     found->second->stop();
     return true;
 }

@@ -4,8 +4,7 @@ namespace platform {
 
 int ScriptedMessageBox::show(const MessageBoxRequest& request) {
     shown.push_back(request);
-    if (answers_.empty())
-        return defaultButton(request.style);
+    if (answers_.empty()) return defaultButton(request.style);
     const int answer = answers_.front();
     answers_.pop_front();
     return answer;

@@ -10,8 +10,7 @@ bool isWebUrl(std::string_view url) {
                     [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
         return false;
     const auto parts = crackUrl(url);
-    if (!parts)
-        return false;
+    if (!parts) return false;
     std::string scheme = parts->scheme;
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](char c) { return static_cast<char>(c | 0x20); });

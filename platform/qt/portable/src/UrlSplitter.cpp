@@ -15,18 +15,15 @@ bool hasControl(std::string_view text) {
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 bool isSchemeChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
 }
 
 std::uint16_t defaultPort(std::string_view scheme) {
@@ -34,31 +31,25 @@ std::uint16_t defaultPort(std::string_view scheme) {
         return std::equal(scheme.begin(), scheme.end(), name.begin(), name.end(),
                           [](char a, char b) { return (a | 0x20) == b; });
     };
-    if (equalsNoCase("http"))
-        return 80;
-    if (equalsNoCase("https"))
-        return 443;
-    if (equalsNoCase("ftp"))
-        return 21;
+    if (equalsNoCase("http")) return 80;
+    if (equalsNoCase("https")) return 443;
+    if (equalsNoCase("ftp")) return 21;
     return 0;
 }
 
 std::optional<std::uint16_t> parsePort(std::string_view text, std::string_view scheme) {
-    if (text.empty())
-        return defaultPort(scheme);
-    if (text.size() > 5 || !std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty()) return defaultPort(scheme);
+    if (text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     unsigned value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value == 0 || value > 65535)
-        return std::nullopt;
+    if (value == 0 || value > 65535) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 
 bool isAcceptableHost(std::string_view host) {
-    if (host.empty())
-        return false;
+    if (host.empty()) return false;
     return std::none_of(host.begin(), host.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return isControl(u) || c == ' ' || c == '/' || c == '\\' || c == '?' || c == '#' ||
@@ -71,12 +62,10 @@ bool splitHostPort(std::string_view hostPort, std::string_view& host, std::strin
     std::size_t colon;
     if (!hostPort.empty() && hostPort.front() == '[') {
         const std::size_t close = hostPort.find(']');
-        if (close == std::string_view::npos)
-            return false;
+        if (close == std::string_view::npos) return false;
         host = hostPort.substr(1, close - 1);
         const std::string_view rest = hostPort.substr(close + 1);
-        if (!rest.empty() && rest.front() != ':')
-            return false;
+        if (!rest.empty() && rest.front() != ':') return false;
         port = rest.empty() ? rest : rest.substr(1);
         return true;
     }
@@ -104,14 +93,12 @@ std::string decodeUrlEscapes(std::string_view text) {
 }
 
 std::optional<UrlComponents> crackUrl(std::string_view url) {
-    if (hasControl(url))
-        return std::nullopt;
+    if (hasControl(url)) return std::nullopt;
     const std::size_t colon = url.find(':');
     if (colon == 0 || colon == std::string_view::npos ||
         !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeChar))
         return std::nullopt;
-    if (url.substr(colon + 1, 2) != "//")
-        return std::nullopt;
+    if (url.substr(colon + 1, 2) != "//") return std::nullopt;
 
     UrlComponents parts;
     parts.scheme = std::string(url.substr(0, colon));
@@ -134,25 +121,20 @@ std::optional<UrlComponents> crackUrl(std::string_view url) {
     }
 
     std::string_view host, portText;
-    if (!splitHostPort(hostPort, host, portText))
-        return std::nullopt;
+    if (!splitHostPort(hostPort, host, portText)) return std::nullopt;
     const auto port = parsePort(portText, parts.scheme);
-    if (!port)
-        return std::nullopt;
+    if (!port) return std::nullopt;
     parts.port = *port;
     parts.host = decodeUrlEscapes(host);
-    if (!isAcceptableHost(parts.host))
-        return std::nullopt;
+    if (!isAcceptableHost(parts.host)) return std::nullopt;
     parts.path = decodeUrlEscapes(path);
-    if (hasControl(parts.path))
-        return std::nullopt;
+    if (hasControl(parts.path)) return std::nullopt;
     return parts;
 }
 
 std::optional<std::string> crackUrlPart(std::string_view url, UrlPart part) {
     const auto parts = crackUrl(url);
-    if (!parts)
-        return std::nullopt;
+    if (!parts) return std::nullopt;
     std::string text;
     switch (part) {
     case UrlPart::Scheme: text = parts->scheme; break;
@@ -161,13 +143,11 @@ std::optional<std::string> crackUrlPart(std::string_view url, UrlPart part) {
     case UrlPart::Password: text = parts->password; break;
     case UrlPart::Port:
         // The port is asked for beside the host name, which must fit too.
-        if (parts->host.size() > kCrackedComponentLimit)
-            return std::nullopt;
+        if (parts->host.size() > kCrackedComponentLimit) return std::nullopt;
         return std::to_string(parts->port);
     case UrlPart::Path: text = parts->path; break;
     }
-    if (text.size() > kCrackedComponentLimit)
-        return std::nullopt;
+    if (text.size() > kCrackedComponentLimit) return std::nullopt;
     return text;
 }
 

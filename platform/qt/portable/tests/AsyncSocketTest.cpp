@@ -36,7 +36,7 @@ TEST(AsyncSocket, NoNewNotificationUntilTheOwnerReadsAgain) {
     FakeEventLoop loop;
     TcpTestPeer peer([&](int fd) {
         TcpTestPeer::writeAll(fd, "hello");
-        TcpTestPeer::readExactly(fd, 1);  // holds the connection until the owner sends
+        TcpTestPeer::readExactly(fd, 1); // holds the connection until the owner sends
     });
     ScriptedOwner owner(loop);
     owner.readOnReceive = false;
@@ -71,7 +71,7 @@ TEST(AsyncSocket, LargeSendIsFinishedWhenTheSocketIsWritable) {
         sent.set_value();
         ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 10000));
         EXPECT_EQ(owner.events[1], "close 0 after 0");
-    }  // the peer's thread has ended
+    } // the peer's thread has ended
     EXPECT_TRUE(peerGot == payload) << peerGot.size();
 }
 
@@ -100,14 +100,13 @@ TEST(AsyncSocket, NameIsResolvedOffTheLoopThread) {
     owner.setHostResolver([&](const std::string& host) -> std::optional<in_addr> {
         std::unique_lock wait(lock);
         released.wait(wait, [&] { return release; });
-        if (host != "camera.test")
-            return std::nullopt;
+        if (host != "camera.test") return std::nullopt;
         in_addr address{};
         address.s_addr = htonl(INADDR_LOOPBACK);
         return address;
     });
     ASSERT_TRUE(owner.Create());
-    ASSERT_TRUE(owner.Connect("camera.test", peer.port()));  // returns while the name waits
+    ASSERT_TRUE(owner.Connect("camera.test", peer.port())); // returns while the name waits
     loop.runUntil([] { return false; }, 20);
     EXPECT_TRUE(owner.events.empty());
     {

@@ -94,13 +94,11 @@ struct Peers {
 
 // Runs in the child, inside the new namespace.
 int broadcastScenario() {
-    if (std::system(kSetup) != 0)
-        return kNoVeth;
+    if (std::system(kSetup) != 0) return kNoVeth;
     const in_addr any = anyAddress();
     const in_addr all = limitedBroadcast();
     Peers peers;
-    if (!peers.create())
-        return kCreateFailed;
+    if (!peers.create()) return kCreateFailed;
     Collector& receiver = peers.receiver;
 
     // Without a default route a plain send to the limited broadcast address finds no route.
@@ -114,12 +112,10 @@ int broadcastScenario() {
     const ssize_t plainSent =
         ::sendto(plain, "z", 1, 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
     ::close(plain);
-    if (plainSent >= 0)
-        return kPlainSendWorked;
+    if (plainSent >= 0) return kPlainSendWorked;
 
     const std::string packet(236, 'q');
-    if (const int sent = peers.broadcast(packet); sent != kPassed)
-        return sent;
+    if (const int sent = peers.broadcast(packet); sent != kPassed) return sent;
     for (std::size_t i = 0; i < receiver.payloads.size(); ++i) {
         const std::uint32_t from = ntohl(receiver.senders[i].address.s_addr);
         if (receiver.payloads[i] != packet || receiver.senders[i].port != kLocalPort ||
@@ -135,19 +131,14 @@ int broadcastScenario() {
 // Only the loopback interface is up, which is not broadcast-capable, and the default route
 // goes through it: the search's datagram is sent once, as a plain datagram the system routes.
 int routedBroadcastScenario() {
-    if (std::system("ip link set lo up && ip route add default dev lo") != 0)
-        return kNoVeth;
-    if (!listBroadcastInterfaces().empty())
-        return kInterfaceListed;
+    if (std::system("ip link set lo up && ip route add default dev lo") != 0) return kNoVeth;
+    if (!listBroadcastInterfaces().empty()) return kInterfaceListed;
     Peers peers;
-    if (!peers.create())
-        return kCreateFailed;
+    if (!peers.create()) return kCreateFailed;
     const std::string packet(236, 'r');
-    if (const int sent = peers.broadcast(packet); sent != kPassed)
-        return sent;
+    if (const int sent = peers.broadcast(packet); sent != kPassed) return sent;
     const Collector& receiver = peers.receiver;
-    if (receiver.payloads.size() != 1)
-        return kWrongCount;
+    if (receiver.payloads.size() != 1) return kWrongCount;
     if (receiver.payloads[0] != packet || receiver.senders[0].port != kLocalPort)
         return kWrongDatagram;
     return kPassed;
@@ -155,8 +146,7 @@ int routedBroadcastScenario() {
 
 // Nothing routes the datagram: the send fails with the system's answer.
 int unroutedBroadcastScenario() {
-    if (std::system("ip link set lo up") != 0)
-        return kNoVeth;
+    if (std::system("ip link set lo up") != 0) return kNoVeth;
     FakeEventLoop loop;
     DatagramSocket sender(loop);
     if (!sender.Create(anyAddress(), kLocalPort) || !sender.SetBroadcast(true))
@@ -166,10 +156,8 @@ int unroutedBroadcastScenario() {
         ++listed;
         return listBroadcastInterfaces();
     });
-    if (sender.SendTo("x", 1, {limitedBroadcast(), kDestinationPort}) != -1)
-        return kSendFailed;
-    if (sender.GetLastError() != ENETUNREACH)
-        return kWrongError;
+    if (sender.SendTo("x", 1, {limitedBroadcast(), kDestinationPort}) != -1) return kSendFailed;
+    if (sender.GetLastError() != ENETUNREACH) return kWrongError;
     return listed == 1 ? kPassed : kWrongCount;
 }
 
@@ -181,16 +169,13 @@ bool runningOnCi() {
 // The scenario's result, from a forked child in a new network namespace.
 int runInNamespace(int (*scenario)()) {
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
+    if (child < 0) return -1;
     if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0)
-            _exit(kNoNamespace);
+        if (unshare(CLONE_NEWNET) != 0) _exit(kNoNamespace);
         _exit(scenario());
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
@@ -209,14 +194,12 @@ TEST(DatagramBroadcast, ReachesAReceiverInATestNamespaceWithoutDefaultRoute) {
 
 TEST(DatagramBroadcast, WithoutABroadcastInterfaceOnePlainDatagramIsRouted) {
     const int result = runInNamespace(routedBroadcastScenario);
-    if (unavailable(result))
-        GTEST_SKIP() << "no network namespace here (code " << result << ")";
+    if (unavailable(result)) GTEST_SKIP() << "no network namespace here (code " << result << ")";
     EXPECT_EQ(result, kPassed);
 }
 
 TEST(DatagramBroadcast, WithoutABroadcastInterfaceOrARouteTheSendFails) {
     const int result = runInNamespace(unroutedBroadcastScenario);
-    if (unavailable(result))
-        GTEST_SKIP() << "no network namespace here (code " << result << ")";
+    if (unavailable(result)) GTEST_SKIP() << "no network namespace here (code " << result << ")";
     EXPECT_EQ(result, kPassed);
 }

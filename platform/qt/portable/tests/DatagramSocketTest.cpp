@@ -68,7 +68,7 @@ TEST(DatagramSocket, ExclusiveBindRefusesASecondSocketOnThePort) {
     EXPECT_FALSE(second.IsOpen());
     const std::uint16_t port = first.localPort();
     first.Close();
-    EXPECT_TRUE(second.Create(loopback(), port));  // free again once the first is closed
+    EXPECT_TRUE(second.Create(loopback(), port)); // free again once the first is closed
 }
 
 TEST(DatagramSocket, ClosedSocketRefusesWork) {

@@ -23,8 +23,10 @@ TEST(FakeEventLoop, RunsPostedTasksInOrderIncludingThoseTheyPost) {
 TEST(FakeEventLoop, TimersFireAtTheirDeadlinesInOrder) {
     FakeEventLoop loop;
     std::string trace;
-    auto fast = loop.createTimer([&] { trace += "f" + std::to_string(loop.clock().nowMs()) + " "; });
-    auto slow = loop.createTimer([&] { trace += "s" + std::to_string(loop.clock().nowMs()) + " "; });
+    auto fast =
+        loop.createTimer([&] { trace += "f" + std::to_string(loop.clock().nowMs()) + " "; });
+    auto slow =
+        loop.createTimer([&] { trace += "s" + std::to_string(loop.clock().nowMs()) + " "; });
     fast->start(200);
     slow->start(500);
     loop.advanceBy(1000);
@@ -38,7 +40,7 @@ TEST(FakeEventLoop, RestartMovesTheDeadlineAndStopEndsIt) {
     auto timer = loop.createTimer([&] { ++fired; });
     timer->start(5000);
     loop.advanceBy(4000);
-    timer->start(5000);  // restarted: next firing at 9000
+    timer->start(5000); // restarted: next firing at 9000
     loop.advanceBy(4999);
     EXPECT_EQ(fired, 0);
     loop.advanceBy(1);
@@ -70,7 +72,7 @@ TEST(FakeEventLoop, SleepMovesTheClockWithoutFiring) {
     loop.sleep(500);
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(loop.clock().nowMs(), 500u);
-    loop.pollOnce(0);  // the overdue timer fires once, as a coalesced WM_TIMER does
+    loop.pollOnce(0); // the overdue timer fires once, as a coalesced WM_TIMER does
     EXPECT_EQ(fired, 1);
 }
 
@@ -81,8 +83,7 @@ TEST(FakeEventLoop, ServesReadableDescriptorsUntilDone) {
     std::string got;
     auto watch = loop.watchDescriptor(fds[0], platform::WatchKind::Read, [&] {
         char c;
-        if (read(fds[0], &c, 1) == 1)
-            got += c;
+        if (read(fds[0], &c, 1) == 1) got += c;
     });
     ASSERT_EQ(write(fds[1], "xy", 2), 2);
     EXPECT_TRUE(loop.runUntil([&] { return got.size() == 2; }, 60000));

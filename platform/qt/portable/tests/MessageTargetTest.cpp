@@ -21,8 +21,7 @@ struct Recorder : MessageTarget {
     }
     void OnTimer(std::uintptr_t id) override {
         timerLog += std::to_string(id) + "@" + std::to_string(loop().clock().nowMs()) + " ";
-        if (onTimer)
-            onTimer(id);
+        if (onTimer) onTimer(id);
     }
     struct Msg {
         std::uint32_t msg;
@@ -75,12 +74,12 @@ TEST(MessageTarget, MessagePostedToATargetThatIsGoneIsDropped) {
     FakeEventLoop loop;
     auto target = std::make_unique<Recorder>(loop);
     WindowHandle h = target->handle();
-    EXPECT_TRUE(h.PostMessage(WM_TEST, 1, 2));  // queued while alive
-    target.reset();                             // gone before delivery
+    EXPECT_TRUE(h.PostMessage(WM_TEST, 1, 2)); // queued while alive
+    target.reset();                            // gone before delivery
     EXPECT_FALSE(h.isWindow());
     EXPECT_FALSE(h.PostMessage(WM_TEST, 3, 4));
     EXPECT_EQ(h.SendMessage(WM_TEST, 3, 4), 0);
-    EXPECT_EQ(loop.runPending(), 1u);  // runs and finds nobody (ASan watches the access)
+    EXPECT_EQ(loop.runPending(), 1u); // runs and finds nobody (ASan watches the access)
     EXPECT_FALSE(WindowHandle().PostMessage(WM_TEST));
 }
 
@@ -99,11 +98,9 @@ TEST(MessageTarget, PostingFromWorkerThreadsKeepsEachThreadsOrder) {
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([h, t] {
-            for (int i = 0; i < 200; ++i)
-                h.PostMessage(WM_TEST, static_cast<WPARAM>(i), t);
+            for (int i = 0; i < 200; ++i) h.PostMessage(WM_TEST, static_cast<WPARAM>(i), t);
         });
-    for (auto& w : workers)
-        w.join();
+    for (auto& w : workers) w.join();
     loop.runPending();
     ASSERT_EQ(target.messages.size(), 800u);
     std::vector<WPARAM> next(4, 0);
@@ -129,17 +126,16 @@ TEST(MessageTarget, SendFromWorkerWaitsForTheHandlerOnTheLoopThread) {
 }
 
 TEST(MessageTarget, SendFromWorkerEndsWhenStopIsRequested) {
-    FakeEventLoop loop;  // nobody serves it
+    FakeEventLoop loop; // nobody serves it
     Recorder target(loop);
     std::stop_source stop;
     bool ok = true;
-    std::thread worker([&, h = target.handle()] {
-        ok = h.sendFromWorker(WM_TEST, 5, 0, stop.get_token());
-    });
+    std::thread worker(
+        [&, h = target.handle()] { ok = h.sendFromWorker(WM_TEST, 5, 0, stop.get_token()); });
     stop.request_stop();
     worker.join();
     EXPECT_FALSE(ok);
-    loop.runPending();  // the late delivery still finds a live target; harmless
+    loop.runPending(); // the late delivery still finds a live target; harmless
 }
 
 TEST(MessageTarget, SendFromWorkerEndsWhenTheTargetGoesBeforeDelivery) {
@@ -147,11 +143,9 @@ TEST(MessageTarget, SendFromWorkerEndsWhenTheTargetGoesBeforeDelivery) {
     auto target = std::make_unique<Recorder>(loop);
     std::stop_source stop;
     bool ok = true;
-    std::thread worker([&, h = target->handle()] {
-        ok = h.sendFromWorker(WM_TEST, 5, 0, stop.get_token());
-    });
-    while (loop.pendingCount() == 0)
-        std::this_thread::yield();
+    std::thread worker(
+        [&, h = target->handle()] { ok = h.sendFromWorker(WM_TEST, 5, 0, stop.get_token()); });
+    while (loop.pendingCount() == 0) std::this_thread::yield();
     target.reset();
     loop.runPending();
     worker.join();
@@ -161,11 +155,10 @@ TEST(MessageTarget, SendFromWorkerEndsWhenTheTargetGoesBeforeDelivery) {
 TEST(MessageTarget, TimersByIdDeliverOnTimer) {
     FakeEventLoop loop;
     Recorder target(loop);
-    target.SetTimer(17, 30000);  // a watchdog
-    target.SetTimer(3, 5000);    // a reconnect
+    target.SetTimer(17, 30000); // a watchdog
+    target.SetTimer(3, 5000);   // a reconnect
     target.onTimer = [&](std::uintptr_t id) {
-        if (id == 3)
-            target.KillTimer(3);  // one-shot, killed inside its own OnTimer
+        if (id == 3) target.KillTimer(3); // one-shot, killed inside its own OnTimer
     };
     loop.advanceBy(90000);
     EXPECT_EQ(target.timerLog, "3@5000 17@30000 17@60000 17@90000 ");
@@ -191,7 +184,7 @@ TEST(MessageTarget, KillTimerStopsAndReportsUnknownIds) {
     EXPECT_FALSE(target.KillTimer(100));
     loop.advanceBy(1000);
     EXPECT_EQ(target.timerLog, "100@200 100@400 ");
-    target.SetTimer(1, 0);  // raised to the minimum period
+    target.SetTimer(1, 0); // raised to the minimum period
     loop.advanceBy(10);
     EXPECT_EQ(target.timerLog, "100@200 100@400 1@1460 ");
 }

@@ -10,11 +10,11 @@ TEST(PictureView, ValidOnlyWhenEveryRowIsInside) {
     std::vector<std::uint8_t> bytes(8 * 2);
     PictureView view{bytes.data(), bytes.size(), 2, 2, 8};
     EXPECT_TRUE(view.isValid());
-    view.size = 8 + 5;  // the last row needs only width x 3 bytes
+    view.size = 8 + 5; // the last row needs only width x 3 bytes
     EXPECT_FALSE(view.isValid());
     view.size = 8 + 6;
     EXPECT_TRUE(view.isValid());
-    view.stride = 5;  // narrower than a row
+    view.stride = 5; // narrower than a row
     EXPECT_FALSE(view.isValid());
     view = {nullptr, 16, 2, 2, 8};
     EXPECT_FALSE(view.isValid());
@@ -47,8 +47,7 @@ TEST(PictureView, SourceOutsideThePictureIsClippedInProportion) {
     for (const Row& row : rows) {
         const auto plan = planPictureDraw(100, 80, row.source, row.destination);
         ASSERT_EQ(plan.has_value(), row.drawn);
-        if (!plan)
-            continue;
+        if (!plan) continue;
         EXPECT_EQ(plan->source, row.plannedSource);
         EXPECT_EQ(plan->destination, row.plannedDestination);
     }

@@ -25,11 +25,14 @@ public:
           }) {}
     ~BlockedWorker() {
         // After a failed expectation the thread may still wait: quitting lets it end.
-        if (returned_.valid() && returned_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (returned_.valid() &&
+            returned_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             queue_.postQuit();
         thread_.join();
     }
-    bool blocked() { return waitUntil([&] { return queue_.waiting() == 1; }); }
+    bool blocked() {
+        return waitUntil([&] { return queue_.waiting() == 1; });
+    }
     bool woken() { return returned_.wait_for(kGenerousWait) == std::future_status::ready; }
     bool result() { return returned_.get(); }
 

@@ -20,8 +20,8 @@ TEST(FileFilter, WindowsFiltersBecomeQtFilters) {
         {"Setting Files (*.rsf)|*.rsf|All Files|*.*||", "Setting Files (*.rsf);;All Files (*)"},
         {"CVS Files (*.csv)|*.csv|All Files (*.*)|*.*||", "CVS Files (*.csv);;All Files (*)"},
         {"JPEG file |*.jpg", "JPEG file (*.jpg)"},
-        {"A|*.a||B|*.b|", "A (*.a)"},         // an empty name ends the list
-        {"NoPatterns||Next|*.n", ""},          // an empty pattern list ends it too
+        {"A|*.a||B|*.b|", "A (*.a)"}, // an empty name ends the list
+        {"NoPatterns||Next|*.n", ""}, // an empty pattern list ends it too
         {"Odd", ""},
         {"", ""},
     };
@@ -77,11 +77,16 @@ TEST(UrlOpener, OnlyWebAddressesAreOpened) {
         bool web;
     };
     const Row rows[] = {
-        {"http://192.168.1.10", true},       {"https://cam.local:8443/x?y=1", true},
-        {"HTTP://192.168.1.10/", true},      {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},      {"ftp://h/", false},
-        {"http://h/ -x", false},             {"http://h/\n", false},
-        {"--help", false},                   {"", false},
+        {"http://192.168.1.10", true},
+        {"https://cam.local:8443/x?y=1", true},
+        {"HTTP://192.168.1.10/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://h/", false},
+        {"http://h/ -x", false},
+        {"http://h/\n", false},
+        {"--help", false},
+        {"", false},
     };
     FakeUrlOpener opener;
     for (const Row& row : rows) {
@@ -92,25 +97,25 @@ TEST(UrlOpener, OnlyWebAddressesAreOpened) {
 }
 
 TEST(DialogUnits, ConvertsAsMapDialogRectDoes) {
-    const DialogUnits units;  // 6 x 13
+    const DialogUnits units; // 6 x 13
     EXPECT_EQ(units.toPixelsX(618), 927);
-    EXPECT_EQ(units.toPixelsY(437), 710);  // 710.125
-    EXPECT_EQ(units.toPixelsX(1), 2);      // 1.5 rounds up
+    EXPECT_EQ(units.toPixelsY(437), 710); // 710.125
+    EXPECT_EQ(units.toPixelsX(1), 2);     // 1.5 rounds up
     EXPECT_EQ(units.toPixelsY(0), 0);
     const DialogUnits arial{7, 15};
-    EXPECT_EQ(arial.toPixelsX(354), 620);  // 619.5
-    EXPECT_EQ(arial.toPixelsY(289), 542);  // 541.875
+    EXPECT_EQ(arial.toPixelsX(354), 620); // 619.5
+    EXPECT_EQ(arial.toPixelsY(289), 542); // 541.875
     EXPECT_EQ(DialogUnits::mulDiv(-3, 6, 4), -5);
 }
 
 TEST(DialogUnits, RectanglesByEdgesOrBySize) {
-    const DialogUnits units;  // 6 x 13
+    const DialogUnits units; // 6 x 13
     const struct {
         DialogRect units, byEdges, bySize;
     } cases[] = {
         {{0, 0, 354, 289}, {0, 0, 531, 470}, {0, 0, 531, 470}},
         {{37, 227, 26, 16}, {56, 369, 39, 26}, {56, 369, 39, 26}},
-        {{10, 245, 334, 15}, {15, 398, 501, 25}, {15, 398, 501, 24}},  // 422.5 - 398.125
+        {{10, 245, 334, 15}, {15, 398, 501, 25}, {15, 398, 501, 24}}, // 422.5 - 398.125
         {{147, 230, 56, 9}, {221, 374, 84, 14}, {221, 374, 84, 15}},
     };
     for (const auto& c : cases) {

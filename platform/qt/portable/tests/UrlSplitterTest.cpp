@@ -62,8 +62,7 @@ const char* const kRefused[] = {
 } // namespace
 
 TEST(UrlSplitter, RefusesEachRow) {
-    for (const char* url : kRefused)
-        EXPECT_EQ(crackUrl(url), std::nullopt) << url;
+    for (const char* url : kRefused) EXPECT_EQ(crackUrl(url), std::nullopt) << url;
 }
 
 TEST(UrlSplitter, CracksEachRow) {

@@ -9,9 +9,9 @@ struct CellRect {
 };
 
 struct CellGrid {
-    int width = 0;   // W
-    int height = 0;  // H
-    int side = 1;    // SplitSide
+    int width = 0;  // W
+    int height = 0; // H
+    int side = 1;   // SplitSide
 
     // The 0-based cell of a point (PaintBoxImageClick's arithmetic).
     int CellAt(int px, int py) const;

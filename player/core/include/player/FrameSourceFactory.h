@@ -22,7 +22,7 @@ size_t DecodeBufferBytes(int kind);
 
 struct FrameSourceContext {
     ::ChannelFrameBuffers* FrameBuffers = nullptr;
-    PlayingHook* MainForm = nullptr;  // the ".dvr" source clears Playing through it
+    PlayingHook* MainForm = nullptr; // the ".dvr" source clears Playing through it
 };
 
 // Replaces the source held by `active` with a new one of the kind (the old one is destroyed

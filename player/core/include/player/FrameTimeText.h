@@ -9,7 +9,7 @@
 namespace player {
 
 struct FrameTime {
-    uint64_t Ticks = 0;  // the FILETIME of the frame
+    uint64_t Ticks = 0; // the FILETIME of the frame
     std::string Date;
     std::string Time;
 };

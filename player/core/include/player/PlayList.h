@@ -15,8 +15,8 @@ std::vector<std::string> ListFolderRecordings(const std::string& path);
 enum class Neighbour { Previous, Next };
 
 struct NeighbourResult {
-    bool Listed = false;               // current is in the list (exact match)
-    std::optional<std::string> Path;   // none at the first / last entry
+    bool Listed = false;             // current is in the list (exact match)
+    std::optional<std::string> Path; // none at the first / last entry
 };
 NeighbourResult FindNeighbour(const std::vector<std::string>& playList, const std::string& current,
                               Neighbour which);

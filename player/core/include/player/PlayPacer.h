@@ -20,7 +20,8 @@ public:
     // The wall-clock millisecond at which the frame is due (now or earlier: show it at once).
     // recordedSecond and milliseconds: the frame's time; speed: frames per step, signed;
     // statedRate: the frames per second the recording states, 0 when unknown.
-    int64_t DueAt(int64_t recordedSecond, int milliseconds, int32_t speed, uint32_t statedRate, int64_t now);
+    int64_t DueAt(int64_t recordedSecond, int milliseconds, int32_t speed, uint32_t statedRate,
+                  int64_t now);
 
     // Recorded seconds per wall-clock second at a speed: 1, 4, 8, 16, 32 or 64.
     static int RateOf(int32_t speed);

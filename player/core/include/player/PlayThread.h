@@ -66,16 +66,16 @@ private:
         platform::SYSTEMTIME time{};
         int32_t speed = 0;
         uint32_t frameRate = 0;
-        uint16_t otherChannels = 0;  // further channels the step drew (the fields of one frame)
-        int64_t streamMilliseconds = -1;  // the stream's own clock, for frames without a time
+        uint16_t otherChannels = 0;      // further channels the step drew (the fields of one frame)
+        int64_t streamMilliseconds = -1; // the stream's own clock, for frames without a time
     };
 
     // What one cycle did.
     struct Cycle {
-        bool stepped = false;        // StepFrame was called
-        bool shown = false;          // a frame to report and paint
-        bool paced = false;          // a frame of playback (paced unless exporting)
-        bool commandEnded = false;   // a step command made its last step
+        bool stepped = false;      // StepFrame was called
+        bool shown = false;        // a frame to report and paint
+        bool paced = false;        // a frame of playback (paced unless exporting)
+        bool commandEnded = false; // a step command made its last step
         Report report;
     };
     // What the UI thread may change to end the idle wait.
@@ -106,8 +106,8 @@ private:
     std::atomic<bool> finished_{true};
 
     // Counters of the thread (touched by the running pass only).
-    int failures_ = 0;        // consecutive failed play steps
-    int repaintCounter_ = 0;  // counts frames towards the next repaint request
+    int failures_ = 0;       // consecutive failed play steps
+    int repaintCounter_ = 0; // counts frames towards the next repaint request
     uint16_t repaintCount_ = 0;
     // Local of one run: when each frame is due.
     PlayPacer pacer_;

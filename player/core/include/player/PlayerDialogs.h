@@ -19,7 +19,7 @@ public:
 // TFormOpenFile (the open-file list): the chosen folder, its listed recordings in grid order
 // and the file to open.
 struct OpenFileChoice {
-    bool Accepted = false;  // modal result 1
+    bool Accepted = false; // modal result 1
     std::string Folder;
     std::vector<std::string> Names;
     std::string FileName;

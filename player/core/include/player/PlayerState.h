@@ -24,10 +24,10 @@ enum RecordingKind : int { kKindNone = 0, kKindDvr = 1, kKindMpg = 2, kKindDat =
 enum PlayCommandWord : int32_t {
     kCommandNone = 0,
     kCommandPlay = 10,
-    kCommandFirstFrame = 11,       // after SeekFirstFrame: one step forward shows the first frame
+    kCommandFirstFrame = 11, // after SeekFirstFrame: one step forward shows the first frame
     kCommandBackPlay = 13,
     kCommandStepForward = 14,
-    kCommandLastFrame = 15,        // after seeking near the end: steps forward to the last frame
+    kCommandLastFrame = 15, // after seeking near the end: steps forward to the last frame
     kCommandStepForwardExport = 35,
 };
 
@@ -42,8 +42,7 @@ public:
         owner_.store(std::this_thread::get_id());
     }
     bool try_lock() {
-        if (!mutex_.try_lock())
-            return false;
+        if (!mutex_.try_lock()) return false;
         owner_.store(std::this_thread::get_id());
         return true;
     }
@@ -66,7 +65,7 @@ struct PlayerState {
     std::atomic<uint8_t> Playing{0};
     std::atomic<uint8_t> Exporting{0};
     std::atomic<uint8_t> DisplayOn{1};
-    std::array<std::atomic<uint8_t>, 17> ExportChannels{};  // indexed 1 to 16
+    std::array<std::atomic<uint8_t>, 17> ExportChannels{}; // indexed 1 to 16
     std::atomic<int32_t> StepCount{0};
     std::atomic<int32_t> SplitSide{4};
     std::atomic<int32_t> SingleChannel{0};
@@ -89,7 +88,7 @@ struct PlayerState {
     FrameSourceLock FrameSourceMutex;
     ::ActiveImageData ActiveImageData;
     int OpenFileType = kKindNone;
-    std::vector<uint8_t> DecodeBuffer;  // empty = none
+    std::vector<uint8_t> DecodeBuffer; // empty = none
 
     // Has its own mutex (writers and the painter).
     ::ChannelFrameBuffers ChannelFrameBuffers;

@@ -32,7 +32,7 @@ public:
     platform::SYSTEMTIME Target(const platform::SYSTEMTIME& previous) const;
 
     CalendarDate MonthCalendarSet;
-    std::string MemoDateTime = "2002/10/10";  // the date text of the calendar's date
+    std::string MemoDateTime = "2002/10/10"; // the date text of the calendar's date
     ClockTime DateTimePickerSet;
 };
 

@@ -15,7 +15,7 @@
 
 namespace player {
 
-using GridRow = std::array<std::string, 4>;  // file name, start, end, type
+using GridRow = std::array<std::string, 4>; // file name, start, end, type
 
 class TFormOpenFile {
 public:
@@ -37,9 +37,9 @@ public:
     int RowCount() const { return int(StringGridFileList.size()); }
 
     uint8_t Searched = 0;
-    std::string Folder;  // with a trailing '/'
+    std::string Folder; // with a trailing '/'
     std::string FileName;
-    int Choice = 0;      // 0 none, 1 open, 2 cancel
+    int Choice = 0; // 0 none, 1 open, 2 cancel
     int VideoFormat = 0;
 
     std::string OpenDeviceDialogFileName;
@@ -48,14 +48,14 @@ public:
     std::string StaticTextStartTime;
     std::string StaticTextEndTime;
     std::string StaticTextType;
-    bool TypeVisible = true;      // StaticTextType and its label
+    bool TypeVisible = true; // StaticTextType and its label
     bool SearchEnabled = true;
     bool SearchBold = true;
     bool GridEnabled = true;
     bool ProgressVisible = false;
     int ProgressMax = 0;
     int ProgressPosition = 0;
-    std::vector<GridRow> StringGridFileList;  // row 0 holds the titles
+    std::vector<GridRow> StringGridFileList; // row 0 holds the titles
 
 private:
     std::optional<ProbeInfo> probe(const std::string& name);

@@ -32,8 +32,8 @@ struct CheckBoxControl {
 struct ExportSource {
     platform::SYSTEMTIME StartTime{};
     platform::SYSTEMTIME EndTime{};
-    std::string TypeText;              // "DVR", "MPG" or "DAT": extension and filter
-    std::vector<std::string> InUse;    // the recording and its index: never an export target
+    std::string TypeText;           // "DVR", "MPG" or "DAT": extension and filter
+    std::vector<std::string> InUse; // the recording and its index: never an export target
 };
 
 // The export's type text: the source's FileType, except that a ".dat" recording (whose source
@@ -48,7 +48,7 @@ public:
     struct Services {
         platform::FileChooser* Chooser = nullptr;
         platform::MessageBoxService* MessageBox = nullptr;
-        platform::FileSystem* Files = nullptr;  // null: the real file system
+        platform::FileSystem* Files = nullptr; // null: the real file system
     };
 
     TFormSaveRecordFile(ExportSource source, Services services);
@@ -78,7 +78,7 @@ public:
     // FILETIME ticks of the shown start and end (0: not shown).
     uint64_t StartDateTime = 0;
     uint64_t EndDateTime = 0;
-    std::string Folder;  // given by the caller: where the save dialog starts
+    std::string Folder; // given by the caller: where the save dialog starts
 
     const ExportSource& Source() const { return source_; }
 

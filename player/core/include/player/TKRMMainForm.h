@@ -46,20 +46,20 @@ inline constexpr std::uint32_t WM_EXPORT_FAILED = platform::WM_USER + 13;
 
 // What the form is given by the program (or a test).
 struct FormServices {
-    std::string ExeFolder;          // the program's folder, without a trailing '/'
-    bool ChangeDirectory = false;   // make ExeFolder the current directory (the program does)
+    std::string ExeFolder;        // the program's folder, without a trailing '/'
+    bool ChangeDirectory = false; // make ExeFolder the current directory (the program does)
     platform::MessageBoxService* MessageBox = nullptr;
-    FrameSourceFactory Factory;     // the program gives MakeRecordingReader(); empty: no readers
-    PlayClock* Clock = nullptr;     // null: the system clock
+    FrameSourceFactory Factory; // the program gives MakeRecordingReader(); empty: no readers
+    PlayClock* Clock = nullptr; // null: the system clock
     SetupDialog* Setup = nullptr;
     OpenFileListDialog* OpenFileList = nullptr;
-    SkinButtons* Skin = nullptr;    // null until a skin is loaded
-    bool StartPlayThread = true;    // false: tests run the play passes by hand
+    SkinButtons* Skin = nullptr; // null until a skin is loaded
+    bool StartPlayThread = true; // false: tests run the play passes by hand
     // Export, go-to, snapshot, print, web and about.
     ExportDialog* Export = nullptr;
     GotoDialog* Goto = nullptr;
     AboutDialog* About = nullptr;
-    platform::FileChooser* Chooser = nullptr;   // SaveJPEGDialog
+    platform::FileChooser* Chooser = nullptr; // SaveJPEGDialog
     platform::PrinterService* Printer = nullptr;
     platform::UrlOpener* Web = nullptr;
     WindowGrabber* Grabber = nullptr;
@@ -174,11 +174,11 @@ public:
     int SelectedCell = 0;
     int VideoFormat = 0;
     int VideoProtocol = 0;
-    int LastButton = 0;  // the skin's, copied after its mouse-up dispatch
-    std::string ExeFolder;  // with a trailing '/'
+    int LastButton = 0;    // the skin's, copied after its mouse-up dispatch
+    std::string ExeFolder; // with a trailing '/'
     std::vector<std::string> PlayList;
     std::string CommandLine;
-    std::string WebAddress;  // "config.ini": the recorder's web page
+    std::string WebAddress; // "config.ini": the recorder's web page
 
     // The controls.
     StaticTextControl StaticTextSpeed;

@@ -28,7 +28,7 @@ public:
     void Memo1Change(const std::string& memoText);
 
     std::string LabelVer = "Version 1.0.0.0";
-    std::string LogoPath;      // empty: ImageLogo hidden
+    std::string LogoPath; // empty: ImageLogo hidden
     bool StaticTextLogoVisible = false;
     int StaticTextLogoLeft = 0;
     int StaticTextLogoTop = 0;

@@ -35,7 +35,8 @@ inline constexpr const char* kIsAFolder = "\nis a folder, not a recording file."
 // Positions in the recordings' formats are 32-bit.
 inline constexpr const char* kTooLarge =
     "\nis larger than 4 GB and cannot be played: the player reads recordings of up to 4,294,967,295 bytes.";
-inline constexpr const char* kIsNotAFile = "\nis not a regular file (a pipe or a device), so it was not opened.";
+inline constexpr const char* kIsNotAFile =
+    "\nis not a regular file (a pipe or a device), so it was not opened.";
 
 inline constexpr const char* kConfirm = "Confirm";
 inline constexpr const char* kNotice = "Notice";

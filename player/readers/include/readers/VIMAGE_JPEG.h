@@ -16,10 +16,10 @@ class RecordingFile;
 
 // A frame header, converted to the 56-byte form's fields.
 struct JpegFrameHeader {
-    uint32_t Time = 0;  // seconds since 1970-01-01 00:00 UTC
+    uint32_t Time = 0; // seconds since 1970-01-01 00:00 UTC
     uint16_t Milliseconds = 0;
     uint8_t Channel = 0;
-    uint16_t FlagBits[4] = {0, 0, 0, 0};  // bit c for channel c
+    uint16_t FlagBits[4] = {0, 0, 0, 0}; // bit c for channel c
     uint32_t DataLength = 0;
 };
 
@@ -27,7 +27,7 @@ class VIMAGE_JPEG : public CVImageData {
 public:
     // fileSystem: where FileName and RecordFileName are opened (the real one by default).
     explicit VIMAGE_JPEG(ChannelFrameBuffers* frameBuffers = nullptr,
-                   platform::FileSystem& fileSystem = platform::FileSystem::posix());
+                         platform::FileSystem& fileSystem = platform::FileSystem::posix());
     ~VIMAGE_JPEG() override;
 
     bool ReadNextHeader(bool atData, int channel) override;
@@ -78,8 +78,8 @@ private:
     std::vector<uint8_t> jpeg_;          // its picture: the shared header, then its data
     std::unique_ptr<uint8_t[]> picture_; // the decoded picture, B, G, R, top row first
     size_t pictureBytes_ = 0;
-    int64_t recordStart_ = -1;           // "@D" of the frame last read; -1 after a jump
+    int64_t recordStart_ = -1; // "@D" of the frame last read; -1 after a jump
     bool frameValid_ = false;
     bool exportHeaderWritten_ = false;
-    bool headersOnly_ = false;  // ReadFileInfo's start search: a record cut by the file's end counts
+    bool headersOnly_ = false; // ReadFileInfo's start search: a record cut by the file's end counts
 };

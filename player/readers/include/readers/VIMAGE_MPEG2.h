@@ -17,7 +17,7 @@
 namespace mpeg {
 class MpegAnchorScanner;
 class MpegDecoder;
-}
+} // namespace mpeg
 class RecordingFile;
 
 // One 24-byte record of the index file, its values in file order (the third kept as its low
@@ -138,7 +138,7 @@ private:
     // tags, and the count of single steps where the time codes do not serve.
     int groupCount_ = 0;
     int64_t groupFrames_ = -1;
-    int64_t previousGroupFrames_ = -1;  // the group header read before, while reading on
+    int64_t previousGroupFrames_ = -1; // the group header read before, while reading on
     bool timeCodesAdvance_ = true;
     int64_t pictureNumber_ = -1;
     struct TaggedNumber {
@@ -146,5 +146,5 @@ private:
         int64_t number;
     };
     std::vector<TaggedNumber> decodedNumbers_;
-    int64_t steppedPictures_ = 1'000'000'000;  // counted both ways from a number far from 0
+    int64_t steppedPictures_ = 1'000'000'000; // counted both ways from a number far from 0
 };

@@ -19,7 +19,7 @@ class VIMAGE_ZR611 : public CVImageData {
 public:
     // fileSystem: where FileName and RecordFileName are opened (the real one by default).
     explicit VIMAGE_ZR611(ChannelFrameBuffers* frameBuffers = nullptr,
-                   platform::FileSystem& fileSystem = platform::FileSystem::posix());
+                          platform::FileSystem& fileSystem = platform::FileSystem::posix());
     ~VIMAGE_ZR611() override;
 
     bool ReadNextHeader(bool atData, int channel) override;
@@ -47,8 +47,8 @@ public:
 
     static constexpr size_t kHeaderSize = 512;
     alignas(8) uint8_t HeaderBuffer[kHeaderSize] = {};
-    std::vector<uint8_t> FrameCopy;  // the whole data of the last decoded frame
-    std::unique_ptr<uint8_t[]> YuvBuffer;  // PAL size; read only after Dec611 filled it
+    std::vector<uint8_t> FrameCopy;       // the whole data of the last decoded frame
+    std::unique_ptr<uint8_t[]> YuvBuffer; // PAL size; read only after Dec611 filled it
     uint8_t TakeYearMonth = 1;
 
     // Cleared when a backward step reaches the first kilobyte of the file; may be null.
@@ -76,8 +76,8 @@ private:
     std::vector<uint8_t> frameData_;
     std::vector<uint8_t> ownRgb_;
     std::array<uint8_t, kHeaderSize> frameHeader_{};
-    int64_t currentHeader_ = -1;  // header of the frame last read; -1 after a jump
-    int64_t prevDistance_ = -1;   // that header's PrevDistance, signed
-    bool frameValid_ = false;     // the last step read and decoded a whole frame
-    bool headersOnly_ = false;    // ReadFileInfo's start search: a header with cut data counts
+    int64_t currentHeader_ = -1; // header of the frame last read; -1 after a jump
+    int64_t prevDistance_ = -1;  // that header's PrevDistance, signed
+    bool frameValid_ = false;    // the last step read and decoded a whole frame
+    bool headersOnly_ = false;   // ReadFileInfo's start search: a header with cut data counts
 };

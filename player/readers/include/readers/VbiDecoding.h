@@ -10,8 +10,8 @@
 
 // A 24-bit B, G, R picture of a ".dvr" frame, read by target.VideoProtocol (Default, Pelco,
 // Robot). Rows and columns outside width x height count as dark.
-bool DecodeDvrPictureVbi(CVImageData& target, const uint8_t* picture, uint32_t width, uint32_t height,
-                         size_t stride, bool bottomUp, VbiState& state);
+bool DecodeDvrPictureVbi(CVImageData& target, const uint8_t* picture, uint32_t width,
+                         uint32_t height, size_t stride, bool bottomUp, VbiState& state);
 
 // The 280-byte VBI bit block of a ".dvr" frame header (Default encoding only).
 inline constexpr size_t kHeaderVbiBytes = 280;

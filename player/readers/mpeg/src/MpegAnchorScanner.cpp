@@ -8,8 +8,8 @@
 
 namespace mpeg {
 
-MpegAnchor MpegAnchorScanner::FindLast(std::span<const std::uint8_t> bytes, std::int64_t base, bool systemStream,
-                                       std::int64_t before) {
+MpegAnchor MpegAnchorScanner::FindLast(std::span<const std::uint8_t> bytes, std::int64_t base,
+                                       bool systemStream, std::int64_t before) {
     MpegAnchor last;
     std::int64_t packet = -1;
     // A picture start code needs the two bytes after it for its coding type.
@@ -40,4 +40,4 @@ MpegAnchor MpegAnchorScanner::LastBefore(std::int64_t before) const {
     return {};
 }
 
-}  // namespace mpeg
+} // namespace mpeg

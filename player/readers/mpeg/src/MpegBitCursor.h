@@ -25,7 +25,8 @@ public:
     // local copy stays in registers where the outer cursor, passed by reference, would not.
     // ReturnTo hands the position back to the outer cursor.
     struct Nested {};
-    MpegBitCursor(MpegBitCursor& outer, Nested) : bits_(outer.bits_), at_(outer.at_), end_(outer.end_) {}
+    MpegBitCursor(MpegBitCursor& outer, Nested)
+        : bits_(outer.bits_), at_(outer.at_), end_(outer.end_) {}
     void ReturnTo(MpegBitCursor& outer) const {
         outer.at_ = at_;
         outer.end_ = end_;
@@ -92,9 +93,9 @@ private:
     // Passed and returned by value (two registers) on the rare paths, so that it stays in
     // registers in the symbol loops.
     struct Position {
-        std::uint64_t buf;  // left-aligned; count bits valid
+        std::uint64_t buf; // left-aligned; count bits valid
         int count;
-        int next;  // next byte of the read buffer
+        int next; // next byte of the read buffer
     };
 
     static std::uint64_t LoadBigEndian(const std::uint8_t* p) {
@@ -104,9 +105,11 @@ private:
         return v;
     }
 
-    [[gnu::noinline]] static Position RefillNearEnd(MpegBitstream& bits, Position at, int end) noexcept {
+    [[gnu::noinline]] static Position RefillNearEnd(MpegBitstream& bits, Position at,
+                                                    int end) noexcept {
         while (at.count < 56 && at.next < end) {
-            at.buf |= std::uint64_t{bits.buffer_[static_cast<std::size_t>(at.next)]} << (56 - at.count);
+            at.buf |= std::uint64_t{bits.buffer_[static_cast<std::size_t>(at.next)]}
+                      << (56 - at.count);
             ++at.next;
             at.count += 8;
         }
@@ -145,15 +148,23 @@ private:
 // bits may follow one flush or refill, and one RefillBits after them restores the guarantee.
 [[gnu::always_inline]] inline void SkipBits(MpegBitCursor& bits, int n) { bits.Skip(n); }
 [[gnu::always_inline]] inline void SkipBits(MpegBitstream& bits, int n) { bits.FlushBits(n); }
-[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitCursor& bits, int n) { return bits.Take(n); }
-[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitstream& bits, int n) { return n > 0 ? bits.GetBits(n) : 0; }
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitCursor& bits, int n) {
+    return bits.Take(n);
+}
+[[gnu::always_inline]] inline std::uint32_t TakeBits(MpegBitstream& bits, int n) {
+    return n > 0 ? bits.GetBits(n) : 0;
+}
 [[gnu::always_inline]] inline void RefillBits(MpegBitCursor& bits) { bits.Refill(); }
 [[gnu::always_inline]] inline void RefillBits(MpegBitstream&) {}
 [[gnu::always_inline]] inline int BitsHeld(const MpegBitCursor& bits) { return bits.Count(); }
 [[gnu::always_inline]] inline int BitsHeld(const MpegBitstream&) { return 32; }
 template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) { return bits.Top<N>(); }
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitCursor& bits) {
+    return bits.Top<N>();
+}
 template <int N>
-[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) { return bits.ShowBits(N); }
+[[gnu::always_inline]] inline std::uint32_t TopBits(const MpegBitstream& bits) {
+    return bits.ShowBits(N);
+}
 
-}  // namespace mpeg
+} // namespace mpeg

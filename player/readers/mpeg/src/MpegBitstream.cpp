@@ -108,7 +108,8 @@ int MpegBitstream::StartCodeAhead() const {
     const std::uint8_t* const begin = buffer_.data() + rd_;
     const std::uint8_t* const end = buffer_.data() + limit;
     for (const std::uint8_t* p = begin + 2; p < end;) {
-        p = static_cast<const std::uint8_t*>(std::memchr(p, 0x01, static_cast<std::size_t>(end - p)));
+        p = static_cast<const std::uint8_t*>(
+            std::memchr(p, 0x01, static_cast<std::size_t>(end - p)));
         if (p == nullptr) break;
         if (p[-1] == 0 && p[-2] == 0) return 4 + static_cast<int>(p - 2 - begin);
         ++p;
@@ -141,4 +142,4 @@ void MpegBitstream::NextStartCode() {
     }
 }
 
-}  // namespace mpeg
+} // namespace mpeg

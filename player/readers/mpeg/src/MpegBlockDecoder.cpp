@@ -63,7 +63,9 @@ template <class Bits>
 
 int ComponentOf(int comp) { return comp < 4 ? 0 : (comp & 1) + 1; }
 
-const std::uint8_t* ScanOf(const MpegDecoderState& s) { return kScan[s.base.alternate_scan ? 1 : 0].data(); }
+const std::uint8_t* ScanOf(const MpegDecoderState& s) {
+    return kScan[s.base.alternate_scan ? 1 : 0].data();
+}
 
 // The MPEG-1 escape: 6-bit run, then an 8-bit level or its 16-bit forms.
 template <class Bits>
@@ -87,16 +89,19 @@ std::int16_t Mpeg1Reconstruct(int magnitude, bool negative) {
 }
 
 template <class Bits>
-[[gnu::always_inline]] inline void Mpeg1AcCoefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp, int first, bool intra) {
+[[gnu::always_inline]] inline void Mpeg1AcCoefficients(MpegDecoderState& s, Bits& bits,
+                                                       std::int16_t* bp, int first, bool intra) {
     const auto& scan = kScan[0];
     const int qs = s.base.quantizer_scale;
-    const int* qmat = intra ? s.base.intra_quantizer_matrix.data() : s.base.non_intra_quantizer_matrix.data();
+    const int* qmat =
+        intra ? s.base.intra_quantizer_matrix.data() : s.base.non_intra_quantizer_matrix.data();
     for (int i = first;; ++i) {
         const VlcView& table = (i == 0 && !intra) ? kDctFirstVlc : kDctNextVlc;
         const VlcEntry& e = table.Lookup(bits.Window());
         if (e.length == 0) {
-            platform::reportDiagnostic(intra ? "invalid Huffman code in Decode_MPEG1_Intra_Block()\n"
-                                             : "invalid Huffman code in Decode_MPEG1_Non_Intra_Block()\n");
+            platform::reportDiagnostic(
+                intra ? "invalid Huffman code in Decode_MPEG1_Intra_Block()\n"
+                      : "invalid Huffman code in Decode_MPEG1_Non_Intra_Block()\n");
             s.FaultFlag = 1;
             return;
         }
@@ -118,8 +123,8 @@ template <class Bits>
         const bool negative = level < 0;
         const int magnitude = negative ? -level : level;
         const int j = scan[i];
-        const int value = intra ? (magnitude * qs * qmat[j]) >> 3
-                                : (((magnitude * 2) + 1) * qs * qmat[j]) >> 4;
+        const int value =
+            intra ? (magnitude * qs * qmat[j]) >> 3 : (((magnitude * 2) + 1) * qs * qmat[j]) >> 4;
         bp[j] = Mpeg1Reconstruct(value, negative);
     }
 }
@@ -138,9 +143,9 @@ template <bool Intra>
 // chroma ones), in scan order: made on first use in a picture.
 [[gnu::noinline]] void MakeWeights(MpegDecoderState& s, int scale) {
     const std::uint8_t* scan = kScan[s.base.alternate_scan ? 1 : 0].data();
-    const std::array<int, 64>* matrices[4] = {&s.base.intra_quantizer_matrix, &s.base.non_intra_quantizer_matrix,
-                                              &s.base.chroma_intra_quantizer_matrix,
-                                              &s.base.chroma_non_intra_quantizer_matrix};
+    const std::array<int, 64>* matrices[4] = {
+        &s.base.intra_quantizer_matrix, &s.base.non_intra_quantizer_matrix,
+        &s.base.chroma_intra_quantizer_matrix, &s.base.chroma_non_intra_quantizer_matrix};
     for (int m = 0; m < 4; ++m) {
         int largest = 0;
         for (int i = 0; i < 64; ++i) {
@@ -177,14 +182,17 @@ constexpr int kLongestCoefficientCode = kLongestDctCode;
 // it can happen (Saturable: the weights allow it for table codes; escapes always).
 template <bool Intra, bool Saturable, class Bits>
 [[gnu::always_inline]] inline bool Mpeg2Symbol(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
-                                               const std::uint16_t* weights, const std::uint8_t* scan,
-                                               const DctCode* fast, const DctCode* longCodes, int& i, int& sum) {
+                                               const std::uint16_t* weights,
+                                               const std::uint8_t* scan, const DctCode* fast,
+                                               const DctCode* longCodes, int& i, int& sum) {
     const DctCode* e = &fast[TopBits<kDctFastBits>(bits)];
     if (e->length == 0) [[unlikely]] {
         // The direct lookup misses only codes after kDctLongZeros zeros.
         e = &longCodes[TopBits<kLongestDctCode>(bits) & ((1u << kDctLongBits) - 1)];
         if (e->length == 0) {
-            if (!Intra) platform::reportDiagnostic("invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
+            if (!Intra)
+                platform::reportDiagnostic(
+                    "invalid Huffman code in Decode_MPEG2_Non_Intra_Block()\n");
             s.FaultFlag = 1;
             return false;
         }
@@ -202,17 +210,19 @@ template <bool Intra, bool Saturable, class Bits>
             i += static_cast<int>(bits.GetBits(6));
             const int val = static_cast<int>(bits.GetBits(12));
             if ((val & 2047) == 0) {
-                if (!Intra) platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
+                if (!Intra)
+                    platform::reportDiagnostic("invalid escape in Decode_MPEG2_Intra_Block()\n");
                 s.FaultFlag = 1;
                 return false;
             }
             if (i >= 64) {
-                if (!Intra) platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
+                if (!Intra)
+                    platform::reportDiagnostic("DCT coeff index (i) out of bounds (inter2)\n");
                 s.FaultFlag = 1;
                 return false;
             }
             // An escape's level may saturate whatever the weights.
-            const int level = (val ^ 2048) - 2048;  // 12-bit two's complement
+            const int level = (val ^ 2048) - 2048; // 12-bit two's complement
             const int stored = Mpeg2Dequantise<Intra>(level, weights[i]);
             bp[scan[i]] = static_cast<std::int16_t>(stored);
             sum += stored;
@@ -246,9 +256,9 @@ template <bool Intra, bool Saturable, class Bits>
 // a refill to 56 bits the next two need none unless both are long; near the end of the read
 // buffer, where a refill gives only kMinimumBits, the count checks refill in between.
 template <bool Intra, bool Saturable = true, class Bits>
-[[gnu::always_inline]] inline int Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp,
-                                                    const std::uint16_t* weights, const std::uint8_t* scan,
-                                                    const DctCode* fast, const DctCode* longCodes) {
+[[gnu::always_inline]] inline int
+Mpeg2Coefficients(MpegDecoderState& s, Bits& bits, std::int16_t* bp, const std::uint16_t* weights,
+                  const std::uint8_t* scan, const DctCode* fast, const DctCode* longCodes) {
     int sum = 0;
     int i = Intra ? 1 : 0;
     if constexpr (!Intra) {
@@ -256,19 +266,23 @@ template <bool Intra, bool Saturable = true, class Bits>
         // its sign, where later ones have "11" and "10" ends the block; every other code is the
         // same in both tables. (A table rather than a test of the first bit, which the branch
         // predictor cannot learn.)
-        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(), kDctFirstLong.data(), i, sum))
+        if (!Mpeg2Symbol<false, Saturable>(s, bits, bp, weights, scan, kDctFirstFast.data(),
+                                           kDctFirstLong.data(), i, sum))
             return sum;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
     }
     for (;;) {
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum))
+            break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum))
+            break;
         if (BitsHeld(bits) < kLongestCoefficientCode) [[unlikely]]
             RefillBits(bits);
-        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum)) break;
+        if (!Mpeg2Symbol<Intra, Saturable>(s, bits, bp, weights, scan, fast, longCodes, i, sum))
+            break;
         RefillBits(bits);
     }
     RefillBits(bits);
@@ -280,7 +294,8 @@ void ApplyMismatchControl(std::int16_t* bp, int sum) {
 }
 
 template <class Bits>
-[[gnu::always_inline]] inline void Mpeg1Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
+[[gnu::always_inline]] inline void Mpeg1Intra(MpegDecoderState& s, Bits& bits, int comp,
+                                              int dc_dct_pred[3]) {
     std::int16_t* bp = s.base.block[comp];
     const int cc = ComponentOf(comp);
     dc_dct_pred[cc] += DcDiff(s, bits, cc);
@@ -297,26 +312,31 @@ template <class Bits>
 }
 
 template <class Bits>
-[[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp, int dc_dct_pred[3]) {
+[[gnu::always_inline]] inline void Mpeg2Intra(MpegDecoderState& s, Bits& bits, int comp,
+                                              int dc_dct_pred[3]) {
     std::int16_t* bp = s.base.block[comp];
     const int cc = ComponentOf(comp);
-    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 0 : 2);
+    const std::uint16_t* weights =
+        WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 0 : 2);
     dc_dct_pred[cc] += DcDiff(s, bits, cc);
     if (s.FaultFlag) return;
     const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << (3 - s.headers.intra_dc_precision)));
     bp[0] = static_cast<std::int16_t>(dc);
     const bool tableOne = s.headers.intra_vlc_format != 0;
-    const int sum = dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
-                                                 tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
-                                                 tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data());
+    const int sum =
+        dc + Mpeg2Coefficients<true>(s, bits, bp, weights, ScanOf(s),
+                                     tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data(),
+                                     tableOne ? kDctIntraTableOneLong.data() : kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
 template <class Bits>
 [[gnu::always_inline]] inline void Mpeg2NonIntra(MpegDecoderState& s, Bits& bits, int comp) {
     std::int16_t* bp = s.base.block[comp];
-    const std::uint16_t* weights = WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 1 : 3);
-    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(), kDctNextLong.data());
+    const std::uint16_t* weights =
+        WeightsFor(s, (comp < 4 || s.headers.chroma_format == CHROMA420) ? 1 : 3);
+    const int sum = Mpeg2Coefficients<false>(s, bits, bp, weights, ScanOf(s), kDctNextFast.data(),
+                                             kDctNextLong.data());
     if (!s.FaultFlag) ApplyMismatchControl(bp, sum);
 }
 
@@ -324,12 +344,13 @@ template <class Bits>
 // Mpeg2NonIntra do block by block, with the weights, scan and tables chosen once.
 // Saturable: the weights may saturate a table code's coefficient (else only escapes can).
 template <bool Intra, bool Saturable>
-[[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits, unsigned coded,
-                                               int dc_dct_pred[3]) {
+[[gnu::always_inline]] inline bool Mpeg2Blocks(MpegDecoderState& s, MpegBitCursor& bits,
+                                               unsigned coded, int dc_dct_pred[3]) {
     const bool separateChroma = s.headers.chroma_format != CHROMA420;
     const int scale = WeightScale(s);
     const std::uint16_t* lumaWeights = s.weights.weight[scale][Intra ? 0 : 1];
-    const std::uint16_t* chromaWeights = separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
+    const std::uint16_t* chromaWeights =
+        separateChroma ? s.weights.weight[scale][Intra ? 2 : 3] : lumaWeights;
     const std::uint8_t* scan = ScanOf(s);
     const bool tableOne = Intra && s.headers.intra_vlc_format != 0;
     const DctCode* fast = tableOne ? kDctIntraTableOneFast.data() : kDctNextFast.data();
@@ -346,7 +367,8 @@ template <bool Intra, bool Saturable>
             if (s.FaultFlag) return false;
             const int dc = SaturateCoefficient(dc_dct_pred[cc] * (1 << dcShift));
             bp[0] = static_cast<std::int16_t>(dc);
-            sum = dc + Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
+            sum = dc +
+                  Mpeg2Coefficients<true, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         } else {
             sum = Mpeg2Coefficients<false, Saturable>(s, bits, bp, weights, scan, fast, longCodes);
         }
@@ -356,7 +378,7 @@ template <bool Intra, bool Saturable>
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void UseStreamReaderForBlocks(bool streamReaderOnly) {
     g_streamReaderOnly.store(streamReaderOnly, std::memory_order_relaxed);
@@ -380,7 +402,8 @@ void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& s, int comp) {
     WithBits(s, [&](auto& bits) { Mpeg2NonIntra(s, bits, comp); });
 }
 
-void Decode_MPEG1_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp, int dc_dct_pred[3]) {
+void Decode_MPEG1_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp,
+                              int dc_dct_pred[3]) {
     InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg1Intra(s, bits, comp, dc_dct_pred); });
 }
 
@@ -388,7 +411,8 @@ void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int
     InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg1NonIntra(s, bits, comp); });
 }
 
-void Decode_MPEG2_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp, int dc_dct_pred[3]) {
+void Decode_MPEG2_Intra_Block(MpegDecoderState& s, MpegBitCursor& outer, int comp,
+                              int dc_dct_pred[3]) {
     InNestedCursor(outer, [&](MpegBitCursor& bits) { Mpeg2Intra(s, bits, comp, dc_dct_pred); });
 }
 
@@ -400,23 +424,25 @@ namespace {
 
 // One function each, so that each keeps its own cursor in registers.
 template <bool Intra>
-[[gnu::noinline]] bool Mpeg2BlocksInCursor(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded,
-                                          int dc_dct_pred[3]) {
+[[gnu::noinline]] bool Mpeg2BlocksInCursor(MpegDecoderState& s, MpegBitCursor& outer,
+                                           unsigned coded, int dc_dct_pred[3]) {
     MpegBitCursor bits(outer, MpegBitCursor::Nested{});
     const int scale = WeightScale(s);
     const bool separateChroma = s.headers.chroma_format != CHROMA420;
-    const bool small = s.weights.small[scale][Intra ? 0 : 1] && (!separateChroma || s.weights.small[scale][Intra ? 2 : 3]);
+    const bool small = s.weights.small[scale][Intra ? 0 : 1] &&
+                       (!separateChroma || s.weights.small[scale][Intra ? 2 : 3]);
     const bool decoded = small ? Mpeg2Blocks<Intra, false>(s, bits, coded, dc_dct_pred)
                                : Mpeg2Blocks<Intra, true>(s, bits, coded, dc_dct_pred);
     bits.ReturnTo(outer);
     return decoded;
 }
 
-}  // namespace
+} // namespace
 
-bool Decode_MPEG2_Blocks(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded, bool intra, int dc_dct_pred[3]) {
+bool Decode_MPEG2_Blocks(MpegDecoderState& s, MpegBitCursor& outer, unsigned coded, bool intra,
+                         int dc_dct_pred[3]) {
     return intra ? Mpeg2BlocksInCursor<true>(s, outer, coded, dc_dct_pred)
                  : Mpeg2BlocksInCursor<false>(s, outer, coded, dc_dct_pred);
 }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -13,9 +13,11 @@ void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& state, int comp);
 void Decode_MPEG2_Intra_Block(MpegDecoderState& state, int comp, int dc_dct_pred[3]);
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& state, int comp);
 // The same over a cursor the caller holds on the stream (no StreamResync pending).
-void Decode_MPEG1_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp, int dc_dct_pred[3]);
+void Decode_MPEG1_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp,
+                              int dc_dct_pred[3]);
 void Decode_MPEG1_Non_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp);
-void Decode_MPEG2_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp, int dc_dct_pred[3]);
+void Decode_MPEG2_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp,
+                              int dc_dct_pred[3]);
 void Decode_MPEG2_Non_Intra_Block(MpegDecoderState& state, MpegBitCursor& bits, int comp);
 // The coded blocks of one MPEG-2 macroblock (bit comp of coded set: block comp is coded), in
 // order, as the block functions above would decode them one by one; false after a fault
@@ -28,4 +30,4 @@ bool Decode_MPEG2_Blocks(MpegDecoderState& state, MpegBitCursor& bits, unsigned 
 void UseStreamReaderForBlocks(bool streamReaderOnly);
 bool StreamReaderForBlocks();
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -19,35 +19,35 @@ void ConvertPixel(int Y, int Cb, int Cr, std::uint8_t* bgr) {
     bgr[2] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
 }
 
-void ConvertRowScalar(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase, int width,
-                      std::uint8_t* bgr) {
+void ConvertRowScalar(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                      int phase, int width, std::uint8_t* bgr) {
     for (int j = 0; j < width; ++j) {
         const int c = (phase + j) >> 1;
         ConvertPixel(y[j], cb[c], cr[c], bgr + 3 * j);
     }
 }
 
-void ConvertFullRowScalar(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
-                          std::uint8_t* bgr) {
+void ConvertFullRowScalar(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                          int width, std::uint8_t* bgr) {
     for (int j = 0; j < width; ++j) ConvertPixel(y[j], cb[j], cr[j], bgr + 3 * j);
 }
 
 // Without x86 (MpegColourSsse3.cpp and MpegColourAvx2.cpp build nothing) the scalar rows serve.
 #if !defined(__x86_64__) && !defined(__i386__)
-void ConvertRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase, int width,
-                     std::uint8_t* bgr) {
+void ConvertRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                     int phase, int width, std::uint8_t* bgr) {
     ConvertRowScalar(y, cb, cr, phase, width, bgr);
 }
-void ConvertRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase, int width,
-                    std::uint8_t* bgr) {
+void ConvertRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                    int phase, int width, std::uint8_t* bgr) {
     ConvertRowScalar(y, cb, cr, phase, width, bgr);
 }
-void ConvertFullRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
-                         std::uint8_t* bgr) {
+void ConvertFullRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                         int width, std::uint8_t* bgr) {
     ConvertFullRowScalar(y, cb, cr, width, bgr);
 }
-void ConvertFullRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int width,
-                        std::uint8_t* bgr) {
+void ConvertFullRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                        int width, std::uint8_t* bgr) {
     ConvertFullRowScalar(y, cb, cr, width, bgr);
 }
 #endif
@@ -58,4 +58,4 @@ RowConverters SelectRowConverters() {
     return {ConvertRowScalar, ConvertFullRowScalar};
 }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -8,7 +8,8 @@
 
 namespace mpeg {
 
-template <typename Ops> struct MpegColourKernels {
+template <typename Ops>
+struct MpegColourKernels {
     using V = typename Ops::V;
 
     // The chroma part of the scalar sums, the luma offset folded in: b = Y + bu, g = Y + gc,
@@ -27,22 +28,28 @@ template <typename Ops> struct MpegColourKernels {
         const V sixteen = Ops::Set16(16);
         const V u2 = Ops::template ShiftRight16<2>(u);
         const V v2 = Ops::template ShiftRight16<2>(v);
-        const V bu = Ops::Sub16(Ops::Add16(Ops::Add16(u, Ops::template ShiftRight16<1>(u)), u2), sixteen);
-        V gc = Ops::Add16(u2, Ops::Add16(Ops::template ShiftRight16<4>(u), Ops::template ShiftRight16<5>(u)));
+        const V bu =
+            Ops::Sub16(Ops::Add16(Ops::Add16(u, Ops::template ShiftRight16<1>(u)), u2), sixteen);
+        V gc = Ops::Add16(
+            u2, Ops::Add16(Ops::template ShiftRight16<4>(u), Ops::template ShiftRight16<5>(u)));
         gc = Ops::Add16(gc, Ops::Add16(Ops::template ShiftRight16<1>(v), v2));
         gc = Ops::Sub16(Ops::Sub16(Ops::template ShiftRight16<5>(v), sixteen), gc);
-        const V rv = Ops::Sub16(Ops::Add16(Ops::Add16(v, v2), Ops::template ShiftRight16<3>(v)), sixteen);
+        const V rv =
+            Ops::Sub16(Ops::Add16(Ops::Add16(v, v2), Ops::template ShiftRight16<3>(v)), sixteen);
         return {bu, gc, rv};
     }
 
     [[gnu::always_inline]] static Doubled Double(const Terms& t) {
-        return {{Ops::UnpackLo16(t.bu, t.bu), Ops::UnpackLo16(t.gc, t.gc), Ops::UnpackLo16(t.rv, t.rv)},
-                {Ops::UnpackHi16(t.bu, t.bu), Ops::UnpackHi16(t.gc, t.gc), Ops::UnpackHi16(t.rv, t.rv)}};
+        return {
+            {Ops::UnpackLo16(t.bu, t.bu), Ops::UnpackLo16(t.gc, t.gc), Ops::UnpackLo16(t.rv, t.rv)},
+            {Ops::UnpackHi16(t.bu, t.bu), Ops::UnpackHi16(t.gc, t.gc),
+             Ops::UnpackHi16(t.rv, t.rv)}};
     }
 
     // A vector of luma bytes plus the chroma terms of its low and high words, clamped to bytes by
     // the packs and stored as B, G, R.
-    [[gnu::always_inline]] static void StorePixels(V luma, const Terms& tLo, const Terms& tHi, std::uint8_t* bgr) {
+    [[gnu::always_inline]] static void StorePixels(V luma, const Terms& tLo, const Terms& tHi,
+                                                   std::uint8_t* bgr) {
         const V zero = Ops::Zero();
         const V lo = Ops::UnpackLo8(luma, zero);
         const V hi = Ops::UnpackHi8(luma, zero);
@@ -52,20 +59,23 @@ template <typename Ops> struct MpegColourKernels {
     }
 
     // Half-width chroma: whole steps only at phase 0, where pixel pairs share a chroma sample.
-    [[gnu::always_inline]] static void Row(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
-                                           int phase, int width, std::uint8_t* bgr) {
+    [[gnu::always_inline]] static void Row(const std::uint8_t* y, const std::uint8_t* cb,
+                                           const std::uint8_t* cr, int phase, int width,
+                                           std::uint8_t* bgr) {
         int j = 0;
         if (phase == 0) {
             for (; j + Ops::Pixels <= width; j += Ops::Pixels) {
-                const Doubled t = Double(ChromaTerms(Ops::LoadWords(cb + j / 2), Ops::LoadWords(cr + j / 2)));
+                const Doubled t =
+                    Double(ChromaTerms(Ops::LoadWords(cb + j / 2), Ops::LoadWords(cr + j / 2)));
                 StorePixels(Ops::Load(y + j), t.lo, t.hi, bgr + 3 * j);
             }
         }
         Ops::RowRest(y + j, cb + j / 2, cr + j / 2, phase, width - j, bgr + 3 * j);
     }
 
-    [[gnu::always_inline]] static void FullRow(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
-                                               int width, std::uint8_t* bgr) {
+    [[gnu::always_inline]] static void FullRow(const std::uint8_t* y, const std::uint8_t* cb,
+                                               const std::uint8_t* cr, int width,
+                                               std::uint8_t* bgr) {
         const V zero = Ops::Zero();
         int j = 0;
         for (; j + Ops::Pixels <= width; j += Ops::Pixels) {
@@ -79,4 +89,4 @@ template <typename Ops> struct MpegColourKernels {
     }
 };
 
-}  // namespace mpeg
+} // namespace mpeg

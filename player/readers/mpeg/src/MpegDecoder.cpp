@@ -18,11 +18,11 @@ namespace {
 // that stale format must count as a change (buffers sized for 4:2:0 would be decoded as 4:2:2).
 SequenceGeometry CurrentGeometry(const MpegDecoderState& s) {
     const bool mpeg2 = s.base.mpeg2Flag != 0;
-    return {s.headers.horizontal_size, s.headers.vertical_size, s.headers.chroma_format, s.headers.progressive_sequence,
-            mpeg2 ? 1 : 0};
+    return {s.headers.horizontal_size, s.headers.vertical_size, s.headers.chroma_format,
+            s.headers.progressive_sequence, mpeg2 ? 1 : 0};
 }
 
-}  // namespace
+} // namespace
 
 MpegDecoder::MpegDecoder(MpegDecoderHost* host) {
     state_.host = host;
@@ -66,15 +66,17 @@ bool MpegDecoder::InitSequence() {
         s.base.alternate_scan = 0;
     }
     if (h.horizontal_size < 1 || h.horizontal_size > kMaxPictureWidth || h.vertical_size < 1 ||
-        h.vertical_size > kMaxPictureHeight || h.chroma_format < CHROMA420 || h.chroma_format > CHROMA444)
+        h.vertical_size > kMaxPictureHeight || h.chroma_format < CHROMA420 ||
+        h.chroma_format > CHROMA444)
         return false;
     f.mb_width = (h.horizontal_size + 15) / 16;
     f.mb_height = (s.base.mpeg2Flag && !h.progressive_sequence) ? 2 * ((h.vertical_size + 31) / 32)
-                                                                  : (h.vertical_size + 15) / 16;
+                                                                : (h.vertical_size + 15) / 16;
     f.codedPictureWidth = 16 * f.mb_width;
     f.codedPictureHeight = 16 * f.mb_height;
     f.chromaWidth = h.chroma_format == CHROMA444 ? f.codedPictureWidth : f.codedPictureWidth >> 1;
-    f.chromaHeight = h.chroma_format != CHROMA420 ? f.codedPictureHeight : f.codedPictureHeight >> 1;
+    f.chromaHeight =
+        h.chroma_format != CHROMA420 ? f.codedPictureHeight : f.codedPictureHeight >> 1;
     f.block_count = kBlockCount[h.chroma_format];
     const std::size_t lumaSize = std::size_t(f.codedPictureWidth) * f.codedPictureHeight;
     const std::size_t chromaSize = std::size_t(f.chromaWidth) * f.chromaHeight;
@@ -129,7 +131,8 @@ bool MpegDecoder::DecodePicture(int bitstreamFrame, int sequenceFrame, int extra
     UpdatePictureBuffers(s);
     if (!s.SecondField) TrackReferences();
     // Field pictures need an even number of macroblock rows (any interlaced sequence has them).
-    if (s.headers.picture_structure == FRAME_PICTURE || (s.frames.mb_height & 1) == 0) DecodePictureData(s);
+    if (s.headers.picture_structure == FRAME_PICTURE || (s.frames.mb_height & 1) == 0)
+        DecodePictureData(s);
     ReorderFrames(bitstreamFrame, sequenceFrame, extra);
     if (s.headers.picture_structure != FRAME_PICTURE) s.SecondField = !s.SecondField;
     return true;
@@ -166,11 +169,13 @@ void MpegDecoder::ReorderFrames(int bitstreamFrame, int sequenceFrame, int extra
     if (h.picture_structure != FRAME_PICTURE && !s.SecondField) return;
     if (h.picture_coding_type == B_TYPE) {
         // A B picture needs both references; after a jump the first ones lack the older.
-        if (s.newestRefValid && s.olderRefValid) WriteFrame(*s.frames.aux, bitstreamFrame - 1, extra);
+        if (s.newestRefValid && s.olderRefValid)
+            WriteFrame(*s.frames.aux, bitstreamFrame - 1, extra);
     } else {
         s.newRefProgressiveFrame = h.progressive_frame;
         h.progressive_frame = s.oldRefProgressiveFrame;
-        if (s.olderRefValid && !s.olderRefShown) WriteFrame(*s.frames.forward, bitstreamFrame - 1, extra);
+        if (s.olderRefValid && !s.olderRefShown)
+            WriteFrame(*s.frames.forward, bitstreamFrame - 1, extra);
         s.oldRefProgressiveFrame = h.progressive_frame = s.newRefProgressiveFrame;
     }
 }
@@ -199,8 +204,13 @@ void MpegDecoder::WriteFrame(const FrameBuffer& frame, int /*number*/, int /*ext
         // The size and chroma format the frame stores were made for: a sequence header of another
         // size read since (met by a sequence end before any picture of its own) does not describe them.
         const DecodedFrame out{{frame.plane[0], frame.plane[1], frame.plane[2]},
-                               f.codedPictureWidth, f.codedPictureHeight, f.chromaWidth, f.chromaHeight,
-                               f.geometry.horizontal_size, f.geometry.vertical_size, f.geometry.chroma_format,
+                               f.codedPictureWidth,
+                               f.codedPictureHeight,
+                               f.chromaWidth,
+                               f.chromaHeight,
+                               f.geometry.horizontal_size,
+                               f.geometry.vertical_size,
+                               f.geometry.chroma_format,
                                progressive};
         s.frameObserver(out);
     }
@@ -208,12 +218,14 @@ void MpegDecoder::WriteFrame(const FrameBuffer& frame, int /*number*/, int /*ext
     const int lines = s.headers.vertical_size / 2;
     // A progressive frame is shown as its even lines (one field's worth, as FrameHeight says);
     // an interlaced frame as its first, then its second field into the same rows.
-    if (progressive) StoreRgbFrame(s, frame, 0, 2 * f.codedPictureWidth, lines);
-    else StoreRgbFields(s, frame, lines);
+    if (progressive)
+        StoreRgbFrame(s, frame, 0, 2 * f.codedPictureWidth, lines);
+    else
+        StoreRgbFields(s, frame, lines);
 }
 
 void MpegDecoder::OutputLastFrame() {
     if (state_.SecondField) platform::reportDiagnostic("last frame incomplete, not stored\n");
 }
 
-}  // namespace mpeg
+} // namespace mpeg

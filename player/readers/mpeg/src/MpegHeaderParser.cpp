@@ -27,7 +27,7 @@ void sequence_extension(MpegDecoderState& s) {
     const int horizontal_size_extension = static_cast<int>(bits.GetBits(2));
     const int vertical_size_extension = static_cast<int>(bits.GetBits(2));
     const int bit_rate_extension = static_cast<int>(bits.GetBits(12));
-    bits.GetBit();  // marker
+    bits.GetBit(); // marker
     const int vbv_buffer_size_extension = static_cast<int>(bits.GetBits(8));
     h.low_delay = static_cast<int>(bits.GetBits(1));
     h.frame_rate_extension_n = static_cast<int>(bits.GetBits(2));
@@ -67,7 +67,7 @@ void sequence_display_extension(MpegDecoderState& s) {
         h.matrix_coefficients = static_cast<int>(bits.GetBits(8));
     }
     h.display_horizontal_size = static_cast<int>(bits.GetBits(14));
-    bits.GetBit();  // marker
+    bits.GetBit(); // marker
     h.display_vertical_size = static_cast<int>(bits.GetBits(14));
 }
 
@@ -94,7 +94,7 @@ void copyright_extension(MpegDecoderState& s) {
     h.copyright_flag = static_cast<int>(bits.GetBits(1));
     h.copyright_identifier = static_cast<int>(bits.GetBits(8));
     h.original_or_copy = static_cast<int>(bits.GetBits(1));
-    bits.GetBits(7);  // reserved
+    bits.GetBits(7); // reserved
     bits.GetBit();
     h.copyright_number_1 = static_cast<int>(bits.GetBits(20));
     bits.GetBit();
@@ -196,18 +196,18 @@ void extension_and_user_data(MpegDecoderState& s) {
             continue;
         }
         switch (bits.GetBits(4)) {
-            case SEQUENCE_EXTENSION_ID: sequence_extension(s); break;
-            case SEQUENCE_DISPLAY_EXTENSION_ID: sequence_display_extension(s); break;
-            case QUANT_MATRIX_EXTENSION_ID: quant_matrix_extension(s); break;
-            case COPYRIGHT_EXTENSION_ID: copyright_extension(s); break;
-            case SEQUENCE_SCALABLE_EXTENSION_ID: sequence_scalable_extension(s); break;
-            case PICTURE_DISPLAY_EXTENSION_ID: picture_display_extension(s); break;
-            case PICTURE_CODING_EXTENSION_ID: picture_coding_extension(s); break;
-            case PICTURE_SPATIAL_SCALABLE_EXTENSION_ID: picture_spatial_scalable_extension(s); break;
-            case PICTURE_TEMPORAL_SCALABLE_EXTENSION_ID:
-                DecoderError("temporal scalability not supported\n");
-                break;
-            default: break;
+        case SEQUENCE_EXTENSION_ID: sequence_extension(s); break;
+        case SEQUENCE_DISPLAY_EXTENSION_ID: sequence_display_extension(s); break;
+        case QUANT_MATRIX_EXTENSION_ID: quant_matrix_extension(s); break;
+        case COPYRIGHT_EXTENSION_ID: copyright_extension(s); break;
+        case SEQUENCE_SCALABLE_EXTENSION_ID: sequence_scalable_extension(s); break;
+        case PICTURE_DISPLAY_EXTENSION_ID: picture_display_extension(s); break;
+        case PICTURE_CODING_EXTENSION_ID: picture_coding_extension(s); break;
+        case PICTURE_SPATIAL_SCALABLE_EXTENSION_ID: picture_spatial_scalable_extension(s); break;
+        case PICTURE_TEMPORAL_SCALABLE_EXTENSION_ID:
+            DecoderError("temporal scalability not supported\n");
+            break;
+        default: break;
         }
         bits.NextStartCode();
     }
@@ -221,15 +221,16 @@ void sequence_header(MpegDecoderState& s) {
     h.vertical_size = static_cast<int>(bits.GetBits(12));
     if (s.host != nullptr) {
         // The stored picture is one field; larger pictures are clipped into their slot.
-        s.host->SetFrameSize(static_cast<std::uint32_t>(std::min(h.horizontal_size, kSlotWidth)),
-                             static_cast<std::uint32_t>(std::min(h.vertical_size / 2, kSlotRows - 1)));
+        s.host->SetFrameSize(
+            static_cast<std::uint32_t>(std::min(h.horizontal_size, kSlotWidth)),
+            static_cast<std::uint32_t>(std::min(h.vertical_size / 2, kSlotRows - 1)));
     }
     h.aspect_ratio_information = static_cast<int>(bits.GetBits(4));
     h.frame_rate_code = static_cast<int>(bits.GetBits(4));
     // MPEG-1 states its rate here; a sequence extension (MPEG-2) scales it.
     h.frame_rate = kFrameRateTable[h.frame_rate_code];
     h.bit_rate_value = static_cast<int>(bits.GetBits(18));
-    bits.GetBit();  // marker
+    bits.GetBit(); // marker
     h.vbv_buffer_size = static_cast<int>(bits.GetBits(10));
     h.constrained_parameters_flag = static_cast<int>(bits.GetBits(1));
     if ((ld.load_intra_quantizer_matrix = static_cast<int>(bits.GetBits(1))))
@@ -292,7 +293,7 @@ void picture_header(MpegDecoderState& s) {
     extension_and_user_data(s);
 }
 
-}  // namespace
+} // namespace
 
 void DecoderError(const char* text) { platform::reportDiagnostic(text); }
 
@@ -304,20 +305,18 @@ int GetHeader(MpegDecoderState& s) {
         bits.NextStartCode();
         const std::uint32_t code = bits.GetBits32();
         switch (code) {
-            case SEQUENCE_HEADER_CODE: sequence_header(s); break;
-            case GROUP_START_CODE: group_of_pictures_header(s); break;
-            case PICTURE_START_CODE:
-                picture_header(s);
-                return 1;
-            case SEQUENCE_END_CODE:
-                // At the end of the input only more end codes follow.
-                bits.NextStartCode();
-                s.sequenceEnd = true;
-                s.endOfStream = bits.InputExhausted() && bits.ShowBits(32) == SEQUENCE_END_CODE;
-                return 1;
-            default: break;
+        case SEQUENCE_HEADER_CODE: sequence_header(s); break;
+        case GROUP_START_CODE: group_of_pictures_header(s); break;
+        case PICTURE_START_CODE: picture_header(s); return 1;
+        case SEQUENCE_END_CODE:
+            // At the end of the input only more end codes follow.
+            bits.NextStartCode();
+            s.sequenceEnd = true;
+            s.endOfStream = bits.InputExhausted() && bits.ShowBits(32) == SEQUENCE_END_CODE;
+            return 1;
+        default: break;
         }
     }
 }
 
-}  // namespace mpeg
+} // namespace mpeg

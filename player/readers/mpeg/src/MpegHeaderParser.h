@@ -12,4 +12,4 @@ int GetHeader(MpegDecoderState& state);
 // DecoderError: the decoder's error report; it goes to the diagnostics sink only.
 void DecoderError(const char* text);
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -71,7 +71,7 @@ void Column(int* c, std::int16_t* out) {
     out[56] = static_cast<std::int16_t>(ColumnClip((e0 + p - a - cc) >> 14));
 }
 
-}  // namespace
+} // namespace
 
 void FastIdctScalar(std::int16_t* block) {
     // The row results stay in 32 bits, so the column stage sees them unwrapped.
@@ -102,4 +102,4 @@ void MismatchControl(std::int16_t* block) {
     if ((sum & 1) == 0) block[63] = static_cast<std::int16_t>(block[63] ^ 1);
 }
 
-}  // namespace mpeg
+} // namespace mpeg

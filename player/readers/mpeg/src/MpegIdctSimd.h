@@ -63,7 +63,7 @@ constexpr void LastCoefficientRow(int x, int out[8]) {
 // as dc + 4 is whole: with t >> 11 tabled for a last coefficient of -1, 0 or 1 (the mismatch
 // control's toggle, nearly always) the block costs an add and a shift per row.
 struct FirstAndLastTable {
-    std::int16_t offset[3][8][8] = {};  // [last + 1][row][column]: t >> 11
+    std::int16_t offset[3][8][8] = {}; // [last + 1][row][column]: t >> 11
     constexpr FirstAndLastTable() {
         for (int last = -1; last <= 1; ++last) {
             int r[8] = {};
@@ -74,7 +74,8 @@ struct FirstAndLastTable {
                 const int s1 = static_cast<int>((181LL * (a + b) + 128) >> 8);
                 const int s2 = static_cast<int>((181LL * (a - b) + 128) >> 8);
                 const int t[8] = {a, s1, s2, b, -b, -s2, -s1, -a};
-                for (int k = 0; k < 8; ++k) offset[last + 1][k][j] = static_cast<std::int16_t>(t[k] >> 11);
+                for (int k = 0; k < 8; ++k)
+                    offset[last + 1][k][j] = static_cast<std::int16_t>(t[k] >> 11);
             }
         }
     }
@@ -82,6 +83,6 @@ struct FirstAndLastTable {
 
 inline constexpr FirstAndLastTable kFirstAndLast;
 
-}  // namespace idct_simd
+} // namespace idct_simd
 
-}  // namespace mpeg
+} // namespace mpeg

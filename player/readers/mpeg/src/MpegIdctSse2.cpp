@@ -14,7 +14,8 @@ namespace {
 using namespace idct_weights;
 
 __m128i Pair(int first, int second) {
-    return _mm_set1_epi32(static_cast<int>((static_cast<unsigned>(second) << 16) | (static_cast<unsigned>(first) & 0xFFFFu)));
+    return _mm_set1_epi32(static_cast<int>((static_cast<unsigned>(second) << 16) |
+                                           (static_cast<unsigned>(first) & 0xFFFFu)));
 }
 
 // 181 x value in 32 bits as shifts and adds (181 = 128 + 32 + 16 + 4 + 1).
@@ -132,7 +133,7 @@ template <bool High>
 // The whole transform of the coefficient rows v into eight result rows; false when the row
 // results leave 16 bits (only extreme coefficients do that), which FastIdctScalar keeps in 32.
 bool Transform(__m128i v[8], __m128i rows[8]) {
-    idct_simd::Transpose(v);  // v[k]: coefficient k of rows 0..7
+    idct_simd::Transpose(v); // v[k]: coefficient k of rows 0..7
     __m128i low[8], high[8];
     RowHalf<false>(v, low);
     RowHalf<true>(v, high);
@@ -141,17 +142,18 @@ bool Transform(__m128i v[8], __m128i rows[8]) {
     for (int k = 0; k < 8; ++k) {
         outside = _mm_or_si128(outside, _mm_add_epi32(low[k], bias));
         outside = _mm_or_si128(outside, _mm_add_epi32(high[k], bias));
-        v[k] = _mm_packs_epi32(low[k], high[k]);  // result k of rows 0..7
+        v[k] = _mm_packs_epi32(low[k], high[k]); // result k of rows 0..7
     }
     outside = _mm_srli_epi32(outside, 16);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(outside, _mm_setzero_si128())) != 0xFFFF) return false;
-    idct_simd::Transpose(v);  // v[r]: the row results of row r, by column
+    idct_simd::Transpose(v); // v[r]: the row results of row r, by column
     Columns(v, rows);
     return true;
 }
 
 [[gnu::always_inline]] inline void LoadRows(const std::int16_t* block, __m128i v[8]) {
-    for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
+    for (int r = 0; r < 8; ++r)
+        v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * r));
 }
 
 // Whether every coefficient but the first and the last is zero: a block of only a DC
@@ -172,7 +174,8 @@ bool FirstAndLastTransform(int dc, int last, __m128i rows[8]) {
     const __m128i lowest = _mm_set1_epi16(-256);
     const __m128i highest = _mm_set1_epi16(255);
     for (int k = 0; k < 8; ++k) {
-        const __m128i offset = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idct_simd::kFirstAndLast.offset[last + 1][k]));
+        const __m128i offset = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(idct_simd::kFirstAndLast.offset[last + 1][k]));
         const __m128i value = _mm_srai_epi16(_mm_add_epi16(base, offset), 3);
         rows[k] = _mm_min_epi16(_mm_max_epi16(value, lowest), highest);
     }
@@ -186,8 +189,11 @@ void AddRows(const __m128i rows[8], std::uint8_t* dst, int stride, bool addToPre
     for (int k = 0; k < 8; ++k, dst += stride) {
         // Results are -256..255, so the 16-bit sums cannot wrap.
         const __m128i base =
-            addToPrediction ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero) : offset;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(_mm_add_epi16(rows[k], base), zero));
+            addToPrediction
+                ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero)
+                : offset;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst),
+                         _mm_packus_epi16(_mm_add_epi16(rows[k], base), zero));
     }
 }
 
@@ -196,8 +202,8 @@ template <bool (*DenseTransform)(__m128i v[8], __m128i rows[8])>
 void IdctAddBlockWith(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
     __m128i v[8], rows[8];
     LoadRows(block, v);
-    const bool done =
-        (OnlyFirstAndLast(v) && FirstAndLastTransform(block[0], block[63], rows)) || DenseTransform(v, rows);
+    const bool done = (OnlyFirstAndLast(v) && FirstAndLastTransform(block[0], block[63], rows)) ||
+                      DenseTransform(v, rows);
     if (!done) {
         FastIdctScalar(block);
         LoadRows(block, rows);
@@ -210,7 +216,7 @@ void IdctAddBlockWith(std::int16_t* block, std::uint8_t* dst, int stride, bool a
     for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), zero);
 }
 
-}  // namespace
+} // namespace
 
 void FastIdctSse2(std::int16_t* block) {
     __m128i v[8], rows[8];
@@ -219,14 +225,15 @@ void FastIdctSse2(std::int16_t* block) {
         FastIdctScalar(block);
         return;
     }
-    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), rows[k]);
+    for (int k = 0; k < 8; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * k), rows[k]);
 }
 
 void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {
     IdctAddBlockWith<Transform>(block, dst, stride, addToPrediction);
 }
 
-}  // namespace mpeg
+} // namespace mpeg
 
 #else
 
@@ -238,6 +245,6 @@ void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool a
     IdctAddBlockScalar(block, dst, stride, addToPrediction);
 }
 
-}  // namespace mpeg
+} // namespace mpeg
 
 #endif

@@ -10,12 +10,14 @@
 namespace mpeg {
 
 void InvalidMotionCode(MpegDecoderState& s) {
-    platform::reportDiagnostic("Invalid motion_vector code (MBA " + std::to_string(s.macroblockAddress) + ", pic " +
+    platform::reportDiagnostic("Invalid motion_vector code (MBA " +
+                               std::to_string(s.macroblockAddress) + ", pic " +
                                std::to_string(s.pictureCount) + ")\n");
     s.FaultFlag = 1;
 }
 
-void Dual_Prime_Arithmetic(const MpegDecoderState& s, int DMV[2][2], const int dmvector[2], int mvx, int mvy) {
+void Dual_Prime_Arithmetic(const MpegDecoderState& s, int DMV[2][2], const int dmvector[2], int mvx,
+                           int mvy) {
     const auto half = [](int v) { return (v + (v > 0)) >> 1; };
     const auto threeHalves = [](int v) { return (3 * v + (v > 0)) >> 1; };
     if (s.headers.picture_structure == FRAME_PICTURE) {
@@ -40,4 +42,4 @@ void Dual_Prime_Arithmetic(const MpegDecoderState& s, int DMV[2][2], const int d
     }
 }
 
-}  // namespace mpeg
+} // namespace mpeg

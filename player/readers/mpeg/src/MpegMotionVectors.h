@@ -19,7 +19,7 @@ template <class Bits>
         InvalidMotionCode(s);
         return 0;
     }
-    SkipBits(bits, e.length);  // the caller refills after the residual
+    SkipBits(bits, e.length); // the caller refills after the residual
     return e.second;
 }
 
@@ -32,13 +32,13 @@ template <class Bits>
 // The vector wraps into -16 x 2^r_size .. 16 x 2^r_size - 1 as the standard prescribes: a
 // positive code adds and wraps at the top, a negative one subtracts and wraps at the bottom.
 // Without branches on the code's sign, which the branch predictor cannot learn.
-[[gnu::always_inline]] inline void decode_motion_vector(int* pred, int r_size, int motion_code, int motion_residual,
-                                                        int full_pel_vector) {
+[[gnu::always_inline]] inline void decode_motion_vector(int* pred, int r_size, int motion_code,
+                                                        int motion_residual, int full_pel_vector) {
     const int lim = 16 << r_size;
     int vec = full_pel_vector ? (*pred >> 1) : *pred;
-    const int sign = motion_code >> 31;  // 0 or -1
+    const int sign = motion_code >> 31; // 0 or -1
     const int magnitude = (motion_code ^ sign) - sign;
-    const int coded = -static_cast<int>(magnitude != 0);  // 0 or -1
+    const int coded = -static_cast<int>(magnitude != 0); // 0 or -1
     // (magnitude - 1) x 2^r_size + residual + 1, or 0 for code 0.
     const int delta = (((magnitude + coded) << r_size) + motion_residual + 1) & coded;
     vec += (delta ^ sign) - sign;
@@ -50,15 +50,15 @@ template <class Bits>
     *pred = full_pel_vector ? vec * 2 : vec;
 }
 
-}  // namespace motion_detail
+} // namespace motion_detail
 
 // One vector; full_pel_vector for MPEG-1. Bits is the stream reader or a cursor over it. Each
 // component's code and residual (r_size at most 14: f_code has four bits) are read in one run.
 static_assert(kLongestMotionCode + 14 <= MpegBitCursor::kMinimumBits);
 template <class Bits>
-[[gnu::always_inline]] inline void motion_vector(MpegDecoderState& s, Bits& bits, int* PMV, int dmvector[2],
-                                                 int h_r_size, int v_r_size, int dmv, int mvscale,
-                                                 int full_pel_vector) {
+[[gnu::always_inline]] inline void motion_vector(MpegDecoderState& s, Bits& bits, int* PMV,
+                                                 int dmvector[2], int h_r_size, int v_r_size,
+                                                 int dmv, int mvscale, int full_pel_vector) {
     using namespace motion_detail;
     // f_code 0 is forbidden; its r_size of -1 would make every shift below meaningless.
     if (h_r_size < 0 || v_r_size < 0) {
@@ -84,10 +84,10 @@ template <class Bits>
 
 // Vectors of one direction dir (0 forward, 1 backward) into PMV[r][dir][t].
 template <class Bits>
-[[gnu::always_inline]] inline void motion_vectors(MpegDecoderState& s, Bits& bits, int PMV[2][2][2], int dmvector[2],
-                                                  int motion_vertical_field_select[2][2], int dir,
-                                                  int motion_vector_count, int mv_format_field, int h_r_size,
-                                                  int v_r_size, int dmv, int mvscale) {
+[[gnu::always_inline]] inline void
+motion_vectors(MpegDecoderState& s, Bits& bits, int PMV[2][2][2], int dmvector[2],
+               int motion_vertical_field_select[2][2], int dir, int motion_vector_count,
+               int mv_format_field, int h_r_size, int v_r_size, int dmv, int mvscale) {
     if (motion_vector_count == 1) {
         if (mv_format_field && !dmv)
             motion_vertical_field_select[1][dir] = motion_vertical_field_select[0][dir] =
@@ -105,6 +105,7 @@ template <class Bits>
 }
 
 // The opposite-parity vectors DMV derived from (mvx, mvy) and the differential.
-void Dual_Prime_Arithmetic(const MpegDecoderState& state, int DMV[2][2], const int dmvector[2], int mvx, int mvy);
+void Dual_Prime_Arithmetic(const MpegDecoderState& state, int DMV[2][2], const int dmvector[2],
+                           int mvx, int mvy);
 
-}  // namespace mpeg
+} // namespace mpeg

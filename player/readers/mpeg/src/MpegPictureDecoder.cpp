@@ -32,7 +32,7 @@ struct SliceState {
     int macroblock_type = 0;
     int motion_type = 0;
     int dct_type = 0;
-    unsigned codedBlocks = 0;  // bit comp set: block comp holds coefficients to add
+    unsigned codedBlocks = 0; // bit comp set: block comp holds coefficients to add
     // The SIMD switch's routines, chosen once per slice.
     const PredictRowsTable* pixels = nullptr;
     IdctAddBlockRoutine reconstruct = nullptr;
@@ -53,12 +53,14 @@ constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
 
 unsigned CodedBlocks(unsigned pattern, int blockCount) {
     if (blockCount <= 8) return kReversedBits[pattern & 255] >> (8 - blockCount);
-    return (unsigned{kReversedBits[pattern & 255]} << 4) | (kReversedBits[(pattern >> 8) & 15] >> 4);
+    return (unsigned{kReversedBits[pattern & 255]} << 4) |
+           (kReversedBits[(pattern >> 8) & 15] >> 4);
 }
 
 // The macroblock readers take the stream reader or a cursor over it as Bits.
 template <class Bits>
-[[gnu::always_inline]] inline int Get_macroblock_address_increment(MpegDecoderState& s, Bits& bits) {
+[[gnu::always_inline]] inline int Get_macroblock_address_increment(MpegDecoderState& s,
+                                                                   Bits& bits) {
     int value = 0;
     for (;;) {
         const VlcEntry& e = kMacroblockAddressIncrementVlc.Lookup(bits.Window());
@@ -80,18 +82,18 @@ template <class Bits>
 [[gnu::always_inline]] inline int Get_macroblock_type(MpegDecoderState& s, Bits& bits) {
     const VlcView* table = nullptr;
     switch (s.headers.picture_coding_type) {
-        case I_TYPE: table = &kIMacroblockTypeVlc; break;
-        case P_TYPE: table = &kPMacroblockTypeVlc; break;
-        case B_TYPE: table = &kBMacroblockTypeVlc; break;
-        case D_TYPE:
-            if (!bits.GetBit()) {
-                platform::reportDiagnostic("Invalid macroblock_type code\n");
-                s.FaultFlag = 1;
-            }
-            return MACROBLOCK_INTRA;
-        default:
-            platform::reportDiagnostic("Get_macroblock_type(): unrecognized picture coding type\n");
-            return 0;
+    case I_TYPE: table = &kIMacroblockTypeVlc; break;
+    case P_TYPE: table = &kPMacroblockTypeVlc; break;
+    case B_TYPE: table = &kBMacroblockTypeVlc; break;
+    case D_TYPE:
+        if (!bits.GetBit()) {
+            platform::reportDiagnostic("Invalid macroblock_type code\n");
+            s.FaultFlag = 1;
+        }
+        return MACROBLOCK_INTRA;
+    default:
+        platform::reportDiagnostic("Get_macroblock_type(): unrecognized picture coding type\n");
+        return 0;
     }
     const VlcEntry& e = table->Lookup(bits.Window());
     if (e.length == 0) {
@@ -99,7 +101,7 @@ template <class Bits>
         s.FaultFlag = 1;
         return 0;
     }
-    SkipBits(bits, e.length);  // macroblock_modes refills
+    SkipBits(bits, e.length); // macroblock_modes refills
     return e.first;
 }
 
@@ -126,14 +128,16 @@ struct MotionFormat {
 };
 
 template <class Bits>
-[[gnu::always_inline]] inline MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits, SliceState& sl) {
+[[gnu::always_inline]] inline MotionFormat macroblock_modes(MpegDecoderState& s, Bits& bits,
+                                                            SliceState& sl) {
     const auto& h = s.headers;
     MotionFormat mf;
     sl.macroblock_type = Get_macroblock_type(s, bits);
     if (s.FaultFlag) return mf;
     if (sl.macroblock_type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_MOTION_BACKWARD)) {
         if (h.picture_structure == FRAME_PICTURE)
-            sl.motion_type = h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(TakeBits(bits, 2));
+            sl.motion_type =
+                h.frame_pred_frame_dct ? MC_FRAME : static_cast<int>(TakeBits(bits, 2));
         else
             sl.motion_type = static_cast<int>(TakeBits(bits, 2));
     } else if ((sl.macroblock_type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) {
@@ -173,48 +177,61 @@ void DecodeBlock(MpegDecoderState& s, Bits& bits, int comp, int type, int dc_dct
         // A copy goes to the block function, so that the macroblock's cursor, whose address
         // is never taken, stays in registers.
         MpegBitCursor inner(bits, MpegBitCursor::Nested{});
-        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, inner, comp, dc_dct_pred);
-        else if (intra) Decode_MPEG1_Intra_Block(s, inner, comp, dc_dct_pred);
-        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, inner, comp);
-        else Decode_MPEG1_Non_Intra_Block(s, inner, comp);
+        if (intra && mpeg2)
+            Decode_MPEG2_Intra_Block(s, inner, comp, dc_dct_pred);
+        else if (intra)
+            Decode_MPEG1_Intra_Block(s, inner, comp, dc_dct_pred);
+        else if (mpeg2)
+            Decode_MPEG2_Non_Intra_Block(s, inner, comp);
+        else
+            Decode_MPEG1_Non_Intra_Block(s, inner, comp);
         inner.ReturnTo(bits);
     } else {
-        if (intra && mpeg2) Decode_MPEG2_Intra_Block(s, comp, dc_dct_pred);
-        else if (intra) Decode_MPEG1_Intra_Block(s, comp, dc_dct_pred);
-        else if (mpeg2) Decode_MPEG2_Non_Intra_Block(s, comp);
-        else Decode_MPEG1_Non_Intra_Block(s, comp);
+        if (intra && mpeg2)
+            Decode_MPEG2_Intra_Block(s, comp, dc_dct_pred);
+        else if (intra)
+            Decode_MPEG1_Intra_Block(s, comp, dc_dct_pred);
+        else if (mpeg2)
+            Decode_MPEG2_Non_Intra_Block(s, comp);
+        else
+            Decode_MPEG1_Non_Intra_Block(s, comp);
     }
 }
 
 // decode_macroblock: false after a fault (the rest of the slice is skipped).
 template <class Bits>
-[[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl) {
+[[gnu::always_inline]] inline bool DecodeMacroblock(MpegDecoderState& s, Bits& bits,
+                                                    SliceState& sl) {
     const auto& h = s.headers;
     const MotionFormat mf = macroblock_modes(s, bits, sl);
     const int type = sl.macroblock_type;
-    if (!s.FaultFlag && (type & MACROBLOCK_QUANT)) SetQuantiserScale(s, static_cast<int>(TakeBits(bits, 5)));
+    if (!s.FaultFlag && (type & MACROBLOCK_QUANT))
+        SetQuantiserScale(s, static_cast<int>(TakeBits(bits, 5)));
     RefillBits(bits);
     if (s.FaultFlag) return false;
 
-    if ((type & MACROBLOCK_MOTION_FORWARD) || ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
+    if ((type & MACROBLOCK_MOTION_FORWARD) ||
+        ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors)) {
         if (s.base.mpeg2Flag)
-            motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0, mf.motion_vector_count,
-                           mf.mv_format_field, h.f_code[0][0] - 1, h.f_code[0][1] - 1, mf.dmv, mf.mvscale);
+            motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 0,
+                           mf.motion_vector_count, mf.mv_format_field, h.f_code[0][0] - 1,
+                           h.f_code[0][1] - 1, mf.dmv, mf.mvscale);
         else
-            motion_vector(s, bits, sl.PMV[0][0], sl.dmvector, h.forward_f_code - 1, h.forward_f_code - 1, 0, 0,
-                          h.full_pel_forward_vector);
+            motion_vector(s, bits, sl.PMV[0][0], sl.dmvector, h.forward_f_code - 1,
+                          h.forward_f_code - 1, 0, 0, h.full_pel_forward_vector);
     }
     if (s.FaultFlag) return false;
     if (type & MACROBLOCK_MOTION_BACKWARD) {
         if (s.base.mpeg2Flag)
-            motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1, mf.motion_vector_count,
-                           mf.mv_format_field, h.f_code[1][0] - 1, h.f_code[1][1] - 1, 0, mf.mvscale);
+            motion_vectors(s, bits, sl.PMV, sl.dmvector, sl.motion_vertical_field_select, 1,
+                           mf.motion_vector_count, mf.mv_format_field, h.f_code[1][0] - 1,
+                           h.f_code[1][1] - 1, 0, mf.mvscale);
         else
-            motion_vector(s, bits, sl.PMV[0][1], sl.dmvector, h.backward_f_code - 1, h.backward_f_code - 1, 0, 0,
-                          h.full_pel_backward_vector);
+            motion_vector(s, bits, sl.PMV[0][1], sl.dmvector, h.backward_f_code - 1,
+                          h.backward_f_code - 1, 0, 0, h.full_pel_backward_vector);
     }
     if (s.FaultFlag) return false;
-    if ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) bits.GetBit();  // marker
+    if ((type & MACROBLOCK_INTRA) && h.concealment_motion_vectors) bits.GetBit(); // marker
 
     const int block_count = s.frames.block_count;
     int coded_block_pattern;
@@ -232,9 +249,11 @@ template <class Bits>
     sl.codedBlocks = 0;
     if constexpr (std::is_same_v<Bits, MpegBitCursor>) {
         if (s.base.mpeg2Flag) {
-            const unsigned coded = CodedBlocks(static_cast<unsigned>(coded_block_pattern), block_count);
+            const unsigned coded =
+                CodedBlocks(static_cast<unsigned>(coded_block_pattern), block_count);
             MpegBitCursor inner(bits, MpegBitCursor::Nested{});
-            const bool decoded = Decode_MPEG2_Blocks(s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
+            const bool decoded = Decode_MPEG2_Blocks(
+                s, inner, coded, (type & MACROBLOCK_INTRA) != 0, sl.dc_dct_pred);
             inner.ReturnTo(bits);
             if (!decoded) {
                 std::memset(s.base.block, 0, sizeof(s.base.block));
@@ -243,7 +262,8 @@ template <class Bits>
             sl.codedBlocks = coded;
         }
     }
-    for (int comp = 0; comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.mpeg2Flag); ++comp) {
+    for (int comp = 0;
+         comp < block_count && !(std::is_same_v<Bits, MpegBitCursor> && s.base.mpeg2Flag); ++comp) {
         if (!(coded_block_pattern & (1 << (block_count - 1 - comp)))) continue;
         // Blocks start clear: the IdctAddBlock routines clear each after use, a fault clears them all.
         DecodeBlock(s, bits, comp, type, sl.dc_dct_pred);
@@ -253,11 +273,12 @@ template <class Bits>
         }
         sl.codedBlocks |= 1u << comp;
     }
-    if (h.picture_coding_type == D_TYPE) bits.GetBit();  // end_of_macroblock
+    if (h.picture_coding_type == D_TYPE) bits.GetBit(); // end_of_macroblock
 
     if (!(type & MACROBLOCK_INTRA)) sl.dc_dct_pred[0] = sl.dc_dct_pred[1] = sl.dc_dct_pred[2] = 0;
     if ((type & MACROBLOCK_INTRA) && !h.concealment_motion_vectors) ResetVectors(sl);
-    if (h.picture_coding_type == P_TYPE && !(type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_INTRA))) {
+    if (h.picture_coding_type == P_TYPE &&
+        !(type & (MACROBLOCK_MOTION_FORWARD | MACROBLOCK_INTRA))) {
         ResetVectors(sl);
         if (h.picture_structure == FRAME_PICTURE) {
             sl.motion_type = MC_FRAME;
@@ -295,17 +316,20 @@ void SkippedMacroblock(MpegDecoderState& s, SliceState& sl) {
 // The addresses are formed in integers, unclamped: a prefetch never faults, and one past the
 // picture only costs its own slot.
 template <bool Write>
-[[gnu::always_inline]] inline void PrefetchLines(const FrameBuffer& frame, std::ptrdiff_t luma, int width,
-                                                 std::ptrdiff_t chroma) {
+[[gnu::always_inline]] inline void PrefetchLines(const FrameBuffer& frame, std::ptrdiff_t luma,
+                                                 int width, std::ptrdiff_t chroma) {
     const auto at = [](const std::uint8_t* plane, std::ptrdiff_t offset) {
-        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(plane) + static_cast<std::uintptr_t>(offset));
+        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(plane) +
+                                             static_cast<std::uintptr_t>(offset));
     };
-    for (int r = 0; r < 4; ++r) __builtin_prefetch(at(frame.plane[0], luma + std::ptrdiff_t{r} * width), Write ? 1 : 0);
+    for (int r = 0; r < 4; ++r)
+        __builtin_prefetch(at(frame.plane[0], luma + std::ptrdiff_t{r} * width), Write ? 1 : 0);
     __builtin_prefetch(at(frame.plane[1], chroma), Write ? 1 : 0);
     __builtin_prefetch(at(frame.plane[2], chroma), Write ? 1 : 0);
 }
 
-[[gnu::always_inline]] inline void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl, int bx, int by) {
+[[gnu::always_inline]] inline void PrefetchAhead(const MpegDecoderState& s, const SliceState& sl,
+                                                 int bx, int by) {
     const auto& f = s.frames;
     const int mbx = bx >> 4;
     const int width = f.codedPictureWidth;
@@ -313,8 +337,8 @@ template <bool Write>
     const bool chroma444 = s.headers.chroma_format == CHROMA444;
     const bool chroma420 = s.headers.chroma_format == CHROMA420;
     const std::ptrdiff_t luma = std::ptrdiff_t{by + (mbx & 3) * 4} * width + bx + 64;
-    const std::ptrdiff_t chroma =
-        std::ptrdiff_t{(chroma420 ? by >> 1 : by) + (mbx & 7)} * cwidth + (chroma444 ? bx : bx >> 1) + 64;
+    const std::ptrdiff_t chroma = std::ptrdiff_t{(chroma420 ? by >> 1 : by) + (mbx & 7)} * cwidth +
+                                  (chroma444 ? bx : bx >> 1) + 64;
     PrefetchLines<true>(*f.current, luma, width, chroma);
     const int type = sl.macroblock_type;
     if (type & MACROBLOCK_INTRA) return;
@@ -327,7 +351,8 @@ template <bool Write>
         PrefetchLines<false>(frame, luma + std::ptrdiff_t{dy} * width + dx, width,
                              chroma + std::ptrdiff_t{cdy} * cwidth + cdx);
     };
-    if ((type & MACROBLOCK_MOTION_FORWARD) || s.headers.picture_coding_type == P_TYPE) reference(*f.forward, sl.PMV[0][0]);
+    if ((type & MACROBLOCK_MOTION_FORWARD) || s.headers.picture_coding_type == P_TYPE)
+        reference(*f.forward, sl.PMV[0][0]);
     if (type & MACROBLOCK_MOTION_BACKWARD) reference(*f.backward, sl.PMV[0][1]);
 }
 
@@ -335,12 +360,13 @@ void MotionCompensation(MpegDecoderState& s, SliceState& sl, int bx, int by) {
     const bool intra = (sl.macroblock_type & MACROBLOCK_INTRA) != 0;
     PrefetchAhead(s, sl, bx, by);
     if (!intra)
-        form_predictions(s, *sl.pixels, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV, sl.motion_vertical_field_select,
-                         sl.dmvector);
+        form_predictions(s, *sl.pixels, bx, by, sl.macroblock_type, sl.motion_type, sl.PMV,
+                         sl.motion_vertical_field_select, sl.dmvector);
     // Blocks without coefficients add nothing: after mismatch control their single coefficient
     // 63 = 1 transforms to all zeros.
     if (sl.codedBlocks == 0) return;
-    ReconstructBlocks(s, sl.layout, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1, sl.reconstruct);
+    ReconstructBlocks(s, sl.layout, sl.codedBlocks, bx, by, sl.dct_type, intra ? 0 : 1,
+                      sl.reconstruct);
 }
 
 // start_of_slice: the slice header and the first address; false when the picture ends here.
@@ -353,12 +379,14 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
     if (code < SLICE_START_CODE_MIN || code > SLICE_START_CODE_MAX) return false;
     bits.GetBits32();
     const int slice_vertical_position_extension =
-        (s.base.mpeg2Flag && s.headers.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3)) : 0;
-    if (s.base.scalable_mode == SC_DP) s.base.priority_breakpoint = static_cast<int>(bits.GetBits(7));
+        (s.base.mpeg2Flag && s.headers.vertical_size > 2800) ? static_cast<int>(bits.GetBits(3))
+                                                             : 0;
+    if (s.base.scalable_mode == SC_DP)
+        s.base.priority_breakpoint = static_cast<int>(bits.GetBits(7));
     SetQuantiserScale(s, static_cast<int>(bits.GetBits(5)));
     if (bits.GetBit()) {
         s.base.intra_slice = static_cast<int>(bits.GetBit());
-        bits.GetBits(7);  // slice_picture_id_enable, slice_picture_id
+        bits.GetBits(7); // slice_picture_id_enable, slice_picture_id
         while (bits.GetBit()) bits.FlushBits(8);
     } else {
         s.base.intra_slice = 0;
@@ -368,7 +396,8 @@ bool StartOfSlice(MpegDecoderState& s, SliceState& sl, int& mba, int& mbaInc, bo
         fault = true;
         return true;
     }
-    mba = ((slice_vertical_position_extension << 7) + static_cast<int>(code & 255) - 1) * s.frames.mb_width +
+    mba = ((slice_vertical_position_extension << 7) + static_cast<int>(code & 255) - 1) *
+              s.frames.mb_width +
           mbaInc - 1;
     mbaInc = 1;
     sl = SliceState{};
@@ -382,7 +411,8 @@ enum class MacroblockRead { Decoded, NextSlice, EndOfPicture };
 
 // The address increment when due, then the macroblock (or a skipped one) at mba.
 template <class Bits>
-[[gnu::always_inline]] inline MacroblockRead ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
+[[gnu::always_inline]] inline MacroblockRead
+ReadMacroblock(MpegDecoderState& s, Bits& bits, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
     if (mbaInc == 0) {
         if (bits.ShowBits(23) == 0 || s.FaultFlag) return MacroblockRead::NextSlice;
         mbaInc = Get_macroblock_address_increment(s, bits);
@@ -403,7 +433,8 @@ template <class Bits>
 
 // One register cursor reads a whole macroblock, unless a StreamResync is pending (the stream
 // reader acts on it at its next flush) or the stream reader is forced.
-MacroblockRead ReadMacroblockBits(MpegDecoderState& s, SliceState& sl, int mba, int& mbaInc, int mbaMax) {
+MacroblockRead ReadMacroblockBits(MpegDecoderState& s, SliceState& sl, int mba, int& mbaInc,
+                                  int mbaMax) {
     MpegBitstream& bits = s.base.bits;
     if (bits.ResyncPending() || StreamReaderForBlocks()) [[unlikely]]
         return ReadMacroblock(s, bits, sl, mba, mbaInc, mbaMax);
@@ -441,7 +472,7 @@ SliceEnd DecodeSlice(MpegDecoderState& s, int mbaMax) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void UpdatePictureBuffers(MpegDecoderState& s) {
     auto& f = s.frames;
@@ -459,8 +490,7 @@ void DecodePictureData(MpegDecoderState& s) {
     if (s.headers.picture_structure != FRAME_PICTURE) mbaMax >>= 1;
     // The picture's matrices and scan order may differ from the last one's.
     s.weights.Forget();
-    while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {
-    }
+    while (DecodeSlice(s, mbaMax) == SliceEnd::NextSlice) {}
 }
 
 BlockLayout MakeBlockLayout(const MpegDecoderState& s) {
@@ -507,14 +537,15 @@ BlockLayout MakeBlockLayout(const MpegDecoderState& s) {
     return layout;
 }
 
-void ReconstructBlocks(MpegDecoderState& s, const BlockLayout& layout, unsigned coded, int bx, int by,
-                       int dct_type, int addflag, IdctAddBlockRoutine reconstruct) {
+void ReconstructBlocks(MpegDecoderState& s, const BlockLayout& layout, unsigned coded, int bx,
+                       int by, int dct_type, int addflag, IdctAddBlockRoutine reconstruct) {
     const int cx = layout.halfChromaX ? bx >> 1 : bx;
     const int cy = layout.halfChromaY ? by >> 1 : by;
     const std::int64_t lumaOrigin = layout.lumaStart + by * layout.lumaRow + bx;
     const std::int64_t chromaOrigin = layout.chromaStart + cy * layout.chromaRow + cx;
     std::uint8_t* const* planes = s.frames.current->plane.data();
-    std::uint8_t* const origin[3] = {planes[0] + lumaOrigin, planes[1] + chromaOrigin, planes[2] + chromaOrigin};
+    std::uint8_t* const origin[3] = {planes[0] + lumaOrigin, planes[1] + chromaOrigin,
+                                     planes[2] + chromaOrigin};
     const int dct = dct_type != 0 ? 1 : 0;
     std::uint8_t* dst[12];
     int stride[12];
@@ -534,4 +565,4 @@ void ReconstructBlocks(MpegDecoderState& s, const BlockLayout& layout, unsigned 
     }
 }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -31,21 +31,26 @@ void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstrid
     }
 }
 
-}  // namespace
+} // namespace
 
-void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride, bool addToPrediction) {
+void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride,
+                          bool addToPrediction) {
     if (addToPrediction) {
         for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
-            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + rfp[j], 0, 255));
+            for (int j = 0; j < 8; ++j)
+                rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + rfp[j], 0, 255));
     } else {
         for (int i = 0; i < 8; ++i, rfp += stride, bp += 8)
-            for (int j = 0; j < 8; ++j) rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + 128, 0, 255));
+            for (int j = 0; j < 8; ++j)
+                rfp[j] = static_cast<std::uint8_t>(std::clamp(bp[j] + 128, 0, 255));
     }
 }
 
 const PredictRowsTable& PredictRowsScalar() {
-    static constexpr PredictRowsTable kTable = MakePredictRowsTable(
-        []<int W, bool XH, bool YH, bool AVG>() -> PredictRowsRoutine { return PredictRows<W, XH, YH, AVG>; });
+    static constexpr PredictRowsTable kTable =
+        MakePredictRowsTable([]<int W, bool XH, bool YH, bool AVG>() -> PredictRowsRoutine {
+            return PredictRows<W, XH, YH, AVG>;
+        });
     return kTable;
 }
 
@@ -54,4 +59,4 @@ const PredictRowsTable& ChoosePredictRows() {
     return Simd().UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
 }
 
-}  // namespace mpeg
+} // namespace mpeg

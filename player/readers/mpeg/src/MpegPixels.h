@@ -19,20 +19,22 @@ struct PredictionKind {
 // Eight rows of eight transformed values (-256..255): an intra block is stored + 128, a
 // non-intra block added to the prediction; both saturated to 0..255. Reconstruction runs it
 // fused with the transform (the IdctAddBlock routines, whose vector versions add in place).
-void AddBlockPixelsScalar(const std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
+void AddBlockPixelsScalar(const std::int16_t* block, std::uint8_t* dst, int stride,
+                          bool addToPrediction);
 
 // `rows` rows of one prediction kind and width: (a + b + 1) >> 1 for one half step,
 // (a + b + c + d + 2) >> 2 for two; the source holds the extra column and row a half step reads.
-using PredictRowsRoutine = void (*)(const std::uint8_t* src, int srcStride, std::uint8_t* dst, int dstStride,
-                                    int rows);
+using PredictRowsRoutine = void (*)(const std::uint8_t* src, int srcStride, std::uint8_t* dst,
+                                    int dstStride, int rows);
 
 // One version's prediction routines for rows of 8 and 16 samples and every kind.
 struct PredictRowsTable {
-    PredictRowsRoutine routine[2][8];  // [width is 16][halfX 4 | halfY 2 | average 1]
+    PredictRowsRoutine routine[2][8]; // [width is 16][halfX 4 | halfY 2 | average 1]
 
     // The routine for a width of 8 or 16.
     PredictRowsRoutine For(PredictionKind kind, int width) const {
-        return routine[width == 16 ? 1 : 0][(kind.halfX ? 4 : 0) | (kind.halfY ? 2 : 0) | (kind.average ? 1 : 0)];
+        return routine[width == 16 ? 1 : 0]
+                      [(kind.halfX ? 4 : 0) | (kind.halfY ? 2 : 0) | (kind.average ? 1 : 0)];
     }
 };
 
@@ -41,8 +43,11 @@ struct PredictRowsTable {
 template <typename Pick>
 constexpr PredictRowsTable MakePredictRowsTable(Pick pick) {
     PredictRowsTable table{};
-    const auto fill = [&]<int W, std::size_t... Kind>(PredictRowsRoutine(&row)[8], std::index_sequence<Kind...>) {
-        ((row[Kind] = pick.template operator()<W, (Kind & 4) != 0, (Kind & 2) != 0, (Kind & 1) != 0>()), ...);
+    const auto fill = [&]<int W, std::size_t... Kind>(PredictRowsRoutine(&row)[8],
+                                                      std::index_sequence<Kind...>) {
+        ((row[Kind] =
+              pick.template operator()<W, (Kind & 4) != 0, (Kind & 2) != 0, (Kind & 1) != 0>()),
+         ...);
     };
     fill.template operator()<8>(table.routine[0], std::make_index_sequence<8>{});
     fill.template operator()<16>(table.routine[1], std::make_index_sequence<8>{});
@@ -58,4 +63,4 @@ const PredictRowsTable& PredictRowsAvx2();
 // The version the switch runs, chosen once per macroblock.
 const PredictRowsTable& ChoosePredictRows();
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -15,7 +15,8 @@ namespace {
 // Rows first and second (16 samples each) in one vector, and back: the same bytes as two
 // 16-byte loads and stores.
 SIMD_TARGET_AVX2 inline __m256i LoadPair(const std::uint8_t* first, const std::uint8_t* second) {
-    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(second), reinterpret_cast<const __m128i*>(first));
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(second),
+                               reinterpret_cast<const __m128i*>(first));
 }
 
 SIMD_TARGET_AVX2 inline void StorePair(std::uint8_t* first, std::uint8_t* second, __m256i v) {
@@ -29,25 +30,25 @@ SIMD_TARGET_AVX2 inline __m256i Mean4(__m256i a, __m256i b, __m256i c, __m256i d
     const __m256i ab = _mm256_avg_epu8(a, b);
     const __m256i cd = _mm256_avg_epu8(c, d);
     const __m256i odd = _mm256_or_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
-    const __m256i correction = _mm256_and_si256(_mm256_and_si256(odd, _mm256_xor_si256(ab, cd)), _mm256_set1_epi8(1));
+    const __m256i correction =
+        _mm256_and_si256(_mm256_and_si256(odd, _mm256_xor_si256(ab, cd)), _mm256_set1_epi8(1));
     return _mm256_sub_epi8(_mm256_avg_epu8(ab, cd), correction);
 }
 
 template <bool AVG>
 SIMD_TARGET_AVX2 void PredictRows16(const std::uint8_t* s, int ss, std::uint8_t* d, int ds, int h) {
     for (int j = 0; j + 1 < h; j += 2, s += 2 * ss, d += 2 * ds) {
-        __m256i v = Mean4(LoadPair(s, s + ss), LoadPair(s + 1, s + ss + 1), LoadPair(s + ss, s + 2 * ss),
-                          LoadPair(s + ss + 1, s + 2 * ss + 1));
+        __m256i v = Mean4(LoadPair(s, s + ss), LoadPair(s + 1, s + ss + 1),
+                          LoadPair(s + ss, s + 2 * ss), LoadPair(s + ss + 1, s + 2 * ss + 1));
         if constexpr (AVG) v = _mm256_avg_epu8(LoadPair(d, d + ds), v);
         StorePair(d, d + ds, v);
     }
     // Predictions are 16 or 8 rows high; an odd last row would go through the scalar-defined
     // SSE2 loop.
-    if (h % 2 != 0)
-        PredictRowsSse2().For(PredictionKind{true, true, AVG}, 16)(s, ss, d, ds, 1);
+    if (h % 2 != 0) PredictRowsSse2().For(PredictionKind{true, true, AVG}, 16)(s, ss, d, ds, 1);
 }
 
-}  // namespace
+} // namespace
 
 const PredictRowsTable& PredictRowsAvx2() {
     static const PredictRowsTable kTable = [] {
@@ -59,7 +60,7 @@ const PredictRowsTable& PredictRowsAvx2() {
     return kTable;
 }
 
-}  // namespace mpeg
+} // namespace mpeg
 
 #else
 
@@ -67,6 +68,6 @@ namespace mpeg {
 
 const PredictRowsTable& PredictRowsAvx2() { return PredictRowsScalar(); }
 
-}  // namespace mpeg
+} // namespace mpeg
 
 #endif

@@ -29,11 +29,14 @@ void Store(std::uint8_t* p, __m128i v) {
 __m128i Mean4(__m128i a, __m128i b, __m128i c, __m128i d) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i two = _mm_set1_epi16(2);
-    const __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
-                                     _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
-    const __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
-                                     _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
-    return _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, two), 2), _mm_srli_epi16(_mm_add_epi16(hi, two), 2));
+    const __m128i lo =
+        _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                      _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
+    const __m128i hi =
+        _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                      _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+    return _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, two), 2),
+                            _mm_srli_epi16(_mm_add_epi16(hi, two), 2));
 }
 
 template <int W, bool XH, bool YH, bool AVG>
@@ -55,15 +58,17 @@ void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstrid
     }
 }
 
-}  // namespace
+} // namespace
 
 const PredictRowsTable& PredictRowsSse2() {
-    static constexpr PredictRowsTable kTable = MakePredictRowsTable(
-        []<int W, bool XH, bool YH, bool AVG>() -> PredictRowsRoutine { return PredictRows<W, XH, YH, AVG>; });
+    static constexpr PredictRowsTable kTable =
+        MakePredictRowsTable([]<int W, bool XH, bool YH, bool AVG>() -> PredictRowsRoutine {
+            return PredictRows<W, XH, YH, AVG>;
+        });
     return kTable;
 }
 
-}  // namespace mpeg
+} // namespace mpeg
 
 #else
 
@@ -71,6 +76,6 @@ namespace mpeg {
 
 const PredictRowsTable& PredictRowsSse2() { return PredictRowsScalar(); }
 
-}  // namespace mpeg
+} // namespace mpeg
 
 #endif

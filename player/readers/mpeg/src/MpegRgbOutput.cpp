@@ -19,15 +19,17 @@ struct FieldTarget {
 // The picture's sizes come from the newest sequence header, which may already name a larger
 // picture than the reference held in these buffers (shown at a sequence end): nothing is read
 // outside the buffers' own coded size.
-int PictureWidth(const MpegDecoderState& s) { return std::min(s.headers.horizontal_size, s.frames.codedPictureWidth); }
+int PictureWidth(const MpegDecoderState& s) {
+    return std::min(s.headers.horizontal_size, s.frames.codedPictureWidth);
+}
 
 FieldTarget ReadFieldStamp(MpegDecoderState& s, const FrameBuffer& frame, int offset) {
     MpegDecoderHost* host = s.host;
     const auto& f = s.frames;
     const int firstRow = offset / std::max(1, f.codedPictureWidth);
-    host->ParseImageVbi(
-        LumaPlane{frame.plane[0] + offset, PictureWidth(s), f.codedPictureWidth, f.codedPictureHeight - firstRow},
-        1);
+    host->ParseImageVbi(LumaPlane{frame.plane[0] + offset, PictureWidth(s), f.codedPictureWidth,
+                                  f.codedPictureHeight - firstRow},
+                        1);
     // The time stamp may have changed Channel: the slot is chosen now.
     FieldTarget target;
     const int channel = host->Channel();
@@ -40,8 +42,8 @@ FieldTarget ReadFieldStamp(MpegDecoderState& s, const FrameBuffer& frame, int of
 
 // The slot's rows bottom-up, one pass from the planes: offset 0 with lineStep 2 x width is a
 // field's lines or a progressive frame's even lines; offset width the second field.
-void ConvertField(const MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep, int lines,
-                  const FieldTarget& target) {
+void ConvertField(const MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep,
+                  int lines, const FieldTarget& target) {
     const auto& f = s.frames;
     // Pictures larger than a slot are clipped into it.
     const int rows = std::min(std::min(lines, f.codedPictureHeight / 2), kSlotRows - 1);
@@ -63,8 +65,10 @@ void ConvertField(const MpegDecoderState& s, const FrameBuffer& frame, int offse
         chromaLine = std::min(chromaLine, f.chromaHeight - 1);
         const std::ptrdiff_t chromaRow = static_cast<std::ptrdiff_t>(chromaLine) * f.chromaWidth;
         std::uint8_t* out = target.slot + static_cast<std::ptrdiff_t>(rows - i) * kSlotRowBytes;
-        if (halfWidth) convert.half(yLine, cb + chromaRow, cr + chromaRow, 0, width, out);
-        else convert.full(yLine, cb + chromaRow, cr + chromaRow, width, out);
+        if (halfWidth)
+            convert.half(yLine, cb + chromaRow, cr + chromaRow, 0, width, out);
+        else
+            convert.full(yLine, cb + chromaRow, cr + chromaRow, width, out);
     }
 }
 
@@ -73,9 +77,10 @@ std::unique_lock<std::mutex> LockSlots(MpegDecoderHost& host) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
-int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep, int lines) {
+int StoreRgbFrame(MpegDecoderState& s, const FrameBuffer& frame, int offset, int lineStep,
+                  int lines) {
     if (s.host == nullptr) return 0;
     const FieldTarget target = ReadFieldStamp(s, frame, offset);
     if (target.slot == nullptr) return 0;
@@ -109,4 +114,4 @@ int StoreRgbFields(MpegDecoderState& s, const FrameBuffer& frame, int lines) {
     return stored;
 }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -7,4 +7,4 @@ platform::SimdSwitch& Simd() {
     return simd;
 }
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -56,4 +56,4 @@ int DecodeStream(MpegDecoder& decoder, int maxPictures) {
     return decoded;
 }
 
-}  // namespace mpeg
+} // namespace mpeg

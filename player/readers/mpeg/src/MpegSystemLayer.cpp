@@ -62,7 +62,7 @@ void MpegBitstream::NextPacket() {
             int b = PacketByte();
             if (b < 0) return EndOfProgramStream();
             if ((b >> 6) == 0x02) {
-                rd_ += 1;  // PES flags
+                rd_ += 1; // PES flags
                 const int headerLength = PacketByte();
                 if (headerLength < 0) return EndOfProgramStream();
                 rd_ += headerLength;
@@ -73,7 +73,7 @@ void MpegBitstream::NextPacket() {
                 if (b < 0) return EndOfProgramStream();
             }
             if (b >= 0x40) {
-                rd_ += 1;  // STD buffer fields
+                rd_ += 1; // STD buffer fields
                 b = PacketByte();
                 if (b < 0) return EndOfProgramStream();
             }
@@ -92,4 +92,4 @@ void MpegBitstream::NextPacket() {
     }
 }
 
-}  // namespace mpeg
+} // namespace mpeg

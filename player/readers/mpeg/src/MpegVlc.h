@@ -33,11 +33,11 @@ inline constexpr VlcEntry kInvalidVlcEntry{};
 
 // A built table as the decoder sees it.
 struct VlcView {
-    const std::uint16_t* classOffset;  // first slot of each leading-zero class
-    const std::uint8_t* classBits;     // index bits after the first 1 of each class
+    const std::uint16_t* classOffset; // first slot of each leading-zero class
+    const std::uint8_t* classBits;    // index bits after the first 1 of each class
     const VlcEntry* entries;
     int maxLeadingZeros;
-    bool allZeroCode;  // a code of maxLeadingZeros zeros exists: more zeros still select it
+    bool allZeroCode; // a code of maxLeadingZeros zeros exists: more zeros still select it
     // Direct lookup by the next fastBits bits; length 0 there sends the code to the class lookup.
     const VlcEntry* fast;
     int fastBits;
@@ -149,7 +149,7 @@ constexpr int FastBits(const std::array<VlcCode, N>& codes, bool signedTable) {
     return longest < 10 ? longest : 10;
 }
 
-}  // namespace vlc_build
+} // namespace vlc_build
 
 template <int MaxZeros, std::size_t Size, int FastBits>
 struct VlcTable {
@@ -161,14 +161,16 @@ struct VlcTable {
     bool allZeroCode = false;
 
     constexpr VlcView View() const {
-        return {classOffset.data(), classBits.data(), entries.data(), MaxZeros, allZeroCode, fast.data(), FastBits};
+        return {classOffset.data(), classBits.data(), entries.data(), MaxZeros,
+                allZeroCode,        fast.data(),      FastBits};
     }
 };
 
 // Builds the lookup of a code list. In a signed table every code whose second value is not 0
 // carries a trailing sign bit (the magnitude sits in second; first keeps its meaning).
 template <int MaxZeros, std::size_t Size, int FastBits, std::size_t N>
-constexpr VlcTable<MaxZeros, Size, FastBits> BuildVlc(const std::array<VlcCode, N>& codes, bool signedTable) {
+constexpr VlcTable<MaxZeros, Size, FastBits> BuildVlc(const std::array<VlcCode, N>& codes,
+                                                      bool signedTable) {
     using namespace vlc_build;
     VlcTable<MaxZeros, Size, FastBits> table{};
     const auto bits = ClassBits(codes, signedTable);
@@ -253,7 +255,7 @@ struct DctCode {
     std::uint8_t run = 0;
     std::uint8_t length = 0;
     std::uint8_t magnitude = 0;
-    std::int8_t sign = 0;  // 0 or -1
+    std::int8_t sign = 0; // 0 or -1
 };
 static_assert(sizeof(DctCode) == 4);
 // The direct lookups of B-14 (first and later coefficients) and B-15 by the next kDctFastBits
@@ -266,10 +268,10 @@ extern const std::array<DctCode, 1 << kDctFastBits> kDctIntraTableOneFast;
 // The codes those miss, by the kDctLongBits bits after their kDctLongZeros leading zeros (the
 // window's top kLongestDctCode bits): one load where the class lookup takes a dozen steps.
 inline constexpr int kDctLongZeros = 6;
-inline constexpr int kLongestDctCode = 17;  // with its sign
+inline constexpr int kLongestDctCode = 17; // with its sign
 inline constexpr int kDctLongBits = kLongestDctCode - kDctLongZeros;
 extern const std::array<DctCode, 1 << kDctLongBits> kDctFirstLong;
 extern const std::array<DctCode, 1 << kDctLongBits> kDctNextLong;
 extern const std::array<DctCode, 1 << kDctLongBits> kDctIntraTableOneLong;
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -25,13 +25,13 @@ void Filler(Bytes& b, int n) { b.insert(b.end(), std::size_t(n), 0x55); }
 TEST(MpegAnchorScanner, FindsTheLastIPictureBeforeAPosition) {
     Bytes es;
     Filler(es, 10);
-    Picture(es, 1);  // I at 10
+    Picture(es, 1); // I at 10
     Filler(es, 20);
-    Picture(es, 2);  // P at 38
+    Picture(es, 2); // P at 38
     Filler(es, 20);
-    Picture(es, 1);  // I at 66
+    Picture(es, 1); // I at 66
     Filler(es, 20);
-    Picture(es, 3);  // B at 94
+    Picture(es, 3); // B at 94
     Filler(es, 20);
     struct Case {
         std::int64_t before, picture;
@@ -48,11 +48,11 @@ TEST(MpegAnchorScanner, FindsTheLastIPictureBeforeAPosition) {
 TEST(MpegAnchorScanner, PackStreamsLandOnTheVideoPacketHoldingThePicture) {
     Bytes ps;
     Filler(ps, 4);
-    Picture(ps, 1);  // I at 4, no packet before it in this stretch
+    Picture(ps, 1); // I at 4, no packet before it in this stretch
     Filler(ps, 10);
-    Packet(ps);      // packet at 22
+    Packet(ps); // packet at 22
     Filler(ps, 10);
-    Picture(ps, 1);  // I at 41
+    Picture(ps, 1); // I at 41
     Filler(ps, 10);
     const auto last = mpeg::MpegAnchorScanner::FindLast(ps, 0, true, 100);
     EXPECT_EQ(last.picture, 41);
@@ -82,4 +82,4 @@ TEST(MpegAnchorScanner, WindowGrowsUntilItReachesAnIPicture) {
     EXPECT_FALSE(scanner.LastBefore(1000).Found());
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@ TEST(MpegBitstream, ShortFileReadsAsItsBytesThenZerosThenSequenceEndCodes) {
     mpeg::MpegBitstream bits;
     bits.Attach(&input, nullptr);
     bits.InitBitBuffer();
-    for (int expected : {1, 2, 3, 4, 5, 0, 0, 0}) EXPECT_EQ(bits.GetBits(8), std::uint32_t(expected));
+    for (int expected : {1, 2, 3, 4, 5, 0, 0, 0})
+        EXPECT_EQ(bits.GetBits(8), std::uint32_t(expected));
     for (int i = 0; i < 600; ++i) ASSERT_EQ(bits.GetBits32(), 0x1B7u) << i;
 }
 
@@ -39,7 +40,8 @@ TEST(MpegBitstream, GetHeaderOnShortFileReturnsOneAtTheEnd) {
 
 TEST(MpegBitstream, StreamResyncReloadsFromTheNewPositionAtTheSameOffset) {
     Bytes file(16384);
-    for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i < 8192 ? i : 0x80 + (i & 0x3F));
+    for (std::size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<std::uint8_t>(i < 8192 ? i : 0x80 + (i & 0x3F));
     mpeg::MpegMemoryInput input(file);
     std::uint8_t resync = 0;
     mpeg::MpegBitstream bits;
@@ -47,11 +49,12 @@ TEST(MpegBitstream, StreamResyncReloadsFromTheNewPositionAtTheSameOffset) {
     bits.InitBitBuffer();
     EXPECT_EQ(bits.GetBits(8), 0u);
     EXPECT_EQ(bits.GetBits(8), 1u);
-    input.Seek(8192);  // the frame source moved the file
+    input.Seek(8192); // the frame source moved the file
     resync = 1;
     // The window still holds bytes 2-5; then reading goes on at offset 7 of the new block (the
     // byte at offset 6 is dropped by the resynchronising fetch).
-    for (std::uint32_t expected : {2u, 3u, 4u, 5u, 0x80u + 7, 0x80u + 8}) EXPECT_EQ(bits.GetBits(8), expected);
+    for (std::uint32_t expected : {2u, 3u, 4u, 5u, 0x80u + 7, 0x80u + 8})
+        EXPECT_EQ(bits.GetBits(8), expected);
     EXPECT_EQ(resync, 0);
     EXPECT_TRUE(bits.TakeResyncSeen());
 }
@@ -69,13 +72,15 @@ void Packet(Bytes& out, int stream, const Bytes& header, const Bytes& payload) {
 
 TEST(MpegSystemLayer, TakesOnlyVideoStreamZeroFromPacksOfBothSystems) {
     Bytes ps;
-    Append(ps, {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0, 1});  // 11172-1 pack header (12 bytes)
-    Append(ps, {0, 0, 1, 0xBB, 0, 6, 0x80, 0, 1, 0x04, 0xE1, 0xFF});  // system header
+    Append(ps, {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0, 1}); // 11172-1 pack header (12 bytes)
+    Append(ps, {0, 0, 1, 0xBB, 0, 6, 0x80, 0, 1, 0x04, 0xE1, 0xFF}); // system header
     Packet(ps, 0xE1, {0x0F}, {0xEE, 0xEE, 0x00, 0x00, 0x01});        // other video stream
-    Packet(ps, 0xE0, {0xFF, 0xFF, 0x40, 0x20, 0x21, 0, 1, 0, 1}, {0x11, 0x12, 0x13});  // stuffing, STD, PTS
-    Append(ps, {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 0, 0, 3, 0xF8});  // 13818-1 pack header (14 bytes)
-    Packet(ps, 0xC0, {0x0F}, {0x01, 0x02});                              // audio
-    Packet(ps, 0xE0, {0x80, 0x80, 0x05, 0x21, 0, 1, 0, 1}, {0x21, 0x22});  // PES header with PTS
+    Packet(ps, 0xE0, {0xFF, 0xFF, 0x40, 0x20, 0x21, 0, 1, 0, 1},
+           {0x11, 0x12, 0x13}); // stuffing, STD, PTS
+    Append(ps,
+           {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 0, 0, 3, 0xF8}); // 13818-1 pack header (14 bytes)
+    Packet(ps, 0xC0, {0x0F}, {0x01, 0x02});                      // audio
+    Packet(ps, 0xE0, {0x80, 0x80, 0x05, 0x21, 0, 1, 0, 1}, {0x21, 0x22}); // PES header with PTS
     Packet(ps, 0xE0, {0x0F}, {0x31});
     // No end code: the end of the file ends the stream.
     mpeg::MpegMemoryInput input(ps);
@@ -83,7 +88,8 @@ TEST(MpegSystemLayer, TakesOnlyVideoStreamZeroFromPacksOfBothSystems) {
     bits.Attach(&input, nullptr);
     bits.SetSystemStream(true);
     bits.InitBitBuffer();
-    for (std::uint32_t expected : {0x11u, 0x12u, 0x13u, 0x21u, 0x22u, 0x31u}) EXPECT_EQ(bits.GetBits(8), expected);
+    for (std::uint32_t expected : {0x11u, 0x12u, 0x13u, 0x21u, 0x22u, 0x31u})
+        EXPECT_EQ(bits.GetBits(8), expected);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(bits.GetBits32(), 0x1B7u) << i;
 }
 
@@ -118,7 +124,8 @@ TEST_P(NextStartCodeStreams, StopsWhereByteStepsWould) {
     // Stretches dense in codes and near misses, and stretches of kilobytes without a code.
     Bytes payload(60000);
     for (std::size_t i = 0; i < payload.size(); ++i)
-        payload[i] = static_cast<std::uint8_t>((i / 6000) % 2 == 0 ? payloadByte() : byte(random) | 0x80);
+        payload[i] =
+            static_cast<std::uint8_t>((i / 6000) % 2 == 0 ? payloadByte() : byte(random) | 0x80);
     // Codes across the ends of the read buffer, starting at each of its last three bytes.
     for (std::size_t k = 1; 2048 * k + 3 < payload.size(); ++k) {
         const std::size_t at = 2048 * k - 1 - k % 3;
@@ -132,7 +139,8 @@ TEST_P(NextStartCodeStreams, StopsWhereByteStepsWould) {
         std::uniform_int_distribution<int> size(1, 3000);
         for (std::size_t at = 0; at < payload.size();) {
             const std::size_t n = std::min<std::size_t>(size(random), payload.size() - at);
-            Packet(file, 0xE0, {0x0F}, Bytes(payload.begin() + long(at), payload.begin() + long(at + n)));
+            Packet(file, 0xE0, {0x0F},
+                   Bytes(payload.begin() + long(at), payload.begin() + long(at + n)));
             at += n;
             if (percent(random) < 30) Packet(file, 0xC0, {0x0F}, {0, 0, 1, 0xB3, 0, 0, 1});
         }
@@ -146,7 +154,7 @@ TEST_P(NextStartCodeStreams, StopsWhereByteStepsWould) {
     a.InitBitBuffer();
     b.InitBitBuffer();
     std::uniform_int_distribution<int> skip(0, 40);
-    std::uint64_t consumed = 0;  // bits taken from b (and a)
+    std::uint64_t consumed = 0; // bits taken from b (and a)
     auto take = [&](int n) {
         consumed += std::uint64_t(n);
         while (n > 0) {
@@ -170,19 +178,21 @@ TEST_P(NextStartCodeStreams, StopsWhereByteStepsWould) {
         ASSERT_EQ(inputA.Position(), inputB.Position()) << search;
         take(32);
     }
-    EXPECT_GT(consumed, 8u * payload.size());  // the searches ran into the end of the input
+    EXPECT_GT(consumed, 8u * payload.size()); // the searches ran into the end of the input
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, NextStartCodeStreams, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pack" : "Elementary"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Pack" : "Elementary";
+                         });
 
 // The cursor reads what the stream reader reads and leaves it where reading through it would have:
 // random runs of flushes and reads, compared bit for bit, across the ends of the 2048-byte read
 // buffer, of a pack stream's packets and of the input.
 struct CursorCase {
     const char* name;
-    std::size_t bytes;     // elementary stream size (pack streams: payload size)
-    int packetPayload;     // 0: elementary stream; else the largest payload of a packet
+    std::size_t bytes; // elementary stream size (pack streams: payload size)
+    int packetPayload; // 0: elementary stream; else the largest payload of a packet
 };
 
 class MpegBitCursorRuns : public ::testing::TestWithParam<CursorCase> {};
@@ -232,14 +242,16 @@ TEST_P(MpegBitCursorRuns, ReadsAndLeavesTheStreamReaderAsItsOwnReadsWould) {
             for (int step = 0; step < steps; ++step) {
                 const int n = 1 + static_cast<int>(random() % 24);
                 if (random() & 1) {
-                    ASSERT_EQ(cursor.GetBits(n), direct.GetBits(n)) << "run " << run << " bit " << bits;
+                    ASSERT_EQ(cursor.GetBits(n), direct.GetBits(n))
+                        << "run " << run << " bit " << bits;
                 } else {
                     cursor.FlushBits(n);
                     direct.FlushBits(n);
                 }
                 bits += static_cast<std::size_t>(n);
                 // The stream reader holds at least 25 bits; the cursor may hold more.
-                ASSERT_EQ(cursor.ShowBits(25), direct.ShowBits(25)) << "run " << run << " bit " << bits;
+                ASSERT_EQ(cursor.ShowBits(25), direct.ShowBits(25))
+                    << "run " << run << " bit " << bits;
             }
             cursor.Commit();
         }
@@ -258,14 +270,18 @@ TEST_P(MpegBitCursorRuns, ReadsAndLeavesTheStreamReaderAsItsOwnReadsWould) {
 // where the cursor holds more real bits than the stream reader; every code must still decode alike.
 template <class Bits>
 std::uint32_t ReadHeaderCode(Bits& bits, int kind) {
-    static const mpeg::VlcView* const kTables[] = {&mpeg::kMacroblockAddressIncrementVlc, &mpeg::kIMacroblockTypeVlc,
-                                                   &mpeg::kPMacroblockTypeVlc,          &mpeg::kBMacroblockTypeVlc,
-                                                   &mpeg::kCodedBlockPatternVlc,        &mpeg::kMotionCodeVlc};
+    static const mpeg::VlcView* const kTables[] = {&mpeg::kMacroblockAddressIncrementVlc,
+                                                   &mpeg::kIMacroblockTypeVlc,
+                                                   &mpeg::kPMacroblockTypeVlc,
+                                                   &mpeg::kBMacroblockTypeVlc,
+                                                   &mpeg::kCodedBlockPatternVlc,
+                                                   &mpeg::kMotionCodeVlc};
     if (kind == 6) return bits.GetBit();
     if (kind == 7) return bits.ShowBits(23) == 0 ? 1u : 0u;
     const mpeg::VlcEntry& e = kTables[kind]->Lookup(bits.Window());
-    bits.FlushBits(e.length == 0 ? 1 : e.length);  // an invalid code: go on one bit later
-    return (static_cast<std::uint32_t>(e.length) << 16) ^ static_cast<std::uint32_t>(e.first * 131 + e.second);
+    bits.FlushBits(e.length == 0 ? 1 : e.length); // an invalid code: go on one bit later
+    return (static_cast<std::uint32_t>(e.length) << 16) ^
+           static_cast<std::uint32_t>(e.first * 131 + e.second);
 }
 
 TEST_P(MpegBitCursorRuns, ReadsMacroblockHeaderCodesAsTheStreamReader) {
@@ -286,7 +302,8 @@ TEST_P(MpegBitCursorRuns, ReadsMacroblockHeaderCodesAsTheStreamReader) {
         const int codes = 1 + static_cast<int>(random() % 12);
         for (int i = 0; i < codes; ++i) {
             const int kind = static_cast<int>(random() % 8);
-            ASSERT_EQ(ReadHeaderCode(cursor, kind), ReadHeaderCode(direct, kind)) << "run " << run << " kind " << kind;
+            ASSERT_EQ(ReadHeaderCode(cursor, kind), ReadHeaderCode(direct, kind))
+                << "run " << run << " kind " << kind;
         }
         cursor.Commit();
         ASSERT_EQ(viaCursor.Window(), direct.Window()) << "run " << run;
@@ -297,12 +314,15 @@ TEST_P(MpegBitCursorRuns, ReadsMacroblockHeaderCodesAsTheStreamReader) {
     EXPECT_EQ(viaCursor.GetBits32(), direct.GetBits32());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, MpegBitCursorRuns,
-    ::testing::Values(CursorCase{"ShorterThanOneBuffer", 1000, 0}, CursorCase{"OneBufferExactly", 2048, 0},
-                      CursorCase{"SeveralBuffers", 9000, 0}, CursorCase{"TinyPackets", 3000, 6},
-                      CursorCase{"PacketsAcrossBuffers", 12000, 700}),
-    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, MpegBitCursorRuns,
+                         ::testing::Values(CursorCase{"ShorterThanOneBuffer", 1000, 0},
+                                           CursorCase{"OneBufferExactly", 2048, 0},
+                                           CursorCase{"SeveralBuffers", 9000, 0},
+                                           CursorCase{"TinyPackets", 3000, 6},
+                                           CursorCase{"PacketsAcrossBuffers", 12000, 700}),
+                         [](const ::testing::TestParamInfo<CursorCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MpegBitCursor, NearTheEndOfTheInputReadsTheZeroPaddingThenSequenceEndCodes) {
     const Bytes file{0xAB, 0xCD, 0xEF};
@@ -314,7 +334,7 @@ TEST(MpegBitCursor, NearTheEndOfTheInputReadsTheZeroPaddingThenSequenceEndCodes)
         mpeg::MpegBitCursor cursor(bits);
         EXPECT_EQ(cursor.GetBits(4), 0xAu);
         EXPECT_EQ(cursor.GetBits(20), 0xBCDEFu);
-        EXPECT_EQ(cursor.GetBits(8), 0u);  // the padding to a multiple of four bytes
+        EXPECT_EQ(cursor.GetBits(8), 0u); // the padding to a multiple of four bytes
         for (int i = 0; i < 1000; ++i) {
             ASSERT_EQ(cursor.GetBits(16), 0u) << i;
             ASSERT_EQ(cursor.GetBits(16), 0x1B7u) << i;
@@ -325,4 +345,4 @@ TEST(MpegBitCursor, NearTheEndOfTheInputReadsTheZeroPaddingThenSequenceEndCodes)
     EXPECT_EQ(bits.GetBits32(), 0x1B7u);
 }
 
-}  // namespace
+} // namespace

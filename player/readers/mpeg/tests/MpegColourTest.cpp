@@ -12,8 +12,10 @@
 
 namespace {
 
-using HalfRow = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int, int, std::uint8_t*);
-using FullRow = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int, std::uint8_t*);
+using HalfRow = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int, int,
+                         std::uint8_t*);
+using FullRow = void (*)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int,
+                         std::uint8_t*);
 
 struct RowCase {
     const char* name;
@@ -23,11 +25,14 @@ struct RowCase {
 };
 
 const RowCase kRows[] = {
-    {"ssse3", [] { return __builtin_cpu_supports("ssse3") != 0; }, mpeg::ConvertRowSsse3, mpeg::ConvertFullRowSsse3},
-    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, mpeg::ConvertRowAvx2, mpeg::ConvertFullRowAvx2},
+    {"ssse3", [] { return __builtin_cpu_supports("ssse3") != 0; }, mpeg::ConvertRowSsse3,
+     mpeg::ConvertFullRowSsse3},
+    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, mpeg::ConvertRowAvx2,
+     mpeg::ConvertFullRowAvx2},
 };
 
-const int kWidths[] = {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 95, 96, 97, 352, 704, 719, 720};
+const int kWidths[] = {0,  1,  2,  15, 16, 17, 31,  32,  33,  47, 48,
+                       63, 64, 65, 95, 96, 97, 352, 704, 719, 720};
 
 // Planes of `width` samples (chroma as wide as luma, enough for either layout): random bytes,
 // the extremes of the sums, or every chroma value against every luma one in turn.
@@ -75,9 +80,11 @@ TEST_P(MpegColourRows, HalfWidthChromaMatchesScalar) {
             for (int width : kWidths) {
                 const Planes p = MakePlanes(fill, width, rng);
                 std::vector<std::uint8_t> scalar(size_t(3 * width + 16), 0xA5), simd(scalar);
-                mpeg::ConvertRowScalar(p.y.data(), p.cb.data(), p.cr.data(), phase, width, scalar.data());
+                mpeg::ConvertRowScalar(p.y.data(), p.cb.data(), p.cr.data(), phase, width,
+                                       scalar.data());
                 GetParam().half(p.y.data(), p.cb.data(), p.cr.data(), phase, width, simd.data());
-                ASSERT_EQ(simd, scalar) << "width " << width << " phase " << phase << " fill " << fill;
+                ASSERT_EQ(simd, scalar)
+                    << "width " << width << " phase " << phase << " fill " << fill;
             }
 }
 
@@ -103,8 +110,9 @@ TEST(MpegColour, RowIsPixelByPixel) {
     const std::uint8_t cr[2] = {128, 146};
     std::uint8_t bgr[9];
     mpeg::SelectRowConverters().half(y, cb, cr, 1, 3, bgr);
-    EXPECT_EQ((std::array<std::uint8_t, 9>{bgr[0], bgr[1], bgr[2], bgr[3], bgr[4], bgr[5], bgr[6], bgr[7], bgr[8]}),
+    EXPECT_EQ((std::array<std::uint8_t, 9>{bgr[0], bgr[1], bgr[2], bgr[3], bgr[4], bgr[5], bgr[6],
+                                           bgr[7], bgr[8]}),
               (std::array<std::uint8_t, 9>{219, 219, 219, 0, 26, 24, 0, 220, 218}));
 }
 
-}  // namespace
+} // namespace

@@ -24,16 +24,17 @@ constexpr int kHeight = 96;
 
 struct EncoderCase {
     const char* name;
-    std::function<void(MpegTestEncoder&)> pictures;  // after the sequence and group headers
+    std::function<void(MpegTestEncoder&)> pictures; // after the sequence and group headers
     int vectorRange = 31;
-    bool withMpeg2dec = true;  // libmpeg2's pgm output is read for 4:2:0 only
+    bool withMpeg2dec = true; // libmpeg2's pgm output is read for 4:2:0 only
     mpeg_test::EncoderFormat format = {};
     const char* pixFmt = "yuv420p";
-    bool withFfmpeg = true;  // ffmpeg decodes no D pictures
+    bool withFfmpeg = true; // ffmpeg decodes no D pictures
 };
 
 // Both fields of one frame, in the given order.
-void FieldPair(MpegTestEncoder& e, CodingType type, int temporalReference, Motion motion, bool topFirst) {
+void FieldPair(MpegTestEncoder& e, CodingType type, int temporalReference, Motion motion,
+               bool topFirst) {
     e.Picture(type, topFirst ? Structure::Top : Structure::Bottom, temporalReference, motion);
     e.Picture(type, topFirst ? Structure::Bottom : Structure::Top, temporalReference, motion);
 }
@@ -85,16 +86,22 @@ const mpeg_test::EncoderFormat k444{.chromaFormat = 3};
 const mpeg_test::EncoderFormat kMpeg1{.mpeg1 = true};
 
 const EncoderCase kCases[] = {
-    {"frame_pictures_frame_prediction", [](MpegTestEncoder& e) { FramePictures(e, Motion::Frame); }},
-    {"frame_pictures_field_prediction", [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }},
-    {"field_pictures_field_prediction", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Field, true); }},
+    {"frame_pictures_frame_prediction",
+     [](MpegTestEncoder& e) { FramePictures(e, Motion::Frame); }},
+    {"frame_pictures_field_prediction",
+     [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }},
+    {"field_pictures_field_prediction",
+     [](MpegTestEncoder& e) { FieldPictures(e, Motion::Field, true); }},
     {"field_pictures_16x8", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }},
-    {"field_pictures_bottom_first", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Field, false); }},
-    {"field_pictures_bottom_first_16x8", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, false); }},
+    {"field_pictures_bottom_first",
+     [](MpegTestEncoder& e) { FieldPictures(e, Motion::Field, false); }},
+    {"field_pictures_bottom_first_16x8",
+     [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, false); }},
     // Differences that wrap around the vector range.
-    {"field_pictures_16x8_wrapping", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 40},
-    {"frame_pictures_field_prediction_wrapping", [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }, 40,
-     false},
+    {"field_pictures_16x8_wrapping",
+     [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 40},
+    {"frame_pictures_field_prediction_wrapping",
+     [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }, 40, false},
     {"field_pictures_intra_then_predicted_field",
      [](MpegTestEncoder& e) { IntraThenPredictedField(e, Motion::Field, true); }},
     {"field_pictures_intra_then_predicted_field_bottom_first_16x8",
@@ -102,13 +109,16 @@ const EncoderCase kCases[] = {
     {"frame_pictures_dual_prime", DualPrimeFrames},
     {"frame_pictures_dual_prime_bottom_first", DualPrimeFrames, 31, true, kBottomFirst},
     {"field_pictures_dual_prime", [](MpegTestEncoder& e) { DualPrimeFields(e, true); }},
-    {"field_pictures_dual_prime_bottom_first", [](MpegTestEncoder& e) { DualPrimeFields(e, false); }},
-    {"chroma_422_field_pictures_16x8", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 31,
-     false, k422, "yuv422p"},
-    {"chroma_444_frame_pictures_field_prediction", [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }, 31,
-     false, k444, "yuv444p"},
-    {"chroma_444_field_pictures_16x8", [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 31,
-     false, k444, "yuv444p"},
+    {"field_pictures_dual_prime_bottom_first",
+     [](MpegTestEncoder& e) { DualPrimeFields(e, false); }},
+    {"chroma_422_field_pictures_16x8",
+     [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 31, false, k422,
+     "yuv422p"},
+    {"chroma_444_frame_pictures_field_prediction",
+     [](MpegTestEncoder& e) { FramePictures(e, Motion::Field); }, 31, false, k444, "yuv444p"},
+    {"chroma_444_field_pictures_16x8",
+     [](MpegTestEncoder& e) { FieldPictures(e, Motion::Sixteen8, true); }, 31, false, k444,
+     "yuv444p"},
     {"mpeg1_d_pictures",
      [](MpegTestEncoder& e) {
          for (int t = 0; t < 4; ++t) e.Picture(CodingType::D, Structure::Frame, t);
@@ -139,16 +149,20 @@ TEST_P(EncoderReference, BitExactWithFfmpegAndLibmpeg2) {
     const mpeg_test::DecodedStream ours = mpeg_test::DecodeAll(encoder.Bytes());
     ASSERT_GE(ours.frames.size(), 2u);
     const std::size_t frameBytes = ours.frames[0].size();
-    ASSERT_EQ(frameBytes, std::size_t{kWidth} * kHeight + 2u * ours.chromaWidth * ours.chromaHeight);
+    ASSERT_EQ(frameBytes,
+              std::size_t{kWidth} * kHeight + 2u * ours.chromaWidth * ours.chromaHeight);
     if (c.withFfmpeg) {
         const std::string yuv = dir.File("ref.yuv");
-        ASSERT_EQ(0, mpeg_test::Run("ffmpeg -v error -y -threads 1 -flags +bitexact -idct simple -i " + stream +
-                                    " -fps_mode passthrough -f rawvideo -pix_fmt " + c.pixFmt + " " + yuv));
+        ASSERT_EQ(0,
+                  mpeg_test::Run("ffmpeg -v error -y -threads 1 -flags +bitexact -idct simple -i " +
+                                 stream + " -fps_mode passthrough -f rawvideo -pix_fmt " +
+                                 c.pixFmt + " " + yuv));
         const auto reference = mpeg_test::ReadBytes(yuv);
         // Every frame, the last reference frame too (output at the sequence end code).
         ASSERT_EQ(reference.size(), ours.frames.size() * frameBytes);
         for (std::size_t i = 0; i < ours.frames.size(); ++i)
-            EXPECT_TRUE(std::equal(ours.frames[i].begin(), ours.frames[i].end(), reference.begin() + i * frameBytes))
+            EXPECT_TRUE(std::equal(ours.frames[i].begin(), ours.frames[i].end(),
+                                   reference.begin() + i * frameBytes))
                 << "ffmpeg, frame " << i;
     }
 
@@ -159,7 +173,8 @@ TEST_P(EncoderReference, BitExactWithFfmpegAndLibmpeg2) {
     const auto planar = mpeg_test::PgmToPlanar(mpeg_test::ReadBytes(pgm), kWidth, kHeight, frames);
     ASSERT_EQ(frames, ours.frames.size());
     for (std::size_t i = 0; i < ours.frames.size(); ++i)
-        EXPECT_TRUE(std::equal(ours.frames[i].begin(), ours.frames[i].end(), planar.begin() + i * frameBytes))
+        EXPECT_TRUE(std::equal(ours.frames[i].begin(), ours.frames[i].end(),
+                               planar.begin() + i * frameBytes))
             << "mpeg2dec, frame " << i;
 }
 
@@ -203,7 +218,8 @@ TEST(MpegDecoderOutput, LastPictureKeepsItsGeometryWhenTheSequenceEndFollowsAnot
     EXPECT_EQ(frames[0].chroma_format, 1);
     EXPECT_EQ(frames[0].width, 32);
     EXPECT_EQ(frames[0].chromaWidth, 16);
-    EXPECT_TRUE(std::equal(expected.frames[0].begin(), expected.frames[0].begin() + 32 * 32, frames[0].plane[0]));
+    EXPECT_TRUE(std::equal(expected.frames[0].begin(), expected.frames[0].begin() + 32 * 32,
+                           frames[0].plane[0]));
 }
 
-}  // namespace
+} // namespace

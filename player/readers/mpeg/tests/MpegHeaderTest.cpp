@@ -17,20 +17,20 @@ std::vector<std::uint8_t> SequenceStream(const SequenceSpec& spec) {
     w.StartCode(0x1B3);
     w.Put(spec.width & 0xFFF, 12);
     w.Put(spec.height & 0xFFF, 12);
-    w.Put(2, 4);   // aspect
-    w.Put(4, 4);   // frame rate code
+    w.Put(2, 4); // aspect
+    w.Put(4, 4); // frame rate code
     w.Put(spec.bitRateValue, 18);
     w.Put(1, 1);
     w.Put(112, 10);
     w.Put(0, 1);
-    w.Put(0, 1);   // default intra matrix
-    w.Put(0, 1);   // default non-intra matrix
+    w.Put(0, 1); // default intra matrix
+    w.Put(0, 1); // default non-intra matrix
     if (spec.mpeg2) {
         w.StartCode(0x1B5);
         w.Put(1, 4);
         w.Put(0x48, 8);
-        w.Put(0, 1);  // interlaced
-        w.Put(1, 2);  // 4:2:0
+        w.Put(0, 1); // interlaced
+        w.Put(1, 2); // 4:2:0
         w.Put(spec.width >> 12, 2);
         w.Put(spec.height >> 12, 2);
         w.Put(spec.bitRateExtension, 12);
@@ -78,19 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // leaves BitRate alone.
                       HeaderCase{{352, 288, 2875, false}, 352, 144, 1150000, true},
                       HeaderCase{{352, 288, 0x3FFFF, false}, 352, 144, 0, true},
-                      HeaderCase{{720, 480, 20000, true, 1}, 720, 240, 400u * (20000 + (1 << 18)), true},
+                      HeaderCase{
+                          {720, 480, 20000, true, 1}, 720, 240, 400u * (20000 + (1 << 18)), true},
                       // Absurd sizes are refused when the sequence starts.
                       HeaderCase{{0, 480, 20000, true}, 0, 240, 8000000, false},
                       HeaderCase{{4000, 4000, 20000, true}, 720, 575, 8000000, false}));
 
 // A sequence header, then the same sequence extension `repeats` times, then a picture.
-std::vector<std::uint8_t> RepeatedExtensions(int bitRateValue, int bitRateExtension, int vbvExtension, int repeats) {
+std::vector<std::uint8_t> RepeatedExtensions(int bitRateValue, int bitRateExtension,
+                                             int vbvExtension, int repeats) {
     mpeg_test::BitWriter w;
     w.StartCode(0x1B3);
     w.Put(720, 12);
     w.Put(576, 12);
     w.Put(2, 4);
-    w.Put(3, 4);  // 25 pictures a second
+    w.Put(3, 4); // 25 pictures a second
     w.Put(bitRateValue, 18);
     w.Put(1, 1);
     w.Put(112, 10);
@@ -162,7 +164,7 @@ TEST(SequenceHeader, TheFuzzInputOfRepeatedExtensionsKeepsOneRate) {
     ASSERT_GE(values.size(), 2u);
     for (const int value : values) {
         EXPECT_GE(value, 0);
-        EXPECT_EQ(value & 0x3FFFF, 0);  // no sequence header: only the extension's high bits
+        EXPECT_EQ(value & 0x3FFFF, 0); // no sequence header: only the extension's high bits
         EXPECT_EQ(value, values.front());
     }
 }
@@ -179,4 +181,4 @@ TEST(SequenceHeader, NoSequenceHeaderMeansNoSequence) {
     EXPECT_FALSE(decoder.DecodePicture(1, 1, 0));
 }
 
-}  // namespace
+} // namespace

@@ -71,7 +71,8 @@ TEST_P(Ieee1180, MeetsAccuracyLimits) {
         ForwardDct(pixels, coefficients);
         std::int16_t block[64];
         for (int i = 0; i < 64; ++i)
-            block[i] = static_cast<std::int16_t>(std::clamp(static_cast<int>(std::floor(coefficients[i] + 0.5)), -2048, 2047));
+            block[i] = static_cast<std::int16_t>(
+                std::clamp(static_cast<int>(std::floor(coefficients[i] + 0.5)), -2048, 2047));
         int expected[64];
         ReferenceIdct(block, expected);
         FastIdct(block);
@@ -96,7 +97,8 @@ TEST_P(Ieee1180, MeetsAccuracyLimits) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Ieee1180,
                          ::testing::Values(Range{256, 255, 1}, Range{5, 5, 1}, Range{300, 300, 1},
-                                           Range{256, 255, -1}, Range{5, 5, -1}, Range{300, 300, -1}));
+                                           Range{256, 255, -1}, Range{5, 5, -1},
+                                           Range{300, 300, -1}));
 
 TEST(FastIdct, ZeroBlockStaysZero) {
     std::int16_t block[64] = {};
@@ -138,39 +140,42 @@ void FillBlock(Fill fill, std::mt19937& random, std::int16_t block[64]) {
     std::uniform_int_distribution<int> coin(0, 1);
     std::fill(block, block + 64, std::int16_t{0});
     switch (fill) {
-        case Fill::Sparse:
-            for (int n = position(random) % 6; n >= 0; --n) block[position(random)] = static_cast<std::int16_t>(any(random) / 8);
-            break;
-        case Fill::Small:
-            for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(small(random));
-            break;
-        case Fill::Dense:
-            for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(any(random));
-            break;
-        case Fill::Extreme:
-            for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(coin(random) ? 2047 : -2048);
-            break;
-        case Fill::DcOnly:
-            block[0] = static_cast<std::int16_t>(any(random));
-            block[63] = static_cast<std::int16_t>(coin(random));
-            break;
-        case Fill::RotateWrap: {
-            // Rows 1, 3, 5, 7 with a lone first coefficient give row results of +-16,376 to
-            // +-16,384; the column stage's a - c + b - d is then about 18 million, and 181 times
-            // that needs 33 bits.
-            block[8] = 2047;
-            block[24] = 2047;
-            block[40] = -2048;
-            block[56] = -2048;
-            block[0] = static_cast<std::int16_t>(small(random));
-            block[position(random) % 8] = static_cast<std::int16_t>(small(random));
-            break;
-        }
+    case Fill::Sparse:
+        for (int n = position(random) % 6; n >= 0; --n)
+            block[position(random)] = static_cast<std::int16_t>(any(random) / 8);
+        break;
+    case Fill::Small:
+        for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(small(random));
+        break;
+    case Fill::Dense:
+        for (int i = 0; i < 64; ++i) block[i] = static_cast<std::int16_t>(any(random));
+        break;
+    case Fill::Extreme:
+        for (int i = 0; i < 64; ++i)
+            block[i] = static_cast<std::int16_t>(coin(random) ? 2047 : -2048);
+        break;
+    case Fill::DcOnly:
+        block[0] = static_cast<std::int16_t>(any(random));
+        block[63] = static_cast<std::int16_t>(coin(random));
+        break;
+    case Fill::RotateWrap: {
+        // Rows 1, 3, 5, 7 with a lone first coefficient give row results of +-16,376 to
+        // +-16,384; the column stage's a - c + b - d is then about 18 million, and 181 times
+        // that needs 33 bits.
+        block[8] = 2047;
+        block[24] = 2047;
+        block[40] = -2048;
+        block[56] = -2048;
+        block[0] = static_cast<std::int16_t>(small(random));
+        block[position(random) % 8] = static_cast<std::int16_t>(small(random));
+        break;
+    }
     }
 }
 
 std::string FillName(const ::testing::TestParamInfo<Fill>& info) {
-    constexpr const char* kNames[] = {"Sparse", "Small", "Dense", "Extreme", "DcOnly", "RotateWrap"};
+    constexpr const char* kNames[] = {"Sparse",  "Small",  "Dense",
+                                      "Extreme", "DcOnly", "RotateWrap"};
     return kNames[static_cast<int>(info.param)];
 }
 
@@ -184,13 +189,14 @@ TEST_P(IdctVersions, Sse2EqualsScalar) {
         const std::vector<std::int16_t> input(scalar, scalar + 64);
         mpeg::FastIdctScalar(scalar);
         mpeg::FastIdctSse2(sse2);
-        ASSERT_TRUE(std::equal(scalar, scalar + 64, sse2)) << "block " << n << " starting " << input[0] << ", " << input[1];
+        ASSERT_TRUE(std::equal(scalar, scalar + 64, sse2))
+            << "block " << n << " starting " << input[0] << ", " << input[1];
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, IdctVersions,
-                         ::testing::Values(Fill::Sparse, Fill::Small, Fill::Dense, Fill::Extreme, Fill::DcOnly,
-                                           Fill::RotateWrap),
+                         ::testing::Values(Fill::Sparse, Fill::Small, Fill::Dense, Fill::Extreme,
+                                           Fill::DcOnly, Fill::RotateWrap),
                          FillName);
 
 // IdctAddBlockSse2 and IdctAddBlockAvx2 against IdctAddBlockScalar: the same samples for stored and added blocks at
@@ -235,10 +241,10 @@ void FillLike(std::mt19937& random, std::int16_t* block) {
 }
 
 const AddCase kAddCases[] = {
-    {"FirstAndLast", FillFirstAndLast},      {"FirstAndLastExtreme", FillFirstAndLastExtreme},
-    {"TwoRows", FillTwoRows},                {"Sparse", FillLike<Fill::Sparse>},
-    {"Dense", FillLike<Fill::Dense>},        {"Extreme", FillLike<Fill::Extreme>},
-    {"DcOnly", FillLike<Fill::DcOnly>},      {"RotateWrap", FillLike<Fill::RotateWrap>},
+    {"FirstAndLast", FillFirstAndLast}, {"FirstAndLastExtreme", FillFirstAndLastExtreme},
+    {"TwoRows", FillTwoRows},           {"Sparse", FillLike<Fill::Sparse>},
+    {"Dense", FillLike<Fill::Dense>},   {"Extreme", FillLike<Fill::Extreme>},
+    {"DcOnly", FillLike<Fill::DcOnly>}, {"RotateWrap", FillLike<Fill::RotateWrap>},
 };
 
 class IdctAddVersions : public ::testing::TestWithParam<AddCase> {};
@@ -259,28 +265,35 @@ TEST_P(IdctAddVersions, VectorEqualsScalar) {
     std::mt19937 random(99u);
     std::uniform_int_distribution<int> sample(0, 255);
     for (int n = 0; n < 2000; ++n) {
-        const int stride = 8 + n % 9;  // odd and even strides, the tightest one included
+        const int stride = 8 + n % 9; // odd and even strides, the tightest one included
         const bool add = n % 2 == 0;
         std::vector<std::uint8_t> scalar(static_cast<std::size_t>(stride) * 8 + 3);
-        for (auto& v : scalar) v = static_cast<std::uint8_t>(n % 3 == 0 ? 255 * (sample(random) & 1) : sample(random));
+        for (auto& v : scalar)
+            v = static_cast<std::uint8_t>(n % 3 == 0 ? 255 * (sample(random) & 1) : sample(random));
         const auto before = scalar;
         std::int16_t scalarBlock[64];
         GetParam().fill(random, scalarBlock);
         const std::vector<std::int16_t> input(scalarBlock, scalarBlock + 64);
         mpeg::IdctAddBlockScalar(scalarBlock, scalar.data() + 1, stride, add);
-        ASSERT_TRUE(std::all_of(scalarBlock, scalarBlock + 64, [](std::int16_t v) { return v == 0; }));
+        ASSERT_TRUE(
+            std::all_of(scalarBlock, scalarBlock + 64, [](std::int16_t v) { return v == 0; }));
         for (const auto& version : Versions()) {
             auto samples = before;
             std::vector<std::int16_t> block = input;
             version.routine(block.data(), samples.data() + 1, stride, add);
-            ASSERT_EQ(scalar, samples) << version.name << " block " << n << " stride " << stride << " add " << add;
-            ASSERT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; })) << version.name;
+            ASSERT_EQ(scalar, samples)
+                << version.name << " block " << n << " stride " << stride << " add " << add;
+            ASSERT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t v) {
+                return v == 0;
+            })) << version.name;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, IdctAddVersions, ::testing::ValuesIn(kAddCases),
-                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AddCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The DC-only shortcut of the vector routines over every DC value, with and without the toggled
 // last coefficient the mismatch control leaves in most of these blocks.
@@ -299,7 +312,8 @@ TEST(IdctAddVersions, EveryDcWithEachToggle) {
                 block[0] = static_cast<std::int16_t>(dc);
                 block[63] = static_cast<std::int16_t>(last);
                 version.routine(block, samples, 8, true);
-                ASSERT_TRUE(std::equal(scalar, scalar + 64, samples)) << version.name << " dc " << dc << " last " << last;
+                ASSERT_TRUE(std::equal(scalar, scalar + 64, samples))
+                    << version.name << " dc " << dc << " last " << last;
             }
         }
     }
@@ -309,7 +323,8 @@ TEST(MismatchControl, EvenSumInvertsBitZeroOfLastCoefficient) {
     struct Case {
         int dc, last, expectedLast;
     };
-    for (const Case c : {Case{4, 0, 1}, Case{4, 3, 3}, Case{3, 0, 0}, Case{2, 1, 1}, Case{3, 1, 0}, Case{5000, 0, 0}}) {
+    for (const Case c : {Case{4, 0, 1}, Case{4, 3, 3}, Case{3, 0, 0}, Case{2, 1, 1}, Case{3, 1, 0},
+                         Case{5000, 0, 0}}) {
         std::int16_t block[64] = {};
         block[0] = static_cast<std::int16_t>(c.dc);
         block[63] = static_cast<std::int16_t>(c.last);
@@ -333,4 +348,4 @@ TEST(ConvertPixel, ShiftAndAddColours) {
     }
 }
 
-}  // namespace
+} // namespace

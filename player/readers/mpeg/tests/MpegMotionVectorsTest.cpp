@@ -27,20 +27,23 @@ TEST(MotionVectors, DecodeAsThePlainForm) {
     for (int r_size = 0; r_size <= 14; ++r_size) {
         const int lim = 16 << r_size;
         const int residuals[] = {0, 1, (1 << r_size) - 1};
-        const int preds[] = {0, 1, -1, lim - 1, -lim, lim, -lim - 1, 3 * lim, -3 * lim, 5 - lim, lim - 7};
+        const int preds[] = {0,        1,       -1,       lim - 1, -lim,   lim,
+                             -lim - 1, 3 * lim, -3 * lim, 5 - lim, lim - 7};
         for (int code = -16; code <= 16; ++code)
             for (int residual : residuals)
                 for (int pred : preds)
                     for (bool fullPel : {false, true}) {
                         const int used = code == 0 || r_size == 0 ? 0 : residual;
                         int vec = pred;
-                        mpeg::motion_detail::decode_motion_vector(&vec, r_size, code, used, fullPel ? 1 : 0);
+                        mpeg::motion_detail::decode_motion_vector(&vec, r_size, code, used,
+                                                                  fullPel ? 1 : 0);
                         ASSERT_EQ(vec, PlainVector(pred, r_size, code, used, fullPel))
-                            << "r_size " << r_size << " code " << code << " residual " << used << " pred " << pred;
+                            << "r_size " << r_size << " code " << code << " residual " << used
+                            << " pred " << pred;
                         ++compared;
                     }
     }
     EXPECT_GT(compared, 30000);
 }
 
-}  // namespace
+} // namespace

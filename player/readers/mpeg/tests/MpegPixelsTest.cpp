@@ -19,7 +19,9 @@ std::vector<std::uint8_t> RandomPlane(std::mt19937& random, int rows) {
     std::uniform_int_distribution<int> coin(0, 3);
     std::vector<std::uint8_t> plane(static_cast<std::size_t>(kStride) * rows);
     // Many samples at the ends of the range, where rounding and saturation show.
-    for (auto& v : plane) v = static_cast<std::uint8_t>(coin(random) == 0 ? 255 * (sample(random) & 1) : sample(random));
+    for (auto& v : plane)
+        v = static_cast<std::uint8_t>(coin(random) == 0 ? 255 * (sample(random) & 1)
+                                                        : sample(random));
     return plane;
 }
 
@@ -35,8 +37,8 @@ std::vector<PredictVersion> PredictVersions() {
     return versions;
 }
 
-void Predict(const mpeg::PredictRowsTable& table, mpeg::PredictionKind kind, int width, const std::uint8_t* src,
-             int stride, std::uint8_t* dst, int rows) {
+void Predict(const mpeg::PredictRowsTable& table, mpeg::PredictionKind kind, int width,
+             const std::uint8_t* src, int stride, std::uint8_t* dst, int rows) {
     table.For(kind, width)(src, stride, dst, stride, rows);
 }
 
@@ -54,11 +56,14 @@ TEST(PredictPixels, VectorEqualsScalarForEveryKind) {
                 const auto before = RandomPlane(random, rows + 1);
                 auto scalar = before;
                 const int column = trial % (stride - width - 1);
-                Predict(mpeg::PredictRowsScalar(), kind, width, source.data() + column, stride, scalar.data() + 3, rows);
+                Predict(mpeg::PredictRowsScalar(), kind, width, source.data() + column, stride,
+                        scalar.data() + 3, rows);
                 for (const auto& version : PredictVersions()) {
                     auto samples = before;
-                    Predict(version.table, kind, width, source.data() + column, stride, samples.data() + 3, rows);
-                    ASSERT_EQ(scalar, samples) << version.name << " kind " << index << " width " << width << " trial " << trial;
+                    Predict(version.table, kind, width, source.data() + column, stride,
+                            samples.data() + 3, rows);
+                    ASSERT_EQ(scalar, samples) << version.name << " kind " << index << " width "
+                                               << width << " trial " << trial;
                 }
             }
         }
@@ -82,14 +87,17 @@ TEST(PredictPixels, FourSampleMeanRoundsLikeScalar) {
             const auto source = edgePlane();
             const auto before = edgePlane();
             auto scalar = before;
-            Predict(mpeg::PredictRowsScalar(), {true, true, average}, 16, source.data(), kStride, scalar.data(), 16);
+            Predict(mpeg::PredictRowsScalar(), {true, true, average}, 16, source.data(), kStride,
+                    scalar.data(), 16);
             for (const auto& version : PredictVersions()) {
                 auto samples = before;
-                Predict(version.table, {true, true, average}, 16, source.data(), kStride, samples.data(), 16);
-                ASSERT_EQ(scalar, samples) << version.name << " average " << average << " trial " << trial;
+                Predict(version.table, {true, true, average}, 16, source.data(), kStride,
+                        samples.data(), 16);
+                ASSERT_EQ(scalar, samples)
+                    << version.name << " average " << average << " trial " << trial;
             }
         }
     }
 }
 
-}  // namespace
+} // namespace

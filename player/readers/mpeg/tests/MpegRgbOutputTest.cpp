@@ -27,7 +27,8 @@ struct Sequence {
         auto& f = s.frames;
         for (int l = 0; l < f.codedPictureHeight; ++l)
             for (int x = 0; x < f.codedPictureWidth; ++x)
-                f.forward->plane[0][l * f.codedPictureWidth + x] = static_cast<std::uint8_t>(16 + l % 200);
+                f.forward->plane[0][l * f.codedPictureWidth + x] =
+                    static_cast<std::uint8_t>(16 + l % 200);
     }
     const std::uint8_t* Row(int channel, int row) const {
         return host.slots.data() + channel * mpeg::kSlotBytes + row * mpeg::kSlotRowBytes;
@@ -38,11 +39,12 @@ TEST(StoreRgbFrame, SecondFieldFillsRowsBelowTheCropBottomUp) {
     Sequence seq(720, 480);
     seq.host.cropTop = 15;
     const auto& f = seq.decoder.State().frames;
-    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.codedPictureWidth, 2 * f.codedPictureWidth, 240);
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.codedPictureWidth,
+                        2 * f.codedPictureWidth, 240);
     EXPECT_EQ(seq.host.vbiCalls, 1);
     EXPECT_EQ(seq.host.lastLuma.data, f.forward->plane[0] + 720);
     for (int row = 1; row <= 225; ++row) {
-        const int line = 2 * (240 - row) + 1;  // field line 240 - row of the second field
+        const int line = 2 * (240 - row) + 1; // field line 240 - row of the second field
         EXPECT_EQ(seq.Row(0, row)[0], line % 200) << row;
         EXPECT_EQ(seq.Row(0, row)[3 * 719 + 2], line % 200) << row;
     }
@@ -54,7 +56,7 @@ TEST(StoreRgbFrame, ChannelIsTakenAfterTheTimeStampWasRead) {
     seq.host.channelOnVbi = 3;
     const auto& f = seq.decoder.State().frames;
     mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, 0, 2 * f.codedPictureWidth, 240);
-    EXPECT_EQ(seq.Row(3, 240)[0], 0);  // field line 0
+    EXPECT_EQ(seq.Row(3, 240)[0], 0); // field line 0
     EXPECT_EQ(seq.Row(0, 240)[0], 0xAA);
     // Rows are always 2160 bytes: columns beyond the picture keep their contents.
     EXPECT_EQ(seq.Row(3, 240)[3 * 352], 0xAA);
@@ -63,8 +65,9 @@ TEST(StoreRgbFrame, ChannelIsTakenAfterTheTimeStampWasRead) {
 TEST(StoreRgbFrame, TallPicturesAreClippedIntoTheSlot) {
     Sequence seq(720, 1200);
     const auto& f = seq.decoder.State().frames;
-    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.codedPictureWidth, 2 * f.codedPictureWidth, 600);
-    EXPECT_EQ(seq.Row(0, 575)[0], 1 % 200);   // first line of the second field
+    mpeg::StoreRgbFrame(seq.decoder.State(), *f.forward, f.codedPictureWidth,
+                        2 * f.codedPictureWidth, 600);
+    EXPECT_EQ(seq.Row(0, 575)[0], 1 % 200); // first line of the second field
     EXPECT_EQ(seq.Row(0, 1)[0], (2 * 574 + 1) % 200);
     EXPECT_EQ(seq.Row(0, 0)[0], 0xAA);
 }
@@ -99,11 +102,12 @@ TEST(StoreRgbFrame, ProgressiveFrameLinesTakeTheirOwnChromaRow) {
     s.headers.progressive_frame = 1;
     auto& f = s.frames;
     for (int row = 0; row < f.chromaHeight; ++row)
-        for (int x = 0; x < f.chromaWidth; ++x) f.forward->plane[2][row * f.chromaWidth + x] = std::uint8_t(128 + row);
+        for (int x = 0; x < f.chromaWidth; ++x)
+            f.forward->plane[2][row * f.chromaWidth + x] = std::uint8_t(128 + row);
     mpeg::StoreRgbFrame(s, *f.forward, 0, 2 * f.codedPictureWidth, 32);
     for (int i = 0; i < 32; ++i) {
         const std::uint8_t* pixel = seq.Row(0, 32 - i);
-        const int v = i;  // Cr - 128 of chroma row i
+        const int v = i; // Cr - 128 of chroma row i
         EXPECT_EQ(pixel[2], std::min(255, (2 * i) % 200 + v + (v >> 2) + (v >> 3))) << i;
     }
 }
@@ -119,15 +123,16 @@ TEST(StoreRgbFields, LeavesTheSlotsAsTwoFieldStores) {
         std::vector<int> crops;
     };
     const Case cases[] = {
-        {mpeg::CHROMA420, 720, {0}, {15}},      {mpeg::CHROMA420, 720, {2, 5}, {15}},
-        {mpeg::CHROMA422, 720, {0}, {0}},       {mpeg::CHROMA422, 200, {7, 3}, {0}},
-        {mpeg::CHROMA444, 720, {4}, {15}},      {mpeg::CHROMA444, 200, {1, 9}, {15}},
-        {mpeg::CHROMA420, 200, {0}, {20, 10}},  {mpeg::CHROMA444, 720, {0}, {10, 20}},
+        {mpeg::CHROMA420, 720, {0}, {15}},     {mpeg::CHROMA420, 720, {2, 5}, {15}},
+        {mpeg::CHROMA422, 720, {0}, {0}},      {mpeg::CHROMA422, 200, {7, 3}, {0}},
+        {mpeg::CHROMA444, 720, {4}, {15}},     {mpeg::CHROMA444, 200, {1, 9}, {15}},
+        {mpeg::CHROMA420, 200, {0}, {20, 10}}, {mpeg::CHROMA444, 720, {0}, {10, 20}},
     };
     std::mt19937 rng(576);
     for (const Case& c : cases) {
-        const std::string what = "format " + std::to_string(c.chromaFormat) + " width " + std::to_string(c.width) +
-                                 " channels " + std::to_string(c.channels.size()) + " crop " +
+        const std::string what = "format " + std::to_string(c.chromaFormat) + " width " +
+                                 std::to_string(c.width) + " channels " +
+                                 std::to_string(c.channels.size()) + " crop " +
                                  std::to_string(c.crops.front());
         Sequence twice(c.width, 480, c.chromaFormat), fields(c.width, 480, c.chromaFormat);
         auto& planes = *twice.decoder.State().frames.forward;
@@ -139,7 +144,8 @@ TEST(StoreRgbFields, LeavesTheSlotsAsTwoFieldStores) {
             seq->host.cropPerVbi = c.crops;
         }
         const int width = twice.decoder.State().frames.codedPictureWidth;
-        for (int field : {0, 1}) mpeg::StoreRgbFrame(twice.decoder.State(), planes, field * width, 2 * width, 240);
+        for (int field : {0, 1})
+            mpeg::StoreRgbFrame(twice.decoder.State(), planes, field * width, 2 * width, 240);
         EXPECT_EQ(mpeg::StoreRgbFields(fields.decoder.State(), copy, 240), 2) << what;
         EXPECT_TRUE(fields.host.slots == twice.host.slots) << what;
         EXPECT_EQ(fields.host.vbiCalls, 2) << what;
@@ -147,4 +153,4 @@ TEST(StoreRgbFields, LeavesTheSlotsAsTwoFieldStores) {
     }
 }
 
-}  // namespace
+} // namespace

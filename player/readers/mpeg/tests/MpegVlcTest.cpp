@@ -31,7 +31,8 @@ TEST_P(VlcTables, FastLookupEqualsClassLookup) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, VlcTables,
-    ::testing::Values(NamedTable{"MacroblockAddressIncrement", &mpeg::kMacroblockAddressIncrementVlc},
+    ::testing::Values(NamedTable{"MacroblockAddressIncrement",
+                                 &mpeg::kMacroblockAddressIncrementVlc},
                       NamedTable{"IMacroblockType", &mpeg::kIMacroblockTypeVlc},
                       NamedTable{"PMacroblockType", &mpeg::kPMacroblockTypeVlc},
                       NamedTable{"BMacroblockType", &mpeg::kBMacroblockTypeVlc},
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedTable{"MotionCode", &mpeg::kMotionCodeVlc},
                       NamedTable{"DcSizeLuma", &mpeg::kDcSizeLumaVlc},
                       NamedTable{"DcSizeChroma", &mpeg::kDcSizeChromaVlc},
-                      NamedTable{"DctFirst", &mpeg::kDctFirstVlc}, NamedTable{"DctNext", &mpeg::kDctNextVlc},
+                      NamedTable{"DctFirst", &mpeg::kDctFirstVlc},
+                      NamedTable{"DctNext", &mpeg::kDctNextVlc},
                       NamedTable{"DctIntraTableOne", &mpeg::kDctIntraTableOneVlc}),
     [](const ::testing::TestParamInfo<NamedTable>& info) { return std::string(info.param.name); });
 
@@ -64,18 +66,24 @@ TEST_P(DctLookups, EqualClassLookup) {
         ASSERT_EQ(code->length, slow.length) << std::hex << window;
         if (slow.length == 0) continue;
         ASSERT_EQ(code->run, slow.first) << std::hex << window;
-        ASSERT_EQ(code->sign ? -code->magnitude : code->magnitude, slow.second) << std::hex << window;
+        ASSERT_EQ(code->sign ? -code->magnitude : code->magnitude, slow.second)
+            << std::hex << window;
         ASSERT_TRUE(code->sign == 0 || code->sign == -1) << std::hex << window;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, DctLookups,
-    ::testing::Values(NamedDctTable{"First", &mpeg::kDctFirstVlc, mpeg::kDctFirstFast.data(), mpeg::kDctFirstLong.data()},
-                      NamedDctTable{"Next", &mpeg::kDctNextVlc, mpeg::kDctNextFast.data(), mpeg::kDctNextLong.data()},
-                      NamedDctTable{"IntraTableOne", &mpeg::kDctIntraTableOneVlc, mpeg::kDctIntraTableOneFast.data(),
+    ::testing::Values(NamedDctTable{"First", &mpeg::kDctFirstVlc, mpeg::kDctFirstFast.data(),
+                                    mpeg::kDctFirstLong.data()},
+                      NamedDctTable{"Next", &mpeg::kDctNextVlc, mpeg::kDctNextFast.data(),
+                                    mpeg::kDctNextLong.data()},
+                      NamedDctTable{"IntraTableOne", &mpeg::kDctIntraTableOneVlc,
+                                    mpeg::kDctIntraTableOneFast.data(),
                                     mpeg::kDctIntraTableOneLong.data()}),
-    [](const ::testing::TestParamInfo<NamedDctTable>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NamedDctTable>& info) {
+        return std::string(info.param.name);
+    });
 
 // A spot check that the fast path holds the standard's short codes: "11" + sign is run 0 level 1
 // after the first coefficient, "10" ends the block, "0000 01" escapes.
@@ -87,4 +95,4 @@ TEST(VlcTables, ShortDctCodes) {
     EXPECT_EQ(mpeg::kDctFirstVlc.Lookup(0x80000000u).second, 1);
 }
 
-}  // namespace
+} // namespace

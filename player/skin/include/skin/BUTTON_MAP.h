@@ -18,7 +18,7 @@ struct ButtonImage {
     int Top = 0;
     int Width = 0;
     int Height = 0;
-    std::vector<uint8_t> Pixels;  // Height rows of Width x 3 bytes (B, G, R), top row first
+    std::vector<uint8_t> Pixels; // Height rows of Width x 3 bytes (B, G, R), top row first
 };
 
 struct BUTTON_MAP {
@@ -31,9 +31,9 @@ struct BUTTON_MAP {
     int32_t RowWidth = 0;
     int32_t Diameter = 0;
     int32_t Circular = 0;
-    int32_t Type = 0;  // 0 push button, 1 toggle
+    int32_t Type = 0; // 0 push button, 1 toggle
     uint8_t HintEnable = 0;
-    uint8_t Pressed = 0;  // between mouse-down and mouse-up, or latched
+    uint8_t Pressed = 0; // between mouse-down and mouse-up, or latched
     uint8_t HasHover = 0;
     std::string Name;
     std::string Hint;

@@ -11,8 +11,8 @@
 namespace skin {
 
 struct ButtonMapResult {
-    bool Found = false;        // the file was there
-    bool MemoVisible = false;  // a [ShapeMemoInfo] section was read
+    bool Found = false;       // the file was there
+    bool MemoVisible = false; // a [ShapeMemoInfo] section was read
 };
 
 // A line longer than this ends the reading.

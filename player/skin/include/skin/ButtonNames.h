@@ -31,7 +31,7 @@ enum SkinEntry : int {
     kEntryLogo = 36,
     kEntrySpeedAdd = 39,
     kEntrySpeedDec = 40,
-    kEntryLastImage = 40,      // entries 1 to 40 can have looks
+    kEntryLastImage = 40, // entries 1 to 40 can have looks
     kEntryPaintBoxImage = 46,
     kEntryStaticTextSpeed = 47,
     kEntryStaticTextDate = 48,
@@ -39,7 +39,7 @@ enum SkinEntry : int {
     kEntryStaticTextType = 50,
     kEntryProgressBarTime = 51,
     kEntryMemoInfo = 52,
-    kEntryLastHit = 52,        // entry 53 is never hit-tested
+    kEntryLastHit = 52, // entry 53 is never hit-tested
 };
 
 // The click action of an entry; the main form runs the handler it names.
@@ -55,14 +55,14 @@ enum class ButtonAction {
     Setup,
     Play,
     BackwardEnd,
-    Backward,  // also SpeedDec
+    Backward, // also SpeedDec
     BackPlay,
     Stop,
     ForwardEnd,
-    Forward,   // also SpeedAdd
+    Forward, // also SpeedAdd
     Goto,
     Record,
-    Channel,   // channel entry - 19
+    Channel, // channel entry - 19
     About,
     OpenWeb,
 };

@@ -7,9 +7,9 @@
 namespace skin {
 
 struct SkinLatches {
-    bool Playing = false;     // Play
-    bool AssignMode = false;  // Setup
-    bool Exporting = false;   // Record
+    bool Playing = false;    // Play
+    bool AssignMode = false; // Setup
+    bool Exporting = false;  // Record
 };
 
 class SkinHost {

@@ -14,7 +14,7 @@ struct ControlRect {
 };
 
 struct ControlLayout {
-    ControlRect PaintBoxImage;  // inside PanelImageBox
+    ControlRect PaintBoxImage; // inside PanelImageBox
     ControlRect PanelImageBox;
     ControlRect StaticTextSpeed;
     ControlRect StaticTextDate;
@@ -25,7 +25,7 @@ struct ControlLayout {
     int Shape1Top = 0;
     int Shape1Left = 0;
     int Shape1Height = 0;
-    int FontSize = 1;  // of the captions and the memo
+    int FontSize = 1; // of the captions and the memo
 };
 
 struct WindowRect {
@@ -37,12 +37,12 @@ struct WindowRect {
 };
 
 struct LayoutTable {
-    int PaintBoxWidth = 0;   // before the skin sized the window
+    int PaintBoxWidth = 0; // before the skin sized the window
     int PaintBoxHeight = 0;
     int ClientWidth = 0;
     int ClientHeight = 0;
-    WindowRect Form;         // position at that moment, client size after the skin sized it
-    std::array<ControlRect, 6> Controls{};  // entries 47 to 52 as last laid out
+    WindowRect Form; // position at that moment, client size after the skin sized it
+    std::array<ControlRect, 6> Controls{}; // entries 47 to 52 as last laid out
 };
 
 // The screen values the layout needs (GetSystemMetrics).
@@ -50,7 +50,7 @@ struct ScreenMetrics {
     int CxScreen = 1024;
     int CyScreen = 768;
     int CxEdge = 2;
-    int CyIconAndEdges = 40;  // SM_CYICON + 4 x SM_CXEDGE
+    int CyIconAndEdges = 40; // SM_CYICON + 4 x SM_CXEDGE
     int CxMaximized = 1032;
     int CyMaximized = 776;
 };

@@ -23,13 +23,13 @@ enum class ButtonLook { Normal, Active, Hover };
 struct SkinStart {
     std::string ExeFolder;
     ScreenMetrics Screen;
-    int ClientWidth = 633;  // the form's design client area
+    int ClientWidth = 633; // the form's design client area
     int ClientHeight = 425;
     int PaintBoxWidth = 633;
     int PaintBoxHeight = 425;
     int FormLeft = 0;
     int FormTop = 0;
-    int CaptionFontSize = 10;  // StaticTextSpeed's design font size
+    int CaptionFontSize = 10; // StaticTextSpeed's design font size
 };
 
 struct ClientSize {
@@ -77,7 +77,7 @@ public:
     std::optional<WindowRestore> N111Click();
 
     ButtonTable Buttons;
-    platform::BgrImage SkinBackground;  // top row first; empty when there is none
+    platform::BgrImage SkinBackground; // top row first; empty when there is none
     LayoutTable Layout;
     int SkinWidth = 800;
     int SkinHeight = 600;

@@ -34,14 +34,14 @@ struct FakeFrame {
     uint8_t status[4] = {0, 0, 0, 0};
     std::string title;
     platform::SYSTEMTIME time{2024, 5, 0, 6, 7, 8, 9, 0};
-    uint16_t stepChannels = 0;  // the slots the step wrote, as the ".mpg" source reports them
+    uint16_t stepChannels = 0; // the slots the step wrote, as the ".mpg" source reports them
 };
 
 // 2024-05-06 07:08:00 plus the given seconds (any number of them within the day).
 inline platform::SYSTEMTIME timeAt(int second) {
     const int total = 7 * 3600 + 8 * 60 + second;
-    return platform::SYSTEMTIME{2024, 5, 0, 6, uint16_t(total / 3600), uint16_t(total / 60 % 60),
-                                uint16_t(total % 60), 0};
+    return platform::SYSTEMTIME{
+        2024, 5, 0, 6, uint16_t(total / 3600), uint16_t(total / 60 % 60), uint16_t(total % 60), 0};
 }
 
 // A frame source that plays a queue of results; with the queue empty it repeats `fallback`.
@@ -55,15 +55,19 @@ public:
     uint8_t endFound = 1;
     uint32_t fileSize = 1000;
 
-    std::vector<int> steps;           // counts given to StepFrame
-    std::vector<int> recordFlags;     // their export flags
-    std::vector<int> exported;        // channels appended to the export
+    std::vector<int> steps;       // counts given to StepFrame
+    std::vector<int> recordFlags; // their export flags
+    std::vector<int> exported;    // channels appended to the export
     int firstFrameSeeks = 0;
     std::vector<uint32_t> positionSeeks;
     int closeRecord = 0;
     std::function<void()> duringStep;
 
-    FakeFrameSource() { FrameWidth = 720; FrameHeight = 480; FileType = "DVR"; }
+    FakeFrameSource() {
+        FrameWidth = 720;
+        FrameHeight = 480;
+        FileType = "DVR";
+    }
 
     bool StepFrame(int count, uint8_t*, int, int exportFlag) override {
         steps.push_back(count);
@@ -74,8 +78,7 @@ public:
             frame = script.front();
             script.pop_front();
         }
-        if (!frame.ok)
-            return false;
+        if (!frame.ok) return false;
         Channel = frame.channel;
         StepChannelMask = frame.stepChannels;
         std::copy(std::begin(frame.status), std::end(frame.status), StatusFlags);
@@ -91,9 +94,19 @@ public:
     // Set: the export's writes fail with this text (as a full disk makes them).
     std::string recordError;
     std::string RecordFileError() const override { return recordError; }
-    bool SeekFirstFrame() override { ++firstFrameSeeks; FilePos = 0; return true; }
-    bool SeekPosition(uint32_t offset) override { positionSeeks.push_back(offset); return true; }
-    bool OpenInputFile() override { FileSize = fileSize; return openResult; }
+    bool SeekFirstFrame() override {
+        ++firstFrameSeeks;
+        FilePos = 0;
+        return true;
+    }
+    bool SeekPosition(uint32_t offset) override {
+        positionSeeks.push_back(offset);
+        return true;
+    }
+    bool OpenInputFile() override {
+        FileSize = fileSize;
+        return openResult;
+    }
     bool ReadFileInfo() override {
         StartTimeFound = startFound;
         EndTimeFound = endFound;
@@ -103,7 +116,7 @@ public:
 
     // Export and go-to.
     bool recordOpenResult = true;
-    std::vector<std::string> recordOpened;  // RecordFileName at each OpenRecordFile
+    std::vector<std::string> recordOpened; // RecordFileName at each OpenRecordFile
     int seekResult = 1;
     std::vector<platform::SYSTEMTIME> seekTargets;
     bool OpenRecordFile() override {
@@ -166,7 +179,7 @@ public:
 class FakePlayClock final : public player::PlayClock {
 public:
     std::atomic<int64_t> now{1'000'000};
-    std::atomic<int> pacedWaits{0};  // SleepUntil calls that had to wait
+    std::atomic<int> pacedWaits{0}; // SleepUntil calls that had to wait
     std::atomic<int> sleeps{0};
 
     int64_t NowMilliseconds() override { return now.load(); }
@@ -192,7 +205,7 @@ public:
 
 class ScriptedSetup final : public player::SetupDialog {
 public:
-    int format = -1, protocol = -1;  // -1 keeps what the dialog was given
+    int format = -1, protocol = -1; // -1 keeps what the dialog was given
     int shownFormat = -1, shownProtocol = -1;
     std::function<void()> onRun;
     void Run(int& videoFormat, int& videoProtocol) override {
@@ -228,7 +241,9 @@ public:
 
     // Opens a fake recording (a file of the given name is created in the temp folder).
     FakeFrameSource& open(const std::string& name = "cam.dvr");
-    FakeFrameSource& source() { return dynamic_cast<FakeFrameSource&>(*form->ActiveImageData.get()); }
+    FakeFrameSource& source() {
+        return dynamic_cast<FakeFrameSource&>(*form->ActiveImageData.get());
+    }
     void cycles(int count);
 
     platform::FakeEventLoop loop;
@@ -250,7 +265,7 @@ public:
     // Every fake source the factory makes takes the same memory.
     bool sameAddressSources = false;
     int paints = 0;
-    std::vector<int64_t> paintTimes;  // the clock at each paint
+    std::vector<int64_t> paintTimes; // the clock at each paint
     std::unique_ptr<player::TKRMMainForm> form;
 };
 

@@ -94,7 +94,8 @@ void PellumDlgLogic::OnHoverChannel(int channel) {
 }
 
 void PellumDlgLogic::ShowPopupFor(int channel) {
-    for (int window = 0; window < kWindowCount; ++window) view_.ShowInfoPopup(window, window == channel);
+    for (int window = 0; window < kWindowCount; ++window)
+        view_.ShowInfoPopup(window, window == channel);
 }
 
 void PellumDlgLogic::OnSize(SizeType type, int, int) {
@@ -121,7 +122,8 @@ void PellumDlgLogic::UpdatePager() {
 }
 
 void PellumDlgLogic::LayoutPanel() {
-    const PanelLayout layout = layoutPanel(view_.PanelRect(), view_.ClientWidth(), view_.ClientHeight());
+    const PanelLayout layout =
+        layoutPanel(view_.PanelRect(), view_.ClientWidth(), view_.ClientHeight());
     view_.MovePanel(layout.panel);
     view_.MoveVideoArea(layout.videoArea);
     videoArea_ = layout.videoArea;
@@ -143,7 +145,8 @@ void PellumDlgLogic::layoutByViewMode(bool sixteenToo) {
 }
 
 void PellumDlgLogic::place(const ChannelPlacement& placement) {
-    for (int channel = 0; channel < kWindowCount; ++channel) view_.PlaceWindow(channel, placement[size_t(channel)]);
+    for (int channel = 0; channel < kWindowCount; ++channel)
+        view_.PlaceWindow(channel, placement[size_t(channel)]);
 }
 
 } // namespace recorder

@@ -42,7 +42,9 @@ public:
     int ClientHeight() const override { return clientHeight; }
     void MovePanel(const Rect& rect) override { panel = rect; }
     void MoveVideoArea(const Rect& rect) override { videoArea = rect; }
-    void PlaceWindow(int channel, const std::optional<Rect>& rect) override { windows[size_t(channel)] = rect; }
+    void PlaceWindow(int channel, const std::optional<Rect>& rect) override {
+        windows[size_t(channel)] = rect;
+    }
     void FocusWindow(int channel) override { selected[size_t(channel)] = true; }
     void ClearSelected(int channel) override { selected[size_t(channel)] = false; }
     void ShowInfoPopup(int channel, bool show) override { popup[size_t(channel)] = show; }

@@ -18,9 +18,18 @@ struct Dialog {
     Dialog() { logic.OnInitDialog(); }
 
     void select(int channel) { logic.SelectChannel(channel); }
-    void view1() { view.CheckViewButton(1); logic.OnViewSingle(); }
-    void view4() { view.CheckViewButton(4); logic.OnViewFour(); }
-    void view16() { view.CheckViewButton(16); logic.OnViewSixteen(); }
+    void view1() {
+        view.CheckViewButton(1);
+        logic.OnViewSingle();
+    }
+    void view4() {
+        view.CheckViewButton(4);
+        logic.OnViewFour();
+    }
+    void view16() {
+        view.CheckViewButton(16);
+        logic.OnViewSixteen();
+    }
     std::vector<int> shown() const {
         std::vector<int> windows;
         for (int i = 0; i < kWindowCount; ++i)
@@ -60,20 +69,23 @@ TEST(PellumDlgLogicTest, PagerTextsAndPagesOverCommandSequences) {
     };
     const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const std::vector<Case> cases = {
-        {"single from channel 6", 6,
+        {"single from channel 6",
+         6,
          {{"1", "7/16", true, true, {6}},
           {"N", "8/16", true, true, {7}},
           {"P", "7/16", true, true, {6}},
           {"P", "6/16", true, true, {5}}}},
-        {"single runs into both ends", 14,
+        {"single runs into both ends",
+         14,
          {{"1", "15/16", true, true, {14}},
           {"N", "16/16", true, false, {15}},
           {"N", "16/16", true, false, {15}},
           {"16", "1/1", false, false, all}}},
-        {"single at channel 0", 0,
-         {{"1", "1/16", false, true, {0}},
-          {"P", "1/16", false, true, {0}}}},
-        {"four from channel 9", 9,
+        {"single at channel 0",
+         0,
+         {{"1", "1/16", false, true, {0}}, {"P", "1/16", false, true, {0}}}},
+        {"four from channel 9",
+         9,
          {{"4", "3/4", true, true, {8, 9, 10, 11}},
           {"P", "2/4", true, true, {4, 5, 6, 7}},
           {"P", "1/4", false, true, {0, 1, 2, 3}},
@@ -86,11 +98,16 @@ TEST(PellumDlgLogicTest, PagerTextsAndPagesOverCommandSequences) {
         d.select(c.current);
         for (const Step& step : c.steps) {
             const std::string command = step.command;
-            if (command == "1") d.view1();
-            else if (command == "4") d.view4();
-            else if (command == "16") d.view16();
-            else if (command == "N") d.logic.OnNextPage();
-            else d.logic.OnPrevPage();
+            if (command == "1")
+                d.view1();
+            else if (command == "4")
+                d.view4();
+            else if (command == "16")
+                d.view16();
+            else if (command == "N")
+                d.logic.OnNextPage();
+            else
+                d.logic.OnPrevPage();
             SCOPED_TRACE(std::string(c.name) + ", after " + command);
             EXPECT_EQ(d.view.pageText, step.pageText);
             EXPECT_EQ(d.view.prevEnabled, step.prev);
@@ -108,7 +125,7 @@ TEST(PellumDlgLogicTest, ResizeKeepsThePanelRightAndRelaysTheCurrentView) {
     const int panelWidth = d.view.panel.width();
     d.select(9);
     d.view4();
-    d.logic.OnNextPage();  // page 4: windows 12-15
+    d.logic.OnNextPage(); // page 4: windows 12-15
     d.view.clientWidth = 1600;
     d.view.clientHeight = 900;
     d.logic.OnSize(SizeType::Maximized, 1600, 900);

@@ -28,9 +28,9 @@ TEST(PellumGeometryTest, CellsOfEveryViewOverPictureAreas) {
     struct Case {
         const char* view;
         Rect area;
-        int page;       // page of the four view or channel of the single view
-        int window;     // a shown window
-        Rect expected;  // its cell
+        int page;      // page of the four view or channel of the single view
+        int window;    // a shown window
+        Rect expected; // its cell
     };
     const Case cases[] = {
         {"16", {0, 0, 724, 710}, 0, 0, {0, 0, 181, 177}},
@@ -49,7 +49,7 @@ TEST(PellumGeometryTest, CellsOfEveryViewOverPictureAreas) {
     };
     for (const Case& c : cases) {
         const std::string view = c.view;
-        const ChannelPlacement placement = view == "16" ? layoutSixteen(c.area)
+        const ChannelPlacement placement = view == "16"  ? layoutSixteen(c.area)
                                            : view == "4" ? layoutFour(c.area, c.page)
                                                          : layoutSingle(c.area, c.page);
         ASSERT_TRUE(placement[size_t(c.window)].has_value()) << view << " window " << c.window;

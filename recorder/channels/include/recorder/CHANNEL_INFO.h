@@ -13,17 +13,17 @@ inline constexpr size_t kChannelTextSize = 260;
 inline constexpr size_t kChannelCount = 16;
 
 struct CHANNEL_INFO {
-    uint32_t Index;                    // channel number 0-15 as stored; not trusted for indexing
-    char Name[kChannelTextSize];       // NET name
-    char Host[kChannelTextSize];       // empty: channel not used
-    char Port[kChannelTextSize];       // decimal text
+    uint32_t Index;              // channel number 0-15 as stored; not trusted for indexing
+    char Name[kChannelTextSize]; // NET name
+    char Host[kChannelTextSize]; // empty: channel not used
+    char Port[kChannelTextSize]; // decimal text
     char User[kChannelTextSize];
     char Password[kChannelTextSize];
-    char FilePath[kChannelTextSize];   // ".dbt" recording file
+    char FilePath[kChannelTextSize]; // ".dbt" recording file
     uint32_t MaxSizeMB;
-    uint32_t Camera;                   // row of CameraTable
-    uint32_t ImageSize;                // row of ImageSizeTable
-    uint32_t FrameRate;                // row of FrameRateTable
+    uint32_t Camera;    // row of CameraTable
+    uint32_t ImageSize; // row of ImageSizeTable
+    uint32_t FrameRate; // row of FrameRateTable
 };
 
 static_assert(std::endian::native == std::endian::little, "the file form is the memory image");

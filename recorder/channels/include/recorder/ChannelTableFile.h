@@ -24,6 +24,7 @@ TableLoadResult loadChannelTableFile(ChannelTable& table, const std::string& pat
 // a new file gets mode 0600 (it holds passwords); an existing one keeps its mode, owner, links;
 // a failure at any step keeps the previous settings. False (error, when given, naming the file
 // and why) when anything failed.
-bool saveChannelTableFile(const ChannelTable& table, const std::string& path, std::string* error = nullptr);
+bool saveChannelTableFile(const ChannelTable& table, const std::string& path,
+                          std::string* error = nullptr);
 
 } // namespace recorder

@@ -13,8 +13,9 @@ inline constexpr const char* kErrorCreatingAvi = "Error Creating AVI";
 inline constexpr const char* kErrorWritingAvi = "Error Writing AVI";
 // The number of frames left out.
 inline std::string framesLeftOut(unsigned count) {
-    return count == 1 ? "1 frame could not be read or decoded and was left out."
-                      : std::to_string(count) + " frames could not be read or decoded and were left out.";
+    return count == 1
+               ? "1 frame could not be read or decoded and was left out."
+               : std::to_string(count) + " frames could not be read or decoded and were left out.";
 }
 // A part's file is a recording or a file the recorder has open.
 inline std::string outputIsRecording(const std::string& path) {

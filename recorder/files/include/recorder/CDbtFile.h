@@ -97,12 +97,15 @@ private:
     bool WalkChain(ChainWalk& walk);
     bool TakeNewestChunk(const ChainWalk& walk);
     bool ChangeLimit(ChainWalk& walk, uint64_t newLimit, bool detour = true);
-    bool Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation, uint64_t newLimit);
+    bool Relocate(ChainWalk& walk, size_t first, size_t steady, const RingRelocation& relocation,
+                  uint64_t newLimit);
     std::vector<uint64_t> ChunkSizes(const ChainWalk& walk) const;
-    size_t FirstChunkThatStays(const ChainWalk& walk, size_t first, const RingRelocation& relocation) const;
+    size_t FirstChunkThatStays(const ChainWalk& walk, size_t first,
+                               const RingRelocation& relocation) const;
     bool MoveBytes(uint64_t from, uint64_t to, uint64_t length);
     bool CopyBlock(uint64_t from, uint64_t to, uint8_t* buffer, uint32_t count);
-    bool RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation, bool moved);
+    bool RelocateChunkHeaders(const ChainWalk& walk, size_t first, const RingRelocation& relocation,
+                              bool moved);
     bool RelocateChunkHeader(uint64_t oldSelf, const RingRelocation& relocation);
     bool LoadCandidate(uint64_t position);
     bool LoadChunk(size_t index);
@@ -131,10 +134,10 @@ private:
     std::unique_ptr<CHUNK_HEADER> Candidate; // a header being checked before it is taken
     size_t ReadingIndex = 0;                 // place of the reading chunk in ChunkIndex
     uint64_t AppendPosition = 0;
-    size_t ChainLength = 0;                  // chunks in the chain, the one being written included
-    bool NewHeaderPending = false;           // a started chunk whose header is not on disk yet
+    size_t ChainLength = 0;        // chunks in the chain, the one being written included
+    bool NewHeaderPending = false; // a started chunk whose header is not on disk yet
     bool WritingOwnHeader = false;
-    uint32_t PendingWriteCount = 0;          // what the current WriteData call still writes
+    uint32_t PendingWriteCount = 0; // what the current WriteData call still writes
     uint32_t FramesSinceRewrite = 0;
     std::chrono::steady_clock::time_point LastRewrite{};
     DbtOpenError OpenError = DbtOpenError::None;

@@ -12,9 +12,9 @@ namespace recorder {
 inline constexpr uint32_t kChunkEntryCount = 600;
 
 struct CHUNK_ENTRY {
-    uint64_t Position;           // file position of the frame's first byte
-    uint64_t Length;             // JPEG bytes; the upper 32 bits are 0, readers use the lower 32
-    platform::SYSTEMTIME Stamp;  // as the frame carried it
+    uint64_t Position;          // file position of the frame's first byte
+    uint64_t Length;            // JPEG bytes; the upper 32 bits are 0, readers use the lower 32
+    platform::SYSTEMTIME Stamp; // as the frame carried it
 };
 
 struct CHUNK_HEADER {

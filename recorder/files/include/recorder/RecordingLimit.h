@@ -14,7 +14,8 @@ inline constexpr uint64_t kSmallestRecordingLimit =
     kRingHeaderSize + 2 * (kChunkHeaderSize + uint64_t(kChunkEntryCount) * 204800);
 // The smallest Max size that records with the limit it gives (235 MB); the settings page
 // can name it.
-inline constexpr uint32_t kSmallestMaxSizeMB = uint32_t((kSmallestRecordingLimit + (1u << 20) - 1) >> 20);
+inline constexpr uint32_t kSmallestMaxSizeMB =
+    uint32_t((kSmallestRecordingLimit + (1u << 20) - 1) >> 20);
 
 // The size limit a channel with this Max size records with: 0 for 0 MB (it does not
 // record), else Max size in bytes raised to kSmallestRecordingLimit. When it differs from

@@ -43,7 +43,7 @@ private:
     std::string Failure; // written by the worker before Done
     std::atomic<bool> Cancelled{false};
     std::atomic<bool> Done{false};
-    std::thread Worker;  // last: starts once the members above exist
+    std::thread Worker; // last: starts once the members above exist
 };
 
 } // namespace recorder

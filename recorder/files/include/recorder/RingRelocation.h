@@ -29,7 +29,8 @@ public:
     RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize);
     // The kept part laid out unwrapped from newStart, which the caller chose (newStart +
     // keptSize at most newLimit).
-    RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize, uint64_t newStart);
+    RingRelocation(uint64_t oldLimit, uint64_t newLimit, uint64_t keptStart, uint64_t keptSize,
+                   uint64_t newStart);
 
     // Where a position stored under the old limit lies under the new one, in the form a write
     // leaves it (a position exactly at the new limit stays the limit); 0 for a position that is
@@ -56,7 +57,7 @@ private:
     uint64_t OldArea;
     uint64_t PhysicalStart; // where the kept part's first byte lies under the old limit
     uint64_t KeptSize;
-    uint64_t NewStart;      // where it lies under the new limit
+    uint64_t NewStart; // where it lies under the new limit
     std::vector<Move> MovesNeeded;
     std::vector<std::pair<uint64_t, uint64_t>> MovedOffsets;
 };

@@ -19,7 +19,9 @@ struct ErrorManager {
     jmp_buf jump;
 };
 
-void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void OnError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
 void OnMessage(j_common_ptr, int) {}
 
 } // namespace
@@ -44,10 +46,12 @@ Bytes MakeSamples(int width, int height, int components, unsigned seed) {
             for (int c = 0; c < components; ++c) {
                 int value = (x * (3 + c) + y * (2 + 2 * c)) % 256;
                 if (((x / 13) + (y / 11)) % 3 == 0) value = 255 - value; // edges
-                if ((x - width / 2) * (x - width / 2) + (y - height / 3) * (y - height / 3) < width * height / 16)
+                if ((x - width / 2) * (x - width / 2) + (y - height / 3) * (y - height / 3) <
+                    width * height / 16)
                     value = 40 + 60 * c;
                 value += noise(random);
-                samples[(static_cast<size_t>(y) * width + x) * components + c] = static_cast<uint8_t>(std::clamp(value, 0, 255));
+                samples[(static_cast<size_t>(y) * width + x) * components + c] =
+                    static_cast<uint8_t>(std::clamp(value, 0, 255));
             }
         }
     }
@@ -61,13 +65,17 @@ Bytes MakeCameraScene(int width, int height, int components, unsigned seed) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool door = x > width / 5 && x < width / 3 && y > height / 4;
-            const bool car = (x - 2 * width / 3) * (x - 2 * width / 3) / 4 + (y - 3 * height / 4) * (y - 3 * height / 4) < height * height / 64;
+            const bool car = (x - 2 * width / 3) * (x - 2 * width / 3) / 4 +
+                                 (y - 3 * height / 4) * (y - 3 * height / 4) <
+                             height * height / 64;
             for (int c = 0; c < components; ++c) {
-                double value = 110 + 50 * std::sin(x / 70.0 + c) + 30 * std::cos(y / 45.0) + 16 * std::sin((x + y) / 7.0) + 10 * std::sin(x * y / 300.0);
+                double value = 110 + 50 * std::sin(x / 70.0 + c) + 30 * std::cos(y / 45.0) +
+                               16 * std::sin((x + y) / 7.0) + 10 * std::sin(x * y / 300.0);
                 if (door) value = 60 + 20 * c;
                 if (car) value = 200 - 50 * c + 10 * std::sin(x / 5.0);
                 const int v = static_cast<int>(value) + noise(random);
-                samples[(static_cast<size_t>(y) * width + x) * components + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+                samples[(static_cast<size_t>(y) * width + x) * components + c] =
+                    static_cast<uint8_t>(std::clamp(v, 0, 255));
             }
         }
     }
@@ -75,8 +83,10 @@ Bytes MakeCameraScene(int width, int height, int components, unsigned seed) {
 }
 
 Bytes EncodeJpeg(const EncodeOptions& options) {
-    const Bytes samples = options.camera ? MakeCameraScene(options.width, options.height, options.components, options.seed)
-                                         : MakeSamples(options.width, options.height, options.components, options.seed);
+    const Bytes samples =
+        options.camera
+            ? MakeCameraScene(options.width, options.height, options.components, options.seed)
+            : MakeSamples(options.width, options.height, options.components, options.seed);
     return EncodeSamples(options, samples);
 }
 
@@ -105,7 +115,8 @@ Bytes EncodeSamples(const EncodeOptions& options, const Bytes& samples) {
     if (options.components == 3) {
         info.comp_info[0].h_samp_factor = options.hSamp;
         info.comp_info[0].v_samp_factor = options.vSamp;
-        for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        for (int c = 1; c < 3; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     }
     info.restart_interval = static_cast<unsigned>(options.restartInterval);
     info.optimize_coding = options.optimize ? TRUE : FALSE;
@@ -114,7 +125,8 @@ Bytes EncodeSamples(const EncodeOptions& options, const Bytes& samples) {
         for (const ScanSpec& spec : options.scans) {
             jpeg_scan_info scan{};
             scan.comps_in_scan = static_cast<int>(spec.components.size());
-            for (size_t i = 0; i < spec.components.size(); ++i) scan.component_index[i] = spec.components[i];
+            for (size_t i = 0; i < spec.components.size(); ++i)
+                scan.component_index[i] = spec.components[i];
             scan.Ss = spec.ss;
             scan.Se = spec.se;
             scan.Ah = spec.ah;
@@ -187,7 +199,8 @@ Picture OurDecode(const Bytes& jpeg, bool useMmx) {
     int result = 0;
     while ((result = decoder.DecodeLine(&line, &length)) == 0) {
         for (int x = 0; x < picture.width; ++x)
-            for (int c = 0; c < picture.components; ++c) picture.pixels.push_back(line[x * bytesPerPixel + c]);
+            for (int c = 0; c < picture.components; ++c)
+                picture.pixels.push_back(line[x * bytesPerPixel + c]);
     }
     if (result != 1) picture.error = decoder.GetError();
     return picture;

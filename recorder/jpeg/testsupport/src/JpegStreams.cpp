@@ -13,16 +13,19 @@ int ScriptedStream::Read(unsigned char* buffer, int maxBytes, bool* endOfData) {
     ++reads;
     if (reads == failAtCall) return -1;
     if (resultOverride != 0) return resultOverride;
-    const size_t n = std::min({static_cast<size_t>(maxBytes), static_cast<size_t>(chunk_), data_.size() - position});
+    const size_t n = std::min(
+        {static_cast<size_t>(maxBytes), static_cast<size_t>(chunk_), data_.size() - position});
     if (n > 0) std::memcpy(buffer, data_.data() + position, n);
     position += n;
     if (position == data_.size() && !zeroWithoutEnd) *endOfData = true;
     return static_cast<int>(n);
 }
 
-Bytes SofPayload(int height, int width, const std::vector<std::array<int, 3>>& components, int precision) {
-    Bytes p = {static_cast<uint8_t>(precision), static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-               static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), static_cast<uint8_t>(components.size())};
+Bytes SofPayload(int height, int width, const std::vector<std::array<int, 3>>& components,
+                 int precision) {
+    Bytes p = {static_cast<uint8_t>(precision), static_cast<uint8_t>(height >> 8),
+               static_cast<uint8_t>(height),    static_cast<uint8_t>(width >> 8),
+               static_cast<uint8_t>(width),     static_cast<uint8_t>(components.size())};
     for (const auto& c : components) {
         p.push_back(static_cast<uint8_t>(c[0]));
         p.push_back(static_cast<uint8_t>(c[1]));
@@ -93,7 +96,9 @@ Bytes GreyStream::Build(const Bytes& entropy) const {
         AppendSegment(out, 0xC4, p);
     }
     if (restartInterval != 0)
-        AppendSegment(out, 0xDD, {static_cast<uint8_t>(restartInterval >> 8), static_cast<uint8_t>(restartInterval)});
+        AppendSegment(
+            out, 0xDD,
+            {static_cast<uint8_t>(restartInterval >> 8), static_cast<uint8_t>(restartInterval)});
     AppendSegment(out, 0xDA, {1, 1, 0x00, 0, 63, 0});
     out.insert(out.end(), entropy.begin(), entropy.end());
     Append(out, {0xFF, 0xD9});

@@ -33,7 +33,8 @@ public:
     // A recording whose stored limit differs gets it on a worker (RecordingLimitChange); the
     // chain runs without a writer meanwhile (IsWaitingForRelocation) and the worker posts
     // WM_RECORD_RELOCATED to `dialog` when it is done.
-    virtual bool Start(CHANNEL_INFO* record, CFrameStage* windowStage, platform::WindowHandle dialog);
+    virtual bool Start(CHANNEL_INFO* record, CFrameStage* windowStage,
+                       platform::WindowHandle dialog);
     // Tears everything down (socket, chain, recording file); safe on a stopped controller.
     virtual void Stop();
     // WM_RECORD_RELOCATED: a started chain waiting for the worker gets its writer. False (the

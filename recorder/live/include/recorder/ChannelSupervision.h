@@ -73,7 +73,8 @@ public:
     // WM_NET_EVENT: code and the record; a record that is not in the table is ignored.
     platform::LRESULT OnNetEvent(platform::WPARAM code, platform::LPARAM record);
     void OnTimer(std::uintptr_t id) override;
-    platform::LRESULT OnMessage(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+    platform::LRESULT OnMessage(std::uint32_t msg, platform::WPARAM wParam,
+                                platform::LPARAM lParam) override;
 
     // Appends (channel number, NET name, local time, text) to the log.
     void AddLogMessage(const CHANNEL_INFO* record, const std::string& text);

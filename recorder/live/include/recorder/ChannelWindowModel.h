@@ -37,7 +37,7 @@ struct ChannelTitle {
 
 // What the info pop-up shows (`CChannelInfoDlg::Fill`).
 struct ChannelInfoText {
-    std::string channelNumber;  // ChannelIndex + 1, "%d"
+    std::string channelNumber; // ChannelIndex + 1, "%d"
     std::string name;
     std::string timeText;
     bool recording = false;
@@ -119,7 +119,7 @@ private:
     std::atomic<uint64_t> DecodedCount{0};
     std::atomic<uint64_t> SkippedCount{0};
     PictureBuffer Picture;
-    std::unique_ptr<Impl> State;  // lock, mailbox, image, time and the thread (last: joined first)
+    std::unique_ptr<Impl> State; // lock, mailbox, image, time and the thread (last: joined first)
 };
 
 } // namespace recorder

@@ -5,9 +5,9 @@
 namespace recorder {
 
 // CChannelWnd::Flags.
-inline constexpr uint32_t CHANNEL_FLAG_SELECTED = 1;   // current channel: red border
-inline constexpr uint32_t CHANNEL_FLAG_CONNECTED = 2;  // connection up: connected icon
-inline constexpr uint32_t CHANNEL_FLAG_RECORDING = 4;  // recording on: recording icon
+inline constexpr uint32_t CHANNEL_FLAG_SELECTED = 1;  // current channel: red border
+inline constexpr uint32_t CHANNEL_FLAG_CONNECTED = 2; // connection up: connected icon
+inline constexpr uint32_t CHANNEL_FLAG_RECORDING = 4; // recording on: recording icon
 // Ours: the recording's stored frames are moving to a new size limit: "relocating".
 inline constexpr uint32_t CHANNEL_FLAG_RELOCATING = 8;
 

@@ -11,7 +11,9 @@ inline constexpr const char* kNetworkError = "Network error.";
 inline constexpr const char* kUnknownError = "Unknown Error.";
 // Ours: a channel whose chain could not be built, with the reason ("<file> cannot be
 // written", "<file>: <system error text>").
-inline std::string channelStartFailed(const std::string& reason) { return "Channel start failed: " + reason + "."; }
+inline std::string channelStartFailed(const std::string& reason) {
+    return "Channel start failed: " + reason + ".";
+}
 inline constexpr const char* kCameraSettingNotValid = "the camera settings are not valid";
 // Ours: a channel starts recording with a larger limit than its Max size (in MB, rounded up).
 inline std::string maxSizeRaised(unsigned long long limitBytes) {
@@ -29,7 +31,9 @@ inline constexpr const char* kLogFileName = "message.csv";
 inline constexpr const char* kLogFileExtension = "csv";
 inline constexpr const char* kLogFileFilter = "CVS Files (*.csv)|*.csv|All Files (*.*)|*.*||";
 // Ours: the export could not be written.
-inline std::string fileCannotBeWritten(const std::string& path) { return path + " cannot be written."; }
+inline std::string fileCannotBeWritten(const std::string& path) {
+    return path + " cannot be written.";
+}
 
 // The channel window's pop-up.
 inline constexpr const char* kInfoChannelLabel = "Channel No.";

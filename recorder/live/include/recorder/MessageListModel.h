@@ -14,7 +14,7 @@ class MessageListModel {
 public:
     struct Column {
         std::string heading;
-        int width = 0;  // pixels
+        int width = 0; // pixels
     };
     using Row = std::vector<std::string>;
 
@@ -51,7 +51,9 @@ public:
 
     size_t GetItemCount() const { return Rows.size(); }
     const Row& GetRow(size_t row) const { return Rows.at(row); }
-    const std::string& GetItemText(size_t row, size_t column) const { return Rows.at(row).at(column); }
+    const std::string& GetItemText(size_t row, size_t column) const {
+        return Rows.at(row).at(column);
+    }
 
     // Negative, 0 or positive: a before b in ascending order. The kind of comparison is chosen
     // by a: a number, then a date (only when b is a date too), else text.

@@ -36,7 +36,7 @@ private:
     void FitLocked();
 
     mutable std::mutex mutex_;
-    std::vector<uint8_t> pixels_;  // all guarded by mutex_
+    std::vector<uint8_t> pixels_; // all guarded by mutex_
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;

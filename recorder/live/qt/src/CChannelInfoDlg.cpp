@@ -23,8 +23,10 @@ QLineEdit* readOnlyEdit(QWidget* parent) {
 }
 
 void showIcon(QLabel* label, bool on, int image) {
-    if (on) label->setPixmap(g_ChannelStateIcons(image));
-    else label->clear();
+    if (on)
+        label->setPixmap(g_ChannelStateIcons(image));
+    else
+        label->clear();
 }
 
 } // namespace
@@ -37,11 +39,13 @@ CChannelInfoDlg::CChannelInfoDlg(ChannelWindowModel& owner, QWidget* parent)
     NameEdit = readOnlyEdit(this);
     TimeEdit = readOnlyEdit(this);
     // The whole "yyyy/mm/dd hh:mm:ss" in sight, not scrolled to its end.
-    TimeEdit->setMinimumWidth(TimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) +
-                              kEditTextRoom);
+    TimeEdit->setMinimumWidth(
+        TimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) +
+        kEditTextRoom);
     RecordingIcon = new QLabel(this);
     ConnectedIcon = new QLabel(this);
-    for (QLabel* icon : {RecordingIcon, ConnectedIcon}) icon->setFixedSize(kStateIconWidth, kStateIconHeight);
+    for (QLabel* icon : {RecordingIcon, ConnectedIcon})
+        icon->setFixedSize(kStateIconWidth, kStateIconHeight);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

@@ -42,13 +42,15 @@ ScreenRect toScreenRect(const QRect& rect) {
 
 } // namespace
 
-CChannelWnd::CChannelWnd(uint32_t channelIndex, QWidget* parent) : QWidget(parent), Model(channelIndex) {
+CChannelWnd::CChannelWnd(uint32_t channelIndex, QWidget* parent)
+    : QWidget(parent), Model(channelIndex) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     // Called on the decode thread too: the repaint travels to the UI thread as a queued call.
     Model.SetRepaintRequest([this] {
-        QMetaObject::invokeMethod(this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
     });
     UpdateShowing();
 }
@@ -103,13 +105,15 @@ void CChannelWnd::paintEvent(QPaintEvent* event) {
 bool CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
     bool drawn = false;
     Model.GetPicture().PaintShown([&](const platform::FittedPicture& picture) {
-        if (picture.width() != pictureRect.width() || picture.height() != pictureRect.height()) return;
+        if (picture.width() != pictureRect.width() || picture.height() != pictureRect.height())
+            return;
         platform::drawFittedPicture(painter, pictureRect.topLeft(), picture);
         drawn = true;
     });
     if (drawn) return true;
-    return Model.GetPicture().Paint(
-        [&](const platform::PictureView& view) { platform::drawPicture(painter, pictureRect, view); });
+    return Model.GetPicture().Paint([&](const platform::PictureView& view) {
+        platform::drawPicture(painter, pictureRect, view);
+    });
 }
 
 void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
@@ -118,16 +122,20 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     const QRect client = rect().adjusted(kInset, kInset, -kInset, -kInset);
     painter.setPen(Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString time =
-        title.hasStamp ? FitTimeText(QString::fromStdString(title.timeText), metrics, width()) : QString();
-    const TitleStripLayout at = LayoutTitleStrip(width(), time.isEmpty() ? 0 : metrics.horizontalAdvance(time));
+    const QString time = title.hasStamp
+                             ? FitTimeText(QString::fromStdString(title.timeText), metrics, width())
+                             : QString();
+    const TitleStripLayout at =
+        LayoutTitleStrip(width(), time.isEmpty() ? 0 : metrics.horizontalAdvance(time));
     QString name = QString::fromLocal8Bit(title.name.c_str());
-    if (!at.partPositions) name = metrics.elidedText(name, Qt::ElideRight, std::max(0, at.name.width()));
+    if (!at.partPositions)
+        name = metrics.elidedText(name, Qt::ElideRight, std::max(0, at.name.width()));
     painter.drawText(at.name.intersected(client), Qt::AlignLeft | Qt::AlignTop, name);
     if (!time.isEmpty())
-        painter.drawText(at.time.intersected(client), (at.partPositions ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
-                         time);
-    if (title.flags & CHANNEL_FLAG_RECORDING) painter.drawPixmap(at.recordIcon, g_ChannelStateIcons(kStateIconRecording));
+        painter.drawText(at.time.intersected(client),
+                         (at.partPositions ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop, time);
+    if (title.flags & CHANNEL_FLAG_RECORDING)
+        painter.drawPixmap(at.recordIcon, g_ChannelStateIcons(kStateIconRecording));
     if (title.flags & CHANNEL_FLAG_CONNECTED)
         painter.drawPixmap(at.connectedIcon, g_ChannelStateIcons(kStateIconConnected));
     // Border: 2 pixels along the client edge, red for the current channel.
@@ -136,13 +144,13 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const ChannelRect& b = frame.border;
-    painter.drawPolygon(QPolygon({QPoint(b.left, b.top), QPoint(b.left, b.bottom), QPoint(b.right, b.bottom),
-                                  QPoint(b.right, b.top)}));
+    painter.drawPolygon(QPolygon({QPoint(b.left, b.top), QPoint(b.left, b.bottom),
+                                  QPoint(b.right, b.bottom), QPoint(b.right, b.top)}));
 }
 
 TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
     TitleStripLayout layout;
-    const int right = width - kInset;  // the client's right edge (exclusive)
+    const int right = width - kInset; // the client's right edge (exclusive)
     // The classic time rectangle may run on to the recording icon's image.
     const int partTimeRoom = kRecordIconAt.x() - kTimeRect.left();
     if (kConnectedIconAt.x() + kStateIconWidth <= right && timeWidth <= partTimeRoom) {
@@ -156,14 +164,16 @@ TitleStripLayout CChannelWnd::LayoutTitleStrip(int width, int timeWidth) {
     layout.partPositions = false;
     const int connectedX = right - kIconGap - kConnectedDrawnRight;
     const int recordX = connectedX + kConnectedDrawnLeft - kIconGap - kRecordDrawnRight;
-    const int recordLeft = recordX + kRecordDrawnLeft;  // where the icons' drawn parts begin
+    const int recordLeft = recordX + kRecordDrawnLeft; // where the icons' drawn parts begin
     layout.connectedIcon = QPoint(connectedX, kTimeRect.top());
     layout.recordIcon = QPoint(recordX, kTimeRect.top());
     const int timeRight = recordLeft - kTextGap;
     const int timeLeft = std::max(kNameRect.left(), timeRight - timeWidth);
-    layout.time = QRect(QPoint(timeLeft, kTimeRect.top()), QPoint(timeRight - 1, kTimeRect.bottom()));
+    layout.time =
+        QRect(QPoint(timeLeft, kTimeRect.top()), QPoint(timeRight - 1, kTimeRect.bottom()));
     const int nameRight = (timeWidth > 0 ? timeLeft : recordLeft) - kTextGap;
-    layout.name = QRect(QPoint(kNameRect.left(), kNameRect.top()), QPoint(nameRight - 1, kNameRect.bottom()));
+    layout.name =
+        QRect(QPoint(kNameRect.left(), kNameRect.top()), QPoint(nameRight - 1, kNameRect.bottom()));
     return layout;
 }
 
@@ -183,8 +193,9 @@ void CChannelWnd::mousePressEvent(QMouseEvent* event) {
 }
 
 void CChannelWnd::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && onDoubleClicked) onDoubleClicked(Model.GetChannelIndex());
-    QWidget::mouseDoubleClickEvent(event);  // a press as well, through mousePressEvent
+    if (event->button() == Qt::LeftButton && onDoubleClicked)
+        onDoubleClicked(Model.GetChannelIndex());
+    QWidget::mouseDoubleClickEvent(event); // a press as well, through mousePressEvent
 }
 
 // A move over the background posts hover -1, which hides the pop-up this move shows: the move
@@ -215,9 +226,7 @@ bool CChannelWnd::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CChannelWnd::UpdateShowing() {
-    Model.SetShowing(isVisible() && !window()->isMinimized());
-}
+void CChannelWnd::UpdateShowing() { Model.SetShowing(isVisible() && !window()->isMinimized()); }
 
 void CChannelWnd::CreateInfoPopup(QWidget* owner) {
     if (!InfoPopup) InfoPopup = new CChannelInfoDlg(Model, owner ? owner->window() : nullptr);
@@ -229,8 +238,8 @@ void CChannelWnd::ShowInfoPopup() {
     const QRect desktop = display ? display->geometry() : QRect(0, 0, 1024, 768);
     const QRect windowRect(mapToGlobal(QPoint(0, 0)), size());
     InfoPopup->adjustSize();
-    const ScreenRect placed = ChannelWindowModel::PlaceInfoPopup(toScreenRect(desktop), toScreenRect(windowRect),
-                                                                 toScreenRect(InfoPopup->geometry()));
+    const ScreenRect placed = ChannelWindowModel::PlaceInfoPopup(
+        toScreenRect(desktop), toScreenRect(windowRect), toScreenRect(InfoPopup->geometry()));
     InfoPopup->setGeometry(placed.left, placed.top, placed.width(), placed.height());
     InfoPopup->show();
 }

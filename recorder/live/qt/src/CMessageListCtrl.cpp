@@ -15,9 +15,9 @@ namespace recorder::qt {
 namespace {
 
 constexpr int kLineCount = 2;
-constexpr int kRowMargin = 1;   // above and below a row's two lines
-constexpr int kTextMargin = 3;  // left and right of a text in its cell
-constexpr int kMessageIndent = 6;  // of the second line, so the rows stand apart
+constexpr int kRowMargin = 1;     // above and below a row's two lines
+constexpr int kTextMargin = 3;    // left and right of a text in its cell
+constexpr int kMessageIndent = 6; // of the second line, so the rows stand apart
 constexpr int kMessageColumn = 3;
 constexpr int kTimeColumn = 2;
 
@@ -42,7 +42,8 @@ public:
 
 // Shows the rows of a MessageListModel. The row count it reports follows the observer calls,
 // so the view always hears of a change before it sees it.
-class CMessageListCtrl::TableAdapter final : public QAbstractTableModel, public MessageListModel::Observer {
+class CMessageListCtrl::TableAdapter final : public QAbstractTableModel,
+                                             public MessageListModel::Observer {
 public:
     explicit TableAdapter(MessageListModel& rows) : Rows(rows), Shown(int(rows.GetItemCount())) {
         Rows.SetObserver(this);
@@ -56,7 +57,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || size_t(index.row()) >= Rows.GetItemCount()) return {};
         if (role == Qt::DisplayRole)
-            return QString::fromLocal8Bit(Rows.GetItemText(size_t(index.row()), size_t(index.column())).c_str());
+            return QString::fromLocal8Bit(
+                Rows.GetItemText(size_t(index.row()), size_t(index.column())).c_str());
         // The whole row, whatever the columns show of it.
         if (role == Qt::ToolTipRole) {
             QStringList fields;
@@ -121,14 +123,16 @@ CMessageListCtrl::CMessageListCtrl(MessageListModel& rows, QWidget* parent)
     QObject::connect(heading, &QHeaderView::sectionClicked, this, [this, heading](int column) {
         Rows.OnColumnClick(column);
         heading->SetSortImage(Rows.GetSortColumn(), Rows.IsAscending());
-        FitColumns();  // the sort column's heading makes room for its arrow
+        FitColumns(); // the sort column's heading makes room for its arrow
     });
     FitColumns();
 }
 
 CMessageListCtrl::~CMessageListCtrl() { setModel(nullptr); }
 
-CSortArrowHeader* CMessageListCtrl::sortHeader() const { return static_cast<CSortArrowHeader*>(header()); }
+CSortArrowHeader* CMessageListCtrl::sortHeader() const {
+    return static_cast<CSortArrowHeader*>(header());
+}
 
 // ID and time fit their widest text and their headings; the name takes the rest, never less
 // than its heading. Every heading stays whole, the sort column's with its arrow.
@@ -137,7 +141,8 @@ void CMessageListCtrl::FitColumns() {
     const CSortArrowHeader* heading = sortHeader();
     const QFontMetrics metrics(font());
     const int textRoom = 2 * kTextMargin;
-    const int id = std::max(heading->HeadingWidth(0), metrics.horizontalAdvance(QStringLiteral("00")) + textRoom);
+    const int id = std::max(heading->HeadingWidth(0),
+                            metrics.horizontalAdvance(QStringLiteral("00")) + textRoom);
     const int time = std::max(heading->HeadingWidth(kTimeColumn),
                               metrics.horizontalAdvance(QStringLiteral("00:00:00")) + textRoom);
     const int name = std::max(heading->HeadingWidth(1), viewport()->width() - id - time);
@@ -186,7 +191,8 @@ CMessageListCtrl::ShownRow CMessageListCtrl::GetShownRow(int row) const {
 }
 
 // The row's background and selection, then its two lines.
-void CMessageListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CMessageListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     if (Rows.GetColumns().size() <= size_t(kMessageColumn)) {
         QTreeView::drawRow(painter, option, index);
         return;

@@ -76,14 +76,17 @@ void CSortArrowHeader::PaintArrow(QPainter* painter, const QRect& rect) const {
     painter->setClipRect(rect);
     if (Ascending) {
         painter->setPen(light);
-        painter->drawPolyline(QPolygon({QPoint(r - 2 * o, top + o), QPoint(r - o, b - o - 1), QPoint(r - 3 * o - 2, b - o - 1)}));
+        painter->drawPolyline(QPolygon({QPoint(r - 2 * o, top + o), QPoint(r - o, b - o - 1),
+                                        QPoint(r - 3 * o - 2, b - o - 1)}));
         painter->setPen(shadow);
         painter->drawLine(QPoint(r - 3 * o - 1, b - o - 1), QPoint(r - 2 * o, top + o - 1));
     } else {
         painter->setPen(light);
         painter->drawLine(QPoint(r - o - 1, top + o), QPoint(r - 2 * o - 1, b - o));
         painter->setPen(shadow);
-        painter->drawPolyline(QPolygon({QPoint(r - 2 * o - 2, b - o), QPoint(r - 3 * o - 1, top + o), QPoint(r - o - 1, top + o)}));
+        painter->drawPolyline(
+            QPolygon({QPoint(r - 2 * o - 2, b - o), QPoint(r - 3 * o - 1, top + o),
+                      QPoint(r - o - 1, top + o)}));
     }
     painter->restore();
 }
@@ -102,7 +105,8 @@ void CSortArrowHeader::mouseReleaseEvent(QMouseEvent* event) {
     if (PressedSecondRow) {
         PressedSecondRow = false;
         event->accept();
-        if (event->button() == Qt::LeftButton && GetSecondRowRect().contains(event->position().toPoint()))
+        if (event->button() == Qt::LeftButton &&
+            GetSecondRowRect().contains(event->position().toPoint()))
             emit sectionClicked(SecondRow);
         return;
     }

@@ -24,23 +24,23 @@ void drawDiskette(QPainter& painter, const QColor& body, const QColor& detail) {
     painter.drawPath(outline);
     painter.setPen(Qt::NoPen);
     painter.setBrush(detail);
-    painter.drawRect(3, 0, 8, 5);    // shutter
-    painter.drawRect(2, 8, 11, 6);   // label
+    painter.drawRect(3, 0, 8, 5);  // shutter
+    painter.drawRect(2, 8, 11, 6); // label
     painter.setBrush(body);
-    painter.drawRect(8, 1, 2, 3);    // shutter window
+    painter.drawRect(8, 1, 2, 3); // shutter window
 }
 
 // Two connectors meeting: a plug from the left, a socket from the right.
 void drawConnectors(QPainter& painter, const QColor& left, const QColor& right) {
     painter.setPen(QColor(60, 60, 60));
     painter.setBrush(left);
-    painter.drawRect(2, 6, 8, 4);    // cable
-    painter.drawRect(10, 3, 6, 10);  // plug body
-    painter.drawRect(16, 5, 3, 2);   // pins
+    painter.drawRect(2, 6, 8, 4);   // cable
+    painter.drawRect(10, 3, 6, 10); // plug body
+    painter.drawRect(16, 5, 3, 2);  // pins
     painter.drawRect(16, 9, 3, 2);
     painter.setBrush(right);
-    painter.drawRect(19, 3, 6, 10);  // socket body
-    painter.drawRect(25, 6, 5, 4);   // cable
+    painter.drawRect(19, 3, 6, 10); // socket body
+    painter.drawRect(25, 6, 5, 4);  // cable
 }
 
 QPixmap makeIcon(int image) {
@@ -61,7 +61,8 @@ QPixmap makeIcon(int image) {
 } // namespace
 
 const QPixmap& g_ChannelStateIcons(int image) {
-    static const std::array<QPixmap, 4> icons = {makeIcon(0), makeIcon(1), makeIcon(2), makeIcon(3)};
+    static const std::array<QPixmap, 4> icons = {makeIcon(0), makeIcon(1), makeIcon(2),
+                                                 makeIcon(3)};
     return icons.at(size_t(image));
 }
 

@@ -43,7 +43,8 @@ TEST(LiveGrid, SixteenCamerasShowInTheirWindowsOnTheQtLoop) {
     ChannelSupervision::Windows windowModels{};
     ChannelSupervision::Controllers controllerPointers{};
     for (uint32_t i = 0; i < kChannelCount; ++i) {
-        cameras.push_back(std::make_unique<test::StreamingCamera>(std::string(jpeg.begin(), jpeg.end()), 750, 25.0));
+        cameras.push_back(std::make_unique<test::StreamingCamera>(
+            std::string(jpeg.begin(), jpeg.end()), 750, 25.0));
         setFieldText(table[i].Name, "Camera " + std::to_string(i + 1));
         setFieldText(table[i].Host, "127.0.0.1");
         setFieldText(table[i].Port, std::to_string(cameras[i]->port()));
@@ -78,7 +79,8 @@ TEST(LiveGrid, SixteenCamerasShowInTheirWindowsOnTheQtLoop) {
         for (CChannelWnd* window : windows) {
             const QPoint centre = window->geometry().center();
             const QRgb pixel = shot.pixel(centre);
-            EXPECT_GT(qRed(pixel) + qGreen(pixel) + qBlue(pixel), 48) << "channel " << window->model().GetChannelIndex();
+            EXPECT_GT(qRed(pixel) + qGreen(pixel) + qBlue(pixel), 48)
+                << "channel " << window->model().GetChannelIndex();
             EXPECT_TRUE(window->model().GetFlags() & CHANNEL_FLAG_CONNECTED);
         }
         for (size_t row = 0; row < log.GetItemCount(); ++row)

@@ -46,7 +46,8 @@ bool serveUntil(const std::function<bool()>& done) {
     });
 }
 
-CFramePtr frameOf(CFramePool& pool, const jpegtest::Bytes& jpeg, const platform::SYSTEMTIME* stamp) {
+CFramePtr frameOf(CFramePool& pool, const jpegtest::Bytes& jpeg,
+                  const platform::SYSTEMTIME* stamp) {
     CFramePtr frame = pool.Get();
     std::memcpy(frame->GetData(), jpeg.data(), jpeg.size());
     frame->SetLength(uint32_t(jpeg.size()));
@@ -62,7 +63,8 @@ TEST(CChannelWnd, PaintsTitleIconsBorderAndTheDecodedPicture) {
     CChannelWnd window(2);
     window.resize(360, 300);
     window.model().Setup("Gate", 0);
-    window.model().SetFlags(CHANNEL_FLAG_SELECTED | CHANNEL_FLAG_RECORDING | CHANNEL_FLAG_CONNECTED, 0);
+    window.model().SetFlags(CHANNEL_FLAG_SELECTED | CHANNEL_FLAG_RECORDING | CHANNEL_FLAG_CONNECTED,
+                            0);
     window.show();
     CFramePool pool;
     ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
@@ -131,8 +133,9 @@ TEST(CChannelWnd, ShowsTheStretchedPictureAtEverySizeAndTheNewTime) {
     window.model().Push(frameOf(pool, jpeg, &stamp));
     ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 2; }));
     expectStretched("the next picture");
-    EXPECT_TRUE(serveUntil([&] { return onScreen(window).copy(0, 0, window.width(), 23) != titleBefore; }))
-        << "the new time";
+    EXPECT_TRUE(serveUntil([&] {
+        return onScreen(window).copy(0, 0, window.width(), 23) != titleBefore;
+    })) << "the new time";
 }
 
 // In the 16 view a window is about 200 pixels wide: the classic icon places (286 and 318) lie
@@ -199,7 +202,8 @@ TEST(CChannelWnd, ANarrowerWindowShowsTheTimeOfDayWholeOrNoTime) {
             << width << ": " << shown.toStdString();
         const int shownWidth = metrics.horizontalAdvance(shown);
         if (!shown.isEmpty()) {
-            EXPECT_GE(CChannelWnd::LayoutTitleStrip(width, shownWidth).time.width(), shownWidth) << width;
+            EXPECT_GE(CChannelWnd::LayoutTitleStrip(width, shownWidth).time.width(), shownWidth)
+                << width;
         }
         EXPECT_LE(shown.size(), before.size()) << width << ": a narrower window never shows more";
         timeOfDayAlone |= shown == "22:10:09";
@@ -280,7 +284,8 @@ TEST(CChannelWnd, HiddenWindowDoesNotDecodeAndReportsMouseToTheDialog) {
     QTest::mouseMove(window, QPoint(70, 65));
     EXPECT_EQ(hovered, 5u);
     EXPECT_EQ(hovers, 2);
-    EXPECT_EQ(dialog.moves, backgroundMoves) << "the window takes its moves; the dialog would hide the pop-up";
+    EXPECT_EQ(dialog.moves, backgroundMoves)
+        << "the window takes its moves; the dialog would hide the pop-up";
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_EQ(clicked, 5u);
 }
@@ -352,7 +357,8 @@ TEST(CMessageListCtrl, FollowsTheRowsAndSortsOnHeadingClicks) {
     QTest::mouseDClick(list.sortHeader()->viewport(), Qt::LeftButton, {}, time);
     QTest::mouseRelease(list.sortHeader()->viewport(), Qt::LeftButton, {}, time);
     EXPECT_EQ(list.sortHeader()->GetSortColumn(), 2);
-    EXPECT_FALSE(list.sortHeader()->IsAscending()) << "ascending on the click, descending on the double click";
+    EXPECT_FALSE(list.sortHeader()->IsAscending())
+        << "ascending on the click, descending on the double click";
     EXPECT_EQ(list.model()->index(0, 1).data().toString(), "Lobby");
     saveShot(list, "message_list.png");
     rows.DeleteAllItems();
@@ -367,7 +373,7 @@ TEST(CMessageListCtrl, ARowIsReadableInTheNarrowPanel) {
     rows.SetHeadings(texts::kMessageListHeadings);
     CMessageListCtrl list(rows);
     list.resize(205, 240);
-    for (int i = 0; i < 30; ++i)  // enough for the vertical scroll bar
+    for (int i = 0; i < 30; ++i) // enough for the vertical scroll bar
         rows.AddItem({"16", "Camera 16", "2026/12/17 17:11:05", "Max size raised to 235 MB."});
     list.show();
     QApplication::processEvents();
@@ -391,7 +397,8 @@ TEST(CMessageListCtrl, ARowIsReadableInTheNarrowPanel) {
               "16  Camera 16  2026/12/17 17:11:05  Max size raised to 235 MB.");
     saveShot(list, "message_list_panel.png");
     // A name longer than its room is cut with "...", never running into the time.
-    rows.AddItem({"02", "Entrance camera of the north gate", "2026/12/17 17:11:06", "Network connect."});
+    rows.AddItem(
+        {"02", "Entrance camera of the north gate", "2026/12/17 17:11:06", "Network connect."});
     const CMessageListCtrl::ShownRow longName = list.GetShownRow(30);
     EXPECT_TRUE(longName.name.endsWith(QChar(0x2026))) << longName.name.toStdString();
     EXPECT_LE(QFontMetrics(list.font()).horizontalAdvance(longName.name), heading->sectionSize(1));

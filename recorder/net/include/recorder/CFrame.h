@@ -34,7 +34,7 @@ public:
     const SYSTEMTIME* GetStamp() const { return HasStamp ? &Stamp : nullptr; }
     CFramePool* GetPool() const { return Pool; }
 
-    int32_t Width = -1;  // written by a picture window that decoded the frame
+    int32_t Width = -1; // written by a picture window that decoded the frame
     int32_t Height = -1;
 
 private:

@@ -37,7 +37,8 @@ public:
     bool IsIgnoring() const { return Handler == &CStreamParser::Ignore; }
 
 private:
-    using StateHandler = const uint8_t* (CStreamParser::*)(const uint8_t* begin, const uint8_t* end);
+    using StateHandler = const uint8_t* (CStreamParser::*)(const uint8_t* begin,
+                                                           const uint8_t* end);
 
     void Deliver();
     void Append(const uint8_t* begin, const uint8_t* end);

@@ -73,8 +73,9 @@ Widget* place(Widget* widget, const QRect& rect) {
 
 } // namespace
 
-CPlaybackDlg::CPlaybackDlg(QWidget* parent, std::span<CHANNEL_INFO> channels, platform::EventLoop& loop,
-                           platform::FileChooser* files, platform::MessageBoxService* messages)
+CPlaybackDlg::CPlaybackDlg(QWidget* parent, std::span<CHANNEL_INFO> channels,
+                           platform::EventLoop& loop, platform::FileChooser* files,
+                           platform::MessageBoxService* messages)
     : QDialog(parent) {
     if (!files) OwnFiles = std::make_unique<platform::QtFileChooser>(this);
     if (!messages) OwnMessages = std::make_unique<platform::QtMessageBox>(this);
@@ -142,7 +143,8 @@ void CPlaybackDlg::BuildControls() {
 
 void CPlaybackDlg::ConnectControls() {
     PlaybackController* c = Controller.get();
-    connect(ChannelList, &QComboBox::activated, this, [c](int entry) { c->OnSelchangeChannel(entry); });
+    connect(ChannelList, &QComboBox::activated, this,
+            [c](int entry) { c->OnSelchangeChannel(entry); });
     connect(SpeedList, &QComboBox::activated, this, [c](int entry) { c->OnSelchangeSpeed(entry); });
     connect(StopButton, &QPushButton::clicked, this, [c] { c->OnStop(); });
     connect(PlayButton, &QPushButton::clicked, this, [c] { c->OnPlay(); });
@@ -155,7 +157,8 @@ void CPlaybackDlg::ConnectControls() {
     connect(RenderButton, &QPushButton::clicked, this, [this] { RenderNow(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(Slider, &QSlider::valueChanged, this, [c](int position) { c->OnHScroll(position); });
-    connect(OutputEdit, &QLineEdit::textEdited, this, [c](const QString& text) { c->SetOutputText(text.toStdString()); });
+    connect(OutputEdit, &QLineEdit::textEdited, this,
+            [c](const QString& text) { c->SetOutputText(text.toStdString()); });
 }
 
 void CPlaybackDlg::OnInitDialog() {

@@ -23,8 +23,10 @@ void SelectionSlider::paintEvent(QPaintEvent* event) {
     if (SelStart > SelEnd || maximum() <= minimum()) return;
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     const int span = groove.width() - handle.width();
     const int offset = groove.left() + handle.width() / 2;
     const int left = offset + QStyle::sliderPositionFromValue(minimum(), maximum(), SelStart, span);

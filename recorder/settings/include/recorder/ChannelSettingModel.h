@@ -57,8 +57,8 @@ public:
 
     // "Paste": the clipboard's text into the pages from firstPage on, with the messages of a
     // clipboard that cannot be read.
-    void Paste(platform::ClipboardService& clipboard, platform::MessageBoxService& messages, int firstPage,
-               const std::function<void(int)>& showPage);
+    void Paste(platform::ClipboardService& clipboard, platform::MessageBoxService& messages,
+               int firstPage, const std::function<void(int)>& showPage);
     // Each "DVR_MACHINE_PROPERTY" block fills one page's host and port and empties its NET name,
     // from firstPage up to the last page; showPage brings each page into view first. False (with
     // "Clipboard data invalid") when the header is wrong; a bad block ("Translate Failed!")

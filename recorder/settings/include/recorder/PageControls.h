@@ -9,7 +9,7 @@ namespace recorder {
 
 struct ListControl {
     std::vector<std::string> rows;
-    int selection = -1;  // -1: no row selected (CB_ERR)
+    int selection = -1; // -1: no row selected (CB_ERR)
 
     bool operator==(const ListControl&) const = default;
 };
@@ -20,11 +20,11 @@ struct PageControls {
     std::string user;
     std::string password;
     std::string name;
-    std::string maxSize;   // "Max size" box, MB as typed
+    std::string maxSize; // "Max size" box, MB as typed
     std::string filePath;
-    ListControl camera;    // rows of CameraTable
-    ListControl size;      // rows of ImageSizeTable
-    ListControl rate;      // rows of FrameRateTable
+    ListControl camera; // rows of CameraTable
+    ListControl size;   // rows of ImageSizeTable
+    ListControl rate;   // rows of FrameRateTable
 
     bool operator==(const PageControls&) const = default;
 };

@@ -13,8 +13,8 @@ namespace recorder {
 
 enum class SettingLoadResult {
     Loaded,
-    NotOpened,  // the file could not be opened: nothing to say, nothing changed
-    Invalid,    // not exactly 25,280 bytes, or unreadable: "Invalid File", nothing changed
+    NotOpened, // the file could not be opened: nothing to say, nothing changed
+    Invalid,   // not exactly 25,280 bytes, or unreadable: "Invalid File", nothing changed
 };
 
 void normaliseSettingTable(ChannelTable& table);
@@ -30,6 +30,7 @@ SettingLoadResult loadSettingFile(ChannelTable& table, const std::string& path);
 // link stays a link and its target gets the table, a write-protected file is refused. False
 // when anything failed (error, when given, names the file and says why); the old file is then
 // unchanged.
-bool saveSettingFile(const ChannelTable& table, const std::string& path, std::string* error = nullptr);
+bool saveSettingFile(const ChannelTable& table, const std::string& path,
+                     std::string* error = nullptr);
 
 } // namespace recorder

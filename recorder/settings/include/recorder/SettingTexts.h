@@ -5,7 +5,7 @@
 namespace recorder::texts {
 
 inline constexpr const char* kChannelSettingCaption = "Channel Setting";
-inline constexpr const char* kTabTextFormat = "NET.%d";  // channel number from 1
+inline constexpr const char* kTabTextFormat = "NET.%d"; // channel number from 1
 inline constexpr const char* kMessageCaption = "Pellum";
 
 // Setting files.
@@ -58,8 +58,11 @@ inline constexpr const char* kPasteButton = "Paste";
 // The record holds 259 bytes of a text; a letter outside ASCII takes 2 to 4 of them (UTF-8).
 inline constexpr const char* kTextTooLongFormat =
     "\"%s\" is longer than 259 bytes (a letter outside ASCII counts 2 to 4).";
-inline constexpr const char* kPortOutOfRange = "\"Host Port\" must be empty (port 80) or a number from 1 to 65535.";
-inline constexpr const char* kMaxSizeOutOfRangeFormat = "\"Max size\" must be a number from 0 to %u MB.";
-inline constexpr const char* kMaxSizeHintFormat = "Smaller sizes record with %u MB; 0 records nothing.";
+inline constexpr const char* kPortOutOfRange =
+    "\"Host Port\" must be empty (port 80) or a number from 1 to 65535.";
+inline constexpr const char* kMaxSizeOutOfRangeFormat =
+    "\"Max size\" must be a number from 0 to %u MB.";
+inline constexpr const char* kMaxSizeHintFormat =
+    "Smaller sizes record with %u MB; 0 records nothing.";
 
 } // namespace recorder::texts

@@ -23,7 +23,7 @@ namespace {
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 void showList(QComboBox* box, const ListControl& list) {
-    box->clear();  // emptied before it is refilled, so a reload never doubles the rows
+    box->clear(); // emptied before it is refilled, so a reload never doubles the rows
     for (const std::string& row : list.rows) box->addItem(qText(row));
     box->setCurrentIndex(list.selection);
 }
@@ -36,12 +36,13 @@ void readBox(const QLineEdit* box, std::string& text) {
 
 } // namespace
 
-CChannelPageDlg::CChannelPageDlg(ChannelPageModel& model, CPreviewSink& sink, ChannelSettingServices& services,
-                                 QWidget* parent)
-    : QWidget(parent), model_(model), sink_(sink), services_(services), host_(new QLineEdit(this)), port_(new QLineEdit(this)),
-      user_(new QLineEdit(this)), password_(new QLineEdit(this)), name_(new QLineEdit(this)),
-      maxSize_(new QLineEdit(this)), filePath_(new QLineEdit(this)), camera_(new QComboBox(this)),
-      size_(new QComboBox(this)), rate_(new QComboBox(this)), browse_(new QPushButton(texts::kBrowseButton, this)),
+CChannelPageDlg::CChannelPageDlg(ChannelPageModel& model, CPreviewSink& sink,
+                                 ChannelSettingServices& services, QWidget* parent)
+    : QWidget(parent), model_(model), sink_(sink), services_(services), host_(new QLineEdit(this)),
+      port_(new QLineEdit(this)), user_(new QLineEdit(this)), password_(new QLineEdit(this)),
+      name_(new QLineEdit(this)), maxSize_(new QLineEdit(this)), filePath_(new QLineEdit(this)),
+      camera_(new QComboBox(this)), size_(new QComboBox(this)), rate_(new QComboBox(this)),
+      browse_(new QPushButton(texts::kBrowseButton, this)),
       connect_(new QPushButton(texts::kConnectButton, this)) {
     password_->setEchoMode(QLineEdit::Password);
     auto* left = new QVBoxLayout;
@@ -55,7 +56,7 @@ CChannelPageDlg::CChannelPageDlg(ChannelPageModel& model, CPreviewSink& sink, Ch
     layout->addWidget(BuildPreviewGroup(), 1);
     connect(browse_, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(connect_, &QPushButton::clicked, this, [this] { OnConnect(); });
-    LoadControls();  // OnInitDialog
+    LoadControls(); // OnInitDialog
 }
 
 QWidget* CChannelPageDlg::BuildNetworkGroup() {
@@ -100,7 +101,7 @@ QWidget* CChannelPageDlg::BuildPreviewGroup() {
     auto* group = new QGroupBox(texts::kPreviewGroup, this);
     auto* layout = new QVBoxLayout(group);
     preview_ = new CPreviewWnd(group);
-    preview_->setMinimumSize(324, 265);  // a 320 x 240 picture below the title bar, in the border
+    preview_->setMinimumSize(324, 265); // a 320 x 240 picture below the title bar, in the border
     layout->addWidget(preview_, 1);
     layout->addWidget(connect_, 0, Qt::AlignRight);
     return group;
@@ -114,7 +115,7 @@ void CChannelPageDlg::LoadControls() {
 std::optional<PageInputError> CChannelPageDlg::StoreControls() {
     ReadControls();
     auto error = model_.StoreControls();
-    ShowControls();  // the NET name may have been filled in
+    ShowControls(); // the NET name may have been filled in
     return error;
 }
 
@@ -155,7 +156,8 @@ void CChannelPageDlg::FocusField(PageField field) {
 
 void CChannelPageDlg::OnConnect() {
     if (auto error = StoreControls()) {
-        services_.messages.show({texts::kMessageCaption, error->message, platform::MB_OK | platform::MB_ICONWARNING});
+        services_.messages.show(
+            {texts::kMessageCaption, error->message, platform::MB_OK | platform::MB_ICONWARNING});
         FocusField(error->field);
         return;
     }

@@ -18,9 +18,10 @@ namespace recorder {
 
 CChannelSettingDlg::CChannelSettingDlg(const ChannelTable& table, ChannelSettingServices& services,
                                        QWidget* parent)
-    : QDialog(parent), model_(table, std::string(defaultPassword())), services_(services), sink_(services.sockets),
-      tabs_(new CChannelTabCtrl(this)), pageArea_(new QStackedWidget(this)),
-      load_(new QPushButton(texts::kLoadButton, this)), save_(new QPushButton(texts::kSaveButton, this)),
+    : QDialog(parent), model_(table, std::string(defaultPassword())), services_(services),
+      sink_(services.sockets), tabs_(new CChannelTabCtrl(this)),
+      pageArea_(new QStackedWidget(this)), load_(new QPushButton(texts::kLoadButton, this)),
+      save_(new QPushButton(texts::kSaveButton, this)),
       paste_(new QPushButton(texts::kPasteButton, this)), ok_(new QPushButton("OK", this)),
       cancel_(new QPushButton("Cancel", this)) {
     setWindowTitle(texts::kChannelSettingCaption);
@@ -83,7 +84,7 @@ void CChannelSettingDlg::ShowPage(int index) {
         CChannelPageDlg* page = tabs_->GetPage(i);
         if (i == index) {
             pageArea_->setCurrentWidget(page);
-            page->ConnectButton()->setDefault(true);  // Enter presses the shown page's "Connect"
+            page->ConnectButton()->setDefault(true); // Enter presses the shown page's "Connect"
             page->StartPreview();
         } else {
             page->StopPreview();
@@ -96,7 +97,8 @@ int CChannelSettingDlg::ShownPage() const { return pageArea_->currentIndex(); }
 void CChannelSettingDlg::OnSelChangeTab() { ShowPage(tabs_->currentIndex()); }
 
 void CChannelSettingDlg::Tell(const std::string& text) {
-    services_.messages.show({texts::kMessageCaption, text, platform::MB_OK | platform::MB_ICONWARNING});
+    services_.messages.show(
+        {texts::kMessageCaption, text, platform::MB_OK | platform::MB_ICONWARNING});
 }
 
 bool CChannelSettingDlg::StoreAllPages() {
@@ -123,7 +125,8 @@ void CChannelSettingDlg::Save() {
     auto chosen = services_.files.choose(request);
     if (!chosen || !StoreAllPages()) return;
     std::string error;
-    if (!model_.Save(chosen->path, &error)) Tell(std::string(texts::kUnableToSave) + "\n\n" + error);
+    if (!model_.Save(chosen->path, &error))
+        Tell(std::string(texts::kUnableToSave) + "\n\n" + error);
 }
 
 void CChannelSettingDlg::Load() {

@@ -14,7 +14,8 @@ CChannelPageDlg* CChannelTabCtrl::GetPage(int index) const {
     return index >= 0 && index < PageCount() ? pages_[size_t(index)] : nullptr;
 }
 
-void CChannelTabCtrl::ChangePages(const std::function<void(std::span<ChannelPageModel* const>)>& operation) {
+void CChannelTabCtrl::ChangePages(
+    const std::function<void(std::span<ChannelPageModel* const>)>& operation) {
     std::vector<ChannelPageModel*> models;
     for (CChannelPageDlg* page : pages_) {
         page->ReadControls();

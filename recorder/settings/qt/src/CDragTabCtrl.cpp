@@ -20,7 +20,7 @@ CDragTabCtrl::CDragTabCtrl(QWidget* parent) : QTabBar(parent) {
 void CDragTabCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         source_ = tabAt(event->position().toPoint());
-        capturing_ = source_ >= 0;  // a press beside the tabs starts no drag
+        capturing_ = source_ >= 0; // a press beside the tabs starts no drag
     }
     QTabBar::mousePressEvent(event);
 }
@@ -54,7 +54,8 @@ void CDragTabCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CDragTabCtrl::PostCommand(int command) {
-    QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
 }
 
 int CDragTabCtrl::RunDropMenu(const QPoint& screenPosition) {
@@ -62,7 +63,9 @@ int CDragTabCtrl::RunDropMenu(const QPoint& screenPosition) {
     const struct {
         const char* text;
         int command;
-    } items[] = {{texts::kMenuMove, ID_MOVE_TAB}, {texts::kMenuCopy, ID_COPY_TAB}, {texts::kMenuSwap, ID_SWAP_TAB}};
+    } items[] = {{texts::kMenuMove, ID_MOVE_TAB},
+                 {texts::kMenuCopy, ID_COPY_TAB},
+                 {texts::kMenuSwap, ID_SWAP_TAB}};
     for (const auto& item : items) menu.addAction(item.text)->setData(item.command);
     menu.addSeparator();
     menu.addAction(texts::kMenuCancel)->setData(int(ID_CANCEL));

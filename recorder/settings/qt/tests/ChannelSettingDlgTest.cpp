@@ -52,13 +52,14 @@ protected:
     static void drag(CChannelTabCtrl* tabs, int from, int onto) {
         const QPoint start = tabs->tabRect(from).center();
         QTest::mousePress(tabs, Qt::LeftButton, {}, start);
-        const QPoint to = onto >= 0 ? tabs->tabRect(onto).center()
-                                    : QPoint(tabs->tabRect(tabs->count() - 1).right() + 40, tabs->height() / 2);
+        const QPoint to =
+            onto >= 0 ? tabs->tabRect(onto).center()
+                      : QPoint(tabs->tabRect(tabs->count() - 1).right() + 40, tabs->height() / 2);
         ASSERT_EQ(tabs->tabAt(to), onto);
-        QTest::mouseMove(tabs, (start + to) / 2);  // with the button held
+        QTest::mouseMove(tabs, (start + to) / 2); // with the button held
         QTest::mouseMove(tabs, to);
         QTest::mouseRelease(tabs, Qt::LeftButton, {}, to);
-        QApplication::processEvents();  // the posted command
+        QApplication::processEvents(); // the posted command
     }
 
     platform::ScriptedMessageBox boxes;
@@ -140,7 +141,9 @@ TEST_F(ChannelSettingDlgTest, OkStaysOpenOnInputARecordCannotHold) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.ShownPage(), 9);
         EXPECT_EQ(dialog.TabCtrl()->currentIndex(), 9);
-        EXPECT_EQ(messages(), std::vector<std::string>{"\"Host Port\" must be empty (port 80) or a number from 1 to 65535."});
+        EXPECT_EQ(messages(),
+                  std::vector<std::string>{
+                      "\"Host Port\" must be empty (port 80) or a number from 1 to 65535."});
         type(dialog.Page(9)->PortEdit(), "8080");
         type(dialog.Page(9)->MaxSizeEdit(), "-1");
         click(dialog.OkButton());
@@ -169,7 +172,7 @@ TEST_F(ChannelSettingDlgTest, DraggedTabsMoveCopySwapAndResetThePages) {
     auto host = [&](int page) { return dialog.Page(page)->HostEdit()->text().toStdString(); };
     auto maxSize = [&](int page) { return dialog.Page(page)->MaxSizeEdit()->text().toStdString(); };
 
-    drag(tabs, 2, 5);  // tab 3 onto tab 6: Move
+    drag(tabs, 2, 5); // tab 3 onto tab 6: Move
     EXPECT_EQ(menuShown, 1);
     EXPECT_EQ((std::vector<std::string>{host(2), host(3), host(4), host(5)}),
               (std::vector<std::string>{"host3", "host4", "host5", "host2"}));
@@ -191,14 +194,14 @@ TEST_F(ChannelSettingDlgTest, DraggedTabsMoveCopySwapAndResetThePages) {
 
     answer = CDragTabCtrl::ID_CANCEL;
     drag(tabs, 12, 13);
-    answer = 0;  // the menu closed without a choice
+    answer = 0; // the menu closed without a choice
     drag(tabs, 12, 13);
-    drag(tabs, 12, 12);  // onto itself: no menu
+    drag(tabs, 12, 12); // onto itself: no menu
     EXPECT_EQ(menuShown, 5);
     EXPECT_EQ(host(12), "host12");
     EXPECT_EQ(host(13), "host13");
 
-    drag(tabs, 7, -1);  // off the tabs: reset, keeping "Max size" and "File Path"
+    drag(tabs, 7, -1); // off the tabs: reset, keeping "Max size" and "File Path"
     EXPECT_EQ(menuShown, 5);
     EXPECT_EQ(host(7), "");
     EXPECT_EQ(dialog.Page(7)->UserEdit()->text(), "root");
@@ -217,9 +220,11 @@ TEST_F(ChannelSettingDlgTest, TheDropMenuOffersMoveCopySwapAndCancel) {
     QTimer::singleShot(50, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) items << (action->isSeparator() ? "-" : action->text());
+        for (QAction* action : menu->actions())
+            items << (action->isSeparator() ? "-" : action->text());
         QDir().mkpath(SETTINGS_ARTIFACT_DIR);
-        EXPECT_TRUE(menu->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-drop-menu.png"));
+        EXPECT_TRUE(
+            menu->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-drop-menu.png"));
         menu->setActiveAction(menu->actions().at(2));
         QTest::keyClick(menu, Qt::Key_Return);
     });
@@ -287,7 +292,8 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0], "Invalid File");
     // The dialog's own words, then which file and why.
-    EXPECT_TRUE(messages()[1].starts_with("Unable To Save!\n\n" + dir.file("missing/folder.rsf") + ": "))
+    EXPECT_TRUE(
+        messages()[1].starts_with("Unable To Save!\n\n" + dir.file("missing/folder.rsf") + ": "))
         << messages()[1];
 
     // A write-protected file is refused and left as it was.
@@ -311,7 +317,8 @@ TEST_F(ChannelSettingDlgTest, PasteFillsPagesFromTheSelectedTabAndShowsTheLast) 
     showTab(dialog, 13);
     std::string text = "DVR_MACHINE_PROPERTY\r\n==========\r\n";
     for (int i = 1; i <= 3; ++i)
-        text += "IPAddress:10.0.0." + std::to_string(i) + "\r\nPort:8" + std::to_string(i) + "\r\n==========\r\n";
+        text += "IPAddress:10.0.0." + std::to_string(i) + "\r\nPort:8" + std::to_string(i) +
+                "\r\n==========\r\n";
     clipboard.setText(text);
     click(dialog.PasteButton());
     EXPECT_EQ(dialog.Page(13)->HostEdit()->text(), "10.0.0.1");
@@ -349,7 +356,7 @@ TEST_F(ChannelSettingDlgTest, BrowseProposesTheChannelsRecordingFile) {
 
 TEST_F(ChannelSettingDlgTest, TextThatIsNotUtf8SurvivesAnUnchangedPage) {
     ChannelTable table("kiwi");
-    setFieldText(table[0].Name, "Caf\xE9");  // a record written by another program
+    setFieldText(table[0].Name, "Caf\xE9"); // a record written by another program
     CChannelSettingDlg dialog(table, services);
     dialog.show();
     ASSERT_TRUE(dialog.StoreAllPages());
@@ -362,8 +369,8 @@ std::vector<FakeCamera::Action> pictureStream(int width, int height) {
     const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(jpegtest::Layout(width, height, 3));
     std::vector<FakeCamera::Action> script{FakeCamera::send(test::multipartHeader())};
     for (int i = 0; i < 600; ++i) {
-        script.push_back(FakeCamera::send(test::multipartPart("7d30c0f 0e1e2d 32 " + std::to_string(i % 60),
-                                                              std::string(jpeg.begin(), jpeg.end()))));
+        script.push_back(FakeCamera::send(test::multipartPart(
+            "7d30c0f 0e1e2d 32 " + std::to_string(i % 60), std::string(jpeg.begin(), jpeg.end()))));
         script.push_back(FakeCamera::pause(30));
     }
     return script;
@@ -388,7 +395,8 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     EXPECT_EQ(gate->GetName(), "Gate");
     EXPECT_NE(shown.request().find("GET /getimage?camera=1&fmt=sif HTTP/1.0"), std::string::npos);
     QDir().mkpath(SETTINGS_ARTIFACT_DIR);
-    EXPECT_TRUE(dialog->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-preview.png"));
+    EXPECT_TRUE(
+        dialog->grab().save(QString(SETTINGS_ARTIFACT_DIR) + "/channel-setting-preview.png"));
 
     // Another page: the first connection ends; its empty host previews nothing.
     showTab(*dialog, 1);
@@ -400,12 +408,13 @@ TEST_F(ChannelSettingDlgTest, ConnectShowsTheCameraAndTheConnectionEndsWithTheDi
     type(page->HostEdit(), "127.0.0.1");
     type(page->PortEdit(), QString::number(connected.port()));
     choose(page->SizeList(), 2);
-    QTest::keyClick(page->PortEdit(), Qt::Key_Return);  // Enter presses the shown page's "Connect"
+    QTest::keyClick(page->PortEdit(), Qt::Key_Return); // Enter presses the shown page's "Connect"
     EXPECT_EQ(fieldText(dialog->Table()[1].Name), "(127.0.0.1)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Preview()->GetDecodeCount() > 0; }, 60000));
     EXPECT_EQ(page->Preview()->GetPicture().width, 176);
     EXPECT_EQ(page->Preview()->GetName(), "(127.0.0.1)");
-    EXPECT_NE(connected.request().find("GET /getimage?camera=1&fmt=qsif HTTP/1.0"), std::string::npos);
+    EXPECT_NE(connected.request().find("GET /getimage?camera=1&fmt=qsif HTTP/1.0"),
+              std::string::npos);
 
     // Refused input leaves the running preview alone.
     type(page->PortEdit(), "0");

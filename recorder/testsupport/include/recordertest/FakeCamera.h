@@ -111,7 +111,8 @@ private:
     bool sendAll(int connection, const std::string& bytes) {
         for (size_t sent = 0; sent < bytes.size();) {
             if (!waitFor(connection, POLLOUT)) return false;
-            ssize_t put = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            ssize_t put =
+                ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (put <= 0) return false;
             sent += size_t(put);
         }
@@ -139,8 +140,9 @@ private:
             return true;
         }
         case Action::Unauthorized:
-            sendAll(connection, "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n"
-                                "Content-Type: text/html\r\n\r\n<html>401 Unauthorized</html>");
+            sendAll(connection,
+                    "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n"
+                    "Content-Type: text/html\r\n\r\n<html>401 Unauthorized</html>");
             ::close(connection);
             return false;
         }

@@ -33,10 +33,12 @@ inline bool haveFfmpeg() {
 
 // key=value lines of ffprobe's first video stream, frames counted by reading them.
 inline std::map<std::string, std::string> probeVideo(const std::string& path) {
-    const std::string text = runCommand("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
-                                        "stream=codec_name,codec_tag_string,r_frame_rate,avg_frame_rate,"
-                                        "nb_read_packets,nb_frames,width,height,duration "
-                                        "-of default=noprint_wrappers=1 " + quoted(path));
+    const std::string text =
+        runCommand("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+                   "stream=codec_name,codec_tag_string,r_frame_rate,avg_frame_rate,"
+                   "nb_read_packets,nb_frames,width,height,duration "
+                   "-of default=noprint_wrappers=1 " +
+                   quoted(path));
     std::map<std::string, std::string> fields;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -47,9 +49,11 @@ inline std::map<std::string, std::string> probeVideo(const std::string& path) {
 }
 
 // The video samples as ffmpeg copies them out, one picture per file, in order.
-inline std::vector<std::vector<uint8_t>> extractPictures(const std::string& path, const TempDir& dir) {
+inline std::vector<std::vector<uint8_t>> extractPictures(const std::string& path,
+                                                         const TempDir& dir) {
     const std::string pattern = dir.file("out%d.jpg");
-    runCommand("ffmpeg -v error -y -i " + quoted(path) + " -map 0:v -c copy -f image2 " + quoted(pattern));
+    runCommand("ffmpeg -v error -y -i " + quoted(path) + " -map 0:v -c copy -f image2 " +
+               quoted(pattern));
     std::vector<std::vector<uint8_t>> pictures;
     for (int i = 1;; ++i) {
         const std::string file = dir.file("out" + std::to_string(i) + ".jpg");

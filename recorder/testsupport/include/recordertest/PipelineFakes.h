@@ -20,7 +20,8 @@ struct PostedMessage {
 class RecordingWindow : public platform::MessageTarget {
 public:
     using platform::MessageTarget::MessageTarget;
-    platform::LRESULT OnMessage(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    platform::LRESULT OnMessage(uint32_t message, platform::WPARAM wParam,
+                                platform::LPARAM lParam) override {
         posted.push_back({message, wParam, lParam});
         return 0;
     }
@@ -42,10 +43,13 @@ public:
     bool Open(CEventSink* sink) override { return !refuseOpen_ && CFrameStage::Open(sink); }
     void Push(CFramePtr frame) override {
         const SYSTEMTIME* stamp = frame->GetStamp();
-        pictures.push_back({std::string(reinterpret_cast<const char*>(frame->GetData()), frame->GetLength()),
-                            stamp != nullptr, stamp ? *stamp : SYSTEMTIME{}, frame->GetStampWord()});
-        if (keepFrames) kept.push_back(std::move(frame));
-        else ForwardToNext(std::move(frame));
+        pictures.push_back(
+            {std::string(reinterpret_cast<const char*>(frame->GetData()), frame->GetLength()),
+             stamp != nullptr, stamp ? *stamp : SYSTEMTIME{}, frame->GetStampWord()});
+        if (keepFrames)
+            kept.push_back(std::move(frame));
+        else
+            ForwardToNext(std::move(frame));
     }
 
     std::vector<Picture> pictures;

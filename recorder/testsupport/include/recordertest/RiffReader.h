@@ -87,10 +87,12 @@ inline AviFile readAvi(const std::vector<uint8_t>& b) {
                     info.length = u32(b, strh + 40);
                     info.suggestedBuffer = u32(b, strh + 44);
                     info.sampleSize = u32(b, strh + 52);
-                    for (int i = 0; i < 4; ++i) info.frame[i] = int16_t(u16(b, strh + 56 + 2 * size_t(i)));
+                    for (int i = 0; i < 4; ++i)
+                        info.frame[i] = int16_t(u16(b, strh + 56 + 2 * size_t(i)));
                     const size_t strf = strh + 64;
                     if (cc(b, strf) != "strf") return fail("strf");
-                    info.format.assign(b.begin() + long(strf + 8), b.begin() + long(strf + 8 + u32(b, strf + 4)));
+                    info.format.assign(b.begin() + long(strf + 8),
+                                       b.begin() + long(strf + 8 + u32(b, strf + 4)));
                     avi.streamInfo.push_back(info);
                 }
                 h += 8 + hsize + (hsize & 1);
@@ -101,7 +103,9 @@ inline AviFile readAvi(const std::vector<uint8_t>& b) {
                 if (m + 8 > at + 8 + size) return fail("movi chunk header cut");
                 const uint32_t msize = u32(b, m + 4);
                 if (m + 8 + msize > at + 8 + size) return fail("movi chunk runs past its list");
-                avi.movi.push_back({cc(b, m), 0, std::vector<uint8_t>(b.begin() + long(m + 8), b.begin() + long(m + 8 + msize))});
+                avi.movi.push_back({cc(b, m), 0,
+                                    std::vector<uint8_t>(b.begin() + long(m + 8),
+                                                         b.begin() + long(m + 8 + msize))});
                 if ((msize & 1) && b[m + 8 + msize] != 0) return fail("pad byte not zero");
                 m += 8 + msize + (msize & 1);
             }
@@ -111,11 +115,13 @@ inline AviFile readAvi(const std::vector<uint8_t>& b) {
             for (size_t e = at + 8; e < at + 8 + size; e += 16) {
                 const size_t chunk = moviAt + u32(b, e + 8);
                 const uint32_t length = u32(b, e + 12);
-                if (!moviAt || chunk + 8 + length > b.size()) return fail("idx1 entry outside the file");
+                if (!moviAt || chunk + 8 + length > b.size())
+                    return fail("idx1 entry outside the file");
                 if (cc(b, chunk) != cc(b, e) || u32(b, chunk + 4) != length)
                     return fail("idx1 entry does not point at its chunk");
                 avi.index.push_back({cc(b, e), u32(b, e + 4),
-                                     std::vector<uint8_t>(b.begin() + long(chunk + 8), b.begin() + long(chunk + 8 + length))});
+                                     std::vector<uint8_t>(b.begin() + long(chunk + 8),
+                                                          b.begin() + long(chunk + 8 + length))});
             }
         }
         at += 8 + size + (size & 1);

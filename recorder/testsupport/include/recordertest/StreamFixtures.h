@@ -16,7 +16,8 @@ inline std::string fakeJpeg(size_t bodyBytes, char seed = 'a') {
     return kSoi + body + kEoi;
 }
 
-inline std::string singlePictureAnswer(const std::string& jpeg, const std::string& type = "image/jpeg") {
+inline std::string singlePictureAnswer(const std::string& jpeg,
+                                       const std::string& type = "image/jpeg") {
     return "HTTP/1.0 200 OK\r\nContent-Type: " + type + "\r\n\r\n" + jpeg;
 }
 
@@ -28,14 +29,16 @@ inline std::string multipartHeader() {
 // One part as the server sends it: part headers, the stamp line, the picture, CR LF and the
 // boundary with the given dashes.
 inline std::string multipartPart(const std::string& stampLine, const std::string& jpeg,
-                                 const std::string& dashes = "--", const std::string& stampEnd = "\n\n") {
+                                 const std::string& dashes = "--",
+                                 const std::string& stampEnd = "\n\n") {
     return "Content-Type: image/jpeg\r\nStamp: " + stampLine + stampEnd + jpeg + "\r\n" + dashes +
            "myboundary\r\n";
 }
 
 // The request as the camera must receive it, written out in full once.
 inline std::string expectedRequest(const std::string& pathAndQuery, const std::string& token) {
-    return "GET " + pathAndQuery + " HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\nAuthorization: Basic " + token +
+    return "GET " + pathAndQuery +
+           " HTTP/1.0\r\nUser-Agent: ActiveX(Vidrosal)\r\nAuthorization: Basic " + token +
            "\r\n\r\n";
 }
 

@@ -30,7 +30,8 @@ namespace recorder::test {
 class StreamingCamera {
 public:
     StreamingCamera(std::string picture, uint32_t count, double rate, size_t connections = 1)
-        : picture_(std::move(picture)), count_(count), rate_(rate), sent_(connections), sentCount_(connections, 0) {
+        : picture_(std::move(picture)), count_(count), rate_(rate), sent_(connections),
+          sentCount_(connections, 0) {
         // Filled whole up front, so the log does not grow the process while a benchmark samples it.
         for (auto& log : sent_) log.assign(count_, 0);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -72,7 +73,8 @@ public:
     }
     // The number a picture carries, if any.
     static std::optional<uint32_t> numberOf(const std::string& picture) {
-        if (picture.size() < 16 || picture.compare(2, 2, "\xFF\xFE") != 0 || picture.compare(6, 2, "n=") != 0)
+        if (picture.size() < 16 || picture.compare(2, 2, "\xFF\xFE") != 0 ||
+            picture.compare(6, 2, "n=") != 0)
             return std::nullopt;
         return uint32_t(std::stoul(picture.substr(8, 8)));
     }
@@ -99,10 +101,14 @@ private:
         std::time_t seconds = std::chrono::system_clock::to_time_t(now);
         std::tm t{};
         localtime_r(&seconds, &t);
-        auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
+        auto hundredths =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+            1000 / 10;
         char line[96];
-        std::snprintf(line, sizeof line, "Stamp: %x %x %x %x\n\n", unsigned((t.tm_year + 1900) << 16 | (t.tm_mon + 1) << 8 | t.tm_mday),
-                      unsigned(t.tm_hour << 16 | t.tm_min << 8 | t.tm_sec), unsigned(hundredths), number);
+        std::snprintf(line, sizeof line, "Stamp: %x %x %x %x\n\n",
+                      unsigned((t.tm_year + 1900) << 16 | (t.tm_mon + 1) << 8 | t.tm_mday),
+                      unsigned(t.tm_hour << 16 | t.tm_min << 8 | t.tm_sec), unsigned(hundredths),
+                      number);
         return line;
     }
 
@@ -118,12 +124,16 @@ private:
 
     void stream(int connection, size_t k) {
         char request[4096];
-        if (waitFor(connection, POLLIN, kWaitLimitMs)) (void)!::recv(connection, request, sizeof request, 0);
-        bool open = sendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n--myboundary\r\n");
+        if (waitFor(connection, POLLIN, kWaitLimitMs))
+            (void)!::recv(connection, request, sizeof request, 0);
+        bool open = sendAll(
+            connection,
+            "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n--myboundary\r\n");
         const auto period = std::chrono::duration<double>(1.0 / rate_);
         auto next = std::chrono::steady_clock::now();
         for (uint32_t n = 0; open && n < count_; ++n) {
-            std::string part = "Content-Type: image/jpeg\r\n" + stampLine(n) + numbered(picture_, n) + "\r\n--myboundary\r\n";
+            std::string part = "Content-Type: image/jpeg\r\n" + stampLine(n) +
+                               numbered(picture_, n) + "\r\n--myboundary\r\n";
             open = sendAll(connection, part);
             if (open) {
                 std::lock_guard guard(mutex_);
@@ -131,11 +141,13 @@ private:
             }
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
             pollfd stop{stopPipe_[0], POLLIN, 0};
-            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            next - std::chrono::steady_clock::now())
+                            .count();
             if (wait > 0 && ::poll(&stop, 1, int(wait)) != 0) open = false;
         }
         pollfd stop{stopPipe_[0], POLLIN, 0};
-        if (open) ::poll(&stop, 1, -1);  // until the destructor: the stop pipe stays readable
+        if (open) ::poll(&stop, 1, -1); // until the destructor: the stop pipe stays readable
         ::close(connection);
     }
 
@@ -147,10 +159,10 @@ private:
     uint16_t port_ = 0;
     std::atomic<uint64_t> connections_{0};
     mutable std::mutex mutex_;
-    std::vector<std::vector<uint32_t>> sent_;  // per connection, guarded by mutex_
-    std::vector<size_t> sentCount_;            // entries of sent_ in use, guarded by mutex_
+    std::vector<std::vector<uint32_t>> sent_; // per connection, guarded by mutex_
+    std::vector<size_t> sentCount_;           // entries of sent_ in use, guarded by mutex_
     std::thread thread_;
-    std::vector<std::thread> streams_;  // filled by the accept thread, joined after it
+    std::vector<std::thread> streams_; // filled by the accept thread, joined after it
 };
 
 } // namespace recorder::test

@@ -12,20 +12,20 @@
 namespace installer::tools {
 
 enum class FakeBehaviour {
-    Reply,         // answer with the device's values
-    Silent,        // never answer
-    ErrorReply,    // answer with an error reply (a set is not applied)
-    ReplyTwice,    // answer twice
-    OtherSession,  // answer with another session id (must be ignored)
-    Junk,          // send datagrams that are not replies (empty, short, foreign)
+    Reply,        // answer with the device's values
+    Silent,       // never answer
+    ErrorReply,   // answer with an error reply (a set is not applied)
+    ReplyTwice,   // answer twice
+    OtherSession, // answer with another session id (must be ignored)
+    Junk,         // send datagrams that are not replies (empty, short, foreign)
 };
 
 struct FakeDevice {
     CServerProp values;
     FakeBehaviour behaviour = FakeBehaviour::Reply;
     int delayMs = 0;
-    bool broadcastReply = false;  // to the installer's port by broadcast instead of the sender
-    bool appliesSets = true;      // false: a set is answered with the old values
+    bool broadcastReply = false; // to the installer's port by broadcast instead of the sender
+    bool appliesSets = true;     // false: a set is answered with the old values
     std::string errorText = "set failed";
 };
 
@@ -48,7 +48,8 @@ public:
     std::vector<FakeAnswer> Answer(std::span<const uint8_t> request);
 
 private:
-    void AnswerOne(FakeDevice& device, std::span<const uint8_t> request, std::vector<FakeAnswer>& out);
+    void AnswerOne(FakeDevice& device, std::span<const uint8_t> request,
+                   std::vector<FakeAnswer>& out);
 
     std::vector<FakeDevice> devices_;
     size_t setsApplied_ = 0;

@@ -57,8 +57,11 @@ class FakeExchangeRunner : public ExchangeRunner {
 public:
     explicit FakeExchangeRunner(FakeNetwork& net) : net_(net) {}
     int runs = 0;
-    std::unique_ptr<CDeviceSocket> MakeDeviceSocket() override { return std::make_unique<CDeviceSocket>(net_.MakePort()); }
-    int RunNetComm(int operation, CDeviceSocket& socket, NetCommOwner& owner, void* list, int* index) override {
+    std::unique_ptr<CDeviceSocket> MakeDeviceSocket() override {
+        return std::make_unique<CDeviceSocket>(net_.MakePort());
+    }
+    int RunNetComm(int operation, CDeviceSocket& socket, NetCommOwner& owner, void* list,
+                   int* index) override {
         ++runs;
         FakeWindow window(&net_);
         NetCommEngine engine(operation, &socket, &owner, list, index, window);
@@ -90,7 +93,8 @@ struct ViewRig {
     }
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> texts;
-        for (int row = 0; row < list.GetItemCount(); ++row) texts.push_back(list.GetItemText(row, column));
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            texts.push_back(list.GetItemText(row, column));
         return texts;
     }
 };
@@ -101,7 +105,8 @@ inline std::vector<CServerProp> NumberedDevices(int count) {
     for (int i = 1; i <= count; ++i) {
         char mac[18];
         std::snprintf(mac, sizeof mac, "00-0c-29-00-%02x-%02x", (i >> 8) & 0xff, i & 0xff);
-        devices.push_back(MakeDevice(mac, "10.0." + std::to_string(i >> 8) + "." + std::to_string(i & 0xff)));
+        devices.push_back(
+            MakeDevice(mac, "10.0." + std::to_string(i >> 8) + "." + std::to_string(i & 0xff)));
     }
     return devices;
 }

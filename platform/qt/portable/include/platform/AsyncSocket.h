@@ -32,7 +32,7 @@ std::optional<in_addr> resolveHostName(const std::string& host);
 class AsyncSocket {
 public:
     explicit AsyncSocket(EventLoop& loop);
-    AsyncSocket();  // the calling thread's loop
+    AsyncSocket(); // the calling thread's loop
     virtual ~AsyncSocket();
     AsyncSocket(const AsyncSocket&) = delete;
     AsyncSocket& operator=(const AsyncSocket&) = delete;

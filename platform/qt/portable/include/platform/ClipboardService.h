@@ -9,7 +9,7 @@ enum class ClipboardStatus { Ok, NoData, Unavailable };
 
 struct ClipboardRead {
     ClipboardStatus status = ClipboardStatus::NoData;
-    std::string data;  // text as UTF-8, or the block's bytes
+    std::string data; // text as UTF-8, or the block's bytes
 };
 
 class ClipboardService {

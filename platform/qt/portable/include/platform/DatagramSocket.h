@@ -15,22 +15,22 @@
 namespace platform {
 
 struct DatagramEndpoint {
-    in_addr address{};       // network byte order
-    std::uint16_t port = 0;  // host byte order
+    in_addr address{};      // network byte order
+    std::uint16_t port = 0; // host byte order
 };
 
 enum class DatagramStatus {
-    Ok,          // the whole datagram is in the buffer
-    Empty,       // a datagram of 0 bytes
-    Truncated,   // larger than the buffer: the buffer holds its start, fullLength its size
-    WouldBlock,  // nothing waits
-    Error,       // the socket failed (error)
+    Ok,         // the whole datagram is in the buffer
+    Empty,      // a datagram of 0 bytes
+    Truncated,  // larger than the buffer: the buffer holds its start, fullLength its size
+    WouldBlock, // nothing waits
+    Error,      // the socket failed (error)
 };
 
 struct ReceivedDatagram {
     DatagramStatus status = DatagramStatus::WouldBlock;
-    std::size_t length = 0;      // bytes stored in the buffer
-    std::size_t fullLength = 0;  // size of the datagram on the wire
+    std::size_t length = 0;     // bytes stored in the buffer
+    std::size_t fullLength = 0; // size of the datagram on the wire
     DatagramEndpoint sender;
     int error = 0;
 };
@@ -38,7 +38,7 @@ struct ReceivedDatagram {
 class DatagramSocket {
 public:
     explicit DatagramSocket(EventLoop& loop);
-    DatagramSocket();  // the calling thread's loop
+    DatagramSocket(); // the calling thread's loop
     virtual ~DatagramSocket();
     DatagramSocket(const DatagramSocket&) = delete;
     DatagramSocket& operator=(const DatagramSocket&) = delete;

@@ -23,17 +23,14 @@ public:
 private:
     static constexpr const char* kText = "text/plain";
     ClipboardRead read(const std::string& key) const {
-        if (unavailable_)
-            return {ClipboardStatus::Unavailable, {}};
+        if (unavailable_) return {ClipboardStatus::Unavailable, {}};
         auto found = contents_.find(key);
-        if (found == contents_.end())
-            return {ClipboardStatus::NoData, {}};
+        if (found == contents_.end()) return {ClipboardStatus::NoData, {}};
         return {ClipboardStatus::Ok, found->second};
     }
     bool write(const std::string& key, const std::string& value) {
-        if (unavailable_)
-            return false;
-        contents_.clear();  // a new owner empties the clipboard first
+        if (unavailable_) return false;
+        contents_.clear(); // a new owner empties the clipboard first
         contents_[key] = value;
         return true;
     }

@@ -11,13 +11,12 @@ class FakePrinter final : public PrinterService {
 public:
     bool hasDefault = true;
     bool dialogAnswer = true;
-    std::vector<PixelRect> printed;  // width and height of each printed picture
+    std::vector<PixelRect> printed; // width and height of each printed picture
 
     bool hasDefaultPrinter() override { return hasDefault; }
     bool runPrintDialog() override { return dialogAnswer; }
     bool printLandscape(const PictureView& picture) override {
-        if (!hasDefault || !picture.isValid())
-            return false;
+        if (!hasDefault || !picture.isValid()) return false;
         printed.push_back({0, 0, picture.width, picture.height});
         return true;
     }

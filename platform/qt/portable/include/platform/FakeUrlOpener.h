@@ -9,8 +9,7 @@ namespace platform {
 class FakeUrlOpener final : public UrlOpener {
 public:
     bool openUrl(const std::string& url) override {
-        if (!isWebUrl(url))
-            return false;
+        if (!isWebUrl(url)) return false;
         opened.push_back(url);
         return true;
     }

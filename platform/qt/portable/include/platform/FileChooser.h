@@ -11,12 +11,12 @@ struct FileDialogRequest {
     Mode mode = Mode::Open;
     std::string caption;
     std::string directory;
-    std::string fileName;          // proposed name
-    std::string filter;            // Windows form
-    int filterIndex = 1;           // 1-based, as nFilterIndex
-    std::string defaultExtension;  // without the dot; added when the name has none
-    bool overwritePrompt = false;  // save: ask before replacing
-    bool fileMustExist = false;    // open: only existing files
+    std::string fileName;         // proposed name
+    std::string filter;           // Windows form
+    int filterIndex = 1;          // 1-based, as nFilterIndex
+    std::string defaultExtension; // without the dot; added when the name has none
+    bool overwritePrompt = false; // save: ask before replacing
+    bool fileMustExist = false;   // open: only existing files
 };
 
 struct FileDialogResult {

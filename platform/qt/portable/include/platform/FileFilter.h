@@ -8,8 +8,8 @@
 namespace platform {
 
 struct FileFilterEntry {
-    std::string name;                   // as written, its own "(...)" removed
-    std::vector<std::string> patterns;  // "*.*" becomes "*", which Windows means by it
+    std::string name;                  // as written, its own "(...)" removed
+    std::vector<std::string> patterns; // "*.*" becomes "*", which Windows means by it
 };
 
 // Pairs of name and pattern list up to the first empty field (the double NUL of the Windows

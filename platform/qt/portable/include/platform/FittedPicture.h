@@ -24,7 +24,7 @@ public:
 
 private:
     std::vector<std::uint32_t> pixels_;
-    std::vector<int> columnOffsets_;  // byte offset in a source row of each shown column
+    std::vector<int> columnOffsets_; // byte offset in a source row of each shown column
     int width_ = 0;
     int height_ = 0;
 };

@@ -12,9 +12,9 @@ inline constexpr std::uint32_t MB_YESNOCANCEL = 0x3;
 inline constexpr std::uint32_t MB_YESNO = 0x4;
 inline constexpr std::uint32_t MB_RETRYCANCEL = 0x5;
 inline constexpr std::uint32_t MB_TYPEMASK = 0xF;
-inline constexpr std::uint32_t MB_ICONSTOP = 0x10;  // also MB_ICONERROR
+inline constexpr std::uint32_t MB_ICONSTOP = 0x10; // also MB_ICONERROR
 inline constexpr std::uint32_t MB_ICONQUESTION = 0x20;
-inline constexpr std::uint32_t MB_ICONWARNING = 0x30;  // also MB_ICONEXCLAMATION
+inline constexpr std::uint32_t MB_ICONWARNING = 0x30; // also MB_ICONEXCLAMATION
 inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
 inline constexpr std::uint32_t MB_ICONMASK = 0xF0;
 
@@ -27,7 +27,7 @@ inline constexpr int IDNO = 7;
 struct MessageBoxRequest {
     std::string caption;
     std::string text;
-    std::uint32_t style = MB_OK;  // buttons | icon
+    std::uint32_t style = MB_OK; // buttons | icon
 };
 
 class MessageBoxService {

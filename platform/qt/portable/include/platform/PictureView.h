@@ -9,7 +9,7 @@ namespace platform {
 
 struct PictureView {
     const std::uint8_t* bits = nullptr;
-    std::size_t size = 0;  // bytes available at bits
+    std::size_t size = 0; // bytes available at bits
     int width = 0;
     int height = 0;
     int stride = 0;
@@ -19,13 +19,13 @@ struct PictureView {
 };
 
 struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;  // y counts from the picture's top
+    int x = 0, y = 0, width = 0, height = 0; // y counts from the picture's top
     bool operator==(const PixelRect&) const = default;
 };
 
 struct DrawPlan {
-    PixelRect source;       // inside the picture
-    PixelRect destination;  // the part of the target rectangle that source maps to
+    PixelRect source;      // inside the picture
+    PixelRect destination; // the part of the target rectangle that source maps to
 };
 
 // A source rectangle reaching outside the picture is clipped to the picture's real size and

@@ -16,8 +16,7 @@ public:
     void setNextCancel() { answers_.push_back(std::nullopt); }
     std::optional<FileDialogResult> choose(const FileDialogRequest& request) override {
         requests.push_back(request);
-        if (answers_.empty())
-            return std::nullopt;
+        if (answers_.empty()) return std::nullopt;
         auto answer = answers_.front();
         answers_.pop_front();
         return answer;

@@ -47,9 +47,9 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable_any posted_;
-    std::deque<ThreadMessage> queue_;  // guarded by mutex_
-    bool quit_ = false;                // guarded by mutex_
-    std::size_t waiting_ = 0;          // guarded by mutex_
+    std::deque<ThreadMessage> queue_; // guarded by mutex_
+    bool quit_ = false;               // guarded by mutex_
+    std::size_t waiting_ = 0;         // guarded by mutex_
 };
 
 } // namespace platform

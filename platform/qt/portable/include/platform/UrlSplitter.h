@@ -15,12 +15,12 @@
 namespace platform {
 
 struct UrlComponents {
-    std::string scheme;  // as written, case kept
+    std::string scheme; // as written, case kept
     std::string host;
     std::string user;
     std::string password;
-    std::uint16_t port = 0;  // the scheme's default when none is written (http 80, https 443)
-    std::string path;        // path and query; empty when the URL has none
+    std::uint16_t port = 0; // the scheme's default when none is written (http 80, https 443)
+    std::string path;       // path and query; empty when the URL has none
 };
 
 // Component numbers, in the order of the recorder's URL part numbers.

@@ -15,7 +15,7 @@ struct HandleSlot;
 
 class WindowHandle {
 public:
-    WindowHandle() = default;  // the null handle
+    WindowHandle() = default; // the null handle
 
     // True while the target exists (IsWindow).
     bool isWindow() const;

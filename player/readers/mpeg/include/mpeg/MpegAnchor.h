@@ -11,4 +11,4 @@ struct MpegAnchor {
     bool Found() const { return picture >= 0 && landing >= 0; }
 };
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -15,7 +15,8 @@ public:
     // read(offset, buffer, size) returns the bytes read (fewer at the end of the file).
     using ReadAt = std::function<std::size_t(std::int64_t, std::uint8_t*, std::size_t)>;
 
-    MpegAnchorScanner(ReadAt read, bool systemStream) : read_(std::move(read)), systemStream_(systemStream) {}
+    MpegAnchorScanner(ReadAt read, bool systemStream)
+        : read_(std::move(read)), systemStream_(systemStream) {}
 
     // The last I picture whose start code begins before `before`; not Found() when there is
     // none within kMaxWindow bytes.
@@ -23,8 +24,8 @@ public:
 
     // The same within one stretch of bytes that starts at file offset `base`. The landing of
     // a pack stream's picture stays -1 when its packet start is not in the stretch.
-    static MpegAnchor FindLast(std::span<const std::uint8_t> bytes, std::int64_t base, bool systemStream,
-                               std::int64_t before);
+    static MpegAnchor FindLast(std::span<const std::uint8_t> bytes, std::int64_t base,
+                               bool systemStream, std::int64_t before);
 
     static constexpr std::int64_t kFirstWindow = 16 * 1024;
     static constexpr std::int64_t kMaxWindow = 32 * 1024 * 1024;
@@ -34,4 +35,4 @@ private:
     bool systemStream_;
 };
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -92,14 +92,14 @@ private:
     MpegInput* input_ = nullptr;
     std::uint8_t noResync_ = 0;
     std::uint8_t* streamResync_ = &noResync_;
-    int rd_ = kReadBufferSize;          // read pointer into buffer_
-    int packetEnd_ = kReadBufferSize;   // end of the current packet's payload (pack streams)
-    int validEnd_ = 0;                  // bytes of buffer_ that came from the input
-    bool endOfInput_ = false;           // the last read was short
+    int rd_ = kReadBufferSize;        // read pointer into buffer_
+    int packetEnd_ = kReadBufferSize; // end of the current packet's payload (pack streams)
+    int validEnd_ = 0;                // bytes of buffer_ that came from the input
+    bool endOfInput_ = false;         // the last read was short
     bool systemStream_ = false;
     bool resyncSeen_ = false;
     std::uint32_t window_ = 0;
     int count_ = 0;
 };
 
-}  // namespace mpeg
+} // namespace mpeg

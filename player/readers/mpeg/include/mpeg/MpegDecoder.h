@@ -72,4 +72,4 @@ private:
     MpegDecoderState state_;
 };
 
-}  // namespace mpeg
+} // namespace mpeg

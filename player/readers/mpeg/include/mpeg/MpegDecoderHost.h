@@ -76,4 +76,4 @@ public:
     virtual std::size_t Read(std::uint8_t* buffer, std::size_t size) = 0;
 };
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -34,7 +34,7 @@ struct MpegHeaderValues {
     int profile = 0;
     int level = 0;
     double frame_rate = 0;
-    std::uint64_t bit_rate = 0;  // bits per second
+    std::uint64_t bit_rate = 0; // bits per second
     // sequence_display_extension()
     int video_format = 0;
     int color_description = 0;
@@ -59,7 +59,7 @@ struct MpegHeaderValues {
     int frame = 0;
     int closed_gop = 0;
     int broken_link = 0;
-    int group_count = 0;  // group headers read so far (not a syntax element)
+    int group_count = 0; // group headers read so far (not a syntax element)
     // picture_header()
     int temporal_reference = 0;
     int picture_coding_type = 0;
@@ -131,14 +131,14 @@ struct LayerData {
 // (alternate_scan of the picture): made for a quantiser_scale when a block first needs it, and
 // forgotten when a picture starts (its matrices and scan may differ).
 struct QuantiserWeights {
-    static constexpr int kScales = 128;  // quantiser_scale is at most 112
+    static constexpr int kScales = 128; // quantiser_scale is at most 112
     // [quantiser_scale][matrix: intra, non-intra, chroma intra, chroma non-intra][scan position]
     std::uint16_t weight[kScales][4][64];
     // [quantiser_scale][matrix]: no weight above kSmallWeight, so that no coefficient of a table
     // code (level at most 40) can reach the saturation bounds.
     bool small[kScales][4];
-    static constexpr int kSmallWeight = 809;  // (2 x 40 + 1) x 809 < 2048 x 32, 40 x 809 < 2048 x 16
-    std::uint64_t made[2] = {};  // bit q: weight[q] holds the current matrices' weights
+    static constexpr int kSmallWeight = 809; // (2 x 40 + 1) x 809 < 2048 x 32, 40 x 809 < 2048 x 16
+    std::uint64_t made[2] = {};              // bit q: weight[q] holds the current matrices' weights
     void Forget() { made[0] = made[1] = 0; }
 };
 
@@ -184,11 +184,11 @@ struct SequenceGeometry {
 
 struct FrameStores {
     std::array<FrameBuffer, 3> buffers;
-    FrameBuffer* backward = nullptr;  // backward_reference_frame
-    FrameBuffer* forward = nullptr;   // forward_reference_frame
-    FrameBuffer* aux = nullptr;       // auxframe (B pictures)
-    FrameBuffer* current = nullptr;   // the frame being decoded
-    int bottomField = 0;              // current picture is a bottom field
+    FrameBuffer* backward = nullptr; // backward_reference_frame
+    FrameBuffer* forward = nullptr;  // forward_reference_frame
+    FrameBuffer* aux = nullptr;      // auxframe (B pictures)
+    FrameBuffer* current = nullptr;  // the frame being decoded
+    int bottomField = 0;             // current picture is a bottom field
     bool allocated = false;
     SequenceGeometry geometry;
     int mb_width = 0;
@@ -203,14 +203,14 @@ struct FrameStores {
 // A frame handed to the output: the three planes with the geometry of the sequence.
 struct DecodedFrame {
     const std::uint8_t* plane[3];
-    int width;          // codedPictureWidth
-    int height;         // codedPictureHeight
+    int width;  // codedPictureWidth
+    int height; // codedPictureHeight
     int chromaWidth;
     int chromaHeight;
     int horizontal_size;
     int vertical_size;
     int chroma_format;
-    bool progressive;   // shown as a progressive frame
+    bool progressive; // shown as a progressive frame
 };
 
 // Largest picture the decoder accepts; larger sequences are refused when they start.
@@ -233,8 +233,8 @@ struct MpegDecoderState {
     bool endOfStream = false;
     // GetHeader stopped at a sequence end code (no picture follows its header).
     bool sequenceEnd = false;
-    int pictureCount = 0;        // for fault texts
-    int macroblockAddress = 0;   // for fault texts
+    int pictureCount = 0;      // for fault texts
+    int macroblockAddress = 0; // for fault texts
     // Whether the newer (backward) and the older (forward) reference frame were decoded from
     // valid references since the last repositioning: only an I picture starts a valid chain.
     bool newestRefValid = false;
@@ -255,4 +255,4 @@ struct MpegDecoderState {
     bool storeToSlot = true;
 };
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -38,4 +38,4 @@ private:
     std::size_t position_ = 0;
 };
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -8,4 +8,4 @@ namespace mpeg {
 // The decoder's own switch, so forcing it to scalar leaves the other decoders alone.
 platform::SimdSwitch& Simd();
 
-}  // namespace mpeg
+} // namespace mpeg

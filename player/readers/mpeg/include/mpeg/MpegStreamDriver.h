@@ -17,4 +17,4 @@ MpegStreamType DetectStreamType(MpegDecoder& decoder);
 // stream order until the end of the stream; returns how many were decoded.
 int DecodeStream(MpegDecoder& decoder, int maxPictures);
 
-}  // namespace mpeg
+} // namespace mpeg

@@ -66,10 +66,10 @@ inline constexpr int PICTURE_CODING_EXTENSION_ID = 8;
 inline constexpr int PICTURE_SPATIAL_SCALABLE_EXTENSION_ID = 9;
 inline constexpr int PICTURE_TEMPORAL_SCALABLE_EXTENSION_ID = 10;
 
-extern const std::array<std::array<std::uint8_t, 64>, 2> kScan;  // [alternate_scan][scan position]
+extern const std::array<std::array<std::uint8_t, 64>, 2> kScan; // [alternate_scan][scan position]
 extern const std::array<std::uint8_t, 64> kDefaultIntraQuantiserMatrix;
 extern const std::array<std::uint8_t, 32> kNonLinearQuantiserScale;
 extern const std::array<std::uint8_t, 4> kBlockCount;
 extern const std::array<double, 16> kFrameRateTable;
 
-}  // namespace mpeg
+} // namespace mpeg

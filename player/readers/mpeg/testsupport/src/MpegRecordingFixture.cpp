@@ -17,7 +17,8 @@ fixtures::VbiLines StampLines(const RecordingSpec& spec, int frame) {
     fixtures::VbiLines lines{};
     const int m = 3;
     const int second = spec.startSecond + frame / spec.framesPerSecond;
-    const int year = (spec.year2000FromFrame >= 0 && frame >= spec.year2000FromFrame) ? 0 : spec.yearByte;
+    const int year =
+        (spec.year2000FromFrame >= 0 && frame >= spec.year2000FromFrame) ? 0 : spec.yearByte;
     lines[m] = {0xA5, static_cast<std::uint8_t>(0x30 | spec.channel), 0};
     lines[m + 1] = {0, 0x20, 0};
     lines[m + 2] = {'C', 'A', 0};
@@ -25,12 +26,14 @@ fixtures::VbiLines StampLines(const RecordingSpec& spec, int frame) {
         // Title lines m + 2 to m + 6, two characters each.
         const std::string title = "F" + std::to_string(frame);
         for (std::size_t c = 0; c < 10; c += 2)
-            lines[m + 2 + c / 2] = {static_cast<std::uint8_t>(c < title.size() ? title[c] : 0),
-                                    static_cast<std::uint8_t>(c + 1 < title.size() ? title[c + 1] : 0), 0};
+            lines[m + 2 + c / 2] = {
+                static_cast<std::uint8_t>(c < title.size() ? title[c] : 0),
+                static_cast<std::uint8_t>(c + 1 < title.size() ? title[c + 1] : 0), 0};
     }
     lines[m + 7] = {static_cast<std::uint8_t>(year), 3, 0};
     lines[m + 8] = {15, static_cast<std::uint8_t>(10 + second / 3600), 0};
-    lines[m + 9] = {static_cast<std::uint8_t>(second / 60 % 60), static_cast<std::uint8_t>(second % 60), 0};
+    lines[m + 9] = {static_cast<std::uint8_t>(second / 60 % 60),
+                    static_cast<std::uint8_t>(second % 60), 0};
     return lines;
 }
 
@@ -47,7 +50,7 @@ std::string EncoderOptions(const RecordingSpec& spec) {
     return options + (spec.programStream ? " -f vob " : " -f mpeg2video ");
 }
 
-}  // namespace
+} // namespace
 
 int FrameOfTitle(const std::string& title) {
     if (title.size() < 2 || title[0] != 'F') return -1;
@@ -65,7 +68,8 @@ bool MakeRecording(const std::string& path, const RecordingSpec& spec) {
             // A moving gradient below the stamp gives the encoder some motion to code.
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < kWidth; ++x)
-                    luma[y * kWidth + x] = static_cast<std::uint8_t>(y < 80 ? 16 : 40 + ((x + 3 * f + y) & 127));
+                    luma[y * kWidth + x] =
+                        static_cast<std::uint8_t>(y < 80 ? 16 : 40 + ((x + 3 * f + y) & 127));
             fixtures::VbiLines lines = StampLines(spec, f);
             fixtures::PaintLumaVbi(luma, kWidth, kWidth, lines);
             // Both fields carry the stamp: line i sits in rows 2i and 2i + 1.
@@ -82,8 +86,9 @@ bool MakeRecording(const std::string& path, const RecordingSpec& spec) {
             out.write(reinterpret_cast<const char*>(chroma.data()), std::streamsize(chroma.size()));
         }
     }
-    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 720x" + std::to_string(height) +
-                                " -r 25 -i " + raw + EncoderOptions(spec) + path;
+    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s 720x" +
+                                std::to_string(height) + " -r 25 -i " + raw + EncoderOptions(spec) +
+                                path;
     const bool ok = std::system(command.c_str()) == 0;
     std::remove(raw.c_str());
     return ok;
@@ -99,4 +104,4 @@ void WriteIndex(const std::string& path, const std::vector<std::uint64_t>& offse
     }
 }
 
-}  // namespace mpeg_test
+} // namespace mpeg_test

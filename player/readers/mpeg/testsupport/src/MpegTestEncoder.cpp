@@ -16,10 +16,10 @@ constexpr std::array<std::string_view, 17> kMotionCodes{
     "0000010000", "0000001111", "0000001110", "0000001101", "0000001100",
 };
 // B-12 and B-13 dct_dc_size 0..8.
-constexpr std::array<std::string_view, 9> kDcSizeLuma{"100", "00", "01", "101", "110", "1110", "11110", "111110",
-                                                     "1111110"};
-constexpr std::array<std::string_view, 9> kDcSizeChroma{"00", "01", "10", "110", "1110", "11110", "111110",
-                                                       "1111110", "11111110"};
+constexpr std::array<std::string_view, 9> kDcSizeLuma{"100",  "00",    "01",     "101",    "110",
+                                                      "1110", "11110", "111110", "1111110"};
+constexpr std::array<std::string_view, 9> kDcSizeChroma{
+    "00", "01", "10", "110", "1110", "11110", "111110", "1111110", "11111110"};
 
 void PutCode(BitWriter& out, std::string_view code) {
     for (const char c : code) out.Put(c == '1' ? 1u : 0u, 1);
@@ -38,89 +38,88 @@ constexpr std::string_view kInterpolatedInB = "10";
 constexpr std::string_view kBackwardInB = "010";
 constexpr std::string_view kForwardInB = "0010";
 
-}  // namespace
+} // namespace
 
 MpegTestEncoder::MpegTestEncoder(int width, int height, EncoderFormat format, std::uint32_t seed)
-    : width_(width),
-      height_(height),
-      format_(format),
+    : width_(width), height_(height), format_(format),
       chromaShiftX_(format.chromaFormat == 3 ? 0 : 1),
-      chromaShiftY_(format.chromaFormat == 1 ? 1 : 0),
-      blockCount_(format.chromaFormat == 1 ? 6 : format.chromaFormat == 2 ? 8 : 12),
-      fieldRows_(height / 2),
-      random_(seed) {}
+      chromaShiftY_(format.chromaFormat == 1 ? 1 : 0), blockCount_(format.chromaFormat == 1   ? 6
+                                                                   : format.chromaFormat == 2 ? 8
+                                                                                              : 12),
+      fieldRows_(height / 2), random_(seed) {}
 
 void MpegTestEncoder::SequenceHeader() {
     out_.StartCode(kSequenceHeaderCode);
     out_.Put(static_cast<std::uint32_t>(width_), 12);
     out_.Put(static_cast<std::uint32_t>(height_), 12);
-    out_.Put(1, 4);     // square samples
-    out_.Put(3, 4);     // 25 frames/s
-    out_.Put(20000, 18);  // bit_rate_value: 8 Mbit/s
+    out_.Put(1, 4);      // square samples
+    out_.Put(3, 4);      // 25 frames/s
+    out_.Put(20000, 18); // bit_rate_value: 8 Mbit/s
     out_.Put(1, 1);
-    out_.Put(112, 10);  // vbv_buffer_size_value
-    out_.Put(0, 1);     // constrained_parameters_flag
-    out_.Put(0, 1);     // load_intra_quantiser_matrix
-    out_.Put(0, 1);     // load_non_intra_quantiser_matrix
+    out_.Put(112, 10); // vbv_buffer_size_value
+    out_.Put(0, 1);    // constrained_parameters_flag
+    out_.Put(0, 1);    // load_intra_quantiser_matrix
+    out_.Put(0, 1);    // load_non_intra_quantiser_matrix
     if (format_.mpeg1) return;
     out_.StartCode(kExtensionStartCode);
-    out_.Put(1, 4);     // sequence extension
-    out_.Put(0x48, 8);  // main profile at main level
-    out_.Put(0, 1);     // progressive_sequence
+    out_.Put(1, 4);    // sequence extension
+    out_.Put(0x48, 8); // main profile at main level
+    out_.Put(0, 1);    // progressive_sequence
     out_.Put(static_cast<std::uint32_t>(format_.chromaFormat), 2);
     out_.Put(0, 2);
     out_.Put(0, 2);
     out_.Put(0, 12);
     out_.Put(1, 1);
     out_.Put(0, 8);
-    out_.Put(0, 1);  // low_delay
+    out_.Put(0, 1); // low_delay
     out_.Put(0, 2);
     out_.Put(0, 5);
 }
 
 void MpegTestEncoder::GroupOfPictures() {
     out_.StartCode(kGroupStartCode);
-    out_.Put(0, 1);   // drop_frame_flag
-    out_.Put(0, 5);   // hours
-    out_.Put(0, 6);   // minutes
-    out_.Put(1, 1);   // marker
-    out_.Put(0, 6);   // seconds
-    out_.Put(0, 6);   // pictures
-    out_.Put(1, 1);   // closed_gop
-    out_.Put(0, 1);   // broken_link
+    out_.Put(0, 1); // drop_frame_flag
+    out_.Put(0, 5); // hours
+    out_.Put(0, 6); // minutes
+    out_.Put(1, 1); // marker
+    out_.Put(0, 6); // seconds
+    out_.Put(0, 6); // pictures
+    out_.Put(1, 1); // closed_gop
+    out_.Put(0, 1); // broken_link
 }
 
 void MpegTestEncoder::PictureHeader(CodingType type, int temporalReference) {
     out_.StartCode(kPictureStartCode);
     out_.Put(static_cast<std::uint32_t>(temporalReference), 10);
     out_.Put(static_cast<std::uint32_t>(type), 3);
-    out_.Put(0xFFFF, 16);  // vbv_delay
+    out_.Put(0xFFFF, 16); // vbv_delay
     // full_pel_*_vector 0; MPEG-2 sets the *_f_code fields to 7 and codes its own.
     const std::uint32_t fCode = format_.mpeg1 ? kFCode : 7;
     if (type == CodingType::P || type == CodingType::B) out_.Put(fCode, 4);
     if (type == CodingType::B) out_.Put(fCode, 4);
-    out_.Put(0, 1);  // extra_bit_picture
+    out_.Put(0, 1); // extra_bit_picture
 }
 
 void MpegTestEncoder::PictureCodingExtension(Structure structure) {
     out_.StartCode(kExtensionStartCode);
-    out_.Put(8, 4);  // picture coding extension
+    out_.Put(8, 4); // picture coding extension
     for (int i = 0; i < 4; ++i) out_.Put(kFCode, 4);
-    out_.Put(0, 2);  // intra_dc_precision: 8 bits
+    out_.Put(0, 2); // intra_dc_precision: 8 bits
     out_.Put(static_cast<std::uint32_t>(structure), 2);
-    out_.Put(structure == Structure::Frame && format_.topFieldFirst ? 1 : 0, 1);  // top_field_first
-    out_.Put(0, 1);  // frame_pred_frame_dct: frame pictures code their motion type
-    out_.Put(0, 1);  // concealment_motion_vectors
-    out_.Put(0, 1);  // q_scale_type
-    out_.Put(0, 1);  // intra_vlc_format
-    out_.Put(0, 1);  // alternate_scan
-    out_.Put(0, 1);  // repeat_first_field
-    out_.Put(0, 1);  // chroma_420_type
-    out_.Put(0, 1);  // progressive_frame
-    out_.Put(0, 1);  // composite_display_flag
+    out_.Put(structure == Structure::Frame && format_.topFieldFirst ? 1 : 0, 1); // top_field_first
+    out_.Put(0, 1); // frame_pred_frame_dct: frame pictures code their motion type
+    out_.Put(0, 1); // concealment_motion_vectors
+    out_.Put(0, 1); // q_scale_type
+    out_.Put(0, 1); // intra_vlc_format
+    out_.Put(0, 1); // alternate_scan
+    out_.Put(0, 1); // repeat_first_field
+    out_.Put(0, 1); // chroma_420_type
+    out_.Put(0, 1); // progressive_frame
+    out_.Put(0, 1); // composite_display_flag
 }
 
-void MpegTestEncoder::Picture(CodingType type, Structure structure, int temporalReference, Motion motion) {
+void MpegTestEncoder::Picture(CodingType type, Structure structure, int temporalReference,
+                              Motion motion) {
     PictureHeader(type, temporalReference);
     if (!format_.mpeg1) PictureCodingExtension(structure);
     const bool framePicture = structure == Structure::Frame;
@@ -128,11 +127,11 @@ void MpegTestEncoder::Picture(CodingType type, Structure structure, int temporal
     const int mbRows = framePicture ? height_ / 16 : height_ / 32;
     for (int row = 0; row < mbRows; ++row) {
         out_.StartCode(0x101 + static_cast<std::uint32_t>(row));
-        out_.Put(8, 5);  // quantiser_scale_code
-        out_.Put(0, 1);  // extra_bit_slice
+        out_.Put(8, 5); // quantiser_scale_code
+        out_.Put(0, 1); // extra_bit_slice
         SliceState slice;
         for (int mbx = 0; mbx < mbWidth; ++mbx) {
-            out_.Put(1, 1);  // macroblock_address_increment 1
+            out_.Put(1, 1); // macroblock_address_increment 1
             if (type == CodingType::I || type == CodingType::D)
                 IntraMacroblock(slice, framePicture && !format_.mpeg1, type == CodingType::D);
             else
@@ -145,7 +144,7 @@ void MpegTestEncoder::SequenceEnd() { out_.StartCode(kSequenceEndCode); }
 
 void MpegTestEncoder::IntraMacroblock(SliceState& slice, bool codesDctType, bool dPicture) {
     std::uniform_int_distribution<int> level(16, 235);
-    PutCode(out_, kIntraInI);  // also the D picture's macroblock_type
+    PutCode(out_, kIntraInI); // also the D picture's macroblock_type
     // dct_type: either arrangement of flat blocks is exact; both are exercised.
     if (codesDctType) out_.Put(static_cast<std::uint32_t>(random_() & 1u), 1);
     for (int block = 0; block < blockCount_; ++block) {
@@ -153,16 +152,17 @@ void MpegTestEncoder::IntraMacroblock(SliceState& slice, bool codesDctType, bool
         const int dc = level(random_);
         DcDifferential(cc, dc - slice.dcPred[cc]);
         slice.dcPred[cc] = dc;
-        if (!dPicture) PutCode(out_, "10");  // end of block
+        if (!dPicture) PutCode(out_, "10"); // end of block
     }
-    if (dPicture) out_.Put(1, 1);  // end_of_macroblock
+    if (dPicture) out_.Put(1, 1); // end_of_macroblock
 }
 
 void MpegTestEncoder::DcDifferential(int cc, int diff) {
     int size = 0;
     while ((std::abs(diff) >> size) != 0) ++size;
     PutCode(out_, cc == 0 ? kDcSizeLuma[size] : kDcSizeChroma[size]);
-    if (size > 0) out_.Put(static_cast<std::uint32_t>(diff > 0 ? diff : diff + (1 << size) - 1), size);
+    if (size > 0)
+        out_.Put(static_cast<std::uint32_t>(diff > 0 ? diff : diff + (1 << size) - 1), size);
 }
 
 MpegTestEncoder::Vector MpegTestEncoder::RandomVector() {
@@ -230,8 +230,8 @@ void MpegTestEncoder::MotionVector(SliceState& slice, int r, int s, Vector v, bo
     pmv[1] = fieldInFrame ? v.y * 2 : v.y;
 }
 
-void MpegTestEncoder::PredictedMacroblock(SliceState& slice, CodingType type, Structure structure, Motion motion,
-                                          int mbx, int mby) {
+void MpegTestEncoder::PredictedMacroblock(SliceState& slice, CodingType type, Structure structure,
+                                          Motion motion, int mbx, int mby) {
     bool directions[2] = {true, false};
     if (type == CodingType::B) {
         const int pick = static_cast<int>(random_() % 3u);
@@ -274,7 +274,8 @@ void MpegTestEncoder::PredictedMacroblock(SliceState& slice, CodingType type, St
         } else {
             for (int r = 0; r < 2; ++r) {
                 out_.Put(FieldSelect(), 1);
-                MotionVector(slice, r, s, ChooseVector(x, 16 * mby + 8 * r, 16, 8, fieldRows_), false);
+                MotionVector(slice, r, s, ChooseVector(x, 16 * mby + 8 * r, 16, 8, fieldRows_),
+                             false);
             }
         }
     }
@@ -301,13 +302,18 @@ void MpegTestEncoder::DualPrime(SliceState& slice, bool framePicture, int x, int
             // and the top reference three from the bottom field; the other way round otherwise.
             const int mTop = format_.topFieldFirst ? 1 : 3;
             const int mBottom = format_.topFieldFirst ? 3 : 1;
-            inside = inside && Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, mTop) + dmv.x, scaled(v.y, mTop) - 1 + dmv.y});
-            inside = inside &&
-                     Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, mBottom) + dmv.x, scaled(v.y, mBottom) + 1 + dmv.y});
+            inside = inside && Inside(x, y, 16, rows, fieldRows_,
+                                      {scaled(v.x, mTop) + dmv.x, scaled(v.y, mTop) - 1 + dmv.y});
+            inside =
+                inside && Inside(x, y, 16, rows, fieldRows_,
+                                 {scaled(v.x, mBottom) + dmv.x, scaled(v.y, mBottom) + 1 + dmv.y});
         } else {
             // The opposite field is one field away; e moves toward it.
-            inside = inside && Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, 1) + dmv.x, scaled(v.y, 1) + dmv.y - 1}) &&
-                     Inside(x, y, 16, rows, fieldRows_, {scaled(v.x, 1) + dmv.x, scaled(v.y, 1) + dmv.y + 1});
+            inside = inside &&
+                     Inside(x, y, 16, rows, fieldRows_,
+                            {scaled(v.x, 1) + dmv.x, scaled(v.y, 1) + dmv.y - 1}) &&
+                     Inside(x, y, 16, rows, fieldRows_,
+                            {scaled(v.x, 1) + dmv.x, scaled(v.y, 1) + dmv.y + 1});
         }
         if (!inside) continue;
         MotionVector(slice, 0, 0, v, framePicture, &dmv);
@@ -317,4 +323,4 @@ void MpegTestEncoder::DualPrime(SliceState& slice, bool framePicture, int x, int
     }
 }
 
-}  // namespace mpeg_test
+} // namespace mpeg_test

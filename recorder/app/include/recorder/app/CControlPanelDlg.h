@@ -41,11 +41,11 @@ public:
     void SetPageText(const std::string& text);
     const std::string& GetPageText() const { return PageText; }
 
-    QCheckBox* PopupCheck = nullptr;      // 1064
-    QPushButton* NextButton = nullptr;    // 1052
-    QPushButton* PrevButton = nullptr;    // 1051
-    qt::CIconStatic* Logo = nullptr;      // 1037
-    qt::CMessageListCtrl* MessageList = nullptr;  // 1043
+    QCheckBox* PopupCheck = nullptr;             // 1064
+    QPushButton* NextButton = nullptr;           // 1052
+    QPushButton* PrevButton = nullptr;           // 1051
+    qt::CIconStatic* Logo = nullptr;             // 1037
+    qt::CMessageListCtrl* MessageList = nullptr; // 1043
 
     // The control with that id, for the dialog and for tests.
     QWidget* GetDlgItem(int id) const;

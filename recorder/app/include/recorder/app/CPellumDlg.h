@@ -125,14 +125,14 @@ private:
     std::unique_ptr<platform::MessageBoxService> OwnMessages;
     std::unique_ptr<platform::FileChooser> OwnFiles;
     MessageListModel Messages;
-    QWidget* VideoArea = nullptr;  // 1047
-    std::array<qt::CChannelWnd*, kChannelCount> Windows{};  // 1008-1023, children of the dialog
+    QWidget* VideoArea = nullptr;                          // 1047
+    std::array<qt::CChannelWnd*, kChannelCount> Windows{}; // 1008-1023, children of the dialog
     CControlPanelDlg* Panel = nullptr;
     std::array<std::unique_ptr<CChannelController>, kChannelCount> Controllers;
     std::unique_ptr<ChannelSupervision> Supervision;
-    QTimer* EndTimer = nullptr;  // while ending for a stop signal: ends the dialog on top
+    QTimer* EndTimer = nullptr; // while ending for a stop signal: ends the dialog on top
     bool Ending = false;
-    QSize RefusedSize;  // the last size below the minimum that was given back its minimum
+    QSize RefusedSize; // the last size below the minimum that was given back its minimum
     PellumDlgLogic Logic{*this, *this};
 };
 

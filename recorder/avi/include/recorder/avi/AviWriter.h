@@ -71,7 +71,7 @@ private:
     platform::File File;
     int Width = 0;
     int Height = 0;
-    std::vector<uint8_t> Buffer;   // chunks not yet written, starting at BufferStart
+    std::vector<uint8_t> Buffer; // chunks not yet written, starting at BufferStart
     uint64_t BufferStart = 0;
     uint64_t MoviEnd = 0;          // end of the last chunk appended
     std::vector<IndexEntry> Index; // two entries per picture

@@ -16,7 +16,7 @@ struct GrabbedPicture {
     std::span<const uint8_t> data; // the JPEG bytes as recorded
     int width = 0;                 // as the image window decoded it; -1 when it did not decode
     int height = 0;
-    std::string stampText;         // "%.4d/%.2d/%.2d %.2d:%.2d:%.2d"
+    std::string stampText; // "%.4d/%.2d/%.2d %.2d:%.2d:%.2d"
 };
 
 class CAviRenderHost {

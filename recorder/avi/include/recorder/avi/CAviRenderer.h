@@ -42,7 +42,8 @@ public:
     // Creates the part FileName names; false with the message to show (empty when the user
     // chose not to replace an existing file).
     bool CreateAvi(int width, int height, std::string* failure = nullptr);
-    bool WriteFrame(std::span<const uint8_t> data, int width, int height, const std::string& stampText);
+    bool WriteFrame(std::span<const uint8_t> data, int width, int height,
+                    const std::string& stampText);
     // False when the part it closed could not be finished whole on disk.
     bool NextPart();
     // False when the part could not be finished whole on disk.
@@ -65,7 +66,8 @@ private:
     Step RenderFrame(int i);
     void Finish(const std::string& message);
     bool MayStart();
-    bool MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused, std::string& failure);
+    bool MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused,
+                    std::string& failure);
 
     platform::FileSystem* Files;
     PathMapper MapPath;

@@ -33,7 +33,7 @@ private:
     std::string FileName;
     int ExtensionStart = -1; // index after the '.', -1 when there is none
     int ExtensionLength = 0;
-    int FileNameStart = 0;   // index after the last separator, 0 when there is none
+    int FileNameStart = 0; // index after the last separator, 0 when there is none
 };
 
 } // namespace recorder

@@ -37,7 +37,8 @@ public:
     // The two inverse transforms, public for the transform tests. IdctMmx dequantises with
     // a pre-scaled natural-order table; IdctInt takes dequantised coefficients and uses the
     // block as scratch.
-    static void IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8], int column);
+    static void IdctMmx(const int16_t* coef, const int16_t* quant, unsigned char* const rows[8],
+                        int column);
     static void IdctInt(int16_t* block, unsigned char* out);
     // Forces the plain scalar code (IdctMmx, colour conversion) even where SSE2 is there;
     // both give the same samples.
@@ -52,7 +53,7 @@ public:
 
 private:
     friend struct CJpegDecoderProbe; // bit-reader tests
-    friend struct JpegFastReader; // the row decoder's entropy reader
+    friend struct JpegFastReader;    // the row decoder's entropy reader
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
@@ -66,7 +67,8 @@ private:
     int GetByte();
     int GetBytePad(bool* pad);
     void PushBack(int byte);
-    template <bool Entropy> int TakeWindowBits(int n);
+    template <bool Entropy>
+    int TakeWindowBits(int n);
     int GetBits(int n);
     int GetEntropyByte();
     void PrimeMarkerWindow();
@@ -99,7 +101,8 @@ private:
     unsigned char* FillLine();
 
     // Sequential entropy decoding and restarts
-    template <bool Unscaled> void DecodeRow();
+    template <bool Unscaled>
+    void DecodeRow();
     void DecodeNextRow();
     void DecodeNextRowMmx();
     void ProcessRestart();
@@ -110,7 +113,8 @@ private:
     int16_t* CoefEntry(CoefBuffer* buffer, int x, int y);
     bool DecodeProgressiveScan();
     void CheckProgressiveScan();
-    template <auto DecodeBlock> void DecodeScan();
+    template <auto DecodeBlock>
+    void DecodeScan();
     void DecodeDcFirst(JpegFastReader& reader, int c, int x, int y);
     void DecodeDcRefine(JpegFastReader& reader, int c, int x, int y);
     void DecodeAcFirst(JpegFastReader& reader, int c, int x, int y);

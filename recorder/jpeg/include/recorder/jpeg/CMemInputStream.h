@@ -6,7 +6,8 @@
 
 class CMemInputStream : public CInputStream {
 public:
-    CMemInputStream(const unsigned char* data, uint32_t length) : Current(data), End(data + length) {}
+    CMemInputStream(const unsigned char* data, uint32_t length)
+        : Current(data), End(data + length) {}
     int Read(unsigned char* buffer, int maxBytes, bool* endOfData) override;
 
 private:

@@ -35,7 +35,8 @@ struct EncodeOptions {
 // Test content: sawtooth gradients, many edges and noise.
 Bytes MakeSamples(int width, int height, int components, unsigned seed);
 // Options for a picture of that size, component count, Y sampling and quality.
-EncodeOptions Layout(int width, int height, int components, int hSamp = 2, int vSamp = 2, int quality = 75);
+EncodeOptions Layout(int width, int height, int components, int hSamp = 2, int vSamp = 2,
+                     int quality = 75);
 
 // Camera-like content: shading, texture, a few objects with edges, mild sensor noise.
 Bytes MakeCameraScene(int width, int height, int components, unsigned seed);

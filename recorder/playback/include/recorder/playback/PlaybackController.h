@@ -45,7 +45,8 @@ public:
     static constexpr uint32_t kPlayTimerMs = 33;
     static constexpr int kOtherFileEntry = int(kChannelCount);
 
-    PlaybackController(std::span<CHANNEL_INFO> channels, PreviewStage& view, PlaybackServices services);
+    PlaybackController(std::span<CHANNEL_INFO> channels, PreviewStage& view,
+                       PlaybackServices services);
     ~PlaybackController() override;
 
     void SetChannel(int index) { ChannelIndex = index; }
@@ -122,7 +123,8 @@ private:
     std::unique_ptr<platform::LoopTimer> Timer;
     PlaybackSlider Slider;
     std::string OutputPath;
-    std::string ConfirmedOutput; // chosen with "Output File...", whose dialog asked before replacing
+    std::string
+        ConfirmedOutput; // chosen with "Output File...", whose dialog asked before replacing
     int Speed = 1;
     int SpeedEntry = 0;
     int ChannelIndex = 0;

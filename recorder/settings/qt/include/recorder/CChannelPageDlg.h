@@ -42,7 +42,7 @@ public:
     void StartPreview();
     // The preview goes idle; its connection ends when the sink serves this page.
     void StopPreview();
-    void OnBrowse();   // button 1042
+    void OnBrowse(); // button 1042
 
     QLineEdit* HostEdit() const { return host_; }
     QLineEdit* PortEdit() const { return port_; }

@@ -17,7 +17,8 @@ namespace recorder {
 
 class CChannelSettingDlg : public QDialog {
 public:
-    CChannelSettingDlg(const ChannelTable& table, ChannelSettingServices& services, QWidget* parent = nullptr);
+    CChannelSettingDlg(const ChannelTable& table, ChannelSettingServices& services,
+                       QWidget* parent = nullptr);
     ~CChannelSettingDlg() override;
 
     void SetFirstPage(uint32_t index) { model_.SetFirstPage(index); }
@@ -27,9 +28,9 @@ public:
     void ShowPage(int index);
     int ShownPage() const;
     void OnSelChangeTab();
-    void Save();   // button 1059
-    void Load();   // button 1058
-    void Paste();  // button 1060
+    void Save();  // button 1059
+    void Load();  // button 1058
+    void Paste(); // button 1060
     // False when a page refuses its input: the message is shown, the page and box come up.
     bool StoreAllPages();
     void LoadAllPages();

@@ -10,7 +10,13 @@ namespace recorder {
 
 class CDragTabCtrl : public QTabBar {
 public:
-    enum Command { ID_MOVE_TAB = 1171, ID_COPY_TAB = 1172, ID_SWAP_TAB = 1173, ID_RESET_TAB = 1174, ID_CANCEL = 1175 };
+    enum Command {
+        ID_MOVE_TAB = 1171,
+        ID_COPY_TAB = 1172,
+        ID_SWAP_TAB = 1173,
+        ID_RESET_TAB = 1174,
+        ID_CANCEL = 1175
+    };
     // Shows the drop menu at a screen position and returns the command chosen, 0 when the menu
     // was closed. The default runs a QMenu; tests script it.
     using MenuChooser = std::function<int(const QPoint& screenPosition)>;
@@ -31,9 +37,9 @@ public:
     virtual void MoveTab(int source, int target);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;    // OnLButtonDown
-    void mouseMoveEvent(QMouseEvent* event) override;     // OnMouseMove
-    void mouseReleaseEvent(QMouseEvent* event) override;  // OnLButtonUp
+    void mousePressEvent(QMouseEvent* event) override;   // OnLButtonDown
+    void mouseMoveEvent(QMouseEvent* event) override;    // OnMouseMove
+    void mouseReleaseEvent(QMouseEvent* event) override; // OnLButtonUp
 
 private:
     void PostCommand(int command);

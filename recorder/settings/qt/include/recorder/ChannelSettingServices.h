@@ -4,7 +4,6 @@
 // pass the scripted fakes.
 #include "recorder/AsyncStreamSocket.h"
 
-
 namespace platform {
 class ClipboardService;
 class FileChooser;
@@ -17,7 +16,7 @@ struct ChannelSettingServices {
     platform::MessageBoxService& messages;
     platform::FileChooser& files;
     platform::ClipboardService& clipboard;
-    AsyncStreamSocketFactory sockets;  // the live preview's connections
+    AsyncStreamSocketFactory sockets; // the live preview's connections
 };
 
 } // namespace recorder

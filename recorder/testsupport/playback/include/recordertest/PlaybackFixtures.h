@@ -73,7 +73,8 @@ protected:
 namespace recorder::test {
 
 // A ".dbt" recording of these pictures, frame n stamped stampAt(n % 60, n).
-inline bool writeRecording(const std::string& path, const std::vector<std::vector<uint8_t>>& pictures) {
+inline bool writeRecording(const std::string& path,
+                           const std::vector<std::vector<uint8_t>>& pictures) {
     CDbtFile file;
     if (!file.CreateNew(path, 64u << 20)) return false;
     PictureFrames frames;

@@ -19,13 +19,11 @@ public:
     using AsyncSocket::AsyncSocket;
     void OnConnect(int error) override {
         events.push_back("connect " + std::to_string(error));
-        if (error == 0 && !request.empty())
-            Send(request.data(), static_cast<int>(request.size()));
+        if (error == 0 && !request.empty()) Send(request.data(), static_cast<int>(request.size()));
     }
     void OnReceive(int) override {
         ++receives;
-        if (!readOnReceive)
-            return;
+        if (!readOnReceive) return;
         char buffer[2003];
         const int n = Receive(buffer, sizeof buffer);
         if (n > 0)
@@ -61,7 +59,7 @@ inline void receivesEverythingInOrderThenTheClose(platform::EventLoop& loop) {
         EXPECT_EQ(owner.events[0], "connect 0");
         EXPECT_EQ(owner.events[1], "close 0 after 10000");
         EXPECT_TRUE(owner.received == payload);
-        EXPECT_GE(owner.receives, 5);  // 2,003 bytes per notification
+        EXPECT_GE(owner.receives, 5); // 2,003 bytes per notification
         loop.runUntil([] { return false; }, 50);
         EXPECT_EQ(owner.events.size(), 2u);
     }
@@ -80,7 +78,7 @@ inline void refusedPortGivesOneFailedConnect(platform::EventLoop& loop) {
 
 inline void resetMidStreamGivesOneError(platform::EventLoop& loop) {
     TcpTestPeer peer([&](int fd) {
-        TcpTestPeer::readExactly(fd, 1);  // the owner saw its connect succeed
+        TcpTestPeer::readExactly(fd, 1); // the owner saw its connect succeed
         TcpTestPeer::writeAll(fd, patternBytes(100));
         TcpTestPeer::resetOnClose(fd);
     });
@@ -101,7 +99,7 @@ inline void resetMidStreamGivesOneError(platform::EventLoop& loop) {
 }
 
 inline void peerGoneBeforeSendDoesNotRaiseSigpipe(platform::EventLoop& loop) {
-    TcpTestPeer peer([&](int) {});  // accepts and closes at once
+    TcpTestPeer peer([&](int) {}); // accepts and closes at once
     ScriptedOwner owner(loop);
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));

@@ -25,8 +25,7 @@ public:
             timeval limit{5, 0};
             ::setsockopt(listener_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
             const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0)
-                return;
+            if (fd < 0) return;
             ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
             ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
             script(fd);
@@ -45,8 +44,7 @@ public:
         std::size_t got = 0;
         while (got < count) {
             const ssize_t n = ::recv(fd, data.data() + got, count - got, 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
         data.resize(got);
@@ -56,8 +54,7 @@ public:
         std::size_t sent = 0;
         while (sent < data.size()) {
             const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
+            if (n <= 0) return;
             sent += static_cast<std::size_t>(n);
         }
     }
@@ -76,8 +73,7 @@ private:
 
 inline std::string patternBytes(std::size_t count) {
     std::string data(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < count; ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return data;
 }
 

@@ -11,10 +11,10 @@ namespace mpeg_test {
 
 struct RecordingSpec {
     int frames = 60;
-    int framesPerSecond = 5;       // stamps advance one second every framesPerSecond frames
-    int startSecond = 0;           // of 10:00 on 2024-03-15
-    int yearByte = 24;             // year - 2000 in the stamp
-    int year2000FromFrame = -1;    // from this frame on the stamp says 2000
+    int framesPerSecond = 5;    // stamps advance one second every framesPerSecond frames
+    int startSecond = 0;        // of 10:00 on 2024-03-15
+    int yearByte = 24;          // year - 2000 in the stamp
+    int year2000FromFrame = -1; // from this frame on the stamp says 2000
     int channel = 2;
     bool programStream = false;
     bool interlaced = true;
@@ -24,7 +24,7 @@ struct RecordingSpec {
     int gop = 1;
     int bFrames = 0;
     bool closedGop = false;
-    bool mpeg1System = false;      // MPEG-1 video in an MPEG-1 system stream
+    bool mpeg1System = false; // MPEG-1 video in an MPEG-1 system stream
     int height = 480;
     // The stamp's title says "F<n>", n the picture's number in display order.
     bool frameTitles = false;
@@ -41,4 +41,4 @@ bool MakeRecording(const std::string& path, const RecordingSpec& spec);
 // 24-byte little-endian records with the given offsets.
 void WriteIndex(const std::string& path, const std::vector<std::uint64_t>& offsets);
 
-}  // namespace mpeg_test
+} // namespace mpeg_test

@@ -20,9 +20,9 @@ enum class Structure { Top = 1, Bottom = 2, Frame = 3 };
 enum class Motion { Frame, Field, Sixteen8, DualPrime };
 
 struct EncoderFormat {
-    int chromaFormat = 1;       // 1 4:2:0, 2 4:2:2, 3 4:4:4 (MPEG-2 only)
-    bool mpeg1 = false;         // no extensions; D pictures need it
-    bool topFieldFirst = true;  // of frame pictures
+    int chromaFormat = 1;      // 1 4:2:0, 2 4:2:2, 3 4:4:4 (MPEG-2 only)
+    bool mpeg1 = false;        // no extensions; D pictures need it
+    bool topFieldFirst = true; // of frame pictures
 };
 
 class MpegTestEncoder {
@@ -44,7 +44,8 @@ public:
     // One picture: intra and D pictures get random DC values per block, predicted ones random vectors
     // and field selects (B pictures: forward, backward or both per macroblock). Every field
     // select is valid, the second field of a P frame included.
-    void Picture(CodingType type, Structure structure, int temporalReference, Motion motion = Motion::Frame);
+    void Picture(CodingType type, Structure structure, int temporalReference,
+                 Motion motion = Motion::Frame);
     void SequenceEnd();
 
     const std::vector<std::uint8_t>& Bytes() const { return out_.bytes; }
@@ -55,17 +56,19 @@ private:
     };
     struct SliceState {
         int dcPred[3] = {128, 128, 128};
-        int pmv[2][2][2] = {};  // [r][s][t] as the decoder keeps them
+        int pmv[2][2][2] = {}; // [r][s][t] as the decoder keeps them
     };
 
     void PictureHeader(CodingType type, int temporalReference);
     void PictureCodingExtension(Structure structure);
     void IntraMacroblock(SliceState& slice, bool framePicture, bool dPicture);
-    void PredictedMacroblock(SliceState& slice, CodingType type, Structure structure, Motion motion, int mbx, int mby);
+    void PredictedMacroblock(SliceState& slice, CodingType type, Structure structure, Motion motion,
+                             int mbx, int mby);
     // Codes one vector of direction s (0 forward, 1 backward) against its prediction, which it
     // then holds; `fieldInFrame` halves and doubles the vertical prediction as the decoder does.
     // A dual-prime vector carries its differential vector after each component.
-    void MotionVector(SliceState& slice, int r, int s, Vector v, bool fieldInFrame, const Vector* dmvector = nullptr);
+    void MotionVector(SliceState& slice, int r, int s, Vector v, bool fieldInFrame,
+                      const Vector* dmvector = nullptr);
     void MotionComponent(int delta);
     std::uint32_t FieldSelect();
     void DualPrime(SliceState& slice, bool framePicture, int x, int mby);
@@ -88,7 +91,7 @@ private:
     int onlyField_ = -1;
     std::mt19937 random_;
     BitWriter out_;
-    static constexpr int kFCode = 3;  // vectors within -64..63 half samples
+    static constexpr int kFCode = 3; // vectors within -64..63 half samples
 };
 
-}  // namespace mpeg_test
+} // namespace mpeg_test

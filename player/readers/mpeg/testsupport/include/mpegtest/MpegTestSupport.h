@@ -33,8 +33,10 @@ public:
         lastLuma = luma;
         lastRowOrder = rowOrder;
         if (channelOnVbi >= 0) channel = channelOnVbi;
-        if (!channelPerVbi.empty()) channel = channelPerVbi[std::size_t(vbiCalls - 1) % channelPerVbi.size()];
-        if (!cropPerVbi.empty()) cropTop = cropPerVbi[std::size_t(vbiCalls - 1) % cropPerVbi.size()];
+        if (!channelPerVbi.empty())
+            channel = channelPerVbi[std::size_t(vbiCalls - 1) % channelPerVbi.size()];
+        if (!cropPerVbi.empty())
+            cropTop = cropPerVbi[std::size_t(vbiCalls - 1) % cropPerVbi.size()];
         return false;
     }
     int Channel() const override { return channel; }
@@ -119,7 +121,8 @@ inline DecodedStream DecodeAll(const std::vector<std::uint8_t>& bytes, int maxPi
         out.chromaHeight = f.chroma_format == 1 ? (f.vertical_size + 1) / 2 : f.vertical_size;
         std::vector<std::uint8_t> frame;
         auto add = [&](const std::uint8_t* p, int stride, int w, int h) {
-            for (int y = 0; y < h; ++y) frame.insert(frame.end(), p + y * stride, p + y * stride + w);
+            for (int y = 0; y < h; ++y)
+                frame.insert(frame.end(), p + y * stride, p + y * stride + w);
         };
         add(f.plane[0], f.width, out.width, out.height);
         add(f.plane[1], f.chromaWidth, out.chromaWidth, out.chromaHeight);
@@ -134,7 +137,8 @@ inline DecodedStream DecodeAll(const std::vector<std::uint8_t>& bytes, int maxPi
 
 // libmpeg2's pgm frames (of the coded size): the luma rows, then rows of Cb and Cr side by side;
 // cropped to the displayed w x h.
-inline std::vector<std::uint8_t> PgmToPlanar(const std::vector<std::uint8_t>& pgm, int w, int h, std::size_t& frames) {
+inline std::vector<std::uint8_t> PgmToPlanar(const std::vector<std::uint8_t>& pgm, int w, int h,
+                                             std::size_t& frames) {
     frames = 0;
     std::vector<std::uint8_t> out;
     std::size_t pos = 0;
@@ -142,7 +146,9 @@ inline std::vector<std::uint8_t> PgmToPlanar(const std::vector<std::uint8_t>& pg
         int cw = 0, ch = 0, consumed = 0;
         const std::string head(reinterpret_cast<const char*>(pgm.data() + pos),
                                std::min<std::size_t>(32, pgm.size() - pos));
-        if (std::sscanf(head.c_str(), "P5\n%d %d\n255\n%n", &cw, &ch, &consumed) != 2 || consumed == 0) break;
+        if (std::sscanf(head.c_str(), "P5\n%d %d\n255\n%n", &cw, &ch, &consumed) != 2 ||
+            consumed == 0)
+            break;
         const int codedHeight = ch * 2 / 3;
         const std::size_t bytes = std::size_t(cw) * ch;
         if (pos + consumed + bytes > pgm.size()) break;
@@ -151,11 +157,12 @@ inline std::vector<std::uint8_t> PgmToPlanar(const std::vector<std::uint8_t>& pg
         const std::uint8_t* c = p + std::size_t(cw) * codedHeight;
         for (int plane = 0; plane < 2; ++plane)
             for (int y = 0; y < h / 2; ++y)
-                out.insert(out.end(), c + y * cw + plane * (cw / 2), c + y * cw + plane * (cw / 2) + w / 2);
+                out.insert(out.end(), c + y * cw + plane * (cw / 2),
+                           c + y * cw + plane * (cw / 2) + w / 2);
         pos += consumed + bytes;
         ++frames;
     }
     return out;
 }
 
-}  // namespace mpeg_test
+} // namespace mpeg_test

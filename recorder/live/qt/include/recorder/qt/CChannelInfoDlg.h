@@ -26,11 +26,11 @@ protected:
 
 private:
     ChannelWindowModel& Owner;
-    QLineEdit* ChannelEdit;  // 1007
-    QLineEdit* NameEdit;     // 1008
-    QLineEdit* TimeEdit;     // 1009
-    QLabel* RecordingIcon;   // 1066
-    QLabel* ConnectedIcon;   // 1065
+    QLineEdit* ChannelEdit; // 1007
+    QLineEdit* NameEdit;    // 1008
+    QLineEdit* TimeEdit;    // 1009
+    QLabel* RecordingIcon;  // 1066
+    QLabel* ConnectedIcon;  // 1065
 };
 
 } // namespace recorder::qt

@@ -28,7 +28,7 @@ struct TitleStripLayout {
     QRect time;
     QPoint recordIcon;
     QPoint connectedIcon;
-    bool partPositions = true;  // false: the narrow form (time right-aligned, name elided)
+    bool partPositions = true; // false: the narrow form (time right-aligned, name elided)
 };
 
 class CChannelWnd : public QWidget {
@@ -78,9 +78,9 @@ private:
     void DrawTitleBar(QPainter& painter, const ChannelTitle& title);
 
     ChannelWindowModel Model;
-    QPointer<CChannelInfoDlg> InfoPopup;  // its parent may delete it first
+    QPointer<CChannelInfoDlg> InfoPopup; // its parent may delete it first
     QWidget* WatchedTopLevel = nullptr;
-    ChannelTitle RequestedTitle;  // what the last full repaint was asked for
+    ChannelTitle RequestedTitle; // what the last full repaint was asked for
 };
 
 } // namespace recorder::qt

@@ -39,7 +39,8 @@ public:
     QRect GetMessageRect(int row) const;
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 

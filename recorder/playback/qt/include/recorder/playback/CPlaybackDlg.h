@@ -20,7 +20,7 @@ namespace platform {
 class EventLoop;
 class FileChooser;
 class MessageBoxService;
-}
+} // namespace platform
 
 namespace recorder {
 
@@ -30,7 +30,8 @@ class CPlaybackDlg : public QDialog {
 public:
     // files and messages default to the Qt dialogs owned by this window.
     CPlaybackDlg(QWidget* parent, std::span<CHANNEL_INFO> channels, platform::EventLoop& loop,
-                 platform::FileChooser* files = nullptr, platform::MessageBoxService* messages = nullptr);
+                 platform::FileChooser* files = nullptr,
+                 platform::MessageBoxService* messages = nullptr);
     ~CPlaybackDlg() override;
 
     void SetChannel(int index) { Controller->SetChannel(index); }
