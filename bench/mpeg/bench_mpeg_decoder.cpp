@@ -212,9 +212,9 @@ double BenchDecoding(const StreamSpec& spec, const std::vector<std::uint8_t>& st
     for (int run = 0; run < Runs(); ++run) {
         AddRate([&] { return DecodeOurs(stream); }, ours);
         AddRate([&] { return DecodeLibavcodec(packets); }, reference);
-        mpeg::ForceScalar(true);
+        mpeg::Simd().ForceScalar(true);
         AddRate([&] { return DecodeOurs(stream); }, oursScalar);
-        mpeg::ForceScalar(false);
+        mpeg::Simd().ForceScalar(false);
     }
     std::printf("%s with B pictures, %zu bytes\n", spec.name, stream.size());
     std::printf("ours:       %8.1f pictures/s (median %.1f)\n", ours.Best(), ours.Median());
@@ -253,9 +253,9 @@ void BenchPlayerPath(const StreamSpec& spec, const std::string& path,
     for (int run = 0; run < Runs(); ++run) {
         stepping.Add(StepIntoSlots(path, buffers));
         AddRate([&] { return DecodeLibavcodecBgr(packets, bgr); }, converted);
-        mpeg::ForceScalar(true);
+        mpeg::Simd().ForceScalar(true);
         steppingScalar.Add(StepIntoSlots(path, buffers));
-        mpeg::ForceScalar(false);
+        mpeg::Simd().ForceScalar(false);
     }
     std::printf("StepFrame(1) into the slot:    %8.1f pictures/s (median %.1f)\n", stepping.Best(),
                 stepping.Median());

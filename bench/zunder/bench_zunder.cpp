@@ -268,9 +268,9 @@ void printRatios(const Input& input) {
     const auto ours = [&] { d.decodeRgb(); };
     const double fast = interleavedRatio(ours, [&] { fastest.decode(); });
     const double slow = interleavedRatio(ours, [&] { accurate.decode(); });
-    zunder::ForceScalar(true);
+    zunder::Simd().ForceScalar(true);
     const double scalar = interleavedRatio(ours, [&] { fastest.decode(); });
-    zunder::ForceScalar(false);
+    zunder::Simd().ForceScalar(false);
     std::printf(
         "%s %s: libjpeg-turbo time / our full decode time: fastest settings %.3f (target >= 1.0), "
         "default settings %.3f; scalar routines vs fastest %.3f\n",

@@ -71,11 +71,11 @@ bool ConvertToRgb(Dec611Context& ctx, const uint8_t* yuvIn, uint8_t* rgbOut) {
     if (!ctx.ConvBuffer || ctx.FrameHeight <= 0) return false;
     const int32_t rows = ctx.FrameHeight + StripeRows;
     if (planarSize(rows) > ctx.ConvBufferSize) return false;
-    if (UseAvx2()) {
+    if (Simd().UseAvx2()) {
         UyvyToBgrAvx2(yuvIn, rows, rgbOut);
         return true;
     }
-    if (UseSsse3()) {
+    if (Simd().UseSsse3()) {
         UyvyToBgrSsse3(yuvIn, rows, rgbOut);
         return true;
     }

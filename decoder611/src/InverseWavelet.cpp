@@ -356,7 +356,9 @@ void InverseWavelet(const BandLayout& layout, const std::array<int16_t, BandCoun
     // odd picture row.
     std::array<int16_t*, 3> rows{scratch, scratch + layout.pictureWidth[0],
                                  scratch + 2 * layout.pictureWidth[0]};
-    const auto packRow = UseAvx2() ? PackRowAvx2 : UseSse2() ? PackRowSse2 : PackRowScalar;
+    const auto packRow = Simd().UseAvx2()   ? PackRowAvx2
+                         : Simd().UseSse2() ? PackRowSse2
+                                            : PackRowScalar;
     // Each plane's line has its own slot: the three are loaded before any is synthesized, so the
     // synthesis does not wait on the stores that filled its line.
     std::array<int16_t*, 3> evenSlots{layout.lineBuffer};

@@ -21,7 +21,7 @@ inline uint8_t packSample(int16_t v) {
 void PackRowScalar(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs,
                    uint8_t* out);
 void PackRowSse2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);
-// The same sixteen pairs a step (only where UseAvx2()).
+// The same sixteen pairs a step (only where Simd().UseAvx2()).
 void PackRowAvx2(const int16_t* y, const int16_t* u, const int16_t* v, int32_t pairs, uint8_t* out);
 // Rows 0-9 of the output: grey, with Y 255 or 0 for the bits of the even stripe bytes.
 void PaintVbiStripe(const std::array<uint8_t, 200>& stripeBitmap, uint8_t* yuvOut);

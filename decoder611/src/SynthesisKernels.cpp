@@ -64,8 +64,8 @@ SynthesisKernels ScalarSynthesisKernels() {
 }
 
 SynthesisKernels ChooseSynthesisKernels() {
-    if (UseAvx2()) return Avx2SynthesisKernels();
-    if (UseSse2()) return Sse2SynthesisKernels();
+    if (Simd().UseAvx2()) return Avx2SynthesisKernels();
+    if (Simd().UseSse2()) return Sse2SynthesisKernels();
     return ScalarSynthesisKernels();
 }
 

@@ -282,10 +282,10 @@ void UyvyToBgrAvx2(const uint8_t* uyvy, int32_t rows, uint8_t* rgb) {
 }
 #else
 void UyvyToBgrSsse3(const uint8_t*, int32_t, uint8_t*) {
-    std::abort(); // never chosen: UseSsse3() is false here
+    std::abort(); // never chosen: Simd().UseSsse3() is false here
 }
 void UyvyToBgrAvx2(const uint8_t*, int32_t, uint8_t*) {
-    std::abort(); // never chosen: UseAvx2() is false here
+    std::abort(); // never chosen: Simd().UseAvx2() is false here
 }
 #endif
 

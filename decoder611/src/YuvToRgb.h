@@ -13,10 +13,10 @@ size_t planarSize(int32_t rows);
 void SplitUyvyToPlanar(const uint8_t* uyvy, int32_t rows, uint8_t* planar);
 // Converts the planes to rows x 720 pixels B, G, R; picture row r goes to output row rows - 1 - r.
 void YuvToRgb24(const uint8_t* planar, int32_t rows, uint8_t* rgb);
-// The same picture straight from U Y V Y in one pass (SSSE3; only where UseSsse3()), byte for byte
-// what SplitUyvyToPlanar and YuvToRgb24 give.
+// The same picture straight from U Y V Y in one pass (SSSE3; only where Simd().UseSsse3()), byte
+// for byte what SplitUyvyToPlanar and YuvToRgb24 give.
 void UyvyToBgrSsse3(const uint8_t* uyvy, int32_t rows, uint8_t* rgb);
-// The same with AVX2, 32 pixels a step (only where UseAvx2()).
+// The same with AVX2, 32 pixels a step (only where Simd().UseAvx2()).
 void UyvyToBgrAvx2(const uint8_t* uyvy, int32_t rows, uint8_t* rgb);
 
 } // namespace zunder

@@ -313,7 +313,7 @@ TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
          {}},
     };
     for (bool scalar : {false, true}) {
-        ForceScalar(scalar);
+        Simd().ForceScalar(scalar);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (scalar ? ", scalar" : ""));
             FrameBands bands = c.bands;
@@ -333,7 +333,7 @@ TEST_F(FrameDecoding, ZeroRowShortcutsGiveTheGeneralPicture) {
             }
         }
     }
-    ForceScalar(false);
+    Simd().ForceScalar(false);
 }
 
 // Band b holding one coefficient at (0, 0), coded in class 0.

@@ -246,7 +246,7 @@ TEST(ZunderSimd, UyvyToBgrMatchesScalar) {
 class ZunderSimdFrames : public DecoderTest {
 protected:
     void TearDown() override {
-        ForceScalar(false);
+        Simd().ForceScalar(false);
         DecoderTest::TearDown();
     }
 };
@@ -268,7 +268,7 @@ TEST_F(ZunderSimdFrames, ScalarSwitchGivesSameFrames) {
         const Hdr611 header = enc::makeHeader(fields);
         std::vector<uint8_t> yuv[2], rgb[2];
         for (int scalar = 0; scalar < 2; ++scalar) {
-            ForceScalar(scalar != 0);
+            Simd().ForceScalar(scalar != 0);
             yuv[scalar].assign(ZUNDER_YUV_SIZE(height), 0);
             rgb[scalar].assign(ZUNDER_RGB_SIZE(height), 0);
             DecHdrInfo info{};

@@ -29,6 +29,23 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A document saved empty to list.fwp (those bytes in `before`), then given a device: modified.
+class CFenwitDocSaved : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
+        before = ReadFile(path);
+        doc.AddOrReplace(ExampleDevice(), false);
+        doc.SetModifiedFlag();
+    }
+
+    TempDir dir;
+    const std::string path = dir.file("list.fwp");
+    CFenwitDoc doc;
+    std::string error;
+    std::vector<uint8_t> before;
+};
+
 } // namespace
 
 TEST(CFenwitDoc, AddOrReplace) {
@@ -127,16 +144,7 @@ TEST(CFenwitDoc, DamagedFileLeavesANewEmptyDocument) {
     EXPECT_EQ(doc.StoreBytes().size(), 91u);
 }
 
-TEST(CFenwitDoc, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
-    TempDir dir;
-    const std::string path = dir.file("list.fwp");
-    CFenwitDoc doc;
-    std::string error;
-    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
-    const auto before = ReadFile(path);
-    doc.AddOrReplace(ExampleDevice(), false);
-    doc.SetModifiedFlag();
-
+TEST_F(CFenwitDocSaved, FailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     // The rename fails (a non-empty folder sits where the file goes), even for root.
     const std::string blocked = dir.file("blocked.fwp");
     fs::create_directory(blocked);
@@ -172,15 +180,7 @@ TEST(CFenwitDoc, APipeIsRefusedAtOnce) {
 
 // Saved by the platform's policy: a write-protected list is refused (for root too) and kept;
 // a list with a second hard link keeps it.
-TEST(CFenwitDoc, WriteProtectedListsAreRefusedAndHardLinksKept) {
-    TempDir dir;
-    const std::string path = dir.file("list.fwp");
-    CFenwitDoc doc;
-    std::string error;
-    ASSERT_TRUE(doc.OnSaveDocument(path, error)) << error;
-    const auto before = ReadFile(path);
-    doc.AddOrReplace(ExampleDevice(), false);
-    doc.SetModifiedFlag();
+TEST_F(CFenwitDocSaved, WriteProtectedListsAreRefusedAndHardLinksKept) {
     fs::permissions(path, fs::perms(0444));
     EXPECT_FALSE(doc.OnSaveDocument(path, error));
     EXPECT_EQ(error, path + ": permission denied\nThe file was left as it was.");

@@ -1,15 +1,14 @@
 #include "VistrelIcon.h"
 
 #include <QPainter>
-#include <QPixmap>
 #include <QPolygonF>
+
+#include <platform/DrawnIcon.h>
 
 namespace {
 
-// On a 32-unit grid scaled to the size.
-void drawIcon(QPainter& p, int size) {
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 32.0, size / 32.0);
+// A monitor split into four camera pictures, with a play mark.
+void drawIcon(QPainter& p) {
     // The monitor and its stand.
     p.setPen(QPen(QColor(30, 30, 30), 1.0));
     p.setBrush(QColor(70, 80, 95));
@@ -32,17 +31,6 @@ void drawIcon(QPainter& p, int size) {
 
 } // namespace
 
-QImage VistrelIconImage(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    drawIcon(painter, size);
-    return image;
-}
+QImage VistrelIconImage(int size) { return platform::drawnIconImage(size, drawIcon); }
 
-QIcon VistrelIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 128})
-        icon.addPixmap(QPixmap::fromImage(VistrelIconImage(size)));
-    return icon;
-}
+QIcon VistrelIcon() { return platform::drawnIcon({16, 32, 48, 128}, drawIcon); }

@@ -1,6 +1,8 @@
 // The open-file list's window over the plain dialog: its buttons reach the form, its grid and
 // captions show what the form holds; a screenshot is saved with the build's artefacts.
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 
 #include <QApplication>
 #include <QImage>
@@ -34,16 +36,29 @@ public:
     }
 };
 
-TEST(OpenFileWindow, BrowseAndSearchShowInTheGrid) {
+// The window, shown, over a form whose Browse picks A.DVR in a folder holding `names`.
+class ShownOpenFileWindow {
+public:
+    explicit ShownOpenFileWindow(std::initializer_list<const char*> names)
+        : form(chooser, prober, 0) {
+        for (const char* name : names) folder.touch(name);
+        chooser.setNextPath(folder.file("A.DVR"));
+        form.FormCreate();
+        window = std::make_unique<OpenFileWindow>(nullptr, form);
+        window->show();
+    }
+
     player_test::TempFolder folder;
-    for (const char* name : {"A.DVR", "b.dvr", "c.mpg", "d.dat"}) folder.touch(name);
     platform::ScriptedFileChooser chooser;
-    chooser.setNextPath(folder.file("A.DVR"));
     NamedProber prober;
-    player::TFormOpenFile form(chooser, prober, 0);
-    form.FormCreate();
-    OpenFileWindow window(nullptr, form);
-    window.show();
+    player::TFormOpenFile form;
+    std::unique_ptr<OpenFileWindow> window;
+};
+
+TEST(OpenFileWindow, BrowseAndSearchShowInTheGrid) {
+    ShownOpenFileWindow shown({"A.DVR", "b.dvr", "c.mpg", "d.dat"});
+    OpenFileWindow& window = *shown.window;
+    player::TFormOpenFile& form = shown.form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "Open File List");
     user_input::click(window.browseButton());
@@ -65,15 +80,9 @@ TEST(OpenFileWindow, BrowseAndSearchShowInTheGrid) {
 
 // A click on a row shows its file; a double click opens it and closes the window.
 TEST(OpenFileWindow, ARowsClickShowsItAndItsDoubleClickOpensIt) {
-    player_test::TempFolder folder;
-    for (const char* name : {"A.DVR", "b.dvr", "c.mpg"}) folder.touch(name);
-    platform::ScriptedFileChooser chooser;
-    chooser.setNextPath(folder.file("A.DVR"));
-    NamedProber prober;
-    player::TFormOpenFile form(chooser, prober, 0);
-    form.FormCreate();
-    OpenFileWindow window(nullptr, form);
-    window.show();
+    ShownOpenFileWindow shown({"A.DVR", "b.dvr", "c.mpg"});
+    OpenFileWindow& window = *shown.window;
+    player::TFormOpenFile& form = shown.form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     user_input::click(window.browseButton());
     QTableWidget* grid = window.grid();
@@ -81,13 +90,13 @@ TEST(OpenFileWindow, ARowsClickShowsItAndItsDoubleClickOpensIt) {
     const QPoint secondRow = grid->visualItemRect(grid->item(1, 0)).center();
     user_input::click(grid->viewport(), secondRow);
     EXPECT_EQ(form.FileName, "b.dvr");
-    EXPECT_EQ(form.StaticTextFileName, folder.file("b.dvr"));
+    EXPECT_EQ(form.StaticTextFileName, shown.folder.file("b.dvr"));
     const QPoint thirdRow = grid->visualItemRect(grid->item(2, 0)).center();
     user_input::doubleClick(grid->viewport(), thirdRow);
     EXPECT_FALSE(window.isVisible());
     const player::OpenFileChoice choice = form.Result();
     EXPECT_TRUE(choice.Accepted);
-    EXPECT_EQ(choice.FileName, folder.file("c.mpg"));
+    EXPECT_EQ(choice.FileName, shown.folder.file("c.mpg"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "mpegtest/MpegRecordingFixture.h"
 #include <playertest/PlayerTestSupport.h>
+#include "PacedPlayer.h"
 #include "RecordingGenerator.h"
 
 using namespace player;
@@ -118,50 +119,18 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(made(GetParam()));
-        FormServices services;
-        services.ExeFolder = folder_->str();
-        services.MessageBox = &messages;
-        services.Factory = MakeRecordingReader();
-        services.Clock = &clock;
-        services.StartPlayThread = false;
-        form = std::make_unique<TKRMMainForm>(loop, std::move(services));
-        form->PaintRequested = [this] {
-            form->FormPaint();
-            shown.push_back({clock.now.load(), secondsOfDay(form->StaticTextTime.Caption)});
-        };
-        form->FormCreate();
-        form->SetImageBoxSize(320, 240);
+        paced = std::make_unique<PacedPlayer>(folder_->str(), [this] {
+            shown.push_back({paced->clock.now.load(), secondsOfDay(form->StaticTextTime.Caption)});
+        });
+        form = paced->form.get();
         ASSERT_TRUE(form->OpenRecording(folder_->file(GetParam())));
-        // The single view of the recording's channel paints every frame.
-        cycles(1);
-        const int channel = form->ActiveImageData->Channel;
-        form->ChannelTable[size_t(channel)].Status[2] = 0;
-        form->ChannelClick(channel);
-    }
-    void TearDown() override {
-        form->FormClose();
-        form->FormDestroy();
-    }
-
-    void cycles(int count) {
-        for (int i = 0; i < count; ++i) form->Thread().RunCycle(std::stop_token());
-        loop.runPending();
-    }
-    // Runs the thread for the given wall-clock milliseconds of the fake clock.
-    void playFor(int64_t milliseconds) {
-        const int64_t end = clock.now.load() + milliseconds;
-        for (int i = 0; i < 100000 && clock.now.load() < end; ++i) cycles(1);
-    }
-    void toLastFrame() {
-        form->ForwardEndClick();
-        for (int i = 0; i < 1000 && form->PlayCommand.load() != kCommandNone; ++i) cycles(1);
+        paced->cycles(1);
+        paced->showAlone(form->ActiveImageData->Channel);
     }
 
     static player_test::TempFolder* folder_;
-    platform::FakeEventLoop loop;
-    platform::ScriptedMessageBox messages;
-    player_test::FakePlayClock clock;
-    std::unique_ptr<TKRMMainForm> form;
+    std::unique_ptr<PacedPlayer> paced;
+    TKRMMainForm* form = nullptr;
     std::vector<Shown> shown;
 };
 
@@ -175,9 +144,9 @@ TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
     const Case cases[] = {{0, 1}, {1, 4}, {5, 64}, {-1, 1}, {-2, 4}, {-6, 64}};
     for (const Case& c : cases) {
         if (c.clicks < 0)
-            toLastFrame();
+            paced->toLastFrame(1000);
         else
-            form->BackwardEndClick(), cycles(3);
+            form->BackwardEndClick(), paced->cycles(3);
         form->PlayClick();
         for (int i = 0; i < std::abs(c.clicks); ++i)
             c.clicks > 0 ? form->ForwardClick() : form->BackwardClick();
@@ -185,7 +154,7 @@ TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
         const int32_t speed = form->ActiveImageData->Speed.load();
         shown.clear();
         // Three seconds at 64X reach the other end of the recording.
-        playFor(c.rate == 64 ? 3000 : 4000);
+        paced->playFor(c.rate == 64 ? 3000 : 4000);
         form->PlayClick(); // pause
         ASSERT_GT(shown.size(), 3u) << c.clicks;
         // At 1X after the first two seconds: a part of one and a whole one teach the pacer how
@@ -218,12 +187,12 @@ TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
 
 TEST_P(PacedRecording, FirstAndLastFrameShowTheEndsOfTheRecording) {
     form->Division16Click(); // the 4 x 4 split paints only every fourth frame by itself
-    playFor(1500);
-    toLastFrame();
+    paced->playFor(1500);
+    paced->toLastFrame(1000);
     EXPECT_EQ(secondsOfDay(form->StaticTextTime.Caption), kStartSecond + kSeconds - 1)
         << GetParam();
     form->BackwardEndClick();
-    cycles(3);
+    paced->cycles(3);
     EXPECT_EQ(secondsOfDay(form->StaticTextTime.Caption), kStartSecond) << GetParam();
 }
 

@@ -10,6 +10,8 @@
 
 #include <playertest/PlayerTestSupport.h>
 
+#include "PacedPlayer.h"
+
 using namespace player;
 
 namespace {
@@ -57,51 +59,20 @@ protected:
         static std::map<std::string, bool> made;
         if (!made.contains(path_)) made[path_] = makePlain(path_, stream);
         ASSERT_TRUE(made[path_]) << "ffmpeg could not write " << path_;
-        FormServices services;
-        services.ExeFolder = folder_->str();
-        services.MessageBox = &messages;
-        services.Factory = MakeRecordingReader();
-        services.Clock = &clock;
-        services.StartPlayThread = false;
-        form = std::make_unique<TKRMMainForm>(loop, std::move(services));
-        form->PaintRequested = [this] {
-            form->FormPaint();
-            shown.push_back({clock.now.load(), form->ActiveImageData->StreamMilliseconds});
-        };
-        form->FormCreate();
-        form->SetImageBoxSize(320, 240);
+        paced = std::make_unique<PacedPlayer>(folder_->str(), [this] {
+            shown.push_back({paced->clock.now.load(), form->ActiveImageData->StreamMilliseconds});
+        });
+        form = paced->form.get();
         ASSERT_TRUE(form->OpenRecording(path_));
-        ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
-        cycles(1);
-        // The single view of its one channel paints every frame.
-        form->ChannelTable[0].Status[2] = 0;
-        form->ChannelClick(0);
-    }
-    void TearDown() override {
-        if (!form) return;
-        form->FormClose();
-        form->FormDestroy();
-    }
-
-    void cycles(int count) {
-        for (int i = 0; i < count; ++i) form->Thread().RunCycle(std::stop_token());
-        loop.runPending();
-    }
-    void playFor(int64_t milliseconds) {
-        const int64_t end = clock.now.load() + milliseconds;
-        for (int i = 0; i < 100000 && clock.now.load() < end; ++i) cycles(1);
-    }
-    void toLastFrame() {
-        form->ForwardEndClick();
-        for (int i = 0; i < 2000 && form->PlayCommand.load() != kCommandNone; ++i) cycles(1);
+        ASSERT_TRUE(paced->messages.shown.empty()) << paced->messages.shown[0].text;
+        paced->cycles(1);
+        paced->showAlone(0);
     }
 
     static player_test::TempFolder* folder_;
     std::string path_;
-    platform::FakeEventLoop loop;
-    platform::ScriptedMessageBox messages;
-    player_test::FakePlayClock clock;
-    std::unique_ptr<TKRMMainForm> form;
+    std::unique_ptr<PacedPlayer> paced;
+    TKRMMainForm* form = nullptr;
     std::vector<Shown> shown;
 };
 
@@ -114,7 +85,7 @@ TEST_P(PlainMpeg, HasNoTimeStampsButItsOwnClock) {
               uint32_t(std::lround(GetParam().picturesPerSecond)));
     form->PlayClick(); // pause
     form->BackwardEndClick();
-    cycles(3);
+    paced->cycles(3);
     EXPECT_EQ(form->ActiveImageData->StreamMilliseconds, 0) << "the first picture";
     // Step by step: one picture each, in display order, across the groups; then back.
     CVImageData& source = *form->ActiveImageData.get();
@@ -136,13 +107,13 @@ TEST_P(PlainMpeg, HasNoTimeStampsButItsOwnClock) {
 TEST_P(PlainMpeg, FirstAndLastFrameShowTheEnds) {
     const CVImageData& source = *form->ActiveImageData.get();
     EXPECT_GT(source.LastFramePos, source.FileSize / 10 * 9);
-    toLastFrame();
+    paced->toLastFrame(2000);
     // testsrc makes the pictures whose time is under its duration.
     const int pictures = int(std::ceil(kSeconds * GetParam().picturesPerSecond));
     EXPECT_EQ(source.StreamMilliseconds,
               std::llround((pictures - 1) * 1000.0 / GetParam().picturesPerSecond));
     form->BackwardEndClick();
-    cycles(3);
+    paced->cycles(3);
     EXPECT_EQ(source.StreamMilliseconds, 0);
 }
 
@@ -154,15 +125,15 @@ TEST_P(PlainMpeg, EachSpeedKeepsItsRateBothWays) {
     const Case cases[] = {{0, 1}, {1, 4}, {-1, 1}, {-2, 4}};
     for (const Case& c : cases) {
         if (c.clicks < 0)
-            toLastFrame();
+            paced->toLastFrame(2000);
         else
-            form->BackwardEndClick(), cycles(3);
+            form->BackwardEndClick(), paced->cycles(3);
         form->PlayClick();
         for (int i = 0; i < std::abs(c.clicks); ++i)
             c.clicks > 0 ? form->ForwardClick() : form->BackwardClick();
         ASSERT_EQ(form->StaticTextSpeed.Caption, std::to_string(c.rate) + "X");
         shown.clear();
-        playFor(4000);
+        paced->playFor(4000);
         form->PlayClick(); // pause
         std::vector<Shown> steady;
         for (const Shown& s : shown)

@@ -4,15 +4,15 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include <platform/DrawnIcon.h>
+
 namespace recorder::app {
 namespace {
 
 const QColor kInk(30, 30, 30);
 
-// A camera body with its lens and a red recording dot, on a 32-unit grid scaled to `size`.
-void drawAppIcon(QPainter& p, int size) {
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 32.0, size / 32.0);
+// A camera body with its lens and a red recording dot.
+void drawAppIcon(QPainter& p) {
     p.setPen(QPen(kInk, 1.2));
     p.setBrush(QColor(70, 80, 95));
     p.drawRoundedRect(QRectF(2, 9, 22, 16), 3, 3);
@@ -29,19 +29,9 @@ void drawAppIcon(QPainter& p, int size) {
 
 } // namespace
 
-QImage AppIconImage(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    drawAppIcon(p, size);
-    return image;
-}
+QImage AppIconImage(int size) { return platform::drawnIconImage(size, drawAppIcon); }
 
-QIcon AppIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
-    return icon;
-}
+QIcon AppIcon() { return platform::drawnIcon({16, 32, 48}, drawAppIcon); }
 
 // A filled triangle, 16 x 16, pointing left or right.
 QIcon ArrowIcon(bool right) {

@@ -53,8 +53,8 @@ void ConvertFullRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std
 #endif
 
 RowConverters SelectRowConverters() {
-    if (UseAvx2()) return {ConvertRowAvx2, ConvertFullRowAvx2};
-    if (UseSsse3()) return {ConvertRowSsse3, ConvertFullRowSsse3};
+    if (Simd().UseAvx2()) return {ConvertRowAvx2, ConvertFullRowAvx2};
+    if (Simd().UseSsse3()) return {ConvertRowSsse3, ConvertFullRowSsse3};
     return {ConvertRowScalar, ConvertFullRowScalar};
 }
 

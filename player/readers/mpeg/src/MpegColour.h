@@ -25,8 +25,8 @@ void ConvertFullRowSsse3(const std::uint8_t* y, const std::uint8_t* cb, const st
 void ConvertFullRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                         int width, std::uint8_t* bgr);
 
-// The rows a picture is converted with, chosen once per picture: AVX2 where UseAvx2(), else SSSE3
-// where UseSsse3(), else scalar.
+// The rows a picture is converted with, chosen once per picture: AVX2 where Simd().UseAvx2(), else
+// SSSE3 where Simd().UseSsse3(), else scalar.
 struct RowConverters {
     void (*half)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int phase,
                  int width, std::uint8_t* bgr);

@@ -82,8 +82,8 @@ void FastIdctScalar(std::int16_t* block) {
 }
 
 IdctAddBlockRoutine ChooseIdctAddBlock() {
-    if (UseAvx2()) return IdctAddBlockAvx2;
-    return UseSse2() ? IdctAddBlockSse2 : IdctAddBlockScalar;
+    if (Simd().UseAvx2()) return IdctAddBlockAvx2;
+    return Simd().UseSse2() ? IdctAddBlockSse2 : IdctAddBlockScalar;
 }
 
 void IdctAddBlockScalar(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction) {

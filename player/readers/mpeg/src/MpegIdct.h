@@ -33,10 +33,10 @@ void IdctAddBlockScalar(std::int16_t* block, std::uint8_t* dst, int stride, bool
 // The same in SSE2, bit for bit; blocks holding only their first and last coefficients (a DC
 // and the mismatch control's toggle) skip the row stage.
 void IdctAddBlockSse2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
-// The same with the dense blocks' transform in AVX2 (MpegIdctAvx2.cpp); only when UseAvx2().
+// The same with the dense blocks' transform in AVX2 (MpegIdctAvx2.cpp); only when Simd().UseAvx2().
 void IdctAddBlockAvx2(std::int16_t* block, std::uint8_t* dst, int stride, bool addToPrediction);
 // IdctAddBlockAvx2 on each block comp of a macroblock whose bit is set in coded, into dst[comp]
-// with stride[comp], in one call; only when UseAvx2().
+// with stride[comp], in one call; only when Simd().UseAvx2().
 void IdctAddBlocksAvx2(std::int16_t (*blocks)[64], unsigned coded, std::uint8_t* const dst[12],
                        const int stride[12], bool addToPrediction);
 // Saturates the 64 coefficients to -2048..2047 and, when their sum is even, inverts the least

@@ -31,23 +31,6 @@ void PredictRows(const std::uint8_t* s, int sstride, std::uint8_t* d, int dstrid
     }
 }
 
-template <int W>
-constexpr PredictRowsRoutine kPredictors[8] = {
-    PredictRows<W, false, false, false>, PredictRows<W, false, false, true>,
-    PredictRows<W, false, true, false>,  PredictRows<W, false, true, true>,
-    PredictRows<W, true, false, false>,  PredictRows<W, true, false, true>,
-    PredictRows<W, true, true, false>,   PredictRows<W, true, true, true>,
-};
-
-constexpr PredictRowsTable MakeTable() {
-    PredictRowsTable table{};
-    for (int kind = 0; kind < 8; ++kind) {
-        table.routine[0][kind] = kPredictors<8>[kind];
-        table.routine[1][kind] = kPredictors<16>[kind];
-    }
-    return table;
-}
-
 } // namespace
 
 void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride,
@@ -64,13 +47,16 @@ void AddBlockPixelsScalar(const std::int16_t* bp, std::uint8_t* rfp, int stride,
 }
 
 const PredictRowsTable& PredictRowsScalar() {
-    static constexpr PredictRowsTable kTable = MakeTable();
+    static constexpr PredictRowsTable kTable =
+        MakePredictRowsTable([]<int W, bool XH, bool YH, bool AVG>() -> PredictRowsRoutine {
+            return PredictRows<W, XH, YH, AVG>;
+        });
     return kTable;
 }
 
 const PredictRowsTable& ChoosePredictRows() {
-    if (UseAvx2()) return PredictRowsAvx2();
-    return UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
+    if (Simd().UseAvx2()) return PredictRowsAvx2();
+    return Simd().UseSse2() ? PredictRowsSse2() : PredictRowsScalar();
 }
 
 } // namespace mpeg

@@ -2,7 +2,9 @@
 // The pixel loops of reconstruction: storing or adding a transformed block, and forming one
 // component's prediction with half-sample interpolation. The scalar versions define the results;
 // the SSE2 and AVX2 versions give the same bytes and run unless ForceScalar is set.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace mpeg {
 
@@ -36,9 +38,25 @@ struct PredictRowsTable {
     }
 };
 
+// One version's table from its kernel template, which `pick` names as
+// []<int W, bool XH, bool YH, bool AVG>() -> PredictRowsRoutine { return Kernel<W, XH, YH, AVG>; }.
+template <typename Pick>
+constexpr PredictRowsTable MakePredictRowsTable(Pick pick) {
+    PredictRowsTable table{};
+    const auto fill = [&]<int W, std::size_t... Kind>(PredictRowsRoutine(&row)[8],
+                                                      std::index_sequence<Kind...>) {
+        ((row[Kind] =
+              pick.template operator()<W, (Kind & 4) != 0, (Kind & 2) != 0, (Kind & 1) != 0>()),
+         ...);
+    };
+    fill.template operator()<8>(table.routine[0], std::make_index_sequence<8>{});
+    fill.template operator()<16>(table.routine[1], std::make_index_sequence<8>{});
+    return table;
+}
+
 // The scalar routines, which define the results, and the vector versions giving the same bytes:
 // SSE2 (MpegPixelsSse2.cpp) and AVX2 (MpegPixelsAvx2.cpp: 16-sample rows with half steps across
-// and down two rows at a time, the other kinds those of SSE2; only when UseAvx2()).
+// and down two rows at a time, the other kinds those of SSE2; only when Simd().UseAvx2()).
 const PredictRowsTable& PredictRowsScalar();
 const PredictRowsTable& PredictRowsSse2();
 const PredictRowsTable& PredictRowsAvx2();

@@ -20,7 +20,7 @@ namespace {
 // The transform alone as the decoder's SSE2 path computes it (unless forced scalar); the
 // decoder itself runs it fused with reconstruction (the IdctAddBlock routines).
 void FastIdct(std::int16_t* block) {
-    if (mpeg::UseSse2())
+    if (mpeg::Simd().UseSse2())
         mpeg::FastIdctSse2(block);
     else
         mpeg::FastIdctScalar(block);
@@ -257,7 +257,7 @@ struct AddVersion {
 // The vector versions this processor runs.
 std::vector<AddVersion> Versions() {
     std::vector<AddVersion> versions{{"SSE2", mpeg::IdctAddBlockSse2}};
-    if (mpeg::UseAvx2()) versions.push_back({"AVX2", mpeg::IdctAddBlockAvx2});
+    if (mpeg::Simd().UseAvx2()) versions.push_back({"AVX2", mpeg::IdctAddBlockAvx2});
     return versions;
 }
 

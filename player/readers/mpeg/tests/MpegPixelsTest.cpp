@@ -33,7 +33,7 @@ struct PredictVersion {
 // The vector versions this processor runs.
 std::vector<PredictVersion> PredictVersions() {
     std::vector<PredictVersion> versions{{"SSE2", mpeg::PredictRowsSse2()}};
-    if (mpeg::UseAvx2()) versions.push_back({"AVX2", mpeg::PredictRowsAvx2()});
+    if (mpeg::Simd().UseAvx2()) versions.push_back({"AVX2", mpeg::PredictRowsAvx2()});
     return versions;
 }
 

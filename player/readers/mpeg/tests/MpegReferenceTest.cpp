@@ -152,9 +152,9 @@ TEST(MpegSimd, Sse2DecodesStreamsAsScalar) {
                       " -c:v mpeg2video -g 12 -bf 2 -q:v 2 -flags +ildct+ilme -f mpeg2video " +
                       stream));
         const auto bytes = mpeg_test::ReadBytes(stream);
-        mpeg::ForceScalar(true);
+        mpeg::Simd().ForceScalar(true);
         const DecodedStream scalar = mpeg_test::DecodeAll(bytes);
-        mpeg::ForceScalar(false);
+        mpeg::Simd().ForceScalar(false);
         const DecodedStream sse2 = mpeg_test::DecodeAll(bytes);
         ASSERT_EQ(scalar.frames.size(), 12u) << pixFmt;
         EXPECT_TRUE(scalar.frames == sse2.frames) << pixFmt;

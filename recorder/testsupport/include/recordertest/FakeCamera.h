@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <testsupport/LoopbackPort.h>
+
 namespace recorder::test {
 
 class FakeCamera {
@@ -34,7 +36,7 @@ public:
 
     explicit FakeCamera(std::vector<Action> script) : script_(std::move(script)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        port_ = bindToLoopback(listener_);
+        port_ = testsupport::bindToLoopback(listener_);
         ::listen(listener_, 4);
         if (::pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
         thread_ = std::thread([this] { serve(); });
@@ -62,26 +64,10 @@ public:
     }
 
     // A port on 127.0.0.1 where nobody listens (bound, never listening, then closed).
-    static uint16_t closedPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        uint16_t port = bindToLoopback(fd);
-        ::close(fd);
-        return port;
-    }
+    static uint16_t closedPort() { return testsupport::closedLoopbackPort(); }
 
 private:
     static constexpr int kWaitLimitMs = 10000;
-
-    // Binds to 127.0.0.1 on a port the system picks; returns that port.
-    static uint16_t bindToLoopback(int fd) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        return ntohs(address.sin_port);
-    }
 
     // Waits for fd to become ready (or the stop pipe); false on stop or time-out.
     bool waitFor(int fd, short events, int limitMs = kWaitLimitMs) {

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <testsupport/LoopbackPort.h>
+
 namespace recorder::test {
 
 class StreamingCamera {
@@ -33,13 +35,7 @@ public:
         // Filled whole up front, so the log does not grow the process while a benchmark samples it.
         for (auto& log : sent_) log.assign(count_, 0);
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        port_ = testsupport::bindToLoopback(listener_);
         ::listen(listener_, 4);
         if (::pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
         thread_ = std::thread([this] { accept(); });

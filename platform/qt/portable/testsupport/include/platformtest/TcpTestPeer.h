@@ -11,19 +11,15 @@
 #include <string>
 #include <thread>
 
+#include <testsupport/LoopbackPort.h>
+
 namespace test {
 
 class TcpTestPeer {
 public:
     explicit TcpTestPeer(std::function<void(int fd)> script) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        port_ = testsupport::bindToLoopback(listener_);
         ::listen(listener_, 1);
         thread_ = std::thread([this, script = std::move(script)] {
             timeval limit{5, 0};
@@ -67,17 +63,7 @@ public:
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     }
     // A port on 127.0.0.1 where nobody listens.
-    static std::uint16_t closedPort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
+    static std::uint16_t closedPort() { return testsupport::closedLoopbackPort(); }
 
 private:
     int listener_ = -1;
