@@ -5,13 +5,13 @@
 //
 //   bench_live_view [seconds [picture.jpg]]   (default 60 s; the acceptance run is 600)
 #include "recorder/CChannelController.h"
-#include "recorder/CDbtReader.h"
 #include "recorder/ChannelSupervision.h"
 #include "recorder/PlatformStreamSocket.h"
 #include <jpegtest/JpegFixtures.h>
 #include <recordertest/StreamingCamera.h>
 #include <recordertest/TempDir.h>
 #include "LiveBenchSupport.h"
+#include "RecordedCount.h"
 #include "platform/FakeEventLoop.h"
 
 #include <csignal>
@@ -33,6 +33,7 @@ namespace {
 using namespace recorder;
 using bench::cameraPicture;
 using bench::cpuSeconds;
+using bench::recordedCount;
 using bench::startCurl;
 using bench::threadsCpuSeconds;
 using bench::waitCurlCpuSeconds;
@@ -45,13 +46,6 @@ double residentMegabytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-uint32_t recordedCount(const std::string& path) {
-    CHANNEL_INFO record{};
-    setFieldText(record.FilePath, path);
-    CDbtReader reader;
-    return reader.Open(&record) ? reader.Count() : 0;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "recorder/PlatformStreamSocket.h"
 #include "recorder/qt/CChannelWnd.h"
 #include "LiveBenchSupport.h"
+#include "RecordedCount.h"
 #include <recordertest/StreamingCamera.h>
 #include <recordertest/TempDir.h>
 #include "platform/QtEventLoop.h"
@@ -147,10 +148,11 @@ int main(int argc, char** argv) {
     const QSize cell = windows[0]->GetPictureRect().size();
     supervision->StopAllChannels();
     const double curlCpu = bench::waitCurlCpuSeconds(curls);
+    // Counted in the rings: the supervision's watchdog also takes the controllers' frame counts.
     uint64_t sent = 0, stored = 0;
     for (uint32_t i = 0; i < kChannelCount; ++i) {
         sent += cameras[i]->sentLog(0).size();
-        stored += passed[i];
+        stored += bench::recordedCount(folder.file("chl" + std::to_string(i + 1) + ".dbt"));
     }
     cameras.clear();
 
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
         kChannelCount, cell.width(), cell.height(), qPrintable(QGuiApplication::platformName()),
         kRate, picture.size(), seconds, wall);
     std::printf(
-        "pictures sent %llu, through the chain %llu, lost %lld; decoded and shown %llu (%.1f/s), skipped "
+        "pictures sent %llu, recorded %llu, lost %lld; decoded and shown %llu (%.1f/s), skipped "
         "while busy %llu\n",
         (unsigned long long)sent, (unsigned long long)stored, (long long)sent - (long long)stored,
         (unsigned long long)decoded, double(decoded) / wall, (unsigned long long)skipped);
