@@ -120,26 +120,24 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
 
-    // CPU is taken over the streams' time; pictures still queued then may pass afterwards.
-    std::vector<uint64_t> passed(kChannelCount, 0);
-    auto allPassed = [&] {
-        bool complete = true;
-        for (uint32_t i = 0; i < kChannelCount; ++i) {
-            passed[i] += controllers[i]->TakeFrameCount();
-            complete = complete && passed[i] >= pictures;
-        }
-        return complete;
+    // CPU is taken over the streams' time. The controllers' frame counts belong to the
+    // supervision's watchdog (taking them here made it restart channels), so progress is read
+    // from the cameras.
+    auto sentCount = [&] {
+        uint64_t count = 0;
+        for (auto& camera : cameras) count += camera->sentLog(0).size();
+        return count;
     };
-    while (!allPassed() && clock.elapsed() < seconds * 1000LL)
+    const uint64_t allPictures = uint64_t(pictures) * kChannelCount;
+    while (sentCount() < allPictures && clock.elapsed() < seconds * 1000LL)
         loop.runUntil([] { return false; }, 200);
     const double wall = double(clock.elapsed()) / 1000.0;
     const CpuSample after = CpuSample::take();
     const uint64_t paints = TimedChannelWnd::paints - paintsBefore;
     const double paintSeconds = TimedChannelWnd::paintSeconds - paintSecondsBefore;
-    uint64_t received = 0;
-    for (uint64_t count : passed) received += count;
-    while (!allPassed() && clock.elapsed() < (seconds + 20) * 1000LL)
-        loop.runUntil([] { return false; }, 200);
+    const uint64_t received = sentCount();
+    // The last pictures still on their way.
+    loop.runUntil([] { return false; }, 2000);
     uint64_t decoded = 0, skipped = 0;
     for (qt::CChannelWnd* window : windows) {
         decoded += window->model().GetDecodedCount();
