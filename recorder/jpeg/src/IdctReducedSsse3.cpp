@@ -50,7 +50,9 @@ using Kernels = ReducedKernels<Ssse3Ops>;
 
 template <int Rows, int Columns, bool Sparse>
 SIMD_TARGET_SSSE3 void One(const int16_t* block, unsigned char* out, int stride) {
-    Kernels::Transform<Rows, Columns, Sparse>(block, nullptr, out, nullptr, stride);
+    // One lane reads and writes only the first block; the second is named again, not null, so
+    // the kernels' address arithmetic on it stays defined.
+    Kernels::Transform<Rows, Columns, Sparse>(block, block, out, out, stride);
 }
 
 template <int Rows, bool Sparse>
