@@ -30,7 +30,7 @@ void OnError(j_common_ptr info) {
 // libjpeg-turbo with fast upsampling: each output line goes where rowOf(info) says.
 template <typename RowOf>
 bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colour,
-                     std::vector<unsigned char>& out, const RowOf& rowOf) {
+                     std::vector<unsigned char>& out, const RowOf& rowOf, int scaleDenom = 1) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -46,6 +46,7 @@ bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colou
         info.out_color_space = colour;
     info.dct_method = method;
     info.do_fancy_upsampling = FALSE;
+    info.scale_denom = static_cast<unsigned>(scaleDenom);
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = rowOf(info, out);
@@ -57,13 +58,15 @@ bool ReferenceDecode(const Bytes& jpeg, J_DCT_METHOD method, J_COLOR_SPACE colou
 }
 
 // The same work CJpegImage does: a 24-bit DIB with padded rows, bottom-up.
-bool ReferenceToDib(const Bytes& jpeg, std::vector<unsigned char>& dib) {
+bool ReferenceToDib(const Bytes& jpeg, std::vector<unsigned char>& dib, int scaleDenom = 1) {
     return ReferenceDecode(
-        jpeg, JDCT_IFAST, JCS_EXT_BGR, dib, [](const jpeg_decompress_struct& info, auto& out) {
+        jpeg, JDCT_IFAST, JCS_EXT_BGR, dib,
+        [](const jpeg_decompress_struct& info, auto& out) {
             const size_t stride = (static_cast<size_t>(info.output_width) * 3 + 3) & ~size_t{3};
             out.resize(stride * info.output_height);
             return out.data() + stride * (info.output_height - 1 - info.output_scanline);
-        });
+        },
+        scaleDenom);
 }
 
 // The same work as IntegerLines: every line in turn into one buffer (R, G, B, X or grey).
@@ -145,6 +148,8 @@ const BenchPicture Pictures[] = {
     {"720x576 4:2:0 q75", Camera(720, 576, 3, 2, 2, 75, false)},
     {"640x480 4:2:2 q90", Camera(640, 480, 3, 2, 1, 90, false)},
     {"720x576 4:2:2 q90", Camera(720, 576, 3, 2, 1, 90, false)},
+    {"720x576 4:2:2 q80", Camera(720, 576, 3, 2, 1, 80, false)},
+    {"720x576 4:2:2 q70", Camera(720, 576, 3, 2, 1, 70, false)},
     {"640x480 grey q75", Camera(640, 480, 1, 1, 1, 75, false)},
     {"720x576 grey q75", Camera(720, 576, 1, 1, 1, 75, false)},
     {"640x480 progressive 4:2:0 q75", Camera(640, 480, 3, 2, 2, 75, true)},
@@ -198,11 +203,41 @@ void IntegerPath() {
     }
 }
 
+// The live windows' path: a picture decoded no larger than the window needs (a 16-view cell of
+// a 1024 x 768 picture area), against libjpeg-turbo scaling by the same factor.
+void ReducedPath() {
+    constexpr int kCellWidth = 252;
+    constexpr int kCellHeight = 167;
+    Heading("reduced path: CJpegImage::DecodeToFit a 252 x 167 cell vs libjpeg-turbo scaled "
+            "(JDCT_IFAST, same factor), bottom-up BGR DIB; MP/s of the full picture");
+    for (const BenchPicture& picture : Pictures) {
+        const Bytes jpeg = EncodeJpeg(picture.options);
+        const double pixels = static_cast<double>(picture.options.width) * picture.options.height;
+        const int denom =
+            1 << CJpegImage::ReductionFor(picture.options.width, picture.options.height, kCellWidth,
+                                          kCellHeight);
+        CJpegImage image;
+        std::vector<unsigned char> dib;
+        const auto length = static_cast<uint32_t>(jpeg.size());
+        if (!image.DecodeToFit(jpeg.data(), length, 0, kCellWidth, kCellHeight) ||
+            !ReferenceToDib(jpeg, dib, denom)) {
+            std::printf("%-32s decode failed\n", picture.name);
+            continue;
+        }
+        const Measurement m =
+            Measure([&] { image.DecodeToFit(jpeg.data(), length, 0, kCellWidth, kCellHeight); },
+                    [&] { ReferenceToDib(jpeg, dib, denom); }, pixels);
+        Row(picture, jpeg.size(), m);
+    }
+}
+
 } // namespace
 
 int main() {
     FastPath();
     std::printf("\n");
     IntegerPath();
+    std::printf("\n");
+    ReducedPath();
     return 0;
 }

@@ -128,6 +128,7 @@ bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int lar
     // Refused before Begin allocates anything for it.
     if (largestSide > 0 && (decoder.GetWidth() > largestSide || decoder.GetHeight() > largestSide))
         return false;
+    decoder.SetTableStore(&Tables);
     decoder.SetReduction(
         ReductionFor(decoder.GetWidth(), decoder.GetHeight(), fitWidth, fitHeight));
     if (decoder.Begin() != 0) return false;

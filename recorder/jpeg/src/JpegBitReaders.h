@@ -185,16 +185,24 @@ struct JpegFastReader {
     }
 
     // A symbol and the value of its magnitude bits (size = symbol & sizeMask; 0 above 16).
+    // Refilled only when the lookahead itself runs short: a refill at every few symbols, at
+    // places the branch predictor cannot foresee, cost more than the decoding around it.
     int SymbolWithValue(const JpegHuffTable* table, int sizeMask, int& value) {
-        if (valid < 32) Fill();
+        if (valid < JpegLookBits) Fill();
         const auto index = static_cast<size_t>(window >> (64 - JpegLookBits));
         const int32_t fast = table->FastValue[index];
-        const int e = table->Fast[index];
         if (fast != 0) {
             Skip(fast & 0xFF);
             value = fast >> 8;
-            return e & 0xFF;
+            return table->Fast[index] & 0xFF;
         }
+        return SymbolWithValueSlow(table, index, sizeMask, value);
+    }
+
+    // The code or its magnitude bits reach past the lookahead: up to 32 bits.
+    int SymbolWithValueSlow(const JpegHuffTable* table, size_t index, int sizeMask, int& value) {
+        if (valid < 32) Fill(); // adds bits after the lookahead, which stays as it was
+        const int e = table->Fast[index];
         int symbol = e & 0xFF;
         int length = e >> 8;
         if (e < 0) symbol = JpegTreeSymbol(table, static_cast<int>(window >> 48), &length);
@@ -202,5 +210,22 @@ struct JpegFastReader {
         const int size = symbol & sizeMask;
         value = size <= 16 ? JpegExtend(Take(size), size) : 0;
         return symbol;
+    }
+
+    // One step through a sequential block's AC coefficients: the positions it moves past
+    // (JpegAcAdvance) and the coefficient's value (0 for the steps without one).
+    // Unchecked, the caller has made sure the lookahead is there.
+    template <bool Checked = true>
+    int CoefficientStep(const JpegHuffTable* table, int& value) {
+        if (Checked && valid < JpegLookBits) Fill();
+        const auto index = static_cast<size_t>(window >> (64 - JpegLookBits));
+        const int32_t step = table->Step[index];
+        if (step != 0) {
+            Skip(step & 0xFF);
+            value = step >> 16;
+            return (step >> 8) & 0xFF;
+        }
+        const int symbol = SymbolWithValueSlow(table, index, 15, value);
+        return JpegAcAdvance(symbol);
     }
 };

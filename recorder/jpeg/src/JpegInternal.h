@@ -7,6 +7,8 @@
 
 // The bits the lookahead tables of a Huffman table index: the first bits of the stream.
 constexpr int JpegLookBits = 10;
+// The advance of an AC step that ends the block: past any position a coefficient can take.
+constexpr int JpegEndOfBlock = 64;
 
 // A built Huffman decoding table of one slot: 8-bit lookup, code sizes per symbol and the tree
 // for longer codes (node n has the entry for a following 1 bit at -n-1, for a 0 bit at -n).
@@ -21,6 +23,10 @@ struct JpegHuffTable {
     // value << 8 | bits taken, for a symbol whose magnitude bits lie in the lookahead too
     // (size: the symbol of a DC table, its low 4 bits in an AC table); 0 where they do not.
     int32_t FastValue[1 << JpegLookBits];
+    // AC tables: the whole step through a block's coefficients where the lookahead holds it,
+    // value << 16 | advance << 8 | bits taken (advance: the run before a coefficient, 15 for
+    // sixteen zeros, JpegEndOfBlock for the end of the block); 0 where it does not.
+    int32_t Step[1 << JpegLookBits];
     // The DHT contents the table was built from: progressive scans that keep them skip the rebuild.
     uint8_t SourceCounts[17];
     uint8_t SourceSymbols[256];
@@ -46,7 +52,15 @@ inline int JpegTreeSymbol(const JpegHuffTable* table, int peek16, int* length) {
     return e < 0 ? 0 : e;
 }
 
-// Fills Fast and FastValue from the lookup, the code sizes and the tree.
+// The advance of an AC symbol's step: its run before a coefficient (size not 0), 15 for
+// sixteen zeros (F0), the end of the block for the other sizes of 0.
+inline int JpegAcAdvance(int symbol) {
+    const int run = symbol >> 4;
+    if ((symbol & 15) != 0 || run == 15) return run;
+    return JpegEndOfBlock;
+}
+
+// Fills Fast, FastValue and (AC) Step from the lookup, the code sizes and the tree.
 void BuildHuffmanLookahead(JpegHuffTable* table, bool ac);
 
 // The coefficients of one component in a progressive picture: one DC value or one 8 x 8 block

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "JpegInternal.h"
+#include "recorder/jpeg/CJpegTableStore.h"
 #include "recorder/jpeg/CJpegDecoder.h"
 
 namespace {
@@ -36,6 +37,10 @@ int CJpegDecoder::Begin() {
     }
     Ready = true;
     return 0;
+}
+
+void CJpegDecoder::SetTableStore(CJpegTableStore* store) {
+    if (!Ready) TableStore = store;
 }
 
 bool CJpegDecoder::SetReduction(int reduction) {
@@ -159,6 +164,10 @@ void CJpegDecoder::CheckHuffTables() {
     }
     for (int slot = 0; slot < 8; ++slot) {
         if (!defined(slot)) continue;
+        if (HuffTables[slot] == nullptr && TableStore != nullptr) {
+            HuffTables[slot] = TableStore->Slot(slot);
+            if (HuffTables[slot] == nullptr) Terminate(JpegDecodeError::OutOfMemory);
+        }
         if (HuffTables[slot] == nullptr)
             HuffTables[slot] = static_cast<JpegHuffTable*>(Alloc(sizeof(JpegHuffTable)));
         BuildHuffmanTable(slot, HuffTables[slot]);

@@ -239,13 +239,18 @@ void BuildHuffmanLookahead(JpegHuffTable* table, bool ac) {
             table->Lookup[index >> (JpegLookBits - 8)] >= 0 || length <= JpegLookBits;
         table->Fast[index] = static_cast<int16_t>(decided ? symbol | length << 8 : -1);
         table->FastValue[index] = 0;
+        table->Step[index] = 0;
         const int size = ac ? symbol & 15 : symbol;
         if (!decided || length + size > JpegLookBits) continue;
         const int raw = (index >> (JpegLookBits - length - size)) & ((1 << size) - 1);
         const int taken = length + size;
+        const int value = JpegExtend(raw, size);
         // Nothing to take leaves 0, which the decoder reads as "not here": it then takes the
         // symbol alone with the same result.
-        table->FastValue[index] =
-            static_cast<int32_t>(static_cast<uint32_t>(JpegExtend(raw, size)) << 8) | taken;
+        table->FastValue[index] = static_cast<int32_t>(static_cast<uint32_t>(value) << 8) | taken;
+        // Never 0: a coefficient takes a magnitude bit, the other two steps advance.
+        if (ac)
+            table->Step[index] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16) |
+                                 JpegAcAdvance(symbol) << 8 | taken;
     }
 }

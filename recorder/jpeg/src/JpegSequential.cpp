@@ -8,16 +8,11 @@ uint16_t Low16Product(int a, int b) {
     return static_cast<uint16_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-// Only the positions below the old bound can hold values of the previous block in this buffer:
-// a few of them are cleared one by one, more with the whole block in vector stores.
-void ClearOldCoefficients(int16_t* coef, int bound) {
-    if (bound > 6) {
-        const __m128i zero = _mm_setzero_si128();
-        for (int i = 0; i < 64; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(coef + i), zero);
-        return;
-    }
-    for (int k = 1; k < bound; ++k) coef[JpegZigZag[k]] = 0;
+// The whole block in vector stores, whatever the previous block left: choosing by how many
+// positions it used cost more in mispredicted branches than the stores.
+void ClearCoefficients(int16_t* coef) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(coef + i), zero);
 }
 } // namespace
 
@@ -49,7 +44,7 @@ void CJpegDecoder::DecodeRow() {
         for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
             const int c = McuBlockComp[b];
             int16_t* coef = BlockSeg[j];
-            ClearOldCoefficients(coef, BlockMaxZag[j]);
+            ClearCoefficients(coef);
             const int16_t* quant = QuantTables[CompQuant[c]];
             const JpegHuffTable* acTable = HuffTables[CompAcTable[c]];
 
@@ -61,23 +56,18 @@ void CJpegDecoder::DecodeRow() {
             coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(LastDc[c])
                                                     : Low16Product(quant[0], LastDc[c]));
 
+            // Sixteen zeros store a zero at the last of them: a position still clear.
             int k = 1;
             while (k < 64) {
-                const int ac = reader.SymbolWithValue(acTable, 15, value);
-                const int run = ac >> 4;
-                const int size = ac & 15;
-                if (size != 0) {
-                    k += run;
-                    if (k > 63) Terminate(JpegDecodeError::CorruptData);
-                    coef[JpegZigZag[k]] = static_cast<int16_t>(
-                        Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[k], value));
-                    ++k;
-                } else if (run == 15) {
-                    if (k + 15 > 63) Terminate(JpegDecodeError::CorruptData);
-                    k += 16;
-                } else {
-                    break; // EOB; runs 1-14 with size 0 end the block too
+                const int advance = reader.CoefficientStep(acTable, value);
+                const int next = k + advance;
+                if (next > 63) {
+                    if (advance == JpegEndOfBlock) break; // EOB; runs 1-14 with size 0 too
+                    Terminate(JpegDecodeError::CorruptData);
                 }
+                coef[JpegZigZag[next]] = static_cast<int16_t>(
+                    Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[next], value));
+                k = next + 1;
             }
             BlockMaxZag[j] = k;
         }

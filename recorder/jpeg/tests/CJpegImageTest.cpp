@@ -1,6 +1,9 @@
 // CJpegImage: the 24-bit bottom-up picture, its header, buffer reuse and failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include <jpegtest/JpegStreams.h>
 #include "recorder/jpeg/CJpegDecoder.h"
 #include "recorder/jpeg/CJpegImage.h"
@@ -166,6 +169,46 @@ TEST(CJpegImage, RedFirstRowsAreTheBgrRowsSwapped) {
         for (size_t i = 0; i < swapped.size(); i += 3) std::swap(swapped[i], swapped[i + 2]);
         EXPECT_EQ(decode(true), swapped) << c.width << "x" << c.height << " " << c.components << " "
                                          << c.h << "x" << c.v << " " << c.progressive;
+    }
+}
+
+// The Huffman tables an image keeps from one picture to the next: pictures with other tables
+// (optimised per picture, progressive scans, a damaged table) in turn give what a new image
+// gives, full size and reduced.
+TEST(CJpegImage, KeptTablesGiveWhatNewTablesGive) {
+    auto optimised = [](unsigned seed, bool progressive) {
+        EncodeOptions options = Layout(40, 24, 3, 2, 1, 80);
+        options.optimize = true;
+        options.progressive = progressive;
+        options.seed = seed;
+        return EncodeJpeg(options);
+    };
+    const Bytes a = optimised(1, false);
+    const Bytes b = optimised(2, false);
+    ASSERT_NE(a, b);
+    Bytes damagedTable = a;
+    for (size_t i = 0; i + 30 < damagedTable.size(); ++i) {
+        if (damagedTable[i] == 0xFF && damagedTable[i + 1] == 0xC4) {
+            damagedTable[i + 25] ^= 0x11; // a symbol of the first table
+            break;
+        }
+    }
+    ASSERT_NE(damagedTable, a);
+    const std::vector<Bytes> sequence = {a, b, a, damagedTable, optimised(3, true), a, b, a};
+    for (int fit : {0, 16}) {
+        CJpegImage kept;
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            const Bytes& jpeg = sequence[i];
+            const auto length = static_cast<uint32_t>(jpeg.size());
+            CJpegImage fresh;
+            const bool expected = fresh.DecodeToFit(jpeg.data(), length, 0, fit, fit);
+            ASSERT_EQ(kept.DecodeToFit(jpeg.data(), length, 0, fit, fit), expected) << i;
+            if (!expected) continue;
+            const size_t bytes = fresh.GetBitmapInfo()->biSizeImage;
+            ASSERT_EQ(kept.GetBitmapInfo()->biSizeImage, bytes) << i;
+            EXPECT_EQ(std::memcmp(kept.GetPixels(), fresh.GetPixels(), bytes), 0)
+                << "picture " << i << " fit " << fit;
+        }
     }
 }
 

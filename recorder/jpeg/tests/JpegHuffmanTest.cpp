@@ -146,8 +146,9 @@ protected:
         CJpegDecoderProbe::BuildTable(d, slot, counts.data(), symbols.data(), &table);
     }
 
-    // Random steps on both readers: symbols, symbols with their values (DC and AC sizes) and
-    // raw bits. The row reader stands where the integer reader stands after every Save.
+    // Random steps on both readers: symbols, symbols with their values (DC and AC sizes), a
+    // block's coefficient steps and raw bits. The row reader stands where the integer reader
+    // stands after every Save.
     void Compare(const HuffSpec& spec, bool mmx, bool marker) {
         const Bytes entropy = EntropyFor(spec, 11, 6000, marker);
         CJpegDecoder& reference = Over(entropy, false);
@@ -159,8 +160,17 @@ protected:
         JpegFastReader reader(fast, mmx ? 6 : 2);
         std::mt19937 random(5);
         for (int step = 0; step < 12000; ++step) {
-            const unsigned op = random() % 5;
-            if (op == 0) {
+            const unsigned op = random() % 6;
+            if (op == 5) {
+                int value = 0;
+                const int advance = reader.CoefficientStep(ac.get(), value);
+                const int symbol = CJpegDecoderProbe::TreeSymbol(reference, ac.get());
+                const int size = symbol & 15;
+                const int run = symbol >> 4;
+                ASSERT_EQ(advance, size != 0 || run == 15 ? run : JpegEndOfBlock) << step;
+                ASSERT_EQ(value, JpegExtend(CJpegDecoderProbe::EntropyBits(reference, size), size))
+                    << step;
+            } else if (op == 0) {
                 const int n = static_cast<int>(random() % 17);
                 ASSERT_EQ(reader.Take(n), CJpegDecoderProbe::EntropyBits(reference, n)) << step;
             } else if (op == 1) {

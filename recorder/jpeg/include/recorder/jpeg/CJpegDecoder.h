@@ -9,6 +9,7 @@
 #include "recorder/jpeg/CInputStream.h"
 #include "recorder/jpeg/JpegDecodeError.h"
 
+class CJpegTableStore;
 struct JpegHuffTable;
 struct JpegFastReader;
 struct CoefBuffer;
@@ -38,6 +39,9 @@ public:
     // Only between the constructor and Begin; the coefficients then take the integer path.
     // DecodeLine and DecodeRows then give the reduced lines.
     bool SetReduction(int reduction);
+    // Builds the Huffman tables in the store's slots (kept after this decoder) instead of its
+    // own, so tables the previous picture built are not built again. Only before Begin.
+    void SetTableStore(CJpegTableStore* store);
     int GetOutputWidth() const { return (Width + (1 << Reduction) - 1) >> Reduction; }
     int GetOutputHeight() const { return (Height + (1 << Reduction) - 1) >> Reduction; }
 
@@ -183,6 +187,7 @@ private:
     int32_t BytesPerPixel = 0;
     void* Blocks[MaxBlockSlots] = {};
     JpegHuffTable* HuffTables[8] = {};
+    CJpegTableStore* TableStore = nullptr;
     CoefBuffer* DcCoeffs[4] = {};
     CoefBuffer* AcCoeffs[4] = {};
     int32_t EobRun = 0;

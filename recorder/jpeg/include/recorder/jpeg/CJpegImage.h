@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "recorder/jpeg/BitmapInfoHeader.h"
+#include "recorder/jpeg/CJpegTableStore.h"
 
 class CJpegImage {
 public:
@@ -25,7 +26,8 @@ public:
     const BITMAPINFOHEADER* GetBitmapInfo() const { return &Header; }
     const unsigned char* GetPixels() const { return Pixels; }
     void Reset();
-    // Exchanges pictures (header and buffer) with `other`, copying nothing.
+    // Exchanges pictures (header and buffer) with `other`, copying nothing; each keeps its
+    // Huffman tables.
     void Swap(CJpegImage& other) noexcept;
 
     static void ConvertGrayLine(unsigned char* dst, const unsigned char* src, int pixels);
@@ -37,4 +39,5 @@ private:
 
     BITMAPINFOHEADER Header{};
     unsigned char* Pixels = nullptr;
+    CJpegTableStore Tables; // built by the pictures this object decodes
 };
