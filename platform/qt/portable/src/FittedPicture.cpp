@@ -1,6 +1,11 @@
 #include "platform/FittedPicture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "a 4-byte load of B, G, R must leave them in the low bytes");
 
 namespace platform {
 namespace {
@@ -28,16 +33,30 @@ bool FittedPicture::fit(const PictureView& source, int width, int height) {
     uint32_t* out = pixels_.data();
     for (int y = 0; y < height; ++y) {
         const int fromTop = sourceRow(y, height, source.height);
-        const uint8_t* row =
-            source.bits + size_t(source.stride) * size_t(source.height - 1 - fromTop);
-        for (int offset : columnOffsets_) {
-            const uint8_t* pixel = row + offset;
-            *out++ = 0xff000000u | uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
-        }
+        const size_t rowStart = size_t(source.stride) * size_t(source.height - 1 - fromTop);
+        out = fitRow(source.bits + rowStart, source.size - rowStart, out);
     }
     width_ = width;
     height_ = height;
     return true;
+}
+
+// One 4-byte load a pixel, B G R and the byte after it, which the alpha replaces: that byte is
+// the next pixel's, padding or the next row's, except for the last pixel of the picture's memory
+// without padding, which is read byte by byte.
+uint32_t* FittedPicture::fitRow(const uint8_t* row, size_t room, uint32_t* out) const {
+    size_t wide = columnOffsets_.size();
+    while (wide > 0 && size_t(columnOffsets_[wide - 1]) + 4 > room) --wide;
+    for (size_t x = 0; x < wide; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row + columnOffsets_[x], 4);
+        *out++ = 0xff000000u | pixel;
+    }
+    for (size_t x = wide; x < columnOffsets_.size(); ++x) {
+        const uint8_t* pixel = row + columnOffsets_[x];
+        *out++ = 0xff000000u | uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
+    }
+    return out;
 }
 
 void FittedPicture::clear() {

@@ -23,6 +23,10 @@ public:
     const std::uint32_t* bits() const { return pixels_.data(); }
 
 private:
+    // The shown pixels of one source row, `room` bytes from its start to the end of the
+    // source's memory; returns where the next row goes.
+    std::uint32_t* fitRow(const std::uint8_t* row, std::size_t room, std::uint32_t* out) const;
+
     std::vector<std::uint32_t> pixels_;
     std::vector<int> columnOffsets_; // byte offset in a source row of each shown column
     int width_ = 0;
