@@ -94,7 +94,9 @@ void CJpegDecoder::InitFrame() {
     ScanLine0 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
     ScanLine1 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
     if (MaxBlocksPerRow > MaxRowBlocks) Terminate(JpegDecodeError::BlockRange);
-    auto* blocks = static_cast<int16_t*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 128 + 8));
+    // Every block is cleared or loaded whole before it is read.
+    auto* blocks =
+        static_cast<int16_t*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 128 + 8, false));
     for (int i = 0; i < MaxBlocksPerRow; ++i) {
         BlockSeg[i] = blocks + 64 * i;
         BlockMaxZag[i] = 64;
