@@ -211,10 +211,11 @@ private:
     int16_t* BlockSeg[MaxRowBlocks];
     int32_t BlockMaxZag[MaxRowBlocks];
     unsigned char* SampleBuf = nullptr;
-    int32_t CrToR[256] = {};
-    int32_t CbToB[256] = {};
-    int32_t CrToG[256] = {};
-    int32_t CbToG[256] = {};
+    // Filled by InitColorTables.
+    int32_t CrToR[256];
+    int32_t CbToB[256];
+    int32_t CrToG[256];
+    int32_t CbToG[256];
     unsigned char* ScanLine0 = nullptr;
     unsigned char* ScanLine1 = nullptr;
     alignas(16) int16_t TempBlock[64] = {};
