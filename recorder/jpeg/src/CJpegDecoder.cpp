@@ -28,7 +28,7 @@ CJpegDecoder::CJpegDecoder(CInputStream* stream, bool useMmx) {
 CJpegDecoder::~CJpegDecoder() { FreeAll(); }
 
 void CJpegDecoder::Init(CInputStream* stream, bool useMmx) {
-    // Every field but the block table starts at its default (member initialisers).
+    // Every field but the block and colour tables starts at its default (member initialisers).
     Stream = stream;
     UseMmx = useMmx;
     UseMmxIdct = useMmx; // MMX is reported present on every processor
