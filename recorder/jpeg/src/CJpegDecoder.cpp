@@ -28,9 +28,7 @@ CJpegDecoder::CJpegDecoder(CInputStream* stream, bool useMmx) {
 CJpegDecoder::~CJpegDecoder() { FreeAll(); }
 
 void CJpegDecoder::Init(CInputStream* stream, bool useMmx) {
-    // Every field starts at its default (member initialisers); what follows is the
-    // specified order of the remaining steps.
-    for (int32_t& bound : BlockMaxZag) bound = 64;
+    // Every field but the block and colour tables starts at its default (member initialisers).
     Stream = stream;
     UseMmx = useMmx;
     UseMmxIdct = useMmx; // MMX is reported present on every processor
@@ -46,13 +44,13 @@ size_t CJpegDecoder::CheckedProduct(size_t a, size_t b) {
     return a * b;
 }
 
-void* CJpegDecoder::Alloc(size_t size) {
+void* CJpegDecoder::Alloc(size_t size, bool cleared) {
     int slot = 0;
     while (slot < MaxBlockSlots && Blocks[slot] != nullptr) ++slot;
     if (slot == MaxBlockSlots) Terminate(JpegDecodeError::BlockTableFull);
     if (size > std::numeric_limits<size_t>::max() - 8) Terminate(JpegDecodeError::OutOfMemory);
     // calloc gives the zero fill (and keeps untouched pages of large buffers unmapped).
-    void* block = std::calloc(size + 8, 1);
+    void* block = cleared ? std::calloc(size + 8, 1) : std::malloc(size + 8);
     if (block == nullptr) Terminate(JpegDecodeError::OutOfMemory);
     Blocks[slot] = block;
     uintptr_t address = reinterpret_cast<uintptr_t>(block);

@@ -98,6 +98,22 @@ unsigned char IdctReducedDcOnly(int16_t dc) {
     return Sample(Descale(Val(row) * 2896u, kColumnRound, kColumnShift));
 }
 
+namespace {
+// A reduced block whose AC coefficients are all zero: one value over its size, in stores of a
+// fixed size.
+template <int Rows, int Columns>
+void FillDcOnly(int16_t dc, unsigned char* out) {
+    const unsigned char s = IdctReducedDcOnly(dc);
+    for (int i = 0; i < Rows; ++i) std::memset(out + 8 * i, s, Columns);
+}
+using DcFill = void (*)(int16_t dc, unsigned char* out);
+template <int Rows>
+constexpr DcFill FillByColumns[4] = {FillDcOnly<Rows, 8>, FillDcOnly<Rows, 4>, FillDcOnly<Rows, 2>,
+                                     FillDcOnly<Rows, 1>};
+constexpr const DcFill* FillByRows[4] = {FillByColumns<8>, FillByColumns<4>, FillByColumns<2>,
+                                         FillByColumns<1>};
+} // namespace
+
 // The blocks of MCU row `rowInGroup` of a group of ReducedDown rows go to their place in the
 // reduced picture's MCUs: 8 x 8 samples of each component (chroma is reduced less, to the luma
 // samples' resolution, so those MCUs are unsampled). ReducedAcross MCUs of the frame fill one
@@ -110,6 +126,7 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         int offset;       // of the block's top left sample in its reduced MCU, for MCU column 0
         int rowReduction; // of the transform, per dimension
         int columnReduction;
+        DcFill fill;
         ReducedIdct transform;
         ReducedIdct sparse; // for blocks whose coefficients lie in the top left 4 x 4
         ReducedIdctPair pair;
@@ -133,6 +150,7 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         places[b] = {64 * c + 8 * y + x,
                      rowReduction,
                      columnReduction,
+                     FillByRows[rowReduction & 3][columnReduction & 3],
                      IdctReducedFor(rowReduction, columnReduction, false),
                      IdctReducedFor(rowReduction, columnReduction, true),
                      reduced ? IdctReducedPairFor(rowReduction, columnReduction, false) : whole,
@@ -152,9 +170,7 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
                 IdctInt(TempBlock, out);
             }
         } else if (BlockMaxZag[j] == 1) {
-            const unsigned char s = IdctReducedDcOnly(BlockSeg[j][0]);
-            for (int i = 0; i < (8 >> p.rowReduction); ++i)
-                std::memset(out + 8 * i, s, static_cast<size_t>(8 >> p.columnReduction));
+            p.fill(BlockSeg[j][0], out);
         } else {
             (sparse(j) ? p.sparse : p.transform)(BlockSeg[j], out, 8);
         }

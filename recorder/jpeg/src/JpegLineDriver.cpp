@@ -91,15 +91,20 @@ void CJpegDecoder::InitFrame() {
     LineBytes = OutWidth * BytesPerPixel;
     LineBytesRounded = CeilDiv(Width, 16) * 16 * BytesPerPixel;
     MaxBlocksPerRow = MaxBlocksPerMcu * MaxMcusPerRow;
+    // The lines stay cleared: the plain converters leave each pixel's fourth byte as it is.
     ScanLine0 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
     ScanLine1 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
     if (MaxBlocksPerRow > MaxRowBlocks) Terminate(JpegDecodeError::BlockRange);
-    auto* blocks = static_cast<int16_t*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 128 + 8));
+    // The rest is left uncleared: every block is cleared or loaded whole before it is read, and
+    // samples nothing wrote (past the picture's edges in a reduced MCU) reach no line given out.
+    auto* blocks =
+        static_cast<int16_t*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 128 + 8, false));
     for (int i = 0; i < MaxBlocksPerRow; ++i) {
         BlockSeg[i] = blocks + 64 * i;
         BlockMaxZag[i] = 64;
     }
-    SampleBuf = static_cast<unsigned char*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 64 + 8));
+    SampleBuf =
+        static_cast<unsigned char*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 64 + 8, false));
     LinesLeft = GetOutputHeight();
     McuLinesLeft = 0;
     McuRowsLeft = MaxMcusPerCol;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <random>
@@ -306,6 +307,56 @@ TEST_P(ReducedDecodeTest, SimdAndScalarGiveTheSameImage) {
                 ASSERT_EQ(row[pad], 0);
         }
     }
+}
+
+// Every line as DecodeLine gives it, colour pixels with their fourth byte.
+std::vector<unsigned char> RawLines(const Bytes& jpeg, bool mmx, int reduction) {
+    CMemInputStream stream(jpeg.data(), jpeg.size());
+    CJpegDecoder decoder(&stream, mmx);
+    std::vector<unsigned char> bytes;
+    if (decoder.GetError() != 0 || !decoder.SetReduction(reduction) || decoder.Begin() != 0)
+        return bytes;
+    unsigned char* line = nullptr;
+    int length = 0;
+    while (decoder.DecodeLine(&line, &length) == 0) bytes.insert(bytes.end(), line, line + length);
+    return bytes;
+}
+
+// Blocks of the sizes a decoder takes, freed holding `fill`, for its next allocations to reuse.
+void LeaveInHeap(unsigned char fill) {
+    for (size_t size = 64; size <= 256 * 1024; size *= 2) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 4; ++i) {
+            blocks.push_back(std::malloc(size));
+            if (blocks.back() != nullptr) std::memset(blocks.back(), fill, size);
+        }
+        for (void* block : blocks) std::free(block);
+    }
+}
+
+// The decoder's scratch is not cleared: whatever freed memory held, the same lines, and colour
+// pixels keep their fourth byte zero, on every path.
+TEST_P(ReducedDecodeTest, LinesDoNotDependOnWhatTheHeapHeld) {
+    const Bytes jpeg = EncodeJpeg(GetParam().options);
+    const bool colour = GetParam().options.components == 3;
+    for (bool scalar : {false, true}) {
+        CJpegDecoder::ForceScalar(scalar);
+        for (int reduction = 0; reduction <= 3; ++reduction) {
+            for (bool mmx : {true, false}) {
+                LeaveInHeap(0x00);
+                const std::vector<unsigned char> clean = RawLines(jpeg, mmx, reduction);
+                LeaveInHeap(0xA5);
+                const std::vector<unsigned char> dirty = RawLines(jpeg, mmx, reduction);
+                ASSERT_FALSE(clean.empty());
+                EXPECT_EQ(dirty, clean)
+                    << "scalar " << scalar << " reduction " << reduction << " mmx " << mmx;
+                if (colour) {
+                    for (size_t i = 3; i < dirty.size(); i += 4) ASSERT_EQ(dirty[i], 0) << i;
+                }
+            }
+        }
+    }
+    CJpegDecoder::ForceScalar(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ReducedDecodeTest, ::testing::ValuesIn(Cases()),

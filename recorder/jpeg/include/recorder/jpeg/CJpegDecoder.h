@@ -68,7 +68,7 @@ private:
 
     // Part: object, allocation and the error exit
     void Init(CInputStream* stream, bool useMmx);
-    void* Alloc(size_t size);
+    void* Alloc(size_t size, bool cleared = true);
     [[noreturn]] void Terminate(int code);
     void FreeAll();
     size_t CheckedProduct(size_t a, size_t b);
@@ -207,13 +207,15 @@ private:
     int32_t MaxBlocksPerMcu = 0;
     int32_t MaxMcusPerCol = 0;
     int32_t LastDc[4] = {};
-    int16_t* BlockSeg[MaxRowBlocks] = {};
-    int32_t BlockMaxZag[MaxRowBlocks] = {};
+    // Left uncleared (72 KB a picture): InitFrame sets the entries a frame's rows use.
+    int16_t* BlockSeg[MaxRowBlocks];
+    int32_t BlockMaxZag[MaxRowBlocks];
     unsigned char* SampleBuf = nullptr;
-    int32_t CrToR[256] = {};
-    int32_t CbToB[256] = {};
-    int32_t CrToG[256] = {};
-    int32_t CbToG[256] = {};
+    // Filled by InitColorTables.
+    int32_t CrToR[256];
+    int32_t CbToB[256];
+    int32_t CrToG[256];
+    int32_t CbToG[256];
     unsigned char* ScanLine0 = nullptr;
     unsigned char* ScanLine1 = nullptr;
     alignas(16) int16_t TempBlock[64] = {};
