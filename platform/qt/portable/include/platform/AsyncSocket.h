@@ -54,6 +54,11 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int GetLastError() const { return lastError_; }
+    // For an owner that calls Receive in every OnReceive: the socket then learns of the end
+    // from that read instead of looking ahead with a call of its own (one system call a
+    // notification, not two). OnReceive then also comes once for the end or a break: every
+    // Receive inside it answers EWOULDBLOCK, and OnClose(0 or the error) follows when it returns.
+    void SetReadsInEveryReceive(bool reads) { readsInEveryReceive_ = reads; }
     // Replaces the name resolver (tests).
     void setHostResolver(HostResolver resolver) { resolver_ = std::move(resolver); }
 
@@ -82,6 +87,10 @@ private:
     State state_ = State::Closed;
     int lastError_ = 0;
     bool receiveCalled_ = false;
+    bool readsInEveryReceive_ = false;
+    bool inOnReceive_ = false;
+    // The end or break a Receive met inside OnReceive, reported when OnReceive returns.
+    std::optional<int> heldEnd_;
     std::string pendingSend_;
     std::unique_ptr<DescriptorWatch> readWatch_;
     std::unique_ptr<DescriptorWatch> writeWatch_;
