@@ -146,21 +146,31 @@ void AsyncSocket::onReadable() {
             endStream(n == 0 ? 0 : errno);
             return;
         }
+        notifyReceive();
+        return;
     }
+    // A read that filled the owner's buffer leaves more waiting, most likely: the next
+    // notifications follow at once, a few at a time, not after another round of the loop.
+    for (int i = 0; i < kReceivesPerWake && notifyReceive(); ++i) {}
+}
+
+bool AsyncSocket::notifyReceive() {
     receiveCalled_ = false;
+    lastReceiveFilled_ = false;
     inOnReceive_ = true;
     const auto token = lifeToken();
     OnReceive(0);
-    if (token.expired()) return;
+    if (token.expired()) return false;
     inOnReceive_ = false;
     if (heldEnd_) {
         const int error = *heldEnd_;
         heldEnd_.reset();
         endStream(error);
-        return;
+        return false;
     }
     // Like FD_READ, no new notification until the owner has read again.
     if (!receiveCalled_ && readWatch_) readWatch_->setEnabled(false);
+    return receiveCalled_ && lastReceiveFilled_;
 }
 
 void AsyncSocket::endStream(int error) {
@@ -186,6 +196,7 @@ int AsyncSocket::Receive(void* buffer, int len) {
     const int error = n < 0 ? errno : 0;
     if (n > 0 || (n < 0 && isTransient(error))) {
         if (n < 0) lastError_ = error;
+        lastReceiveFilled_ = n == len;
         return static_cast<int>(n);
     }
     if (readsInEveryReceive_ && inOnReceive_ && state_ == State::Connected) {

@@ -83,6 +83,48 @@ TEST(AsyncSocket, EndMetByTheOwnersReadsIsToldOnceByOnClose) {
     EXPECT_GE(owner.emptyReceives, 1);
 }
 
+// Without the look-ahead, a read that fills the owner's buffer is followed at once by the next
+// notification, up to kReceivesPerWake in one wake; a short read ends the run, and so does a
+// notification that finds nothing. With it, one notification a wake.
+TEST(AsyncSocket, FullReadsAreFollowedAtOnceAFewAtATime) {
+    constexpr int kPerWake = platform::AsyncSocket::kReceivesPerWake;
+    struct Case {
+        bool reads;
+        std::size_t bytes;
+        int firstWake, secondWake, empty;
+    };
+    const Case cases[] = {{false, 2003 * 10 + 500, 1, 2, 0},
+                          {true, 2003 * 10 + 500, kPerWake, 11, 0},
+                          {true, 2003 * 3, 4, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reads) + " " + std::to_string(c.bytes));
+        FakeEventLoop loop;
+        const std::string payload = test::patternBytes(c.bytes);
+        std::promise<void> written;
+        TcpTestPeer peer([&](int fd) {
+            TcpTestPeer::writeAll(fd, payload);
+            written.set_value();
+            TcpTestPeer::readExactly(fd, 1); // holds the connection until the owner sends
+        });
+        ScriptedOwner owner(loop, c.reads);
+        ASSERT_TRUE(owner.Create());
+        ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
+        ASSERT_EQ(written.get_future().wait_for(std::chrono::seconds(60)),
+                  std::future_status::ready);
+        ASSERT_TRUE(loop.pollOnce(60000));
+        EXPECT_EQ(owner.receives, c.firstWake);
+        if (owner.received.size() < payload.size()) {
+            ASSERT_TRUE(loop.pollOnce(60000));
+            EXPECT_EQ(owner.receives, c.secondWake);
+        }
+        ASSERT_TRUE(loop.runUntil([&] { return owner.received.size() == payload.size(); }, 60000));
+        EXPECT_TRUE(owner.received == payload);
+        EXPECT_EQ(owner.emptyReceives, c.empty);
+        owner.Send("x", 1);
+    }
+}
+
 TEST(AsyncSocket, LargeSendIsFinishedWhenTheSocketIsWritable) {
     FakeEventLoop loop;
     const std::string payload = test::patternBytes(3u << 20);
