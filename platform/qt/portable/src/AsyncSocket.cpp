@@ -194,9 +194,10 @@ int AsyncSocket::Receive(void* buffer, int len) {
     if (readWatch_) readWatch_->setEnabled(true);
     const ssize_t n = ::recv(fd_, buffer, static_cast<std::size_t>(len), MSG_DONTWAIT);
     const int error = n < 0 ? errno : 0;
-    if (n > 0 || (n < 0 && isTransient(error))) {
+    // Nothing asked, nothing read: that is no end.
+    if (n > 0 || len == 0 || (n < 0 && isTransient(error))) {
         if (n < 0) lastError_ = error;
-        lastReceiveFilled_ = n == len;
+        lastReceiveFilled_ = n > 0 && n == len;
         return static_cast<int>(n);
     }
     if (readsInEveryReceive_ && inOnReceive_ && state_ == State::Connected) {

@@ -83,6 +83,26 @@ TEST(AsyncSocket, EndMetByTheOwnersReadsIsToldOnceByOnClose) {
     EXPECT_GE(owner.emptyReceives, 1);
 }
 
+// A read of nothing answers 0 without being the end.
+TEST(AsyncSocket, EmptyReadInsideOnReceiveIsNoEnd) {
+    struct EmptyReadFirst : ScriptedOwner {
+        using ScriptedOwner::ScriptedOwner;
+        void OnReceive(int e) override {
+            char unused;
+            EXPECT_EQ(Receive(&unused, 0), 0);
+            ScriptedOwner::OnReceive(e);
+        }
+    };
+    FakeEventLoop loop;
+    const std::string payload = test::patternBytes(3000);
+    TcpTestPeer peer([&](int fd) { TcpTestPeer::writeAll(fd, payload); });
+    EmptyReadFirst owner(loop, true);
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 60000));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"connect 0", "close 0 after 3000"}));
+}
+
 // Without the look-ahead, a read that fills the owner's buffer is followed at once by the next
 // notification, up to kReceivesPerWake in one wake; a short read ends the run, and so does a
 // notification that finds nothing. With it, one notification a wake.
