@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (probe.GetError() != 0 ||
             static_cast<long long>(probe.GetWidth()) * probe.GetHeight() > MaxPixels)
             return 0;
-        CJpegImage image;
+        // Kept from input to input, as a decode thread keeps its image: tables one picture
+        // built meet the next.
+        static CJpegImage image;
         const int side = 1 << reduction;
         image.DecodeToFit(picture, length, 0, reduction ? probe.GetWidth() / side : 0,
                           probe.GetHeight() / side);
