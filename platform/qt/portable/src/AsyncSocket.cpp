@@ -195,7 +195,7 @@ int AsyncSocket::Receive(void* buffer, int len) {
     const ssize_t n = ::recv(fd_, buffer, static_cast<std::size_t>(len), MSG_DONTWAIT);
     const int error = n < 0 ? errno : 0;
     // Nothing asked, nothing read: that is no end.
-    if (n > 0 || len == 0 || (n < 0 && isTransient(error))) {
+    if (n > 0 || (n == 0 && len == 0) || (n < 0 && isTransient(error))) {
         if (n < 0) lastError_ = error;
         lastReceiveFilled_ = n > 0 && n == len;
         return static_cast<int>(n);
