@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGridLayout>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -129,8 +131,15 @@ int main(int argc, char** argv) {
         return count;
     };
     const uint64_t allPictures = uint64_t(pictures) * kChannelCount;
-    while (sentCount() < allPictures && clock.elapsed() < seconds * 1000LL)
-        loop.runUntil([] { return false; }, 200);
+    // Served by a plain Qt loop as the program's is: runUntil's 2 ms check would wake the
+    // measured thread 500 times a second.
+    QEventLoop serving;
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, [&] {
+        if (sentCount() >= allPictures || clock.elapsed() >= seconds * 1000LL) serving.quit();
+    });
+    progress.start(200);
+    serving.exec();
     const double wall = double(clock.elapsed()) / 1000.0;
     const CpuSample after = CpuSample::take();
     const uint64_t paints = TimedChannelWnd::paints - paintsBefore;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 TEST(QtAsyncSocket, ReceivesEverythingInOrderThenTheClose) {
-    platform::QtEventLoop loop;
-    test::receivesEverythingInOrderThenTheClose(loop);
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        platform::QtEventLoop loop;
+        test::receivesEverythingInOrderThenTheClose(loop, reads);
+    }
 }
 
 TEST(QtAsyncSocket, RefusedPortGivesOneFailedConnect) {
@@ -15,11 +18,17 @@ TEST(QtAsyncSocket, RefusedPortGivesOneFailedConnect) {
 }
 
 TEST(QtAsyncSocket, ResetMidStreamGivesOneError) {
-    platform::QtEventLoop loop;
-    test::resetMidStreamGivesOneError(loop);
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        platform::QtEventLoop loop;
+        test::resetMidStreamGivesOneError(loop, reads);
+    }
 }
 
 TEST(QtAsyncSocket, PeerGoneBeforeSendDoesNotRaiseSigpipe) {
-    platform::QtEventLoop loop;
-    test::peerGoneBeforeSendDoesNotRaiseSigpipe(loop);
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        platform::QtEventLoop loop;
+        test::peerGoneBeforeSendDoesNotRaiseSigpipe(loop, reads);
+    }
 }

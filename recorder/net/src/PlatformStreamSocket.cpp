@@ -28,7 +28,10 @@ public:
 
 class PlatformStreamSocket final : public AsyncStreamSocket {
 public:
-    explicit PlatformStreamSocket(platform::EventLoop& loop) : socket_(loop) {}
+    // The client receives once in every OnReceive, so the socket needs no look-ahead.
+    explicit PlatformStreamSocket(platform::EventLoop& loop) : socket_(loop) {
+        socket_.SetReadsInEveryReceive(true);
+    }
 
     bool Connect(const std::string& host, uint16_t port, Events& events) override {
         socket_.events = &events;

@@ -108,9 +108,10 @@ TEST(CNetSourceLoopback, ResetAfterAPictureEndsTheConnection) {
     LoopbackChannel channel(loop, camera.port());
     ASSERT_TRUE(channel.start());
     ASSERT_TRUE(loop.runUntil([&] { return channel.ended(); }, kWaitMs));
+    loop.runUntil([] { return false; }, 50);
     EXPECT_EQ(channel.stage.pictures.size(), 1u);
-    uint32_t last = channel.events().back();
-    EXPECT_TRUE(last == NET_EVENT_ERROR || last == NET_EVENT_CLOSE) << last;
+    // A reset is the socket's close with an error, as on Windows, and is told once.
+    EXPECT_EQ(channel.events(), (std::vector<uint32_t>{NET_EVENT_CONNECT, NET_EVENT_CLOSE}));
 }
 
 TEST(CNetSourceLoopback, UnauthorisedAnswerYieldsNoPicture) {

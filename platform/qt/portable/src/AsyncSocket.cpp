@@ -138,18 +138,39 @@ void AsyncSocket::onWritable() {
 }
 
 void AsyncSocket::onReadable() {
-    char probe;
-    const ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) {
-        receiveCalled_ = false;
-        const auto token = lifeToken();
-        OnReceive(0);
-        // Like FD_READ, no new notification until the owner has read again.
-        if (!token.expired() && !receiveCalled_ && readWatch_) readWatch_->setEnabled(false);
+    if (!readsInEveryReceive_) {
+        char probe;
+        const ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n < 0 && isTransient(errno)) return;
+        if (n <= 0) {
+            endStream(n == 0 ? 0 : errno);
+            return;
+        }
+        notifyReceive();
         return;
     }
-    if (n < 0 && isTransient(errno)) return;
-    endStream(n == 0 ? 0 : errno);
+    // A read that filled the owner's buffer leaves more waiting, most likely: the next
+    // notifications follow at once, a few at a time, not after another round of the loop.
+    for (int i = 0; i < kReceivesPerWake && notifyReceive(); ++i) {}
+}
+
+bool AsyncSocket::notifyReceive() {
+    receiveCalled_ = false;
+    lastReceiveFilled_ = false;
+    inOnReceive_ = true;
+    const auto token = lifeToken();
+    OnReceive(0);
+    if (token.expired()) return false;
+    inOnReceive_ = false;
+    if (heldEnd_) {
+        const int error = *heldEnd_;
+        heldEnd_.reset();
+        endStream(error);
+        return false;
+    }
+    // Like FD_READ, no new notification until the owner has read again.
+    if (!receiveCalled_ && readWatch_) readWatch_->setEnabled(false);
+    return receiveCalled_ && lastReceiveFilled_;
 }
 
 void AsyncSocket::endStream(int error) {
@@ -166,11 +187,28 @@ int AsyncSocket::Receive(void* buffer, int len) {
         return -1;
     }
     receiveCalled_ = true;
+    if (heldEnd_) {
+        lastError_ = EWOULDBLOCK;
+        return -1;
+    }
     if (readWatch_) readWatch_->setEnabled(true);
     const ssize_t n = ::recv(fd_, buffer, static_cast<std::size_t>(len), MSG_DONTWAIT);
-    if (n >= 0) return static_cast<int>(n);
-    lastError_ = errno;
-    if (!isTransient(errno) && state_ == State::Connected) {
+    const int error = n < 0 ? errno : 0;
+    // Nothing asked, nothing read: that is no end.
+    if (n > 0 || (n == 0 && len == 0) || (n < 0 && isTransient(error))) {
+        if (n < 0) lastError_ = error;
+        lastReceiveFilled_ = n > 0 && n == len;
+        return static_cast<int>(n);
+    }
+    if (readsInEveryReceive_ && inOnReceive_ && state_ == State::Connected) {
+        // OnClose tells the end once OnReceive returns, as the look-ahead would have.
+        heldEnd_ = error;
+        lastError_ = EWOULDBLOCK;
+        return -1;
+    }
+    if (n == 0) return 0;
+    lastError_ = error;
+    if (state_ == State::Connected) {
         // The owner has the error now: it is not reported a second time.
         readWatch_.reset();
         writeWatch_.reset();
@@ -235,6 +273,8 @@ void AsyncSocket::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     state_ = State::Closed;
+    inOnReceive_ = false;
+    heldEnd_.reset();
     pendingSend_.clear();
     life_ = std::make_shared<int>(0);
 }

@@ -12,9 +12,15 @@ using platform::FakeEventLoop;
 using test::ScriptedOwner;
 using test::TcpTestPeer;
 
+// The socket looks ahead for the end itself, or learns it from the owner's read.
+constexpr bool kReadsInEveryReceive[] = {false, true};
+
 TEST(AsyncSocket, ReceivesEverythingInOrderThenTheClose) {
-    FakeEventLoop loop;
-    test::receivesEverythingInOrderThenTheClose(loop);
+    for (const bool reads : kReadsInEveryReceive) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        FakeEventLoop loop;
+        test::receivesEverythingInOrderThenTheClose(loop, reads);
+    }
 }
 
 TEST(AsyncSocket, RefusedPortGivesOneFailedConnect) {
@@ -23,32 +29,120 @@ TEST(AsyncSocket, RefusedPortGivesOneFailedConnect) {
 }
 
 TEST(AsyncSocket, ResetMidStreamGivesOneError) {
-    FakeEventLoop loop;
-    test::resetMidStreamGivesOneError(loop);
+    for (const bool reads : kReadsInEveryReceive) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        FakeEventLoop loop;
+        test::resetMidStreamGivesOneError(loop, reads);
+    }
 }
 
 TEST(AsyncSocket, PeerGoneBeforeSendDoesNotRaiseSigpipe) {
-    FakeEventLoop loop;
-    test::peerGoneBeforeSendDoesNotRaiseSigpipe(loop);
+    for (const bool reads : kReadsInEveryReceive) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        FakeEventLoop loop;
+        test::peerGoneBeforeSendDoesNotRaiseSigpipe(loop, reads);
+    }
 }
 
 TEST(AsyncSocket, NoNewNotificationUntilTheOwnerReadsAgain) {
+    for (const bool reads : kReadsInEveryReceive) {
+        SCOPED_TRACE(reads ? "owner reads in every OnReceive" : "look-ahead");
+        FakeEventLoop loop;
+        TcpTestPeer peer([&](int fd) {
+            TcpTestPeer::writeAll(fd, "hello");
+            TcpTestPeer::readExactly(fd, 1); // holds the connection until the owner sends
+        });
+        ScriptedOwner owner(loop, reads);
+        owner.readsPerReceive = 0;
+        ASSERT_TRUE(owner.Create());
+        ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 60000));
+        loop.runUntil([] { return false; }, 50);
+        EXPECT_EQ(owner.receives, 1);
+        char buffer[2];
+        EXPECT_EQ(owner.Receive(buffer, 2), 2);
+        ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 2; }, 60000));
+        owner.Send("x", 1);
+    }
+}
+
+// Without the look-ahead, every read inside the notification that meets the end finds nothing,
+// and the end is told once, after the data.
+TEST(AsyncSocket, EndMetByTheOwnersReadsIsToldOnceByOnClose) {
     FakeEventLoop loop;
-    TcpTestPeer peer([&](int fd) {
-        TcpTestPeer::writeAll(fd, "hello");
-        TcpTestPeer::readExactly(fd, 1); // holds the connection until the owner sends
-    });
-    ScriptedOwner owner(loop);
-    owner.readOnReceive = false;
+    const std::string payload = test::patternBytes(5000);
+    TcpTestPeer peer([&](int fd) { TcpTestPeer::writeAll(fd, payload); });
+    ScriptedOwner owner(loop, true);
+    owner.readsPerReceive = 3;
     ASSERT_TRUE(owner.Create());
     ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 60000));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 60000));
     loop.runUntil([] { return false; }, 50);
-    EXPECT_EQ(owner.receives, 1);
-    char buffer[2];
-    EXPECT_EQ(owner.Receive(buffer, 2), 2);
-    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 2; }, 60000));
-    owner.Send("x", 1);
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"connect 0", "close 0 after 5000"}));
+    EXPECT_TRUE(owner.received == payload);
+    EXPECT_GE(owner.emptyReceives, 1);
+}
+
+// A read of nothing answers 0 without being the end.
+TEST(AsyncSocket, EmptyReadInsideOnReceiveIsNoEnd) {
+    struct EmptyReadFirst : ScriptedOwner {
+        using ScriptedOwner::ScriptedOwner;
+        void OnReceive(int e) override {
+            char unused;
+            EXPECT_EQ(Receive(&unused, 0), 0);
+            ScriptedOwner::OnReceive(e);
+        }
+    };
+    FakeEventLoop loop;
+    const std::string payload = test::patternBytes(3000);
+    TcpTestPeer peer([&](int fd) { TcpTestPeer::writeAll(fd, payload); });
+    EmptyReadFirst owner(loop, true);
+    ASSERT_TRUE(owner.Create());
+    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+    ASSERT_TRUE(loop.runUntil([&] { return owner.events.size() == 2; }, 60000));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"connect 0", "close 0 after 3000"}));
+}
+
+// Without the look-ahead, a read that fills the owner's buffer is followed at once by the next
+// notification, up to kReceivesPerWake in one wake; a short read ends the run, and so does a
+// notification that finds nothing. With it, one notification a wake.
+TEST(AsyncSocket, FullReadsAreFollowedAtOnceAFewAtATime) {
+    constexpr int kPerWake = platform::AsyncSocket::kReceivesPerWake;
+    struct Case {
+        bool reads;
+        std::size_t bytes;
+        int firstWake, secondWake, empty;
+    };
+    const Case cases[] = {{false, 2003 * 10 + 500, 1, 2, 0},
+                          {true, 2003 * 10 + 500, kPerWake, 11, 0},
+                          {true, 2003 * 3, 4, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reads) + " " + std::to_string(c.bytes));
+        FakeEventLoop loop;
+        const std::string payload = test::patternBytes(c.bytes);
+        std::promise<void> written;
+        TcpTestPeer peer([&](int fd) {
+            TcpTestPeer::writeAll(fd, payload);
+            written.set_value();
+            TcpTestPeer::readExactly(fd, 1); // holds the connection until the owner sends
+        });
+        ScriptedOwner owner(loop, c.reads);
+        ASSERT_TRUE(owner.Create());
+        ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(loop.runUntil([&] { return !owner.events.empty(); }, 60000));
+        ASSERT_EQ(written.get_future().wait_for(std::chrono::seconds(60)),
+                  std::future_status::ready);
+        ASSERT_TRUE(loop.pollOnce(60000));
+        EXPECT_EQ(owner.receives, c.firstWake);
+        if (owner.received.size() < payload.size()) {
+            ASSERT_TRUE(loop.pollOnce(60000));
+            EXPECT_EQ(owner.receives, c.secondWake);
+        }
+        ASSERT_TRUE(loop.runUntil([&] { return owner.received.size() == payload.size(); }, 60000));
+        EXPECT_TRUE(owner.received == payload);
+        EXPECT_EQ(owner.emptyReceives, c.empty);
+        owner.Send("x", 1);
+    }
 }
 
 TEST(AsyncSocket, LargeSendIsFinishedWhenTheSocketIsWritable) {
@@ -149,22 +243,32 @@ TEST(AsyncSocket, ClosedSocketDropsAPendingResolutionAndGetsNoEvents) {
 }
 
 TEST(AsyncSocket, OwnerMayCloseInsideOnReceive) {
-    FakeEventLoop loop;
-    TcpTestPeer peer([&](int fd) { TcpTestPeer::writeAll(fd, test::patternBytes(5000)); });
     struct Closer : ScriptedOwner {
         using ScriptedOwner::ScriptedOwner;
         void OnReceive(int e) override {
             ScriptedOwner::OnReceive(e);
             Close();
         }
-    } owner(loop);
-    ASSERT_TRUE(owner.Create());
-    ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
-    ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 60000));
-    loop.runUntil([] { return false; }, 50);
-    EXPECT_EQ(owner.receives, 1);
-    EXPECT_EQ(owner.events.size(), 1u);
-    EXPECT_FALSE(owner.IsOpen());
+    };
+    // Without the look-ahead a peer that sends nothing is met inside OnReceive too; the end the
+    // owner's read found goes with the socket.
+    struct Case {
+        bool reads;
+        std::size_t sent;
+    };
+    for (const Case c : {Case{false, 5000}, Case{true, 5000}, Case{true, 0}}) {
+        SCOPED_TRACE(std::to_string(c.reads) + " " + std::to_string(c.sent));
+        FakeEventLoop loop;
+        TcpTestPeer peer([&](int fd) { TcpTestPeer::writeAll(fd, test::patternBytes(c.sent)); });
+        Closer owner(loop, c.reads);
+        ASSERT_TRUE(owner.Create());
+        ASSERT_TRUE(owner.Connect("127.0.0.1", peer.port()));
+        ASSERT_TRUE(loop.runUntil([&] { return owner.receives == 1; }, 60000));
+        loop.runUntil([] { return false; }, 50);
+        EXPECT_EQ(owner.receives, 1);
+        EXPECT_EQ(owner.events, std::vector<std::string>{"connect 0"});
+        EXPECT_FALSE(owner.IsOpen());
+    }
 }
 
 TEST(AsyncSocket, ConnectNeedsACreatedSocketAndAPort) {

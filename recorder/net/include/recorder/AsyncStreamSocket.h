@@ -16,7 +16,8 @@ public:
     public:
         // error 0: connected. kSocketHostNotFound: the name did not resolve.
         virtual void OnConnect(int error) = 0;
-        // Data can be read; repeats while data remains.
+        // Data can be read; repeats while data remains. The owner receives in every one, and one
+        // may find nothing (kReceiveWouldBlock), the last before OnClose for instance.
         virtual void OnReceive(int error) = 0;
         // The peer closed, after the last byte was read.
         virtual void OnClose(int error) = 0;

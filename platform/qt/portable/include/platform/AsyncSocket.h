@@ -8,7 +8,8 @@
 //   connection too, as on Windows; kErrorHostNotFound when the name did not resolve).
 // - OnReceive(0) while data waits. The owner reads as much as it wants per notification; the
 //   notification repeats while data remains. Like FD_READ it is not repeated until the owner
-//   has called Receive again.
+//   has called Receive again. SetReadsInEveryReceive changes this for owners that read in
+//   every one.
 // - OnClose(0) once the peer closed and the last byte was read; OnClose(error) once when the
 //   connection broke (reset). Nothing follows either.
 #include "platform/EventLoop.h"
@@ -54,10 +55,19 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int GetLastError() const { return lastError_; }
+    // For an owner that calls Receive in every OnReceive: the socket then learns of the end
+    // from that read instead of looking ahead with a call of its own (one system call a
+    // notification, not two), and a read that filled the owner's buffer is followed by the next
+    // notification at once (up to kReceivesPerWake in a row). OnReceive may then find nothing:
+    // after a read that took the last byte exactly, and once for the end or a break, where every
+    // Receive inside it answers EWOULDBLOCK and OnClose(0 or the error) follows when it returns.
+    void SetReadsInEveryReceive(bool reads) { readsInEveryReceive_ = reads; }
     // Replaces the name resolver (tests).
     void setHostResolver(HostResolver resolver) { resolver_ = std::move(resolver); }
 
     static constexpr std::size_t kMaxPendingSend = 4u << 20;
+    // Kept small, so one busy connection does not hold up the loop's other work for long.
+    static constexpr int kReceivesPerWake = 8;
 
     virtual void OnConnect(int error);
     virtual void OnReceive(int error);
@@ -72,6 +82,8 @@ private:
     void postConnectResult(int error);
     void onWritable();
     void onReadable();
+    // One OnReceive; true when the owner's read filled its buffer.
+    bool notifyReceive();
     void finishConnect(int error);
     void flushPending();
     void endStream(int error);
@@ -82,6 +94,11 @@ private:
     State state_ = State::Closed;
     int lastError_ = 0;
     bool receiveCalled_ = false;
+    bool readsInEveryReceive_ = false;
+    bool inOnReceive_ = false;
+    bool lastReceiveFilled_ = false;
+    // The end or break a Receive met inside OnReceive, reported when OnReceive returns.
+    std::optional<int> heldEnd_;
     std::string pendingSend_;
     std::unique_ptr<DescriptorWatch> readWatch_;
     std::unique_ptr<DescriptorWatch> writeWatch_;
