@@ -95,16 +95,15 @@ void CJpegDecoder::InitFrame() {
     ScanLine0 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
     ScanLine1 = static_cast<unsigned char*>(Alloc(static_cast<size_t>(LineBytesRounded) + 8));
     if (MaxBlocksPerRow > MaxRowBlocks) Terminate(JpegDecodeError::BlockRange);
-    // The rest is left uncleared: every block is cleared or loaded whole before it is read, and
-    // samples nothing wrote (past the picture's edges in a reduced MCU) reach no line given out.
+    // The blocks are left uncleared: each is cleared or loaded whole before it is read. The
+    // samples stay cleared: the rows given out whole reach past what a reduced MCU row wrote.
     auto* blocks =
         static_cast<int16_t*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 128 + 8, false));
     for (int i = 0; i < MaxBlocksPerRow; ++i) {
         BlockSeg[i] = blocks + 64 * i;
         BlockMaxZag[i] = 64;
     }
-    SampleBuf =
-        static_cast<unsigned char*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 64 + 8, false));
+    SampleBuf = static_cast<unsigned char*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * 64 + 8));
     LinesLeft = GetOutputHeight();
     McuLinesLeft = 0;
     McuRowsLeft = MaxMcusPerCol;
