@@ -214,10 +214,8 @@ struct JpegFastReader {
 
     // One step through a sequential block's AC coefficients: the positions it moves past
     // (JpegAcAdvance) and the coefficient's value (0 for the steps without one).
-    // Unchecked, the caller has made sure the lookahead is there.
-    template <bool Checked = true>
     int CoefficientStep(const JpegHuffTable* table, int& value) {
-        if (Checked && valid < JpegLookBits) Fill();
+        if (valid < JpegLookBits) Fill();
         const auto index = static_cast<size_t>(window >> (64 - JpegLookBits));
         const int32_t step = table->Step[index];
         if (step != 0) {
