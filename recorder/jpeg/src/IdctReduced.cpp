@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "IdctReducedRuns.h"
 #include "IdctReducedTables.h"
 #include "JpegInternal.h"
 #include "recorder/jpeg/CJpegDecoder.h"
@@ -65,20 +66,13 @@ void IdctReducedN(const int16_t* block, unsigned char* out, int stride) {
     }
 }
 
-template <int Rows>
-constexpr ReducedIdct ByColumns[4] = {IdctReducedN<Rows, 8>, IdctReducedN<Rows, 4>,
-                                      IdctReducedN<Rows, 2>, IdctReducedN<Rows, 1>};
-constexpr const ReducedIdct* ByRows[4] = {ByColumns<8>, ByColumns<4>, ByColumns<2>, ByColumns<1>};
+constexpr auto kScalar =
+    BySizes<ReducedIdct>([]<int Rows, int Columns>() { return &IdctReducedN<Rows, Columns>; });
 
 } // namespace
 
 ReducedIdct IdctReducedScalarFor(int rowReduction, int columnReduction) {
-    return ByRows[rowReduction & 3][columnReduction & 3];
-}
-
-ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse) {
-    if (JpegSimd().UseSsse3()) return IdctReducedSsse3For(rowReduction, columnReduction, sparse);
-    return IdctReducedScalarFor(rowReduction, columnReduction);
+    return kScalar[SizeIndex(rowReduction, columnReduction)];
 }
 
 ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool sparse) {
@@ -86,53 +80,49 @@ ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool s
                                 : nullptr;
 }
 
+unsigned char IdctReducedDcOnly(int16_t dc) { return ReducedDcSample(dc); }
+
 namespace {
+
+constexpr auto kScalarRuns = BySizes<ReducedRun>([]<int Rows, int Columns>() {
+    return &RunSingles<FillDcOnly<Rows, Columns>, IdctReducedN<Rows, Columns>,
+                       IdctReducedN<Rows, Columns>>;
+});
+
+// Unreduced blocks: the integer transform itself (its SIMD forms give the same samples).
+void IntDcOnly(const int16_t* block, unsigned char* out, int) { IdctIntDcOnly(block[0], out); }
+void IntSse2(const int16_t* block, unsigned char* out, int) { IdctIntSse2(block, out); }
+void IntScalar(const int16_t* block, unsigned char* out, int) {
+    alignas(16) int16_t copy[64]; // IdctInt works in place
+    std::memcpy(copy, block, sizeof(copy));
+    CJpegDecoder::IdctInt(copy, out);
+}
 void IntPair(const int16_t* a, const int16_t* b, unsigned char* outA, unsigned char* outB, int) {
     IdctIntAvx2Pair(a, b, outA, outB);
 }
+
 } // namespace
 
-// What IdctReduced gives for a block whose AC coefficients are all zero, whatever its sizes.
-unsigned char IdctReducedDcOnly(int16_t dc) {
-    const int16_t row = Cut16(Descale(Val(dc) * 2896u, kRowRound, kRowShift));
-    return Sample(Descale(Val(row) * 2896u, kColumnRound, kColumnShift));
+ReducedRun ReducedRunFor(int rowReduction, int columnReduction) {
+    const bool whole = rowReduction == 0 && columnReduction == 0;
+    if (JpegSimd().UseAvx2())
+        return whole ? RunPairs<IntDcOnly, IntPair, IntPair>
+                     : IdctReducedAvx2RunFor(rowReduction, columnReduction);
+    if (whole)
+        return JpegUseSse2() ? RunSingles<IntDcOnly, IntSse2, IntSse2>
+                             : RunSingles<IntDcOnly, IntScalar, IntScalar>;
+    if (JpegSimd().UseSsse3()) return IdctReducedSsse3RunFor(rowReduction, columnReduction);
+    return kScalarRuns[SizeIndex(rowReduction, columnReduction)];
 }
 
-namespace {
-// A reduced block whose AC coefficients are all zero: one value over its size, in stores of a
-// fixed size.
-template <int Rows, int Columns>
-void FillDcOnly(int16_t dc, unsigned char* out) {
-    const unsigned char s = IdctReducedDcOnly(dc);
-    for (int i = 0; i < Rows; ++i) std::memset(out + 8 * i, s, Columns);
-}
-using DcFill = void (*)(int16_t dc, unsigned char* out);
-template <int Rows>
-constexpr DcFill FillByColumns[4] = {FillDcOnly<Rows, 8>, FillDcOnly<Rows, 4>, FillDcOnly<Rows, 2>,
-                                     FillDcOnly<Rows, 1>};
-constexpr const DcFill* FillByRows[4] = {FillByColumns<8>, FillByColumns<4>, FillByColumns<2>,
-                                         FillByColumns<1>};
-} // namespace
-
-// The blocks of MCU row `rowInGroup` of a group of ReducedDown rows go to their place in the
-// reduced picture's MCUs: 8 x 8 samples of each component (chroma is reduced less, to the luma
-// samples' resolution, so those MCUs are unsampled). ReducedAcross MCUs of the frame fill one
-// of them across. A block covering (8 H / Hc) x (8 V / Vc) pixels gives that size >> Reduction.
-void CJpegDecoder::TransformReducedRow(int rowInGroup) {
+// Where a scan's blocks go in the reduced picture's MCUs: 8 x 8 samples of each component
+// (chroma is reduced less, to the luma samples' resolution, so those MCUs are unsampled), and
+// ReducedDown MCU rows of the frame fill one row of them. ReducedAcross MCUs of the frame fill one
+// across. A block covering (8 H / Hc) x (8 V / Vc) pixels gives that size >> Reduction. Set up
+// with each scan's MCU order, so that the rows only look the places up.
+void CJpegDecoder::SetupReducedPlaces() {
     const bool single = ScanCompCount == 1;
     const int areaWidth = 8 / ReducedAcross; // of one frame MCU in the reduced picture
-    const int areaHeight = 8 / ReducedDown;
-    struct Place {
-        int offset;       // of the block's top left sample in its reduced MCU, for MCU column 0
-        int rowReduction; // of the transform, per dimension
-        int columnReduction;
-        DcFill fill;
-        ReducedIdct transform;
-        ReducedIdct sparse; // for blocks whose coefficients lie in the top left 4 x 4
-        ReducedIdctPair pair;
-        ReducedIdctPair sparsePair;
-    };
-    Place places[MaxMcuBlocks];
     for (int b = 0, first = 0; b < BlocksPerMcu; ++b) {
         const int c = McuBlockComp[b];
         if (c != McuBlockComp[first]) first = b;
@@ -143,64 +133,29 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
         const int columnReduction = Reduction - (single ? 0 : (CompHSamp[0] / across) - 1);
         const int k = b - first;
         const int x = (k % across) * (8 >> columnReduction);
-        const int y = rowInGroup * areaHeight + (k / across) * (8 >> rowReduction);
-        const bool reduced = rowReduction != 0 || columnReduction != 0;
-        // An unreduced block fills its reduced MCU's block whole: IdctInt's AVX2 pairs serve it.
-        const ReducedIdctPair whole = JpegSimd().UseAvx2() ? IntPair : nullptr;
-        places[b] = {64 * c + 8 * y + x,
-                     rowReduction,
-                     columnReduction,
-                     FillByRows[rowReduction & 3][columnReduction & 3],
-                     IdctReducedFor(rowReduction, columnReduction, false),
-                     IdctReducedFor(rowReduction, columnReduction, true),
-                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, false) : whole,
-                     reduced ? IdctReducedPairFor(rowReduction, columnReduction, true) : whole};
+        const int y = (k / across) * (8 >> rowReduction);
+        ReducedPlaces[b] = {64 * c + 8 * y + x, rowReduction, columnReduction};
     }
-    // Zigzag positions 0-9 all lie in the top left 4 x 4.
-    auto sparse = [this](int j) { return BlockMaxZag[j] <= 10; };
-    auto transformOne = [&](const Place& p, int j, unsigned char* out) {
-        if (p.rowReduction == 0 && p.columnReduction == 0) {
-            // Unreduced: the integer transform itself (its SIMD forms give the same samples).
-            if (BlockMaxZag[j] == 1) {
-                IdctIntDcOnly(BlockSeg[j][0], out);
-            } else if (JpegUseSse2()) {
-                IdctIntSse2(BlockSeg[j], out);
-            } else {
-                std::memcpy(TempBlock, BlockSeg[j], sizeof(TempBlock));
-                IdctInt(TempBlock, out);
-            }
-        } else if (BlockMaxZag[j] == 1) {
-            p.fill(BlockSeg[j][0], out);
-        } else {
-            (sparse(j) ? p.sparse : p.transform)(BlockSeg[j], out, 8);
-        }
-    };
-    // With AVX2 a block waits for the same block of the next MCU, to be transformed with it.
-    struct Pending {
-        int j = -1;
-        unsigned char* out = nullptr;
-    };
-    Pending pending[MaxMcuBlocks];
-    const ptrdiff_t mcuBytes = single ? 64 : 192;
-    int j = 0;
-    for (int m = 0; m < McusPerRow; ++m) {
-        unsigned char* mcu =
-            SampleBuf + mcuBytes * (m / ReducedAcross) + (m % ReducedAcross) * areaWidth;
-        for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
-            const Place& p = places[b];
-            unsigned char* out = mcu + p.offset;
-            if (p.pair == nullptr || BlockMaxZag[j] == 1) {
-                transformOne(p, j, out);
-            } else if (pending[b].j < 0) {
-                pending[b] = {j, out};
-            } else {
-                const Pending& w = pending[b];
-                (sparse(j) && sparse(w.j) ? p.sparsePair : p.pair)(BlockSeg[w.j], BlockSeg[j],
-                                                                   w.out, out, 8);
-                pending[b] = {};
-            }
-        }
+    const int mcuBytes = single ? 64 : 192;
+    for (int m = 0; m < std::min(McusPerRow, MaxBlocksPerRow); ++m)
+        ReducedMcuOffsets[m] = mcuBytes * (m / ReducedAcross) + (m % ReducedAcross) * areaWidth;
+}
+
+// The blocks of MCU row `rowInGroup` of a group of ReducedDown rows to their places.
+void CJpegDecoder::TransformReducedRow(int rowInGroup) {
+    const int areaHeight = 8 / ReducedDown;
+    ReducedPlaceRow row = {BlockSeg,
+                           BlockMaxZag,
+                           SampleBuf + 8 * rowInGroup * areaHeight,
+                           ReducedMcuOffsets,
+                           0,
+                           BlocksPerMcu,
+                           McusPerRow,
+                           0};
+    for (int b = 0; b < BlocksPerMcu; ++b) {
+        const ReducedPlace& place = ReducedPlaces[b];
+        row.first = b;
+        row.offset = place.offset;
+        ReducedRunFor(place.rowReduction, place.columnReduction)(row);
     }
-    for (int b = 0; b < BlocksPerMcu; ++b)
-        if (pending[b].j >= 0) transformOne(places[b], pending[b].j, pending[b].out);
 }

@@ -2,6 +2,9 @@
 // same row of both blocks, one per 128-bit half, so ReducedKernels runs unchanged on both.
 #include <immintrin.h>
 
+#include <cstring>
+
+#include "IdctReducedTables.h"
 #include "JpegInternal.h"
 
 // Only the kernels and this file's own code inside: headers shared with other files come first.
@@ -9,6 +12,7 @@
 SIMD_TARGET_BEGIN("avx2")
 
 #include "IdctReducedKernels.h"
+#include "IdctReducedRuns.h"
 
 namespace {
 
@@ -50,18 +54,23 @@ struct Avx2Ops {
 
 using Kernels = ReducedKernels<Avx2Ops>;
 
-template <int Rows, bool Sparse>
-constexpr ReducedIdctPair ByColumns[4] = {
-    Kernels::Transform<Rows, 8, Sparse>, Kernels::Transform<Rows, 4, Sparse>,
-    Kernels::Transform<Rows, 2, Sparse>, Kernels::Transform<Rows, 1, Sparse>};
 template <bool Sparse>
-constexpr const ReducedIdctPair* ByRows[4] = {ByColumns<8, Sparse>, ByColumns<4, Sparse>,
-                                              ByColumns<2, Sparse>, ByColumns<1, Sparse>};
+constexpr auto kPairs = BySizes<ReducedIdctPair>([]<int Rows, int Columns>() {
+    return &Kernels::Transform<Rows, Columns, Sparse>;
+});
+constexpr auto kRuns = BySizes<ReducedRun>([]<int Rows, int Columns>() {
+    return &RunPairs<FillDcOnly<Rows, Columns>, Kernels::Transform<Rows, Columns, true>,
+                     Kernels::Transform<Rows, Columns, false>>;
+});
 
 } // namespace
 
 ReducedIdctPair IdctReducedAvx2PairFor(int rowReduction, int columnReduction, bool sparse) {
-    return (sparse ? ByRows<true> : ByRows<false>)[rowReduction & 3][columnReduction & 3];
+    return (sparse ? kPairs<true> : kPairs<false>)[SizeIndex(rowReduction, columnReduction)];
+}
+
+ReducedRun IdctReducedAvx2RunFor(int rowReduction, int columnReduction) {
+    return kRuns[SizeIndex(rowReduction, columnReduction)];
 }
 
 SIMD_TARGET_END

@@ -4,7 +4,9 @@
 // operation used works within each half). The first pass takes a block's 8 columns as lanes,
 // the second four rows at a time. Every sum wraps in 32 bits as the scalar code's does, so the
 // order of the additions cannot change a result. A file that instantiates it for wider vectors
-// includes it after its target options.
+// includes it after its target options. Every part is forced inline: a run of blocks inlines
+// several whole transforms, past what the compiler would inline by itself, and a part left out
+// of line costs a call and its vectors spilled.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,14 +17,14 @@ template <typename Ops>
 struct ReducedKernels {
     using V = typename Ops::V;
 
-    static V Pair(int16_t a, int16_t b) {
+    [[gnu::always_inline]] static V Pair(int16_t a, int16_t b) {
         return Ops::Set32(
             static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(a)) |
                                  (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16)));
     }
 
     // (v + round) >> 11 cut to 16 bits: bits 11..26 of the sum, the sign taken from bit 26.
-    static V DescaleCut(V lo, V hi) {
+    [[gnu::always_inline]] static V DescaleCut(V lo, V hi) {
         const V round = Ops::Set32(static_cast<int32_t>(kReducedRowRound));
         constexpr int up = 16 - kReducedRowShift;
         lo = Ops::ShiftRight32(Ops::ShiftLeft32(Ops::Add32(lo, round), up), 16);
@@ -33,7 +35,8 @@ struct ReducedKernels {
     // The first pass: work[i] holds first-pass result i of each of the 8 columns (of block a, and
     // in the high half of block b). Sparse: only rows 0-3 of the block can hold coefficients.
     template <int Rows, bool Sparse>
-    static void ColumnPass(const int16_t* a, const int16_t* b, V work[Rows]) {
+    [[gnu::always_inline]] static void ColumnPass(const int16_t* a, const int16_t* b,
+                                                  V work[Rows]) {
         V r[8];
         for (int u = 0; u < 8; ++u)
             r[u] = Sparse && u >= 4 ? Ops::Zero() : Ops::Load(a + 8 * u, b + 8 * u);
@@ -67,14 +70,14 @@ struct ReducedKernels {
     }
 
     // Descaled, + 128 (both in 32 bits), four samples a vector.
-    static V Descaled(V sums) {
+    [[gnu::always_inline]] static V Descaled(V sums) {
         const V round = Ops::Set32(static_cast<int32_t>(kReducedColumnRound));
         return Ops::Add32(Ops::ShiftRight32(Ops::Add32(sums, round), kReducedColumnShift),
                           Ops::Set32(128));
     }
 
     // Bytes 4j + i to 4i + j: four samples of each of four outputs to four of each row.
-    static V TransposeBytes(V v) {
+    [[gnu::always_inline]] static V TransposeBytes(V v) {
         return Ops::Shuffle8(v, Ops::Bytes(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
     }
 
@@ -83,8 +86,8 @@ struct ReducedKernels {
     // i < rows. The rows are turned so that a vector holds one pair of columns of all four, then
     // multiply-add forms four rows' sums at once. Sparse: columns 4-7 are zero.
     template <int Columns, bool Sparse>
-    static void RowPass(const V w[4], int rows, unsigned char* outA, unsigned char* outB,
-                        int stride) {
+    [[gnu::always_inline]] static void RowPass(const V w[4], int rows, unsigned char* outA,
+                                               unsigned char* outB, int stride) {
         const V even = Ops::Bytes(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14,
                                   15); // columns 0 2 4 6 1 3 5 7
         V p[4];
@@ -142,8 +145,9 @@ struct ReducedKernels {
 
     // Block a to outA (and with two lanes block b to outB).
     template <int Rows, int Columns, bool Sparse>
-    static void Transform(const int16_t* a, const int16_t* b, unsigned char* outA,
-                          unsigned char* outB, int stride) {
+    [[gnu::always_inline]] static void Transform(const int16_t* a, const int16_t* b,
+                                                 unsigned char* outA, unsigned char* outB,
+                                                 int stride) {
         V work[8];
         ColumnPass<Rows, Sparse>(a, b, work);
         for (int i = Rows; i < 8; ++i) work[i] = Ops::Zero();

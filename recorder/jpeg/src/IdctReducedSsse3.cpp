@@ -1,6 +1,9 @@
 // The reduced inverse transforms with SSSE3, one block at a time.
 #include <immintrin.h>
 
+#include <cstring>
+
+#include "IdctReducedTables.h"
 #include "JpegInternal.h"
 #include "platform/SimdTarget.h"
 
@@ -42,6 +45,7 @@ struct Ssse3Ops {
 
 SIMD_TARGET_BEGIN("ssse3")
 #include "IdctReducedKernels.h"
+#include "IdctReducedRuns.h"
 SIMD_TARGET_END
 
 namespace {
@@ -55,15 +59,22 @@ SIMD_TARGET_SSSE3 void One(const int16_t* block, unsigned char* out, int stride)
     Kernels::Transform<Rows, Columns, Sparse>(block, block, out, out, stride);
 }
 
-template <int Rows, bool Sparse>
-constexpr ReducedIdct ByColumns[4] = {One<Rows, 8, Sparse>, One<Rows, 4, Sparse>,
-                                      One<Rows, 2, Sparse>, One<Rows, 1, Sparse>};
 template <bool Sparse>
-constexpr const ReducedIdct* ByRows[4] = {ByColumns<8, Sparse>, ByColumns<4, Sparse>,
-                                          ByColumns<2, Sparse>, ByColumns<1, Sparse>};
+constexpr auto kTransforms = BySizes<ReducedIdct>([]<int Rows, int Columns>() {
+    return &One<Rows, Columns, Sparse>;
+});
+constexpr auto kRuns = BySizes<ReducedRun>([]<int Rows, int Columns>() {
+    return &RunSingles<FillDcOnly<Rows, Columns>, One<Rows, Columns, true>,
+                       One<Rows, Columns, false>>;
+});
 
 } // namespace
 
 ReducedIdct IdctReducedSsse3For(int rowReduction, int columnReduction, bool sparse) {
-    return (sparse ? ByRows<true> : ByRows<false>)[rowReduction & 3][columnReduction & 3];
+    return (sparse ? kTransforms<true>
+                   : kTransforms<false>)[SizeIndex(rowReduction, columnReduction)];
+}
+
+ReducedRun IdctReducedSsse3RunFor(int rowReduction, int columnReduction) {
+    return kRuns[SizeIndex(rowReduction, columnReduction)];
 }

@@ -3,7 +3,9 @@
 // Reduced<N>::A[i][u] = round(8192 x C(u) / 2 x W(u) x cos((2i + 1) u pi / 2N)), W(u) the mean of
 // cos(k u pi / 8) over the offsets k = +-1/2, +-3/2, ... of the 8 / N samples an output stands
 // for (1 for N = 8). Output N - 1 - i is output i with the odd frequencies negated.
+#include <array>
 #include <cstdint>
+#include <utility>
 
 template <int N>
 struct Reduced;
@@ -41,3 +43,18 @@ inline constexpr uint32_t kReducedRowRound = 1024;
 inline constexpr int kReducedRowShift = 11;
 inline constexpr uint32_t kReducedColumnRound = 16384;
 inline constexpr int kReducedColumnShift = 15;
+
+// A table of one instance per pair of reductions, entry 4 r + c from
+// make.template operator()<8 >> r, 8 >> c>() (rows, columns).
+template <typename T, typename Make>
+constexpr std::array<T, 16> BySizes(Make make) {
+    return [&]<int... i>(std::integer_sequence<int, i...>) {
+        return std::array<T, 16>{make.template operator()<(8 >> (i / 4)), (8 >> (i % 4))>()...};
+    }
+    (std::make_integer_sequence<int, 16>{});
+}
+
+// The entry of a BySizes table for the reductions (0 to 3 each).
+inline int SizeIndex(int rowReduction, int columnReduction) {
+    return 4 * (rowReduction & 3) + (columnReduction & 3);
+}

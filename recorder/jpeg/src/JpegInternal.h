@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ReducedPlaceRow.h"
 #include "platform/SimdSwitch.h"
 
 // The bits the lookahead tables of a Huffman table index: the first bits of the stream.
@@ -108,7 +109,6 @@ void IdctMmxDcOnly(int16_t dc, int16_t quant, unsigned char* samples);
 // rounding. The scalar code defines the samples; the SSSE3 form gives the same, and its sparse
 // form the same for blocks whose coefficients all lie in the top left 4 x 4.
 using ReducedIdct = void (*)(const int16_t* block, unsigned char* out, int stride);
-ReducedIdct IdctReducedFor(int rowReduction, int columnReduction, bool sparse);
 ReducedIdct IdctReducedScalarFor(int rowReduction, int columnReduction);
 ReducedIdct IdctReducedSsse3For(int rowReduction, int columnReduction, bool sparse);
 // With AVX2, two blocks of the same sizes at once (a to outA, b to outB); none without AVX2.
@@ -118,6 +118,12 @@ ReducedIdctPair IdctReducedPairFor(int rowReduction, int columnReduction, bool s
 ReducedIdctPair IdctReducedAvx2PairFor(int rowReduction, int columnReduction, bool sparse);
 // The sample the reduced transforms give everywhere for a block whose AC coefficients are all zero.
 unsigned char IdctReducedDcOnly(int16_t dc);
+// The run for a place's blocks of these reductions at the SIMD level in use, the same samples as
+// the scalar transforms. Reductions 0 and 0 give IdctInt's runs (64 contiguous samples a block).
+ReducedRun ReducedRunFor(int rowReduction, int columnReduction);
+// The SIMD runs of reduced sizes (pairs of blocks with AVX2).
+ReducedRun IdctReducedSsse3RunFor(int rowReduction, int columnReduction);
+ReducedRun IdctReducedAvx2RunFor(int rowReduction, int columnReduction);
 
 // One or two lines of an MCU row to colour: where the samples of those lines lie in each MCU,
 // and where the lines go.

@@ -116,6 +116,8 @@ void CJpegDecoder::SetupReducedOutput() {
     ReducedAcross = 8 / (McuWidth >> Reduction);
     ReducedDown = 8 / (McuHeight >> Reduction);
     OutMcusPerRow = CeilDiv(MaxMcusPerRow, ReducedAcross);
+    ReducedMcuOffsets =
+        static_cast<int32_t*>(Alloc(static_cast<size_t>(MaxBlocksPerRow) * sizeof(int32_t), false));
     ScanType = ScanType == 0 ? 0 : 1;
     McuWidth = 8;
     McuHeight = 8;
@@ -153,6 +155,7 @@ void CJpegDecoder::SetupMcuOrder() {
         const int count = ScanCompCount == 1 ? 1 : CompHSamp[c] * CompVSamp[c];
         for (int k = 0; k < count; ++k) McuBlockComp[b++] = c;
     }
+    if (Reduction != 0) SetupReducedPlaces();
 }
 
 void CJpegDecoder::CheckHuffTables() {

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <jpegtest/JpegFixtures.h>
 #include "JpegInternal.h"
@@ -172,6 +173,101 @@ TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
         const auto [rows, columns] = pairs[static_cast<size_t>(i) % pairs.size()];
         IdctReducedScalarFor(rows, columns)(block, out, 8);
     }
+}
+
+// A place's blocks in a row of `mcus` MCUs, every second block of the row (the other place's
+// blocks between them): DC-only, sparse and full blocks in every order, so that each kind meets
+// each other in a pair and as an odd last block; extremes in some.
+struct RunCase {
+    std::vector<std::vector<int16_t>> blocks;
+    std::vector<int32_t> maxZag;
+};
+
+RunCase MixedKinds(int mcus, std::mt19937& random) {
+    constexpr int kinds[] = {0, 0, 1, 1, 2, 2, 0, 1, 0, 2, 1, 2, 1, 0, 2, 0, 2, 1};
+    const int16_t extremes[] = {-32768, -32767, -1, 32767};
+    RunCase row;
+    for (int j = 0; j < 2 * mcus; ++j) {
+        const int kind = kinds[(j / 2) % std::size(kinds)];
+        // The zigzag position after the last coefficient: 1, 2-10 or 11-64.
+        const int end = kind == 0   ? 1
+                        : kind == 1 ? 2 + static_cast<int>(random() % 9)
+                                    : 11 + static_cast<int>(random() % 54);
+        std::vector<int16_t> block(64, 0);
+        for (int k = 0; k < end; ++k) {
+            const bool extreme = j % 5 == 4;
+            block[static_cast<size_t>(JpegZigZag[static_cast<size_t>(k)])] =
+                extreme ? extremes[random() % 4]
+                        : static_cast<int16_t>(static_cast<int>(random() % 1024) - 512);
+        }
+        row.blocks.push_back(block);
+        row.maxZag.push_back(end);
+    }
+    return row;
+}
+
+// The samples of one block as the scalar transforms give them (IdctInt for no reduction).
+void ScalarBlock(const std::vector<int16_t>& block, int rows, int columns, unsigned char* out) {
+    if (rows == 0 && columns == 0) {
+        int16_t copy[64];
+        std::memcpy(copy, block.data(), sizeof(copy));
+        CJpegDecoder::IdctInt(copy, out);
+    } else {
+        IdctReducedScalarFor(rows, columns)(block.data(), out, 8);
+    }
+}
+
+// The runs at every SIMD level (and SSSE3 alone where the processor has more) against the scalar
+// transforms block by block: each block's samples where its MCU's offset puts them, nothing
+// written elsewhere, whatever kinds meet in a pair and for odd and even counts.
+TEST(JpegReducedIdct, RunsGiveEachBlockItsScalarSamples) {
+    struct Level {
+        const char* name;
+        bool scalar;
+        ReducedRun (*run)(int rows, int columns);
+    };
+    const Level levels[] = {
+        {"in use", false, ReducedRunFor},
+        {"scalar", true, ReducedRunFor},
+        {"ssse3", false,
+         [](int rows, int columns) {
+             return JpegSimd().UseSsse3() && (rows != 0 || columns != 0)
+                        ? IdctReducedSsse3RunFor(rows, columns)
+                        : ReducedRunFor(rows, columns);
+         }},
+    };
+    std::mt19937 random(31);
+    for (const Level& level : levels) {
+        CJpegDecoder::ForceScalar(level.scalar);
+        for (int rows = 0; rows <= 3; ++rows) {
+            for (int columns = 0; columns <= 3; ++columns) {
+                for (int mcus = 1; mcus <= 19; ++mcus) {
+                    const RunCase row = MixedKinds(mcus, random);
+                    std::vector<const int16_t*> blocks;
+                    for (const auto& block : row.blocks) blocks.push_back(block.data());
+                    std::vector<int32_t> mcuOffsets;
+                    for (int m = 0; m < mcus; ++m) mcuOffsets.push_back(160 * (mcus - 1 - m));
+                    std::vector<unsigned char> got(160 * static_cast<size_t>(mcus) + 64, 0xA5);
+                    std::vector<unsigned char> expected = got;
+                    const ReducedPlaceRow place = {blocks.data(),
+                                                   row.maxZag.data(),
+                                                   got.data() + 16,
+                                                   mcuOffsets.data(),
+                                                   1,
+                                                   2,
+                                                   mcus,
+                                                   8};
+                    level.run(rows, columns)(place);
+                    for (int m = 0; m < mcus; ++m)
+                        ScalarBlock(row.blocks[static_cast<size_t>(1 + 2 * m)], rows, columns,
+                                    expected.data() + 24 + mcuOffsets[static_cast<size_t>(m)]);
+                    ASSERT_EQ(got, expected) << level.name << " reductions " << rows << ", "
+                                             << columns << ", " << mcus << " MCUs";
+                }
+            }
+        }
+    }
+    CJpegDecoder::ForceScalar(false);
 }
 
 // The full decode, each group of 2^r x 2^r pixels averaged; groups cut by the picture's right

@@ -138,6 +138,7 @@ private:
     void TransformRow();
     void TransformReducedRow(int rowInGroup);
     void SetupReducedOutput();
+    void SetupReducedPlaces();
     static void EndMmx() {}
 
     // Colour conversion and output lines
@@ -239,6 +240,16 @@ private:
     int32_t ReducedDown = 1;
     int32_t OutWidth = 0;
     int32_t OutMcusPerRow = 0;
+    // Where each block of the MCU has its samples in a reduced MCU (in the first row of a group)
+    // and its transform's reductions, and where each frame MCU of a row has its reduced MCU's
+    // area (MaxBlocksPerRow entries).
+    struct ReducedPlace {
+        int32_t offset;
+        int32_t rowReduction;
+        int32_t columnReduction;
+    };
+    ReducedPlace ReducedPlaces[MaxMcuBlocks] = {};
+    int32_t* ReducedMcuOffsets = nullptr;
     // The quantisation tables as read (zigzag order), for the integer path a reduction takes.
     int16_t ReadQuant[4][64] = {};
 };
