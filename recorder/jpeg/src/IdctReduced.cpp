@@ -134,7 +134,19 @@ void CJpegDecoder::SetupReducedPlaces() {
         const int k = b - first;
         const int x = (k % across) * (8 >> columnReduction);
         const int y = (k / across) * (8 >> rowReduction);
-        ReducedPlaces[b] = {64 * c + 8 * y + x, rowReduction, columnReduction};
+        ReducedPlaces[b] = {64 * c + 8 * y + x, rowReduction, columnReduction, -1};
+    }
+    // Places of the same sizes run two by two, so that pairs take the two blocks of one MCU.
+    for (int b = 0; b < BlocksPerMcu; ++b) {
+        ReducedPlace& place = ReducedPlaces[b];
+        for (int later = b + 1; later < BlocksPerMcu && place.partner == -1; ++later) {
+            ReducedPlace& other = ReducedPlaces[later];
+            if (other.partner == -1 && other.rowReduction == place.rowReduction &&
+                other.columnReduction == place.columnReduction) {
+                place.partner = later;
+                other.partner = kReducedPartnerTaken;
+            }
+        }
     }
     const int mcuBytes = single ? 64 : 192;
     for (int m = 0; m < std::min(McusPerRow, MaxBlocksPerRow); ++m)
@@ -151,11 +163,16 @@ void CJpegDecoder::TransformReducedRow(int rowInGroup) {
                            0,
                            BlocksPerMcu,
                            McusPerRow,
+                           0,
+                           -1,
                            0};
     for (int b = 0; b < BlocksPerMcu; ++b) {
         const ReducedPlace& place = ReducedPlaces[b];
+        if (place.partner == kReducedPartnerTaken) continue;
         row.first = b;
         row.offset = place.offset;
+        row.second = place.partner;
+        row.secondOffset = place.partner >= 0 ? ReducedPlaces[place.partner].offset : 0;
         ReducedRunFor(place.rowReduction, place.columnReduction)(row);
     }
 }

@@ -36,9 +36,9 @@ inline bool IsDcOnly(int32_t maxZag) { return maxZag == 1; }
 inline bool IsSparse(int32_t maxZag) { return maxZag <= 10; }
 
 template <auto DcOnly, auto Sparse, auto Full>
-void RunSingles(const ReducedPlaceRow& row) {
-    unsigned char* const samples = row.samples + row.offset;
-    for (int m = 0, j = row.first; m < row.mcus; ++m, j += row.step) {
+void SinglesOfPlace(const ReducedPlaceRow& row, int first, int offset) {
+    unsigned char* const samples = row.samples + offset;
+    for (int m = 0, j = first; m < row.mcus; ++m, j += row.step) {
         const int16_t* block = row.blocks[j];
         unsigned char* out = samples + row.mcuOffsets[m];
         const int32_t zag = row.maxZag[j];
@@ -50,6 +50,12 @@ void RunSingles(const ReducedPlaceRow& row) {
             Full(block, out, 8);
         }
     }
+}
+
+template <auto DcOnly, auto Sparse, auto Full>
+void RunSingles(const ReducedPlaceRow& row) {
+    SinglesOfPlace<DcOnly, Sparse, Full>(row, row.first, row.offset);
+    if (row.second >= 0) SinglesOfPlace<DcOnly, Sparse, Full>(row, row.second, row.secondOffset);
 }
 
 // Two blocks (a and b may be the same): filled when both are DC-only, else through one pair
@@ -77,11 +83,19 @@ template <auto DcOnly, auto SparsePair, auto FullPair>
                                               row.maxZag[j], out, out);
 }
 
-// The blocks of two neighbouring MCUs at a time.
+// Pairs of blocks: of the two places in each MCU, or of one place in two neighbouring MCUs.
 template <auto DcOnly, auto SparsePair, auto FullPair>
 void RunPairs(const ReducedPlaceRow& row) {
     constexpr auto pair = PairOfKinds<DcOnly, SparsePair, FullPair>;
     unsigned char* const samples = row.samples + row.offset;
+    if (row.second >= 0) {
+        unsigned char* const secondSamples = row.samples + row.secondOffset;
+        for (int m = 0, j = row.first, k = row.second; m < row.mcus;
+             ++m, j += row.step, k += row.step)
+            pair(row.blocks[j], row.blocks[k], row.maxZag[j], row.maxZag[k],
+                 samples + row.mcuOffsets[m], secondSamples + row.mcuOffsets[m]);
+        return;
+    }
     int m = 0;
     int j = row.first;
     for (; m + 1 < row.mcus; m += 2, j += 2 * row.step) {

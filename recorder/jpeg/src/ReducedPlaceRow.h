@@ -1,7 +1,9 @@
 #pragma once
 // The blocks of one place of the MCU (the same block of each MCU) in an MCU row, for a run of
 // reduced transforms: MCU m's block is blocks[first + m * step] and its samples go to
-// samples + offset + mcuOffsets[m], rows 8 bytes apart. maxZag is the row's BlockMaxZag.
+// samples + offset + mcuOffsets[m], rows 8 bytes apart. A second place of the same sizes may run
+// with it (second >= 0, its samples at secondOffset), so that pairs take the two blocks of one
+// MCU. maxZag is the row's BlockMaxZag.
 #include <cstdint>
 
 struct ReducedPlaceRow {
@@ -13,6 +15,8 @@ struct ReducedPlaceRow {
     int step;
     int mcus;
     int offset;
+    int second;
+    int secondOffset;
 };
 
 using ReducedRun = void (*)(const ReducedPlaceRow& row);

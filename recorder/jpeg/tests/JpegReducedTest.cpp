@@ -175,21 +175,19 @@ TEST(JpegReducedIdct, DcOnlyBlocksAndHostileCoefficients) {
     }
 }
 
-// A place's blocks in a row of `mcus` MCUs, every second block of the row (the other place's
-// blocks between them): DC-only, sparse and full blocks in every order, so that each kind meets
-// each other in a pair and as an odd last block; extremes in some.
+// A row of `mcus` MCUs of three blocks each: DC-only, sparse and full blocks in random order, so
+// that each kind meets each other in a pair and as an odd last block; extremes in some.
 struct RunCase {
     std::vector<std::vector<int16_t>> blocks;
     std::vector<int32_t> maxZag;
 };
 
 RunCase MixedKinds(int mcus, std::mt19937& random) {
-    constexpr int kinds[] = {0, 0, 1, 1, 2, 2, 0, 1, 0, 2, 1, 2, 1, 0, 2, 0, 2, 1};
     const int16_t extremes[] = {-32768, -32767, -1, 32767};
     RunCase row;
-    for (int j = 0; j < 2 * mcus; ++j) {
-        const int kind = kinds[(j / 2) % std::size(kinds)];
+    for (int j = 0; j < 3 * mcus; ++j) {
         // The zigzag position after the last coefficient: 1, 2-10 or 11-64.
+        const int kind = static_cast<int>(random() % 3);
         const int end = kind == 0   ? 1
                         : kind == 1 ? 2 + static_cast<int>(random() % 9)
                                     : 11 + static_cast<int>(random() % 54);
@@ -218,8 +216,9 @@ void ScalarBlock(const std::vector<int16_t>& block, int rows, int columns, unsig
 }
 
 // The runs at every SIMD level (and SSSE3 alone where the processor has more) against the scalar
-// transforms block by block: each block's samples where its MCU's offset puts them, nothing
-// written elsewhere, whatever kinds meet in a pair and for odd and even counts.
+// transforms block by block, for one place (block 1 of each MCU) and for two places run together
+// (blocks 1 and 2): each block's samples where its MCU's offset puts them, nothing written
+// elsewhere, whatever kinds meet in a pair and for odd and even counts.
 TEST(JpegReducedIdct, RunsGiveEachBlockItsScalarSamples) {
     struct Level {
         const char* name;
@@ -236,33 +235,42 @@ TEST(JpegReducedIdct, RunsGiveEachBlockItsScalarSamples) {
                         : ReducedRunFor(rows, columns);
          }},
     };
+    constexpr int kPlaceOffsets[] = {8, 80};
     std::mt19937 random(31);
     for (const Level& level : levels) {
         CJpegDecoder::ForceScalar(level.scalar);
         for (int rows = 0; rows <= 3; ++rows) {
             for (int columns = 0; columns <= 3; ++columns) {
                 for (int mcus = 1; mcus <= 19; ++mcus) {
-                    const RunCase row = MixedKinds(mcus, random);
-                    std::vector<const int16_t*> blocks;
-                    for (const auto& block : row.blocks) blocks.push_back(block.data());
-                    std::vector<int32_t> mcuOffsets;
-                    for (int m = 0; m < mcus; ++m) mcuOffsets.push_back(160 * (mcus - 1 - m));
-                    std::vector<unsigned char> got(160 * static_cast<size_t>(mcus) + 64, 0xA5);
-                    std::vector<unsigned char> expected = got;
-                    const ReducedPlaceRow place = {blocks.data(),
-                                                   row.maxZag.data(),
-                                                   got.data() + 16,
-                                                   mcuOffsets.data(),
-                                                   1,
-                                                   2,
-                                                   mcus,
-                                                   8};
-                    level.run(rows, columns)(place);
-                    for (int m = 0; m < mcus; ++m)
-                        ScalarBlock(row.blocks[static_cast<size_t>(1 + 2 * m)], rows, columns,
-                                    expected.data() + 24 + mcuOffsets[static_cast<size_t>(m)]);
-                    ASSERT_EQ(got, expected) << level.name << " reductions " << rows << ", "
-                                             << columns << ", " << mcus << " MCUs";
+                    for (int places = 1; places <= 2; ++places) {
+                        const RunCase row = MixedKinds(mcus, random);
+                        std::vector<const int16_t*> blocks;
+                        for (const auto& block : row.blocks) blocks.push_back(block.data());
+                        std::vector<int32_t> mcuOffsets;
+                        for (int m = 0; m < mcus; ++m) mcuOffsets.push_back(160 * (mcus - 1 - m));
+                        std::vector<unsigned char> got(160 * static_cast<size_t>(mcus) + 16, 0xA5);
+                        std::vector<unsigned char> expected = got;
+                        const ReducedPlaceRow place = {blocks.data(),
+                                                       row.maxZag.data(),
+                                                       got.data() + 16,
+                                                       mcuOffsets.data(),
+                                                       1,
+                                                       3,
+                                                       mcus,
+                                                       kPlaceOffsets[0],
+                                                       places == 2 ? 2 : -1,
+                                                       kPlaceOffsets[1]};
+                        level.run(rows, columns)(place);
+                        for (int p = 0; p < places; ++p)
+                            for (int m = 0; m < mcus; ++m)
+                                ScalarBlock(row.blocks[static_cast<size_t>(1 + p + 3 * m)], rows,
+                                            columns,
+                                            expected.data() + 16 + kPlaceOffsets[p] +
+                                                mcuOffsets[static_cast<size_t>(m)]);
+                        ASSERT_EQ(got, expected)
+                            << level.name << " reductions " << rows << ", " << columns << ", "
+                            << mcus << " MCUs, " << places << " places";
+                    }
                 }
             }
         }

@@ -240,14 +240,17 @@ private:
     int32_t ReducedDown = 1;
     int32_t OutWidth = 0;
     int32_t OutMcusPerRow = 0;
-    // Where each block of the MCU has its samples in a reduced MCU (in the first row of a group)
-    // and its transform's reductions, and where each frame MCU of a row has its reduced MCU's
-    // area (MaxBlocksPerRow entries).
+    // Where each block of the MCU has its samples in a reduced MCU (in the first row of a group),
+    // its transform's reductions and the later place of the same sizes that runs with it (-1 for
+    // none; kReducedPartnerTaken for a place that runs with an earlier one); and where each frame
+    // MCU of a row has its reduced MCU's area (MaxBlocksPerRow entries).
     struct ReducedPlace {
         int32_t offset;
         int32_t rowReduction;
         int32_t columnReduction;
+        int32_t partner;
     };
+    static constexpr int32_t kReducedPartnerTaken = -2;
     ReducedPlace ReducedPlaces[MaxMcuBlocks] = {};
     int32_t* ReducedMcuOffsets = nullptr;
     // The quantisation tables as read (zigzag order), for the integer path a reduction takes.
