@@ -78,8 +78,15 @@ struct CoefBuffer {
 // the public operation that is running, so it never leaves the decoder.
 struct JpegExit {};
 
+// ITU-T T.81 Figure A.6: natural (row-major) index of the k-th coefficient in zigzag order.
+// Defined here, each file its own copy, so the entropy loops reach it without an indirection.
+constexpr std::array<int32_t, 64> JpegZigZag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
 // Constant tables (jpeg_tables.cpp).
-extern const std::array<int32_t, 64> JpegZigZag;     // natural index of zigzag position k
 extern const std::array<uint16_t, 64> JpegAanScales; // AAN factors x 16384, natural order
 extern const std::array<int32_t, 17> JpegExtendThresholds;
 extern const std::array<uint8_t, 768> JpegRangeLimit; // index v + 256 gives v clamped to 0-255
