@@ -119,7 +119,7 @@ bool CJpegImage::Decode(const unsigned char* data, uint32_t length, int largestS
 }
 
 bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int largestSide,
-                             int fitWidth, int fitHeight) {
+                             int fitWidth, int fitHeight, const RowsDone& rowsDone) {
     CMemInputStream stream(data, length);
     CJpegDecoder decoder(&stream, true);
     if (decoder.GetError() != 0) return false;
@@ -143,8 +143,10 @@ bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int lar
         const auto pitch = -static_cast<ptrdiff_t>(stride);
         while (rows < height &&
                (lines = decoder.DecodeRows(Pixels + stride * static_cast<size_t>(height - 1 - rows),
-                                           pitch)) > 0)
+                                           pitch)) > 0) {
             rows += lines;
+            if (rowsDone) rowsDone(rows);
+        }
         ClearRowsAfter(rows);
         return rows == height;
     }
@@ -160,6 +162,7 @@ bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int lar
         }
         ++rows;
     }
+    if (rowsDone) rowsDone(rows);
     // A picture that failed part-way is reported as failed, not shown half old, half new.
     ClearRowsAfter(rows);
     return rows == height;
