@@ -189,18 +189,20 @@ bool ChannelWindowModel::DecodeFitted(const uint8_t* data, uint32_t length, int 
                                       int shownHeight) {
     CJpegImage& image = State->Image;
     platform::FittedPicture& fitted = State->Fitted;
-    fitted.clear();
     auto view = [&image] {
         const BITMAPINFOHEADER* header = image.GetBitmapInfo();
         return platform::PictureView{image.GetPixels(), header->biSizeImage, header->biWidth,
                                      header->biHeight, platform::dibStride(header->biWidth)};
     };
     bool begun = false;
-    return image.DecodeToFit(data, length, kLargestShownPicture, shownWidth, shownHeight,
-                             [&](int rows) {
-                                 if (!begun) begun = fitted.begin(view(), shownWidth, shownHeight);
-                                 if (begun) fitted.fitRows(view(), rows);
-                             });
+    const bool decoded = image.DecodeToFit(
+        data, length, kLargestShownPicture, shownWidth, shownHeight, [&](int rows) {
+            if (!begun) begun = fitted.begin(view(), shownWidth, shownHeight);
+            if (begun) fitted.fitRows(view(), rows);
+        });
+    // Not cleared before: its memory, kept at the shown size, is then not zero-filled again.
+    if (!begun) fitted.clear();
+    return decoded;
 }
 
 bool ChannelWindowModel::IsBusy() const {
