@@ -1,10 +1,10 @@
 #pragma once
 // The colour steps written once over a kind of vector (Ops). With SSE2 a vector holds the
 // samples of one MCU, with AVX2 those of two neighbouring MCUs, or of two successive lines of one
-// MCU, one per 128-bit half (every operation used works within each half). They compute the integers of the tables of
-// InitColorTables: a factor above 1 is split into whole and fractional parts,
-// floor((65536 k x + t) / 65536) = k x + floor(t / 65536), so every sum and every clamp matches
-// the scalar converters. A file that instantiates it for wider vectors includes it after its
+// MCU, one per 128-bit half (every operation used works within each half). They compute the
+// integers of the tables of InitColorTables: a factor above 1 is split into whole and fractional
+// parts, floor((65536 k x + t) / 65536) = k x + floor(t / 65536), so every sum and every clamp
+// matches the scalar converters. A file that instantiates it for wider vectors includes it after its
 // target options and gives its Ops internal linkage.
 #include <cstddef>
 #include <cstdint>
@@ -88,8 +88,8 @@ struct ColourKernels {
     template <int Start, bool FromBg, bool RedFirst>
     [[gnu::always_inline]] static V PickMask() {
         constexpr auto p = [](int j) { return Pick(Start + j, FromBg, RedFirst); };
-        return Ops::Bytes(p(0), p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8), p(9), p(10),
-                          p(11), p(12), p(13), p(14), p(15));
+        return Ops::Bytes(p(0), p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8), p(9), p(10), p(11),
+                          p(12), p(13), p(14), p(15));
     }
 
     // The masks that place B, G, R bytes, chosen once per job.
@@ -144,12 +144,12 @@ struct ColourKernels {
         int m = 0;
         for (; m + Ops::Lanes <= job.mcus; m += Ops::Lanes) {
             const unsigned char* mcu = job.samples + mcuIn * m;
-            const Offsets o = ChromaOffsets<Rounding>(Widen(mcu + job.cb, mcuIn),
-                                                      Widen(mcu + job.cr, mcuIn));
+            const Offsets o =
+                ChromaOffsets<Rounding>(Widen(mcu + job.cb, mcuIn), Widen(mcu + job.cr, mcuIn));
             if constexpr (LumaPerLine == 1) {
                 for (int i = 0; i < Lines; ++i)
-                    Store<Bgr>(picks, Widen(mcu + job.luma[i], mcuIn), o,
-                               job.out[i] + mcuOut * m, mcuOut);
+                    Store<Bgr>(picks, Widen(mcu + job.luma[i], mcuIn), o, job.out[i] + mcuOut * m,
+                               mcuOut);
             } else {
                 // Each chroma sample serves two neighbouring pixels.
                 const Offsets left{Ops::UnpackLo16(o.r, o.r), Ops::UnpackLo16(o.g, o.g),

@@ -56,7 +56,6 @@ struct Avx2Ops {
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
-    static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
     static V Shuffle8(V a, V mask) { return _mm256_shuffle_epi8(a, mask); }
 };
 

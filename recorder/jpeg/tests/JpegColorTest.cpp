@@ -209,8 +209,8 @@ TEST(JpegColor, StackedLinesMatchTheTables) {
                     for (bool redFirst : {false, true}) {
                         unsigned char out[2][24 * maxMcus + 1];
                         std::memset(out, 0xEE, sizeof(out));
-                        ColourRowJob job{mcus, count, 48,    {0},   16, 32,
-                                         1,    2,     false, {out[0], out[1]}};
+                        ColourRowJob job{mcus, count, 48, {0},   16,
+                                         32,   1,     2,  false, {out[0], out[1]}};
                         job.redFirst = redFirst;
                         job.stacked = true;
                         writer.write(job);
@@ -221,9 +221,10 @@ TEST(JpegColor, StackedLinesMatchTheTables) {
                                 CJpegDecoderProbe::Pixel(decoder, rgb, block[0], block[16],
                                                          block[32]);
                                 const unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
-                                ASSERT_EQ(0, std::memcmp(out[line] + 3 * x, redFirst ? rgb : bgr, 3))
-                                    << writer.name << " " << cb << " " << cr0 << " " << count
-                                    << " " << line << " " << x;
+                                ASSERT_EQ(0,
+                                          std::memcmp(out[line] + 3 * x, redFirst ? rgb : bgr, 3))
+                                    << writer.name << " " << cb << " " << cr0 << " " << count << " "
+                                    << line << " " << x;
                             }
                             ASSERT_EQ(out[line][24 * count], 0xEE) << writer.name << " " << count;
                         }
