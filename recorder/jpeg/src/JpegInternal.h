@@ -139,16 +139,20 @@ struct ColourRowJob {
     bool grey;
     unsigned char* out[2];
     bool redFirst = false; // packed 3-byte pixels as R, G, B instead of B, G, R
+    // Two lines (3-byte pixels only), out[1]'s the next line of each block: its samples lie 8
+    // bytes after out[0]'s, with chroma of its own.
+    bool stacked = false;
 };
-// The job for line y (and y + 1 when the two share chroma) of a layout (CJpegDecoder::ScanType);
-// samples, mcus and out are left for the caller.
-ColourRowJob ColourRowLayout(int scanType, int y);
+// The job for line y (and y + 1 when the two share chroma, or with pair when the layout has one
+// block per component) of a layout (CJpegDecoder::ScanType); samples, mcus and out are left for
+// the caller.
+ColourRowJob ColourRowLayout(int scanType, int y, bool pair = false);
 // The colour steps with SIMD, the same bytes as the scalar converters: R, G, B, 0 lines with
 // SSE2 (32 or 64 bytes per MCU; not grey), and with SSSE3 B, G, R lines as the scalar lines
 // repacked (24 or 48 bytes per MCU, writing nothing beyond them).
 void RgbxRowsSse2(const ColourRowJob& job);
 void BgrRowsSsse3(const ColourRowJob& job);
-// The same with AVX2, two MCUs at a time.
+// The same with AVX2, two MCUs or two stacked lines at a time.
 void RgbxRowsAvx2(const ColourRowJob& job);
 void BgrRowsAvx2(const ColourRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.
