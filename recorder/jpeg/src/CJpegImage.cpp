@@ -1,6 +1,7 @@
 #include "recorder/jpeg/CJpegImage.h"
 
 #include <emmintrin.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -94,6 +95,19 @@ bool CJpegImage::EnsureBuffer(int width, int height) {
     return true;
 }
 
+// The buffer's lines of the next band of rows, fetched while the band is entropy decoded:
+// written cold, each line would hold up the row writer and then the fitting that reads the
+// band right after it.
+void CJpegImage::ClaimRows(int first, int count) {
+    const int height = Header.biHeight;
+    const int last = std::min(height, first + count);
+    if (first >= last) return;
+    const size_t stride = StrideOf(Header.biWidth);
+    const unsigned char* begin = Pixels + stride * static_cast<size_t>(height - last);
+    const size_t bytes = stride * static_cast<size_t>(last - first);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(begin + offset, 1);
+}
+
 // Picture rows from `rows` on (the bottom rows of the DIB) become black, so a picture that failed
 // part-way shows no memory the decoder did not write.
 void CJpegImage::ClearRowsAfter(int rows) {
@@ -146,6 +160,7 @@ bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int lar
                                            pitch)) > 0) {
             rows += lines;
             if (rowsDone) rowsDone(rows);
+            ClaimRows(rows, lines);
         }
         ClearRowsAfter(rows);
         return rows == height;

@@ -40,6 +40,7 @@ public:
 private:
     bool EnsureBuffer(int width, int height);
     void ClearRowsAfter(int rows);
+    void ClaimRows(int first, int count);
 
     BITMAPINFOHEADER Header{};
     unsigned char* Pixels = nullptr;
