@@ -29,6 +29,22 @@ QImage canvas(int w, int h) {
     return image;
 }
 
+// Every byte drawn from a fixed sequence, so each pixel differs from its neighbours.
+struct NoisePicture {
+    NoisePicture(int width, int height, std::uint32_t seed)
+        : width(width), height(height), bytes(size_t(dibStride(width)) * height) {
+        for (auto& byte : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = std::uint8_t(seed >> 24);
+        }
+    }
+    PictureView view() const {
+        return {bytes.data(), bytes.size(), width, height, dibStride(width)};
+    }
+    int width, height;
+    std::vector<std::uint8_t> bytes;
+};
+
 } // namespace
 
 TEST(DrawPicture, StretchesABottomUpPictureIntoTheRectangle) {
@@ -79,14 +95,8 @@ TEST(QtDialogUnits, MeasuresTheFont) {
 // Every pixel differs from its neighbours, so a fitted picture that took another source pixel
 // than the stretched drawing shows up; shrinking, the same size and enlarging.
 TEST(DrawFittedPicture, ShowsWhatTheStretchedDrawingShows) {
-    const int width = 720, height = 576, stride = dibStride(width);
-    std::vector<std::uint8_t> bytes(size_t(stride) * height);
-    std::uint32_t state = 12345;
-    for (auto& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = std::uint8_t(state >> 24);
-    }
-    const PictureView view{bytes.data(), bytes.size(), width, height, stride};
+    const NoisePicture noise(720, 576, 12345);
+    const PictureView view = noise.view();
     struct Size {
         int width, height;
     };
@@ -111,14 +121,9 @@ TEST(DrawFittedPicture, ShowsWhatTheStretchedDrawingShows) {
 // The live view fits each band of rows as the decoder delivers it: whatever the bands, the
 // pixels are those of fitting the whole picture, and it is whole once its last row's source is.
 TEST(FittedPicture, FittedBandByBandEqualsFittedWhole) {
-    const int width = 360, height = 288, stride = dibStride(width);
-    std::vector<std::uint8_t> bytes(size_t(stride) * height);
-    std::uint32_t state = 777;
-    for (auto& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = std::uint8_t(state >> 24);
-    }
-    const PictureView view{bytes.data(), bytes.size(), width, height, stride};
+    const NoisePicture noise(360, 288, 777);
+    const PictureView view = noise.view();
+    const int height = noise.height;
     struct Case {
         int width, height, band;
     };

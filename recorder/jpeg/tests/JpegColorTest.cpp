@@ -14,11 +14,17 @@ using namespace jpegtest;
 
 namespace {
 
-TEST(JpegColor, TablesAndClamping) {
+// A decoder whose colour tables are built, for the steps that read them.
+struct DecoderWithColourTables {
+    DecoderWithColourTables() { CJpegDecoderProbe::ColorTables(decoder); }
     const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    CMemInputStream stream{jpeg.data(), static_cast<uint32_t>(jpeg.size())};
+    CJpegDecoder decoder{&stream, true};
+};
+
+TEST(JpegColor, TablesAndClamping) {
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     EXPECT_EQ(CJpegDecoderProbe::CrToR(decoder, 0), -179);
     EXPECT_EQ(CJpegDecoderProbe::CrToR(decoder, 255), 178);
     EXPECT_EQ(CJpegDecoderProbe::CbToB(decoder, 0), -227);
@@ -50,10 +56,8 @@ TEST(JpegColor, GreyLinesAreTheSamplesCopied) {
 }
 
 TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
-    const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     const unsigned char luma[16] = {0,   1,   17, 60, 100, 128, 200, 255,
                                     255, 254, 3,  90, 128, 77,  0,   180};
     for (int cb = 0; cb < 256; ++cb) {
@@ -92,10 +96,8 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
 // with its own samples, so that AVX2 also does one MCU alone; the byte after the last MCU stays
 // untouched.
 TEST(JpegColor, SimdLineWritersMatchTheTables) {
-    const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     const struct {
         const char* name;
         void (*write)(const ColourRowJob&);
@@ -180,10 +182,8 @@ TEST(JpegColor, SimdLineWritersMatchTheTables) {
 // scalar step, in both colour orders, for 1 to 5 MCUs so that AVX2 meets odd counts and a lone
 // MCU; nothing after either line's last MCU is written.
 TEST(JpegColor, StackedLinesMatchTheTables) {
-    const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     const struct {
         const char* name;
         void (*write)(const ColourRowJob&);
