@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace platform;
@@ -27,6 +28,22 @@ QImage canvas(int w, int h) {
     image.fill(Qt::black);
     return image;
 }
+
+// Every byte drawn from a fixed sequence, so each pixel differs from its neighbours.
+struct NoisePicture {
+    NoisePicture(int width, int height, std::uint32_t seed)
+        : width(width), height(height), bytes(size_t(dibStride(width)) * height) {
+        for (auto& byte : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = std::uint8_t(seed >> 24);
+        }
+    }
+    PictureView view() const {
+        return {bytes.data(), bytes.size(), width, height, dibStride(width)};
+    }
+    int width, height;
+    std::vector<std::uint8_t> bytes;
+};
 
 } // namespace
 
@@ -78,14 +95,8 @@ TEST(QtDialogUnits, MeasuresTheFont) {
 // Every pixel differs from its neighbours, so a fitted picture that took another source pixel
 // than the stretched drawing shows up; shrinking, the same size and enlarging.
 TEST(DrawFittedPicture, ShowsWhatTheStretchedDrawingShows) {
-    const int width = 720, height = 576, stride = dibStride(width);
-    std::vector<std::uint8_t> bytes(size_t(stride) * height);
-    std::uint32_t state = 12345;
-    for (auto& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = std::uint8_t(state >> 24);
-    }
-    const PictureView view{bytes.data(), bytes.size(), width, height, stride};
+    const NoisePicture noise(720, 576, 12345);
+    const PictureView view = noise.view();
     struct Size {
         int width, height;
     };
@@ -105,6 +116,50 @@ TEST(DrawFittedPicture, ShowsWhatTheStretchedDrawingShows) {
         }
         EXPECT_EQ(fitted, stretched) << size.width << " x " << size.height;
     }
+}
+
+// The live view fits each band of rows as the decoder delivers it: whatever the bands, the
+// pixels are those of fitting the whole picture, and it is whole once its last row's source is.
+TEST(FittedPicture, FittedBandByBandEqualsFittedWhole) {
+    const NoisePicture noise(360, 288, 777);
+    const PictureView view = noise.view();
+    const int height = noise.height;
+    struct Case {
+        int width, height, band;
+    };
+    for (const Case c : {Case{252, 167, 8}, Case{252, 167, 1}, Case{90, 72, 37}, Case{720, 576, 16},
+                         Case{360, 288, 288}, Case{1, 1, 5}}) {
+        FittedPicture whole;
+        ASSERT_TRUE(whole.fit(view, c.width, c.height));
+        FittedPicture banded;
+        ASSERT_TRUE(banded.begin(view, c.width, c.height));
+        // The source row under the centre of the last shown row.
+        const int lastNeeded = (2 * c.height - 1) * height / (2 * c.height);
+        for (int ready = c.band; ready < height; ready += c.band) {
+            banded.fitRows(view, ready);
+            EXPECT_EQ(banded.complete(), ready > lastNeeded)
+                << c.width << " x " << c.height << " at " << ready;
+        }
+        banded.fitRows(view, height);
+        ASSERT_TRUE(banded.complete());
+        ASSERT_EQ(banded.width(), c.width);
+        EXPECT_TRUE(
+            std::equal(whole.bits(), whole.bits() + size_t(c.width) * c.height, banded.bits()))
+            << c.width << " x " << c.height << " in bands of " << c.band;
+    }
+}
+
+// Rows of another picture than the one begun with are not taken: its columns may lie outside.
+TEST(FittedPicture, RowsOfAnotherPictureAreNotTaken) {
+    TwoByTwo picture;
+    FittedPicture fitted;
+    ASSERT_TRUE(fitted.begin(picture.view(), 4, 4));
+    PictureView narrower = picture.view();
+    narrower.width = 1;
+    fitted.fitRows(narrower, 2);
+    EXPECT_FALSE(fitted.complete());
+    fitted.fitRows(picture.view(), 2);
+    EXPECT_TRUE(fitted.complete());
 }
 
 TEST(FittedPicture, InvalidSourceOrSizeLeavesItEmpty) {

@@ -1,6 +1,7 @@
 #include "recorder/jpeg/CJpegImage.h"
 
 #include <emmintrin.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -94,6 +95,19 @@ bool CJpegImage::EnsureBuffer(int width, int height) {
     return true;
 }
 
+// The buffer's lines of the next band of rows, fetched while the band is entropy decoded:
+// written cold, each line would hold up the row writer and then the fitting that reads the
+// band right after it.
+void CJpegImage::ClaimRows(int first, int count) {
+    const int height = Header.biHeight;
+    const int last = std::min(height, first + count);
+    if (first >= last) return;
+    const size_t stride = StrideOf(Header.biWidth);
+    const unsigned char* begin = Pixels + stride * static_cast<size_t>(height - last);
+    const size_t bytes = stride * static_cast<size_t>(last - first);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(begin + offset, 1);
+}
+
 // Picture rows from `rows` on (the bottom rows of the DIB) become black, so a picture that failed
 // part-way shows no memory the decoder did not write.
 void CJpegImage::ClearRowsAfter(int rows) {
@@ -119,7 +133,7 @@ bool CJpegImage::Decode(const unsigned char* data, uint32_t length, int largestS
 }
 
 bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int largestSide,
-                             int fitWidth, int fitHeight) {
+                             int fitWidth, int fitHeight, const RowsDone& rowsDone) {
     CMemInputStream stream(data, length);
     CJpegDecoder decoder(&stream, true);
     if (decoder.GetError() != 0) return false;
@@ -143,8 +157,11 @@ bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int lar
         const auto pitch = -static_cast<ptrdiff_t>(stride);
         while (rows < height &&
                (lines = decoder.DecodeRows(Pixels + stride * static_cast<size_t>(height - 1 - rows),
-                                           pitch)) > 0)
+                                           pitch)) > 0) {
             rows += lines;
+            if (rowsDone) rowsDone(rows);
+            ClaimRows(rows, lines);
+        }
         ClearRowsAfter(rows);
         return rows == height;
     }
@@ -160,6 +177,7 @@ bool CJpegImage::DecodeToFit(const unsigned char* data, uint32_t length, int lar
         }
         ++rows;
     }
+    if (rowsDone) rowsDone(rows);
     // A picture that failed part-way is reported as failed, not shown half old, half new.
     ClearRowsAfter(rows);
     return rows == height;

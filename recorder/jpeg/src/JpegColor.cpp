@@ -108,11 +108,16 @@ void CJpegDecoder::ConvertH2V2(int y) {
 }
 
 // Where the samples of output line y (and y + 1 when they share chroma) lie inside one MCU.
-ColourRowJob ColourRowLayout(int scanType, int y) {
+ColourRowJob ColourRowLayout(int scanType, int y, bool pair) {
     const int r = y % 8;
     switch (scanType) {
     case 0: return {nullptr, 0, 64, {8 * y}, 0, 0, 1, 1, true, {}};
-    case 1: return {nullptr, 0, 192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1, 1, false, {}};
+    case 1: {
+        ColourRowJob job{nullptr, 0, 192, {8 * y}, 64 + 8 * y, 128 + 8 * y, 1, 1, false, {}};
+        job.lines = pair ? 2 : 1;
+        job.stacked = pair;
+        return job;
+    }
     case 2:
         return {nullptr, 0, 256, {8 * y, 64 + 8 * y}, 128 + 8 * y, 192 + 8 * y, 2, 1, false, {}};
     case 3: {
@@ -154,7 +159,7 @@ void CJpegDecoder::WritePackedRows(unsigned char* first, ptrdiff_t pitch, int li
     const int wholeMcus = OutWidth / McuWidth;
     const auto writeRows = JpegSimd().UseAvx2() ? BgrRowsAvx2 : BgrRowsSsse3;
     for (int y = 0; y < lines;) {
-        ColourRowJob job = ColourRowLayout(ScanType, y);
+        ColourRowJob job = ColourRowLayout(ScanType, y, y + 1 < lines);
         job.lines = std::min(job.lines, lines - y);
         unsigned char* rows[2] = {first + pitch * y, first + pitch * (y + job.lines - 1)};
         job.samples = SampleBuf;

@@ -1,5 +1,5 @@
-// The colour steps with AVX2: two neighbouring MCUs per vector, one per 128-bit half; an odd
-// last MCU goes through the SSE2 or SSSE3 routine.
+// The colour steps with AVX2: two neighbouring MCUs per vector, one per 128-bit half (an odd
+// last MCU goes through the SSE2 or SSSE3 routine), or two successive lines of one MCU.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -24,6 +24,10 @@ struct Avx2Ops {
             _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + step)), 1);
     }
+    // 16 contiguous samples as 16-bit values.
+    static V Widen16(const unsigned char* p) {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
     static void Store16(unsigned char* p, ptrdiff_t step, V v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + step), _mm256_extracti128_si256(v, 1));
@@ -44,6 +48,7 @@ struct Avx2Ops {
     static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     static V MulAdd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+    static V MulRound16(V a, V b) { return _mm256_mulhrs_epi16(a, b); }
     static V ShiftRight32(V a, int n) { return _mm256_srai_epi32(a, n); }
     static V Pack32(V a, V b) { return _mm256_packs_epi32(a, b); }
     static V PackUs16(V a, V b) { return _mm256_packus_epi16(a, b); }
@@ -51,7 +56,6 @@ struct Avx2Ops {
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
-    static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
     static V Shuffle8(V a, V mask) { return _mm256_shuffle_epi8(a, mask); }
 };
 
@@ -70,12 +74,12 @@ ColourRowJob Rest(const ColourRowJob& job, int done, int pixelBytes) {
 } // namespace
 
 void RgbxRowsAvx2(const ColourRowJob& job) {
-    const int done = Kernels::Job<false>(job);
+    const int done = Kernels::Job<false, true>(job);
     if (done < job.mcus) RgbxRowsSse2(Rest(job, done, 4));
 }
 
 void BgrRowsAvx2(const ColourRowJob& job) {
-    const int done = Kernels::Job<true>(job);
+    const int done = Kernels::Job<true, true>(job);
     if (done < job.mcus) BgrRowsSsse3(Rest(job, done, 3));
 }
 

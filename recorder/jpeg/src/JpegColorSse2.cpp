@@ -37,8 +37,8 @@ struct Sse2Ops {
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
-    static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
     // Only inlined into the SSSE3 routine below.
+    SIMD_TARGET_SSSE3 static V MulRound16(V a, V b) { return _mm_mulhrs_epi16(a, b); }
     SIMD_TARGET_SSSE3 static V Shuffle8(V a, V mask) { return _mm_shuffle_epi8(a, mask); }
 };
 
@@ -46,6 +46,6 @@ using Kernels = ColourKernels<Sse2Ops>;
 
 } // namespace
 
-void RgbxRowsSse2(const ColourRowJob& job) { Kernels::Job<false>(job); }
+void RgbxRowsSse2(const ColourRowJob& job) { Kernels::Job<false, false>(job); }
 
-SIMD_TARGET_SSSE3 void BgrRowsSsse3(const ColourRowJob& job) { Kernels::Job<true>(job); }
+SIMD_TARGET_SSSE3 void BgrRowsSsse3(const ColourRowJob& job) { Kernels::Job<true, true>(job); }

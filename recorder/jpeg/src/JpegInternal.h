@@ -79,8 +79,15 @@ struct CoefBuffer {
 // the public operation that is running, so it never leaves the decoder.
 struct JpegExit {};
 
+// ITU-T T.81 Figure A.6: natural (row-major) index of the k-th coefficient in zigzag order.
+// Defined here, each file its own copy, so the entropy loops reach it without an indirection.
+constexpr std::array<int32_t, 64> JpegZigZag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
 // Constant tables (jpeg_tables.cpp).
-extern const std::array<int32_t, 64> JpegZigZag;     // natural index of zigzag position k
 extern const std::array<uint16_t, 64> JpegAanScales; // AAN factors x 16384, natural order
 extern const std::array<int32_t, 17> JpegExtendThresholds;
 extern const std::array<uint8_t, 768> JpegRangeLimit; // index v + 256 gives v clamped to 0-255
@@ -138,16 +145,20 @@ struct ColourRowJob {
     bool grey;
     unsigned char* out[2];
     bool redFirst = false; // packed 3-byte pixels as R, G, B instead of B, G, R
+    // Two lines (3-byte pixels only), out[1]'s the next line of each block: its samples lie 8
+    // bytes after out[0]'s, with chroma of its own.
+    bool stacked = false;
 };
-// The job for line y (and y + 1 when the two share chroma) of a layout (CJpegDecoder::ScanType);
-// samples, mcus and out are left for the caller.
-ColourRowJob ColourRowLayout(int scanType, int y);
+// The job for line y (and y + 1 when the two share chroma, or with pair when the layout has one
+// block per component) of a layout (CJpegDecoder::ScanType); samples, mcus and out are left for
+// the caller.
+ColourRowJob ColourRowLayout(int scanType, int y, bool pair = false);
 // The colour steps with SIMD, the same bytes as the scalar converters: R, G, B, 0 lines with
 // SSE2 (32 or 64 bytes per MCU; not grey), and with SSSE3 B, G, R lines as the scalar lines
 // repacked (24 or 48 bytes per MCU, writing nothing beyond them).
 void RgbxRowsSse2(const ColourRowJob& job);
 void BgrRowsSsse3(const ColourRowJob& job);
-// The same with AVX2, two MCUs at a time.
+// The same with AVX2, two MCUs or two stacked lines at a time.
 void RgbxRowsAvx2(const ColourRowJob& job);
 void BgrRowsAvx2(const ColourRowJob& job);
 // The decoder's choice of SIMD routines; CJpegDecoder::ForceScalar sets it to the plain code.

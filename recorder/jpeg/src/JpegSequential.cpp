@@ -33,7 +33,52 @@ void CJpegDecoder::DecodeNextRowMmx() {
 template <bool Unscaled>
 void CJpegDecoder::DecodeRow() {
     JpegFastReader reader(*this, UseMmxBits ? 6 : 2);
-    int value = 0;
+    // What each block of an MCU decodes with, looked up once a row instead of once a block.
+    struct BlockCoding {
+        const JpegHuffTable* dc;
+        const JpegHuffTable* ac;
+        const int16_t* quant;
+        int32_t* lastDc;
+    };
+    BlockCoding coding[MaxMcuBlocks];
+    for (int b = 0; b < BlocksPerMcu; ++b) {
+        const int c = McuBlockComp[b];
+        coding[b] = {HuffTables[CompDcTable[c]], HuffTables[CompAcTable[c]],
+                     QuantTables[CompQuant[c]], &LastDc[c]};
+    }
+    auto store = [](int16_t* coef, const int16_t* quant, int position, int value) {
+        coef[JpegZigZag[position]] = static_cast<int16_t>(
+            Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[position], value));
+    };
+    // The zigzag position after the block's last coefficient.
+    auto decodeBlock = [&](const BlockCoding& code, int16_t* coef) {
+        ClearCoefficients(coef);
+        int value = 0;
+        const int dcSize = reader.SymbolWithValue(code.dc, 0xFF, value);
+        if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
+        // The predictor wraps on hostile data instead of overflowing.
+        *code.lastDc = static_cast<int32_t>(static_cast<uint32_t>(*code.lastDc) +
+                                            static_cast<uint32_t>(value));
+        coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(*code.lastDc)
+                                                : Low16Product(code.quant[0], *code.lastDc));
+        // Sixteen zeros store a zero at the last of them: a position still clear. One test a
+        // step finds both ends of the block: the last position and the steps past it.
+        int k = 1;
+        for (;;) {
+            const int advance = reader.CoefficientStep(code.ac, value);
+            const int next = k + advance;
+            if (next >= 63) {
+                if (next == 63) {
+                    store(coef, code.quant, next, value);
+                    return 64;
+                }
+                if (advance == JpegEndOfBlock) return k; // EOB; runs 1-14 with size 0 too
+                Terminate(JpegDecodeError::CorruptData);
+            }
+            store(coef, code.quant, next, value);
+            k = next + 1;
+        }
+    };
     int j = 0;
     for (int m = 0; m < McusPerRow; ++m) {
         if (RestartInterval != 0 && RestartsLeft == 0) {
@@ -41,36 +86,8 @@ void CJpegDecoder::DecodeRow() {
             ProcessRestart();
             reader.Load();
         }
-        for (int b = 0; b < BlocksPerMcu; ++b, ++j) {
-            const int c = McuBlockComp[b];
-            int16_t* coef = BlockSeg[j];
-            ClearCoefficients(coef);
-            const int16_t* quant = QuantTables[CompQuant[c]];
-            const JpegHuffTable* acTable = HuffTables[CompAcTable[c]];
-
-            const int dcSize = reader.SymbolWithValue(HuffTables[CompDcTable[c]], 0xFF, value);
-            if (dcSize > 16) Terminate(JpegDecodeError::CorruptData);
-            // The predictor wraps on hostile data instead of overflowing.
-            LastDc[c] = static_cast<int32_t>(static_cast<uint32_t>(LastDc[c]) +
-                                             static_cast<uint32_t>(value));
-            coef[0] = static_cast<int16_t>(Unscaled ? static_cast<uint16_t>(LastDc[c])
-                                                    : Low16Product(quant[0], LastDc[c]));
-
-            // Sixteen zeros store a zero at the last of them: a position still clear.
-            int k = 1;
-            while (k < 64) {
-                const int advance = reader.CoefficientStep(acTable, value);
-                const int next = k + advance;
-                if (next > 63) {
-                    if (advance == JpegEndOfBlock) break; // EOB; runs 1-14 with size 0 too
-                    Terminate(JpegDecodeError::CorruptData);
-                }
-                coef[JpegZigZag[next]] = static_cast<int16_t>(
-                    Unscaled ? static_cast<uint16_t>(value) : Low16Product(quant[next], value));
-                k = next + 1;
-            }
-            BlockMaxZag[j] = k;
-        }
+        for (int b = 0; b < BlocksPerMcu; ++b, ++j)
+            BlockMaxZag[j] = decodeBlock(coding[b], BlockSeg[j]);
         --RestartsLeft;
     }
     reader.Save();

@@ -3,13 +3,6 @@
 
 #include "JpegInternal.h"
 
-// ITU-T T.81 Figure A.6: natural (row-major) index of the k-th coefficient in zigzag order.
-constexpr std::array<int32_t, 64> JpegZigZag = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
-};
-
 // round(16384 x a(u) x a(v)) at natural index 8u + v, with a(0) = 1 and
 // a(w) = sqrt(2) x cos(w x pi / 16): the scale factors of the AAN fast inverse DCT.
 constexpr std::array<uint16_t, 64> JpegAanScales = {

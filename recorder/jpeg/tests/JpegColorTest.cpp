@@ -14,11 +14,17 @@ using namespace jpegtest;
 
 namespace {
 
-TEST(JpegColor, TablesAndClamping) {
+// A decoder whose colour tables are built, for the steps that read them.
+struct DecoderWithColourTables {
+    DecoderWithColourTables() { CJpegDecoderProbe::ColorTables(decoder); }
     const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    CMemInputStream stream{jpeg.data(), static_cast<uint32_t>(jpeg.size())};
+    CJpegDecoder decoder{&stream, true};
+};
+
+TEST(JpegColor, TablesAndClamping) {
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     EXPECT_EQ(CJpegDecoderProbe::CrToR(decoder, 0), -179);
     EXPECT_EQ(CJpegDecoderProbe::CrToR(decoder, 255), 178);
     EXPECT_EQ(CJpegDecoderProbe::CbToB(decoder, 0), -227);
@@ -50,10 +56,8 @@ TEST(JpegColor, GreyLinesAreTheSamplesCopied) {
 }
 
 TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
-    const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     const unsigned char luma[16] = {0,   1,   17, 60, 100, 128, 200, 255,
                                     255, 254, 3,  90, 128, 77,  0,   180};
     for (int cb = 0; cb < 256; ++cb) {
@@ -92,10 +96,8 @@ TEST(JpegColor, Sse2StepMatchesTheTablesForEveryChromaPair) {
 // with its own samples, so that AVX2 also does one MCU alone; the byte after the last MCU stays
 // untouched.
 TEST(JpegColor, SimdLineWritersMatchTheTables) {
-    const Bytes jpeg = EncodeJpeg({});
-    CMemInputStream stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
-    CJpegDecoder decoder(&stream, true);
-    CJpegDecoderProbe::ColorTables(decoder);
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
     const struct {
         const char* name;
         void (*write)(const ColourRowJob&);
@@ -169,6 +171,63 @@ TEST(JpegColor, SimdLineWritersMatchTheTables) {
                             }
                         }
                         ASSERT_EQ(out[line][pixelBytes * pixels * mcuCount], 0xEE) << writer.name;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Stacked jobs (two successive lines of each block, each with its own chroma) against the
+// scalar step, in both colour orders, for 1 to 5 MCUs so that AVX2 meets odd counts and a lone
+// MCU; nothing after either line's last MCU is written.
+TEST(JpegColor, StackedLinesMatchTheTables) {
+    DecoderWithColourTables tables;
+    CJpegDecoder& decoder = tables.decoder;
+    const struct {
+        const char* name;
+        void (*write)(const ColourRowJob&);
+        bool available;
+    } writers[] = {{"BgrRowsSsse3", BgrRowsSsse3, JpegSimd().UseSsse3()},
+                   {"BgrRowsAvx2", BgrRowsAvx2, JpegSimd().UseAvx2()}};
+    // Per MCU 48 bytes, each component two lines of 8: luma, Cb, Cr.
+    constexpr int maxMcus = 5;
+    unsigned char mcus[48 * maxMcus];
+    std::mt19937 random(41);
+    for (unsigned char& sample : mcus) sample = static_cast<unsigned char>(random());
+    mcus[0] = 0;
+    mcus[9] = 255; // the clamps, on both lines
+    for (const auto& writer : writers) {
+        if (!writer.available) continue;
+        for (int cb = 0; cb < 256; ++cb) {
+            for (int cr0 = 0; cr0 < 256; cr0 += 8) {
+                for (int i = 0; i < 16; ++i) {
+                    mcus[16 + i] = static_cast<unsigned char>((cb + 37 * i) & 255);
+                    mcus[32 + i] = static_cast<unsigned char>(cr0 + i / 2);
+                }
+                for (int count = 1; count <= maxMcus; ++count) {
+                    for (bool redFirst : {false, true}) {
+                        unsigned char out[2][24 * maxMcus + 1];
+                        std::memset(out, 0xEE, sizeof(out));
+                        ColourRowJob job{mcus, count, 48, {0},   16,
+                                         32,   1,     2,  false, {out[0], out[1]}};
+                        job.redFirst = redFirst;
+                        job.stacked = true;
+                        writer.write(job);
+                        for (int line = 0; line < 2; ++line) {
+                            for (int x = 0; x < 8 * count; ++x) {
+                                const unsigned char* block = mcus + 48 * (x / 8) + 8 * line + x % 8;
+                                unsigned char rgb[4] = {0, 0, 0, 0};
+                                CJpegDecoderProbe::Pixel(decoder, rgb, block[0], block[16],
+                                                         block[32]);
+                                const unsigned char bgr[3] = {rgb[2], rgb[1], rgb[0]};
+                                ASSERT_EQ(0,
+                                          std::memcmp(out[line] + 3 * x, redFirst ? rgb : bgr, 3))
+                                    << writer.name << " " << cb << " " << cr0 << " " << count << " "
+                                    << line << " " << x;
+                            }
+                            ASSERT_EQ(out[line][24 * count], 0xEE) << writer.name << " " << count;
+                        }
                     }
                 }
             }

@@ -3,6 +3,8 @@
 #include "recorder/LiveMessages.h"
 #include "recorder/RecorderMessages.h"
 #include "recorder/jpeg/CJpegImage.h"
+#include "platform/FittedPicture.h"
+#include "platform/PictureView.h"
 #include "platform/ThreadMessageQueue.h"
 #include "platform/ThreadPriority.h"
 #include "platform/TimeText.h"
@@ -34,6 +36,7 @@ struct ChannelWindowModel::Impl {
     std::function<void()> DecodeHook;
 
     CJpegImage Image;
+    platform::FittedPicture Fitted; // Image fitted as it is decoded
     platform::ThreadMessageQueue Queue;
     std::thread DecodeThread;
 };
@@ -167,9 +170,8 @@ void ChannelWindowModel::DecodeAndDraw(uint32_t length) {
     int shownWidth = 0;
     int shownHeight = 0;
     Picture.GetShownSize(shownWidth, shownHeight);
-    if (Showing.load() &&
-        State->Image.DecodeToFit(data, length, kLargestShownPicture, shownWidth, shownHeight)) {
-        Picture.Take(State->Image);
+    if (Showing.load() && DecodeFitted(data, length, shownWidth, shownHeight)) {
+        Picture.Take(State->Image, State->Fitted);
         DecodedCount.fetch_add(1);
         drawn = true;
     }
@@ -179,6 +181,28 @@ void ChannelWindowModel::DecodeAndDraw(uint32_t length) {
     }
     State->BusyCleared.notify_all();
     if (drawn) RequestRepaint();
+}
+
+// Each band of rows is fitted to the shown size as soon as it is decoded, while it is still in
+// the cache: read back afterwards, the whole picture came from memory again.
+bool ChannelWindowModel::DecodeFitted(const uint8_t* data, uint32_t length, int shownWidth,
+                                      int shownHeight) {
+    CJpegImage& image = State->Image;
+    platform::FittedPicture& fitted = State->Fitted;
+    auto view = [&image] {
+        const BITMAPINFOHEADER* header = image.GetBitmapInfo();
+        return platform::PictureView{image.GetPixels(), header->biSizeImage, header->biWidth,
+                                     header->biHeight, platform::dibStride(header->biWidth)};
+    };
+    bool begun = false;
+    const bool decoded = image.DecodeToFit(
+        data, length, kLargestShownPicture, shownWidth, shownHeight, [&](int rows) {
+            if (!begun) begun = fitted.begin(view(), shownWidth, shownHeight);
+            if (begun) fitted.fitRows(view(), rows);
+        });
+    // Not cleared before: its memory, kept at the shown size, is then not zero-filled again.
+    if (!begun) fitted.clear();
+    return decoded;
 }
 
 bool ChannelWindowModel::IsBusy() const {

@@ -9,6 +9,17 @@ void PictureBuffer::Take(CJpegImage& picture) {
     FitLocked();
 }
 
+void PictureBuffer::Take(CJpegImage& picture, platform::FittedPicture& fitted) {
+    std::lock_guard guard(mutex_);
+    picture_.Swap(picture);
+    ++generation_;
+    if (fitted.complete() && fitted.width() == shownWidth_ && fitted.height() == shownHeight_) {
+        shown_.swap(fitted);
+    } else {
+        FitLocked();
+    }
+}
+
 void PictureBuffer::SetShownSize(int width, int height) {
     std::lock_guard guard(mutex_);
     if (width == shownWidth_ && height == shownHeight_) return;

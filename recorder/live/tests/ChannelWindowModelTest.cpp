@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/WaitUntil.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -119,9 +120,17 @@ TEST(ChannelWindowModel, PictureIsDecodedAtTheSmallestScalingThatCoversTheShownS
         EXPECT_EQ(seen.width, row.decodedWidth) << row.shownWidth << " x " << row.shownHeight;
         EXPECT_EQ(seen.height, row.decodedHeight) << row.shownWidth << " x " << row.shownHeight;
         if (row.shownWidth > 0) {
+            // Fitted while it was decoded, it shows what fitting the decoded picture shows.
+            platform::FittedPicture expected;
+            ASSERT_TRUE(window.GetPicture().Paint([&](const platform::PictureView& view) {
+                expected.fit(view, row.shownWidth, row.shownHeight);
+            }));
             EXPECT_TRUE(window.GetPicture().PaintShown([&](const platform::FittedPicture& shown) {
                 EXPECT_EQ(shown.width(), row.shownWidth);
                 EXPECT_EQ(shown.height(), row.shownHeight);
+                EXPECT_TRUE(std::equal(shown.bits(),
+                                       shown.bits() + size_t(shown.width()) * shown.height(),
+                                       expected.bits()));
             }));
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 static_assert(std::endian::native == std::endian::little,
               "a 4-byte load of B, G, R must leave them in the low bytes");
@@ -18,6 +19,12 @@ int sourceRow(int index, int shown, int source) {
 } // namespace
 
 bool FittedPicture::fit(const PictureView& source, int width, int height) {
+    if (!begin(source, width, height)) return false;
+    fitRows(source, source.height);
+    return true;
+}
+
+bool FittedPicture::begin(const PictureView& source, int width, int height) {
     if (!source.isValid() || width <= 0 || height <= 0) {
         clear();
         return false;
@@ -30,15 +37,34 @@ bool FittedPicture::fit(const PictureView& source, int width, int height) {
     int64_t position = ((int64_t(source.width) << 15) + width - 1) / width - 1;
     for (int x = 0; x < width; ++x, position += step)
         columnOffsets_[size_t(x)] = 3 * int(std::min<int64_t>(position >> 16, source.width - 1));
-    uint32_t* out = pixels_.data();
-    for (int y = 0; y < height; ++y) {
-        const int fromTop = sourceRow(y, height, source.height);
+    width_ = width;
+    height_ = height;
+    sourceWidth_ = source.width;
+    sourceHeight_ = source.height;
+    fittedRows_ = 0;
+    return true;
+}
+
+void FittedPicture::fitRows(const PictureView& source, int readyRows) {
+    // The columns were chosen for the source begin saw.
+    if (!source.isValid() || source.width != sourceWidth_ || source.height != sourceHeight_) return;
+    uint32_t* out = pixels_.data() + size_t(width_) * size_t(fittedRows_);
+    for (; fittedRows_ < height_; ++fittedRows_) {
+        const int fromTop = sourceRow(fittedRows_, height_, source.height);
+        if (fromTop >= readyRows) break;
         const size_t rowStart = size_t(source.stride) * size_t(source.height - 1 - fromTop);
         out = fitRow(source.bits + rowStart, source.size - rowStart, out);
     }
-    width_ = width;
-    height_ = height;
-    return true;
+}
+
+void FittedPicture::swap(FittedPicture& other) noexcept {
+    pixels_.swap(other.pixels_);
+    columnOffsets_.swap(other.columnOffsets_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(sourceWidth_, other.sourceWidth_);
+    std::swap(sourceHeight_, other.sourceHeight_);
+    std::swap(fittedRows_, other.fittedRows_);
 }
 
 // One 4-byte load a pixel, B G R and the byte after it, which the alpha replaces: that byte is
@@ -61,7 +87,7 @@ uint32_t* FittedPicture::fitRow(const uint8_t* row, size_t room, uint32_t* out) 
 
 void FittedPicture::clear() {
     pixels_.clear();
-    width_ = height_ = 0;
+    width_ = height_ = sourceWidth_ = sourceHeight_ = fittedRows_ = 0;
 }
 
 } // namespace platform

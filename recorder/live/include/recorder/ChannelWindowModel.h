@@ -111,6 +111,7 @@ private:
     struct Impl;
     void DecodeThreadProc();
     void DecodeAndDraw(uint32_t length);
+    bool DecodeFitted(const uint8_t* data, uint32_t length, int shownWidth, int shownHeight);
     void EnsureCapacity(uint32_t length);
     void RequestRepaint();
 

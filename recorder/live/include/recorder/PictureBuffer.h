@@ -19,6 +19,9 @@ public:
     // buffer its next decode of the same size reuses. Fits it to the shown size, so the UI
     // thread only copies it to the screen.
     void Take(CJpegImage& picture);
+    // The same with `fitted`, the picture fitted by the caller while it was decoded: exchanged
+    // with the kept one when it is whole and of the shown size, otherwise fitted here again.
+    void Take(CJpegImage& picture, platform::FittedPicture& fitted);
     // UI thread: the size of the window's picture area; the kept picture is fitted again at once.
     void SetShownSize(int width, int height);
     // Any thread: the shown size last set (0 x 0 before), which pictures may be decoded down to.

@@ -14,6 +14,14 @@ class FittedPicture {
 public:
     // False (and empty) when the source is not valid or the size not positive.
     bool fit(const PictureView& source, int width, int height);
+    // The same in steps while the source's rows arrive top first, each fitted while it is still
+    // in the cache: begin (false and empty as fit), then fitRows with how many top rows of the
+    // source are ready, as often as more arrive.
+    bool begin(const PictureView& source, int width, int height);
+    void fitRows(const PictureView& source, int readyRows);
+    // Every row fitted since begin or fit.
+    bool complete() const { return height_ > 0 && fittedRows_ == height_; }
+    void swap(FittedPicture& other) noexcept;
     void clear();
 
     bool empty() const { return pixels_.empty(); }
@@ -31,6 +39,9 @@ private:
     std::vector<int> columnOffsets_; // byte offset in a source row of each shown column
     int width_ = 0;
     int height_ = 0;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
+    int fittedRows_ = 0;
 };
 
 } // namespace platform

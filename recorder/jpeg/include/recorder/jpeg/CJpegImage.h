@@ -2,6 +2,7 @@
 // One decoded picture as a 24-bit DIB: B, G, R triplets, bottom row first, rows padded to a
 // multiple of 4 bytes. Decoded through CJpegDecoder with the MMX paths.
 #include <cstdint>
+#include <functional>
 
 #include "recorder/jpeg/BitmapInfoHeader.h"
 #include "recorder/jpeg/CJpegTableStore.h"
@@ -19,8 +20,11 @@ public:
     bool Decode(const unsigned char* data, uint32_t length, int largestSide = 0);
     // The same, decoded at the smallest of 1/2, 1/4 and 1/8 of the size that still covers
     // fitWidth x fitHeight (full size when none does); the header gives the size decoded.
+    // rowsDone, when given, hears how many rows from the top are decoded so far, rising, while
+    // they are still in the cache (the whole height last, unless the picture fails).
+    using RowsDone = std::function<void(int rows)>;
     bool DecodeToFit(const unsigned char* data, uint32_t length, int largestSide, int fitWidth,
-                     int fitHeight);
+                     int fitHeight, const RowsDone& rowsDone = {});
     // The reduction (0 to 3) DecodeToFit takes for a picture of that size.
     static int ReductionFor(int width, int height, int fitWidth, int fitHeight);
     const BITMAPINFOHEADER* GetBitmapInfo() const { return &Header; }
@@ -36,6 +40,7 @@ public:
 private:
     bool EnsureBuffer(int width, int height);
     void ClearRowsAfter(int rows);
+    void ClaimRows(int first, int count);
 
     BITMAPINFOHEADER Header{};
     unsigned char* Pixels = nullptr;
