@@ -2,13 +2,6 @@
 
 namespace recorder {
 
-void PictureBuffer::Take(CJpegImage& picture) {
-    std::lock_guard guard(mutex_);
-    picture_.Swap(picture);
-    ++generation_;
-    FitLocked();
-}
-
 void PictureBuffer::Take(CJpegImage& picture, platform::FittedPicture& fitted) {
     std::lock_guard guard(mutex_);
     picture_.Swap(picture);

@@ -16,11 +16,9 @@ class PictureBuffer {
 public:
     // Decode thread: takes the picture CJpegImage decoded (24-bit bottom-up) by exchanging it
     // with the one kept, so nothing is copied; `picture` gets the previous one back, whose
-    // buffer its next decode of the same size reuses. Fits it to the shown size, so the UI
-    // thread only copies it to the screen.
-    void Take(CJpegImage& picture);
-    // The same with `fitted`, the picture fitted by the caller while it was decoded: exchanged
-    // with the kept one when it is whole and of the shown size, otherwise fitted here again.
+    // buffer its next decode of the same size reuses. `fitted`, the picture fitted by the caller
+    // while it was decoded, is exchanged the same way when it is whole and of the shown size;
+    // otherwise the picture is fitted here. Either way the UI thread only copies it to the screen.
     void Take(CJpegImage& picture, platform::FittedPicture& fitted);
     // UI thread: the size of the window's picture area; the kept picture is fitted again at once.
     void SetShownSize(int width, int height);
