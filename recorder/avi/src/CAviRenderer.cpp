@@ -39,8 +39,11 @@ bool CAviRenderer::CreateAvi(int width, int height, std::string* failure) {
     const std::optional<std::string> path = MapPath(FileName);
     const std::vector<platform::FileIdentity> refused =
         Dialog ? Dialog->GetRefusedFiles() : std::vector<platform::FileIdentity>();
-    const bool created =
-        path && MayReplace(*path, refused, reason) && Writer.Open(*path, width, height, refused);
+    bool created = false;
+    if (path && MayReplace(*path, refused, reason)) {
+        created = Writer.Open(*path, width, height, refused);
+        if (!created) reason = WithWriterReason(texts::kErrorCreatingAvi);
+    }
     if (!created) {
         if (failure) *failure = reason;
         return false;
@@ -105,7 +108,7 @@ CAviRenderer::Step CAviRenderer::RenderFrame(int i) {
     while (!Open || SizeChanged(picture.width, picture.height)) {
         if (Open) {
             if (NextPart()) continue;
-            Finish(texts::kErrorWritingAvi);
+            Finish(WithWriterReason(texts::kErrorWritingAvi));
             return Step::Stop;
         }
         std::string failure;
@@ -115,13 +118,13 @@ CAviRenderer::Step CAviRenderer::RenderFrame(int i) {
         }
     }
     if (!WriteFrame(picture.data, picture.width, picture.height, picture.stampText)) {
-        Finish(texts::kErrorWritingAvi);
+        Finish(WithWriterReason(texts::kErrorWritingAvi));
         return Step::Stop;
     }
     ++Tally.written;
     // The frame that went over the limit stays in the part it filled.
     if (BytesWritten > PartLimit && !NextPart()) {
-        Finish(texts::kErrorWritingAvi);
+        Finish(WithWriterReason(texts::kErrorWritingAvi));
         return Step::Stop;
     }
     return Step::Next;
@@ -144,7 +147,7 @@ void CAviRenderer::Render() {
         if (Cancelled) break;
         if (i == end) break; // i + 1 would overflow at INT_MAX
     }
-    Finish(CloseAvi() ? "" : texts::kErrorWritingAvi);
+    Finish(CloseAvi() ? "" : WithWriterReason(texts::kErrorWritingAvi));
 }
 
 // The first part is checked before any frame is shown, so a refusal or a "No" leaves the
@@ -162,15 +165,21 @@ bool CAviRenderer::MayStart() {
     return false;
 }
 
+// Which part failed and why follows the message (an old file of its name was kept). Taken
+// right at the failure: the writer keeps its last failure until it opens the next part, and a
+// later render that fails before opening one must not report it again.
+std::string CAviRenderer::WithWriterReason(const char* message) const {
+    const std::string reason = Writer.HasFailed() ? Writer.GetErrorText() : std::string();
+    return reason.empty() ? std::string(message) : message + std::string("\n\n") + reason;
+}
+
 void CAviRenderer::Finish(const std::string& message) {
     CloseAvi();
     Confirmed.clear();
     Dialog->EnableDialog(true);
     Rendering = false;
     if (!message.empty()) {
-        // Which part failed and why follows the message (an old file of its name was kept).
-        const std::string reason = Writer.HasFailed() ? Writer.GetErrorText() : std::string();
-        Dialog->ShowMessage(reason.empty() ? message : message + "\n\n" + reason);
+        Dialog->ShowMessage(message);
         return;
     }
     const uint32_t leftOut = Tally.unreadable + Tally.undecodable;

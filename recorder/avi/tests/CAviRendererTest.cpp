@@ -192,6 +192,40 @@ TEST(CAviRenderer, PartThatCannotBeCreatedEndsTheRenderWithTheMessage) {
     }
 }
 
+// A failure's reason belongs to the render that met it: a later render that fails before any
+// part is opened (no path, or one that maps to nothing) says only what it met, and one that
+// succeeds says nothing.
+TEST(CAviRenderer, EachRenderReportsItsOwnOutcome) {
+    const struct {
+        std::string output;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"", {texts::kErrorCreatingAvi}},
+        {"missing/out.avi", {texts::kErrorCreatingAvi}},
+        {"good.avi", {}},
+    };
+    for (const auto& c : cases) {
+        Render r;
+        r.frames(3);
+        platform::MemoryFileFaults full;
+        full.capacity = 0;
+        r.disk.setFaults(full);
+        r.dialog.outputPath = "first.avi";
+        r.renderer.Render();
+        ASSERT_EQ(r.dialog.messages.size(), 1u) << c.output;
+        EXPECT_TRUE(r.dialog.messages[0].starts_with(std::string(texts::kErrorCreatingAvi) +
+                                                     "\n\nfirst.avi: " + std::strerror(ENOSPC)))
+            << r.dialog.messages[0];
+
+        r.disk.setFaults({});
+        r.dialog.messages.clear();
+        r.dialog.outputPath = c.output;
+        r.renderer.Render();
+        EXPECT_EQ(r.dialog.messages, c.messages) << c.output;
+        EXPECT_FALSE(r.renderer.IsRendering());
+    }
+}
+
 TEST(CAviRenderer, RecordingBeingPlayedIsNeverOverwritten) {
     Render r;
     r.frames(3);

@@ -65,6 +65,7 @@ private:
     enum class Step { Next, Stop };
     Step RenderFrame(int i);
     void Finish(const std::string& message);
+    std::string WithWriterReason(const char* message) const;
     bool MayStart();
     bool MayReplace(const std::string& path, std::span<const platform::FileIdentity> refused,
                     std::string& failure);
