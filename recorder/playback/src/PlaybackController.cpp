@@ -65,7 +65,10 @@ void PlaybackController::OnSelchangeChannel(int entry) {
     Notify();
     CHANNEL_INFO* record =
         entry < int(Channels.size()) ? &Channels[size_t(entry)] : &OtherFileRecord;
-    if (record == &OtherFileRecord && !ChooseOtherFile()) return;
+    if (record == &OtherFileRecord && !ChooseOtherFile()) {
+        ShowNoRecording(*record);
+        return;
+    }
     ControlsEnabled = OpenPlayback(record);
     OutputPath = format(texts::kDefaultAviPath, entry + 1);
     Notify();
@@ -92,13 +95,13 @@ bool PlaybackController::OpenPlayback(CHANNEL_INFO* record) {
     View.Setup(fieldText(record->Name), 0, false);
     if (!Player.Open(record, &View) || Player.Count() == 0) {
         const bool noFrames = Player.GetOpenError() == DbtOpenError::NoFrames || Player.IsOpen();
-        ClosePlayback();
+        ShowNoRecording(*record);
         if (noFrames) ShowMessage(texts::kNoFramesRecorded);
         return false;
     }
     const uint32_t count = Player.Count();
     if (!Player.Seek(0)) {
-        ClosePlayback();
+        ShowNoRecording(*record);
         return false;
     }
     Slider.min = 0;
@@ -107,6 +110,15 @@ bool PlaybackController::OpenPlayback(CHANNEL_INFO* record) {
     Slider.selStart = 0;
     Slider.selEnd = Slider.max;
     return true;
+}
+
+// The entry's name over an empty picture: what a recording that cannot be opened leaves, and
+// what a cancelled "Other File ..." leaves too, so no earlier channel's picture stays beside
+// disabled controls.
+void PlaybackController::ShowNoRecording(const CHANNEL_INFO& record) {
+    ClosePlayback();
+    View.Setup(fieldText(record.Name), 0, false);
+    View.Close();
 }
 
 void PlaybackController::ClosePlayback() {

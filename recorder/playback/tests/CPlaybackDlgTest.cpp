@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -154,20 +156,60 @@ TEST(CPlaybackDlg, ShowsTheRecordedPictureAndTheControlsFollowTheModel) {
     EXPECT_GT(lit, 100);
 }
 
-TEST(CPlaybackDlg, OtherFileCancelledDisablesPlayback) {
+namespace {
+
+// Counts the paints a widget gets: grab() paints from the state, the screen only from paints.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Lit pixels in the image window's picture area as its state paints it.
+int litPicturePixels(CPlaybackDlg& dialog) {
+    QWidget& image = dialog.GetImage();
+    const QImage shot = image.grab().toImage();
+    int lit = 0;
+    for (int x = 10; x < image.width() - 10; x += 5)
+        for (int y = 30; y < image.height() - 10; y += 5) lit += qGray(shot.pixel(x, y)) > 40;
+    return lit;
+}
+
+} // namespace
+
+// A cancelled "Other File ..." leaves what a channel whose file is missing leaves: the entry's
+// name over an empty picture, no earlier channel's picture beside disabled controls.
+TEST(CPlaybackDlg, OtherFileCancelledDisablesPlaybackAndShowsNoPicture) {
     DialogRig rig;
+    ASSERT_GT(litPicturePixels(*rig.dialog), 100) << "channel 3's picture to begin with";
     rig.files.setNextCancel();
+    PaintCounter painted(rig.dialog->GetImage());
     // "Other File ..." is the list's last entry: chosen with the keyboard.
     QComboBox* channels = rig.dialog->findChildren<QComboBox*>().at(0);
     ASSERT_EQ(channels->count(), PlaybackController::kOtherFileEntry + 1);
     QTest::keyClick(channels, Qt::Key_End);
     QApplication::processEvents();
+    EXPECT_GT(painted.paints, 0) << "the screen no longer shows channel 3's picture";
     EXPECT_EQ(rig.dialog->GetController().GetChannelEntry(), PlaybackController::kOtherFileEntry);
     EXPECT_EQ(rig.files.requests.size(), 1u);
     for (const char* name : {"Stop", "Play", "Pause", "Prev", "Next", "Render Now"})
         EXPECT_FALSE(buttonNamed(*rig.dialog, name)->isEnabled()) << name;
     EXPECT_FALSE(rig.dialog->findChild<QSlider*>()->isEnabled());
     EXPECT_TRUE(buttonNamed(*rig.dialog, "Close")->isEnabled());
+    EXPECT_EQ(rig.dialog->GetImage().GetName(), "Other File");
+    EXPECT_EQ(litPicturePixels(*rig.dialog), 0);
+
+    // Channel 1's file is missing: the same empty state under its own name.
+    QTest::keyClick(channels, Qt::Key_Home);
+    QApplication::processEvents();
+    EXPECT_EQ(rig.dialog->GetController().GetChannelEntry(), 0);
+    EXPECT_EQ(rig.dialog->GetImage().GetName(), "cam1");
+    EXPECT_EQ(litPicturePixels(*rig.dialog), 0);
+    EXPECT_FALSE(buttonNamed(*rig.dialog, "Play")->isEnabled());
 }
 
 namespace {
@@ -251,6 +293,54 @@ TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
     press(*rig.dialog, "Render Now");
     EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
+}
+
+// "Render Now" to a folder that does not exist says so, naming the file; pressed again with
+// another output, it reports that render's outcome, never the old message with the old path.
+TEST(CPlaybackDlg, EachRenderNowReportsItsOwnOutcome) {
+    const struct {
+        const char* output; // under the test's folder; "" types nothing
+        const char* named;  // a text the message holds; nullptr: no message
+        bool exact;         // the message is "Error Creating AVI" alone
+    } cases[] = {
+        {"", texts::kErrorCreatingAvi, true},
+        {"other/out.avi", "other/out.avi", false},
+        {"good.avi", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        DialogRig rig;
+        QLineEdit* edit = rig.dialog->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        auto renderTo = [&](const std::string& typed) {
+            rig.messages.shown.clear();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromStdString(typed));
+            press(*rig.dialog, "Render Now");
+        };
+        renderTo(rig.dir.file("nofolder/out.avi"));
+        ASSERT_EQ(rig.messages.shown.size(), 1u) << c.output;
+        const std::string first = rig.messages.shown[0].text;
+        EXPECT_TRUE(first.starts_with(std::string(texts::kErrorCreatingAvi) + "\n\n")) << first;
+        EXPECT_NE(first.find("nofolder/out.avi"), std::string::npos) << first;
+        EXPECT_NE(first.find(std::strerror(ENOENT)), std::string::npos) << first;
+
+        const std::string second = *c.output ? rig.dir.file(c.output) : std::string();
+        renderTo(second);
+        if (!c.named) {
+            EXPECT_TRUE(rig.messages.shown.empty()) << c.output;
+            EXPECT_GT(readBytes(second).size(), 1000u);
+        } else {
+            ASSERT_EQ(rig.messages.shown.size(), 1u) << c.output;
+            const std::string& text = rig.messages.shown[0].text;
+            if (c.exact) {
+                EXPECT_EQ(text, c.named);
+            }
+            EXPECT_NE(text.find(c.named), std::string::npos) << text;
+            EXPECT_EQ(text.find("nofolder"), std::string::npos) << text;
+        }
+        EXPECT_TRUE(buttonNamed(*rig.dialog, "Render Now")->isEnabled()) << c.output;
+    }
 }
 
 // "Render Now" with a typed output that is another channel's recording (by its name, a

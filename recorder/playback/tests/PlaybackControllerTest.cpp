@@ -147,6 +147,7 @@ TEST(PlaybackController, OtherFileAsksForADbtAndCancelLeavesNothingOpen) {
     Rig rig;
     rig.controller.OnInitDialog();
     rig.files.setNextCancel();
+    const int draws = rig.view.draws;
     rig.controller.OnSelchangeChannel(PlaybackController::kOtherFileEntry);
     ASSERT_EQ(rig.files.requests.size(), 1u);
     const platform::FileDialogRequest& request = rig.files.requests[0];
@@ -156,6 +157,11 @@ TEST(PlaybackController, OtherFileAsksForADbtAndCancelLeavesNothingOpen) {
     EXPECT_TRUE(request.fileMustExist);
     EXPECT_FALSE(rig.controller.ArePlaybackControlsEnabled());
     EXPECT_FALSE(rig.controller.GetPlayer().IsOpen());
+    // As for a channel whose file is missing: the entry's name over no picture.
+    EXPECT_EQ(rig.view.GetName(), "Other File");
+    EXPECT_FALSE(rig.view.GetPicture().isValid());
+    EXPECT_FALSE(rig.view.IsSetUp());
+    EXPECT_GT(rig.view.draws, draws) << "channel 3's picture is drawn over";
 
     rig.files.setNextPath(rig.recording());
     rig.controller.OnSelchangeChannel(PlaybackController::kOtherFileEntry);

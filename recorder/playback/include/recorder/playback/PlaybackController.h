@@ -108,6 +108,7 @@ public:
 private:
     bool OpenPlayback(CHANNEL_INFO* record);
     void ClosePlayback();
+    void ShowNoRecording(const CHANNEL_INFO& record);
     bool ChooseOtherFile();
     bool SeekTo(int position);
     void Notify();
