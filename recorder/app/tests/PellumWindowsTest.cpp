@@ -371,6 +371,40 @@ TEST_F(PellumWindowsTest, StartAllMarksSixteenWindowsButOnlyConfiguredChannelsRe
         EXPECT_EQ(kit.flags(i) & CHANNEL_FLAG_RECORDING, 0u) << i;
 }
 
+// After "Start All" the recording icon is drawn only where frames are being written: not for a
+// channel with Max size 0 (no recording file), nor for one without a host; the pop-up agrees.
+TEST_F(PellumWindowsTest, AfterStartAllTheRecordingIconShowsOnlyWhereFramesAreWritten) {
+    test::FakeCamera camera0({test::FakeCamera::silent()});
+    test::FakeCamera camera7({test::FakeCamera::silent()});
+    kit.configure(0, "127.0.0.1", camera0.port());
+    kit.configure(7, "127.0.0.1", camera7.port());
+    kit.table[7].MaxSizeMB = 0;
+    app::CPellumDlg& dialog = kit.open(loop);
+    auto iconDrawn = [&](int channel) {
+        qt::CChannelWnd& window = dialog.GetWindow(channel);
+        const QImage shot = window.grab().toImage();
+        const QPoint at = qt::CChannelWnd::LayoutTitleStrip(window.width(), 0).recordIcon;
+        int lit = 0;
+        for (int x = at.x() + 8; x < at.x() + 24; ++x)
+            for (int y = 3; y < 18; ++y) lit += qGray(shot.pixel(x, y)) > 40;
+        return lit > 20;
+    };
+    kit.click(IDC_START_ALL);
+    const struct {
+        int channel;
+        bool icon;
+    } windows[] = {{0, true}, {7, false}, {8, false}};
+    for (const auto& w : windows) {
+        EXPECT_EQ(kit.flags(w.channel) & CHANNEL_FLAG_RECORDING, CHANNEL_FLAG_RECORDING)
+            << w.channel << ": recording is on everywhere";
+        EXPECT_EQ(iconDrawn(w.channel), w.icon) << w.channel;
+        EXPECT_EQ(dialog.GetWindow(w.channel).model().GetInfoText().recording, w.icon) << w.channel;
+    }
+    EXPECT_FALSE(std::filesystem::exists(kit.recordingPath(7)));
+    kit.click(IDC_STOP_ALL);
+    EXPECT_FALSE(iconDrawn(0));
+}
+
 TEST_F(PellumWindowsTest, CleanEmptiesAndSaveAsWritesTheMessageList) {
     app::CPellumDlg& dialog = kit.open(loop);
     setFieldText(kit.table[2].Name, "Gate");

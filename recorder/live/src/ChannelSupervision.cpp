@@ -20,6 +20,12 @@ ChannelSupervision::~ChannelSupervision() { StopAllChannels(); }
 
 bool ChannelSupervision::StartChannel(uint32_t channel) {
     if (channel >= kChannelCount) return false;
+    const bool started = StartChain(channel);
+    ShowRecordingState(channel);
+    return started;
+}
+
+bool ChannelSupervision::StartChain(uint32_t channel) {
     ChannelWindowModel& window = *ChannelWindows[channel];
     CChannelController& controller = *ChannelControllers[channel];
     CHANNEL_INFO& record = Table[channel];
@@ -34,7 +40,6 @@ bool ChannelSupervision::StartChannel(uint32_t channel) {
         return false;
     }
     LoggedStartFailure[channel].clear();
-    ShowRelocating(channel);
     // A connect that fails at once leaves the channel silent until the watchdog.
     (void)controller.OpenSource();
     if (flags & CHANNEL_FLAG_RECORDING) controller.SetRecording(true);
@@ -50,11 +55,14 @@ void ChannelSupervision::LogStartFailure(uint32_t channel) {
     AddLogMessage(&Table[channel], failure);
 }
 
-void ChannelSupervision::ShowRelocating(uint32_t channel) {
-    if (ChannelControllers[channel]->IsWaitingForRelocation())
-        ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RELOCATING, 0);
-    else
-        ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RELOCATING);
+void ChannelSupervision::ShowRecordingState(uint32_t channel) {
+    const CChannelController& controller = *ChannelControllers[channel];
+    uint32_t set = 0;
+    if (controller.IsWaitingForRelocation()) set |= CHANNEL_FLAG_RELOCATING;
+    if (controller.IsWriting()) set |= CHANNEL_FLAG_WRITING;
+    const uint32_t shown = CHANNEL_FLAG_RELOCATING | CHANNEL_FLAG_WRITING;
+    if ((ChannelWindows[channel]->GetFlags() & shown) != set)
+        ChannelWindows[channel]->SetFlags(set, shown & ~set);
 }
 
 void ChannelSupervision::OnRelocated(uint32_t channel) {
@@ -63,7 +71,7 @@ void ChannelSupervision::OnRelocated(uint32_t channel) {
         LogStartFailure(channel);
         StopChannel(channel);
     }
-    ShowRelocating(channel);
+    ShowRecordingState(channel);
 }
 
 void ChannelSupervision::LogChannelStart(uint32_t channel) {
@@ -79,7 +87,9 @@ void ChannelSupervision::LogChannelStart(uint32_t channel) {
 }
 
 void ChannelSupervision::StopChannel(uint32_t channel) {
-    if (channel < kChannelCount) ChannelControllers[channel]->Stop();
+    if (channel >= kChannelCount) return;
+    ChannelControllers[channel]->Stop();
+    ShowRecordingState(channel);
 }
 
 bool ChannelSupervision::StartAllChannels() {
@@ -103,7 +113,7 @@ void ChannelSupervision::StopChannelsForModal() {
     // The dialog may open the recordings: no worker may hold one.
     for (uint32_t channel = 0; channel < kChannelCount; ++channel) {
         ChannelControllers[channel]->CancelRelocation();
-        ShowRelocating(channel);
+        ShowRecordingState(channel);
     }
     StoppedForModal = true;
 }
@@ -120,6 +130,7 @@ void ChannelSupervision::SetChannelRecording(uint32_t channel, bool on) {
         ChannelWindows[channel]->SetFlags(CHANNEL_FLAG_RECORDING, 0);
     else
         ChannelWindows[channel]->SetFlags(0, CHANNEL_FLAG_RECORDING);
+    ShowRecordingState(channel);
 }
 
 bool ChannelSupervision::IsChannelRecording(uint32_t channel) const {

@@ -234,7 +234,7 @@ ChannelInfoText ChannelWindowModel::GetInfoText() {
     info.channelNumber = std::to_string(ChannelIndex + 1);
     info.name = title.name;
     info.timeText = title.timeText;
-    info.recording = (title.flags & CHANNEL_FLAG_RECORDING) != 0;
+    info.recording = (title.flags & CHANNEL_FLAG_WRITING) != 0;
     info.connected = (title.flags & CHANNEL_FLAG_CONNECTED) != 0;
     return info;
 }

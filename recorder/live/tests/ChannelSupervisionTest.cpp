@@ -378,6 +378,52 @@ TEST(ChannelSupervision, MaxSizeZeroShowsTheLivePictureAndLeavesTheFileUntouched
                                  "01 Unknown Error. t=30000", "01 Unknown Error. t=60000"}));
 }
 
+// The recording icon (CHANNEL_FLAG_WRITING) shows only while frames are being written:
+// recording on and the chain's recording file open. Recording on alone (the buttons' flag,
+// which survives restarts) shows none for a channel without a host, one with Max size 0, or
+// one that is stopped.
+TEST(ChannelSupervision, TheRecordingIconShowsOnlyWhileFramesAreWritten) {
+    platform::MemoryFileSystem disk;
+    LiveRig rig(disk);
+    rig.configure(0); // records
+    rig.configure(1); // Max size 0: shown, never recorded
+    rig.table[1].MaxSizeMB = 0;
+    // channel 2 has no host
+    for (uint32_t channel = 0; channel < 3; ++channel)
+        setFieldText(rig.table[channel].FilePath, "/m/chl" + std::to_string(channel + 1) + ".dbt");
+    auto icons = [&] {
+        std::vector<bool> shown;
+        for (uint32_t channel = 0; channel < 3; ++channel)
+            shown.push_back((rig.windows[channel]->GetFlags() & CHANNEL_FLAG_WRITING) != 0);
+        return shown;
+    };
+    using Icons = std::vector<bool>;
+    rig.supervision->StartAllChannels();
+    EXPECT_EQ(icons(), (Icons{false, false, false})) << "recording off";
+    for (uint32_t channel = 0; channel < kChannelCount; ++channel) // as "Start All" does
+        rig.supervision->SetChannelRecording(channel, true);
+    EXPECT_EQ(icons(), (Icons{true, false, false}));
+    for (uint32_t channel = 0; channel < 3; ++channel)
+        EXPECT_TRUE(rig.supervision->IsChannelRecording(channel)) << channel;
+    rig.sockets[1].events->OnConnect(0);
+    rig.feed(1, {fakeJpeg(400, 'a')});
+    EXPECT_EQ(icons(), (Icons{true, false, false})) << "pictures of Max size 0 are not written";
+    EXPECT_FALSE(disk.exists("/m/chl2.dbt"));
+
+    rig.sockets[0].events->OnClose(0); // stopped until the reconnect
+    rig.loop.runPending();
+    EXPECT_EQ(icons(), (Icons{false, false, false}));
+    rig.loop.advanceBy(5000);
+    EXPECT_EQ(icons(), (Icons{true, false, false})) << "recording on across the restart";
+    {
+        ChannelSupervision::ModalPause playback(*rig.supervision);
+        EXPECT_EQ(icons(), (Icons{false, false, false}));
+    }
+    EXPECT_EQ(icons(), (Icons{true, false, false}));
+    rig.supervision->SetChannelRecording(0, false);
+    EXPECT_EQ(icons(), (Icons{false, false, false}));
+}
+
 // A changed Max size moves the stored frames on a worker: the start returns at once with the
 // window saying "relocating" and pictures shown but not recorded; when the worker is done the
 // channel records into the recording under its new limit, every old frame kept.
@@ -407,6 +453,7 @@ TEST(ChannelSupervision, LimitChangeRunsOnAWorkerWhileTheWindowSaysRelocating) {
     EXPECT_TRUE(controller.IsWaitingForRelocation());
     EXPECT_EQ(controller.GetWriter(), nullptr);
     EXPECT_TRUE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
+    EXPECT_FALSE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_WRITING) << "nothing written yet";
     rig.sockets[0].events->OnConnect(0);
     rig.feed(0, {fakeJpeg(400, 'a')});
     EXPECT_EQ(controller.TakeFrameCount(), 1u) << "shown while the frames move";
@@ -420,6 +467,7 @@ TEST(ChannelSupervision, LimitChangeRunsOnAWorkerWhileTheWindowSaysRelocating) {
     ASSERT_NE(controller.GetWriter(), nullptr);
     EXPECT_EQ(controller.GetRecordingLimit(), uint64_t(kSmallestMaxSizeMB) << 20);
     EXPECT_FALSE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_RELOCATING);
+    EXPECT_TRUE(rig.windows[0]->GetFlags() & CHANNEL_FLAG_WRITING);
     rig.feed(0, {fakeJpeg(400, 'b'), fakeJpeg(400, 'c')}, false);
     rig.supervision->StopAllChannels();
     EXPECT_EQ(recordedCount(path), 702u);

@@ -258,8 +258,10 @@ TEST(ChannelWindowModel, FlagsSetAndClearAndTheInfoText) {
     ChannelInfoText info = window.GetInfoText();
     EXPECT_EQ(info.channelNumber, "7");
     EXPECT_EQ(info.name, "Yard");
-    EXPECT_TRUE(info.recording);
+    EXPECT_FALSE(info.recording) << "recording on, nothing written yet: no recording icon";
     EXPECT_TRUE(info.connected);
+    window.SetFlags(CHANNEL_FLAG_WRITING, 0);
+    EXPECT_TRUE(window.GetInfoText().recording);
 }
 
 TEST(ChannelWindowModel, ClosePictureWaitsForTheDecodeAndForgetsThePicture) {

@@ -53,6 +53,8 @@ public:
     // Stamped frames go on to the writer while on; any state (Start turns it off).
     void SetRecording(bool on) { Recording = on; }
     bool GetRecording() const { return Recording; }
+    // Stamped frames that arrive now are written: recording on and the recording file open.
+    bool IsWriting() const { return Started && Recording && Writer != nullptr; }
     // Frames since the last call, zeroing the count; 0 while there is no source.
     uint32_t TakeFrameCount();
     bool IsStarted() const { return Started; }

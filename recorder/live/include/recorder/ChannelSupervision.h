@@ -66,7 +66,8 @@ public:
         ChannelSupervision& Supervision;
     };
 
-    // The recording buttons: the controller's recording and the window's recording flag.
+    // The recording buttons: the controller's recording and the window's recording flag (the
+    // recording icon follows what is really written: CHANNEL_FLAG_WRITING).
     void SetChannelRecording(uint32_t channel, bool on);
     bool IsChannelRecording(uint32_t channel) const;
 
@@ -87,8 +88,10 @@ private:
     void RunWatchdog();
     void LogChannelStart(uint32_t channel);
     void LogStartFailure(uint32_t channel);
-    // The window says "relocating" while the channel's recording gets its new limit.
-    void ShowRelocating(uint32_t channel);
+    bool StartChain(uint32_t channel);
+    // The window says "relocating" while the channel's recording gets its new limit, and
+    // shows the recording icon only while its frames are being written.
+    void ShowRecordingState(uint32_t channel);
     void OnRelocated(uint32_t channel);
 
     ChannelTable& Table;

@@ -41,7 +41,7 @@ struct ChannelInfoText {
     std::string channelNumber; // ChannelIndex + 1, "%d"
     std::string name;
     std::string timeText;
-    bool recording = false;
+    bool recording = false; // frames are being written (CHANNEL_FLAG_WRITING)
     bool connected = false;
 };
 

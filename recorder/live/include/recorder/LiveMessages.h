@@ -7,9 +7,13 @@ namespace recorder {
 // CChannelWnd::Flags.
 inline constexpr uint32_t CHANNEL_FLAG_SELECTED = 1;  // current channel: red border
 inline constexpr uint32_t CHANNEL_FLAG_CONNECTED = 2; // connection up: connected icon
-inline constexpr uint32_t CHANNEL_FLAG_RECORDING = 4; // recording on: recording icon
+// Recording on, as the buttons set it; it survives every restart of the channel.
+inline constexpr uint32_t CHANNEL_FLAG_RECORDING = 4;
 // Ours: the recording's stored frames are moving to a new size limit: "relocating".
 inline constexpr uint32_t CHANNEL_FLAG_RELOCATING = 8;
+// Ours: frames are being written (recording on and the recording file open): the recording
+// icon. A channel without a host, with Max size 0, stopped or relocating writes none.
+inline constexpr uint32_t CHANNEL_FLAG_WRITING = 16;
 
 // Ours: posted by a controller to its dialog once per start when a frame could not be stored
 // (lParam the channel's record).

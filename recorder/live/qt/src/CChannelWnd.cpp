@@ -134,7 +134,7 @@ void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     if (!time.isEmpty())
         painter.drawText(at.time.intersected(client),
                          (at.partPositions ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop, time);
-    if (title.flags & CHANNEL_FLAG_RECORDING)
+    if (title.flags & CHANNEL_FLAG_WRITING)
         painter.drawPixmap(at.recordIcon, g_ChannelStateIcons(kStateIconRecording));
     if (title.flags & CHANNEL_FLAG_CONNECTED)
         painter.drawPixmap(at.connectedIcon, g_ChannelStateIcons(kStateIconConnected));

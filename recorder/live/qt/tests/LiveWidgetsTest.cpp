@@ -63,7 +63,7 @@ TEST(CChannelWnd, PaintsTitleIconsBorderAndTheDecodedPicture) {
     CChannelWnd window(2);
     window.resize(360, 300);
     window.model().Setup("Gate", 0);
-    window.model().SetFlags(CHANNEL_FLAG_SELECTED | CHANNEL_FLAG_RECORDING | CHANNEL_FLAG_CONNECTED,
+    window.model().SetFlags(CHANNEL_FLAG_SELECTED | CHANNEL_FLAG_WRITING | CHANNEL_FLAG_CONNECTED,
                             0);
     window.show();
     CFramePool pool;
@@ -144,7 +144,7 @@ TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) 
     CChannelWnd window(0);
     window.resize(211, 190);
     window.model().Setup("Camera 1", 0);
-    window.model().SetFlags(CHANNEL_FLAG_RECORDING | CHANNEL_FLAG_CONNECTED, 0);
+    window.model().SetFlags(CHANNEL_FLAG_WRITING | CHANNEL_FLAG_CONNECTED, 0);
     window.show();
     CFramePool pool;
     ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
@@ -295,7 +295,7 @@ TEST(CChannelInfoDlg, FillShowsNumberNameTimeAndIcons) {
     CChannelWnd window(11, &dialog);
     window.resize(200, 160);
     window.model().Setup("Yard", 0);
-    window.model().SetFlags(CHANNEL_FLAG_RECORDING, 0);
+    window.model().SetFlags(CHANNEL_FLAG_WRITING, 0);
     window.CreateInfoPopup(&dialog);
     dialog.show();
     window.ShowInfoPopup();
