@@ -69,9 +69,16 @@ int dump(const char* path) {
     const auto& chunks = file.GetChunkIndex();
     std::printf("chain: %zu chunks, %u frames\n", chunks.size(), count);
     for (size_t i = 0; i < chunks.size(); ++i) {
-        const bool read = file.Seek(uint32_t(i * kChunkEntryCount));
-        std::printf("  chunk %zu at %" PRIu64 "  count %s\n", i, chunks[i],
-                    read ? std::to_string(file.GetReadingChunk().Count).c_str() : "(unreadable)");
+        const uint64_t first = uint64_t(i) * kChunkEntryCount;
+        std::string entries = "(unreadable)";
+        if (file.Seek(uint32_t(first))) {
+            entries = std::to_string(file.GetReadingChunk().Count);
+        } else if (i + 1 == chunks.size() && count > 0 && count == first) {
+            // Count read the newest chunk's header: it holds no frame yet (started when the
+            // chunk before it filled), so there is no frame to seek to.
+            entries = "0";
+        }
+        std::printf("  chunk %zu at %" PRIu64 "  count %s\n", i, chunks[i], entries.c_str());
     }
     for (uint64_t chunk : file.GetWrongPrevLinks())
         std::printf("  chunk at %" PRIu64 ": Prev does not name the chunk before it\n", chunk);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # dbtdump on recordings it makes: the chain after a wrap, after a larger and a smaller limit,
 # a chunk starting exactly at the limit, and a file cut short (its missing frames cannot be
-# extracted). Usage: dbtdump_test.sh DBTDUMP
+# extracted), a newest chunk without frames. Usage: dbtdump_test.sh DBTDUMP
 set -eu
 dump=$1
 dir=$(mktemp -d)
@@ -42,6 +42,14 @@ head -c 93844 "$dir/c.dbt" > "$dir/cut.dbt"
 expect "$dir/cut.dbt" "chain: 3 chunks, 1300 frames"
 "$dump" "$dir/cut.dbt" --extract 1202 "$dir/f" || fail "stored frame not extracted"
 if "$dump" "$dir/cut.dbt" --extract 1203 "$dir/f" 2>/dev/null; then fail "frame past the end extracted"; fi
+# A kill soon after the 601st frame leaves the second chunk's header as it was started: sound,
+# with count 0. It is listed as an empty chunk, not as unreadable.
+"$dump" --make "$dir/k.dbt" 610 10 100000
+printf '\000\000\000\000' | dd of="$dir/k.dbt" bs=1 seek=25296 conv=notrunc 2>/dev/null
+expect "$dir/k.dbt" "chain: 2 chunks, 600 frames"
+expect "$dir/k.dbt" "  chunk 1 at 25264  count 0"
+expect "$dir/k.dbt" "frame 599  position 25254  length 10"
+if grep -qF "unreadable" "$dir/out"; then fail "k.dbt: a sound chunk called unreadable"; fi
 # A recording created and closed before its first frame: header and its one empty chunk.
 "$dump" --make "$dir/z.dbt" 0 10 100000
 expect "$dir/z.dbt" "ring: start 24  size limit 100000  file size 19264"
