@@ -6,7 +6,9 @@ Every record gets the recorder's defaults; each --channel sets one of them:
     tools/make_recinfo.py recinfo.bin --channel 1,127.0.0.1,8080,/tmp/demo/chl01.dbt,Camera 1
 
 The fields are: channel number 1-16, host, port, recording file, and an optional NET name.
---size-mb sets the size limit of every configured channel's recording file.
+--size-mb sets the size limit of every configured channel's recording file (Max size). The
+recorder raises a Max size below 235 MB (two chunks of 600 frames of the largest size) to 235 MB
+and logs "Max size raised to 235 MB." at the channel's start; 0 records nothing.
 """
 import argparse
 import os
@@ -37,7 +39,8 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--channel", action="append", default=[],
                         help="number,host,port,recording file[,name]")
-    parser.add_argument("--size-mb", type=int, default=1024)
+    parser.add_argument("--size-mb", type=int, default=1024,
+                        help="Max size in MB (below 235 the recorder raises it; 0 records nothing)")
     parser.add_argument("--password", default="kiwi")
     options = parser.parse_args()
     records = [record(i, password=options.password) for i in range(CHANNELS)]

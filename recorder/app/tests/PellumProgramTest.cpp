@@ -3,8 +3,12 @@
 #include "PellumDialogKit.h"
 
 #include "recorder/ChannelTableFile.h"
+#include "recorder/LiveTexts.h"
+#include "recorder/RecordingLimit.h"
 #include "recorder/app/PellumProgram.h"
 #include "platform/QtEventLoop.h"
+
+#include <recordertest/FakeCamera.h>
 
 #include <QTest>
 #include <QWindow>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace recorder {
 namespace {
@@ -98,6 +103,44 @@ TEST(PellumProgramTest, TheDemoTableToolWritesATableTheRecorderLoads) {
     EXPECT_EQ(fieldText(loaded[15].Name), "");
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// The Max size `scripts/run pellum --demo` gives its channels needs no raising: a newcomer's
+// first message list holds only what the cameras did, also after "Start All".
+TEST(PellumProgramTest, TheDemoChannelsStartWithoutARaisedMaxSize) {
+    std::ifstream script(SCRIPTS_RUN);
+    std::stringstream text;
+    text << script.rdbuf();
+    const std::string run = text.str();
+    // The demo's table line: make_recinfo.py ... --size-mb N on one line.
+    const size_t line = run.find("make_recinfo.py");
+    ASSERT_NE(line, std::string::npos) << "the demo's table line in scripts/run";
+    const size_t option = run.find("--size-mb ", line);
+    ASSERT_LT(option, run.find('\n', line)) << "--size-mb on the demo's table line";
+    const size_t digits = option + std::strlen("--size-mb ");
+    const std::string size =
+        run.substr(digits, run.find_first_not_of("0123456789", digits) - digits);
+    ASSERT_FALSE(size.empty());
+    const uint32_t sizeMB = uint32_t(std::stoul(size));
+    EXPECT_EQ(LimitForMaxSize(sizeMB), uint64_t(sizeMB) << 20) << sizeMB << " MB is raised";
+
+    test::FakeCamera camera({test::FakeCamera::silent()});
+    platform::QtEventLoop loop;
+    PellumDialogKit kit;
+    const std::string path = kit.dir.file("recinfo.bin");
+    const std::string command = std::string("python3 '") + MAKE_RECINFO_SCRIPT + "' '" + path +
+                                "' --size-mb " + size + " --channel '1,127.0.0.1," +
+                                std::to_string(camera.port()) + "," + kit.dir.file("chl01.dbt") +
+                                ",Demo 1'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(loadChannelTableFile(kit.table, path), TableLoadResult::Loaded);
+    app::CPellumDlg& dialog = kit.open(loop);
+    kit.click(IDC_START_ALL);
+    ASSERT_TRUE(dialog.GetController(0).IsStarted());
+    EXPECT_EQ(dialog.GetController(0).GetRecordingLimit(), uint64_t(sizeMB) << 20);
+    const MessageListModel& messages = dialog.GetMessages();
+    for (size_t row = 0; row < messages.GetItemCount(); ++row)
+        EXPECT_NE(messages.GetRow(row)[3], texts::maxSizeRaised(kSmallestRecordingLimit)) << row;
 }
 
 } // namespace
