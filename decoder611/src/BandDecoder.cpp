@@ -29,7 +29,9 @@ public:
     bool done() const { return r_ >= height_ || width_ <= 0; }
     void store(int32_t value) {
         markStored();
-        row_[c_] = int16_t(value); // 16-bit as specified: larger escapes wrap
+        // The format keeps coefficients in 16 bits: an escape beyond the signed range (up to
+        // 35067) keeps its low 16 bits and so reads as negative; nothing is clamped.
+        row_[c_] = int16_t(value);
         if (++c_ == width_) nextRow();
     }
     void skip(uint64_t count) {
@@ -123,7 +125,9 @@ DecodeError Class0Escape(BandBitReader& reader, uint32_t s, BandCursor& cursor) 
 DecodeError RunEscape(BandBitReader& reader, uint32_t symbol, uint32_t& run) {
     const RunEscapeCode& code = RunEscapeTable[250 - symbol];
     ZUNDER_TRY(runWithBits(reader, code.extraBits, code.base, run));
-    run &= 0xFFFF; // symbol 239 wraps modulo 65536 as specified
+    // The format counts runs in 16 bits: the longest escape (239, 18490 plus 16 bits) can pass
+    // 65535 and wraps.
+    run &= 0xFFFF;
     return DecodeError::None;
 }
 

@@ -6,8 +6,10 @@ extern "C" const char* __tsan_default_options() {
     return "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1";
 }
 
-// A functor queued to another thread's event loop (QMetaObject::invokeMethod with a lambda) is
-// built by Qt's templates inside our code and handed over through Qt's event queue, whose lock
-// TSan cannot see. Only reports whose racing access is the slot object's own construction are
-// left out; a race in the code the functor runs is still reported.
-extern "C" const char* __tsan_default_suppressions() { return "race_top:QFunctorSlotObject\n"; }
+// No suppressions. Qt's event queue hands posted events over under a lock ThreadSanitizer
+// cannot see, so a call our code builds on one thread and Qt runs on another (a lambda given to
+// QMetaObject::invokeMethod) reports a race on its own captures; a suppression for it matches
+// only while TSan still holds the building thread's stack, which a busy thread soon overwrites.
+// So another thread asks the UI thread for work by a call queued by name, which Qt alone builds
+// and frees (the channel window starts its repaint timer that way).
+extern "C" const char* __tsan_default_suppressions() { return ""; }

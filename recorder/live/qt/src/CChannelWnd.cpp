@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace recorder::qt {
 namespace {
@@ -47,10 +48,16 @@ CChannelWnd::CChannelWnd(uint32_t channelIndex, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    // Called on the decode thread too: the repaint travels to the UI thread as a queued call.
-    Model.SetRepaintRequest([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
+    // The decode thread asks for a repaint by starting this zero-time timer through a call
+    // queued by name: Qt alone builds and frees that call, so nothing our code writes on the
+    // decode thread is read here behind Qt's queue lock, which ThreadSanitizer cannot see (a
+    // queued lambda would be). Requests made while one is pending give one repaint.
+    RepaintTimer = new QTimer(this);
+    RepaintTimer->setSingleShot(true);
+    RepaintTimer->setInterval(0);
+    connect(RepaintTimer, &QTimer::timeout, this, [this] { RequestRepaint(); });
+    Model.SetRepaintRequest([timer = RepaintTimer] {
+        QMetaObject::invokeMethod(timer, "start", Qt::QueuedConnection);
     });
     UpdateShowing();
 }

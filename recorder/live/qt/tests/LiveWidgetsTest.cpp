@@ -138,6 +138,37 @@ TEST(CChannelWnd, ShowsTheStretchedPictureAtEverySizeAndTheNewTime) {
     })) << "the new time";
 }
 
+// Picture after picture, as from a camera at full rate: the UI thread offers the next one as
+// soon as the decode thread is free, while the repaints of the earlier ones arrive as queued
+// calls. Under ThreadSanitizer every one of these hand-overs is checked; in every build none is
+// lost and the window ends showing the last picture.
+TEST(CChannelWnd, HandsPictureAfterPictureToTheUiThread) {
+    CChannelWnd window(0);
+    window.resize(360, 300);
+    window.model().Setup("Stream", 0);
+    window.show();
+    CFramePool pool;
+    ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
+    jpegtest::EncodeOptions options = jpegtest::Layout(352, 288, 3);
+    options.camera = true;
+    const jpegtest::Bytes scene = jpegtest::EncodeJpeg(options);
+    const jpegtest::Bytes white =
+        jpegtest::EncodeSamples(options, jpegtest::Bytes(size_t(352 * 288 * 3), 255));
+    constexpr int kPictures = 300;
+    platform::SYSTEMTIME stamp{2004, 1, 0, 2, 3, 0, 0, 0};
+    for (int i = 0; i < kPictures; ++i) {
+        ASSERT_TRUE(serveUntil([&] { return !window.model().IsBusy(); })) << "picture " << i;
+        stamp.wMinute = uint16_t(i / 60);
+        stamp.wSecond = uint16_t(i % 60);
+        window.model().Push(frameOf(pool, i + 1 == kPictures ? white : scene, &stamp));
+    }
+    ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == kPictures; }));
+    EXPECT_TRUE(serveUntil([&] {
+        const QRgb pixel = onScreen(window).pixel(window.GetPictureRect().center());
+        return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
+    })) << "the last picture";
+}
+
 // In the 16 view a window is about 200 pixels wide: the classic icon places (286 and 318) lie
 // outside it. The icons go to the right edge, the time whole before them.
 TEST(CChannelWnd, InANarrowWindowTheIconsSitAtTheRightEdgeAndTheTimeStaysWhole) {

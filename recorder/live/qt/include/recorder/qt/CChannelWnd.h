@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 
+class QTimer;
+
 namespace recorder::qt {
 
 class CChannelInfoDlg;
@@ -80,7 +82,8 @@ private:
     ChannelWindowModel Model;
     QPointer<CChannelInfoDlg> InfoPopup; // its parent may delete it first
     QWidget* WatchedTopLevel = nullptr;
-    ChannelTitle RequestedTitle; // what the last full repaint was asked for
+    ChannelTitle RequestedTitle;    // what the last full repaint was asked for
+    QTimer* RepaintTimer = nullptr; // started from the decode thread; a child of the window
 };
 
 } // namespace recorder::qt
