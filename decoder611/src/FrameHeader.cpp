@@ -21,7 +21,7 @@ uint8_t bcd(uint8_t b) { return uint8_t((b % 16) + (b / 16) * 10); }
 
 int32_t loadI32Le(const uint8_t* p) { return int32_t(loadU32Le(p)); }
 
-// Byte distance back to the block; wraps modulo 2^32 as specified.
+// Byte distance back to the block; wraps modulo 2^32, as the header's 32-bit block numbers do.
 int32_t blockDistance(uint32_t blockNo, int32_t block) {
     if (block == -1) return -1;
     return int32_t((blockNo - uint32_t(block)) * 512u);

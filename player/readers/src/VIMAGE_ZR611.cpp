@@ -201,7 +201,7 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
         const bool usable =
             check == HeaderCheck::Frame || (check == HeaderCheck::Unusable && headersOnly_);
         if (!usable) {
-            // An empty frame is passed by 511 bytes forwards, as specified.
+            // An empty frame is passed by 511 bytes forwards: its header is all there is of it.
             const int64_t step = check == HeaderCheck::Empty ? 511 : 1;
             if (!searchOn(at, forward ? at + step : at - 1, direction)) return false;
             continue;

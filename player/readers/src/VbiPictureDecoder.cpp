@@ -81,7 +81,7 @@ void decodeRobotTime(CVImageData& target, const Lines& b, int k, VbiState& state
     const int hour = b[k + 12][0] >> 2;
     const int month = (b[k + 12][0] & 0x30) | (b[k + 13][1] >> 4);
     const int day = (b[k + 14][1] >> 3) & 0x1F;
-    // The year is not decoded: a Robot picture time is never plausible, as specified.
+    // The Robot picture lines carry no year, so their time is never plausible.
     SetVbiTime(target, 0, month, day, hour, minute, second);
 }
 

@@ -184,7 +184,7 @@ TEST(RobotPictureVbi, StatusBlockFeedsLaterTimeBlockOfChannel5) {
     EXPECT_EQ(target.StatusFlags[2], 0);
     // 14 cells of 50 columns fit a 720-column line, so bits 1-0 of the second byte read as 0.
     EXPECT_EQ(target.Title, "!\x02");
-    // Fields overlap as specified: minute and month take bits 5-4 of their neighbours.
+    // The Robot fields overlap: minute and month take bits 5-4 of their neighbours.
     EXPECT_EQ(target.CurrentTime, (platform::SYSTEMTIME{0, 0x22, 0, 21, 9, 0x23, 42, 0}));
     EXPECT_EQ(state.RobotStatusTables[3][7], 1);
 }

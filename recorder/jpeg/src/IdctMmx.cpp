@@ -61,7 +61,7 @@ void IdctMmxScalar(const int16_t* coef, const int16_t* quant, unsigned char* con
     }
     for (int u = 0; u < 8; ++u) {
         Butterfly(work + 8 * u, y);
-        // No rounding term before the shift, as specified.
+        // No rounding term before the shift: the MMX kernel truncates, and its bytes are the reference.
         for (int v = 0; v < 8; ++v)
             rows[u][column + v] = static_cast<unsigned char>(std::clamp((y[v] >> 5) + 128, 0, 255));
     }

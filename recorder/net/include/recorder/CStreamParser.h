@@ -26,10 +26,10 @@ public:
     // Consumes every byte; returns data + length.
     const uint8_t* Feed(const uint8_t* data, uint32_t length);
 
-    // The matching step shared by all states, exactly as specified: on a mismatch the position
-    // restarts at 1 when the byte equals the pattern's first byte, else at 0, so a pattern that
-    // overlaps itself is not always found. Returns the address after a full match (found set,
-    // position back at 0), or end with the partial match kept in position.
+    // The matching step shared by all states, kept as it always cut streams: on a mismatch the
+    // position restarts at 1 when the byte equals the pattern's first byte, else at 0, so a
+    // pattern that overlaps itself is not always found. Returns the address after a full match
+    // (found set, position back at 0), or end with the partial match kept in position.
     static const uint8_t* MatchPattern(const uint8_t* begin, const uint8_t* end,
                                        std::span<const uint8_t> pattern, uint32_t& position,
                                        bool& found);
