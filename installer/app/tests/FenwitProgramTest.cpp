@@ -235,29 +235,43 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
 }
 
 // 5,000 video servers answer; a search lists the first 4,096 and says in the status bar how
-// many answers it left out. Started by its key, Ctrl+F, from the list.
+// many answers it left out. The text tells of the latest search only: File > New and a search
+// that finds one device leave no trace of it. Searches start by their key, Ctrl+F, from the list.
 TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
-    struct Case {
-        int answering;
-        int listed;
-        const char* said; // in the status bar afterwards
-    };
-    for (
-        const Case c :
-        {Case{
-             5000, 4096,
-             "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices)."},
-         Case{3, 3, ""}}) {
-        Installer fenwit(loop, &clipboard);
-        for (const CServerProp& device : NumberedDevices(c.answering))
-            fenwit.net.server.AddDevice({device});
-        CMainFrame& frame = fenwit.Frame();
-        ShowActive(frame);
+    const std::string leftOut =
+        "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices).";
+    Installer fenwit(loop, &clipboard);
+    const std::vector<CServerProp> devices = NumberedDevices(5000);
+    for (const CServerProp& device : devices) fenwit.net.server.AddDevice({device});
+    CMainFrame& frame = fenwit.Frame();
+    ShowActive(frame);
+    const auto search = [&] {
         fenwit.List().setFocus();
         QTest::keyClick(&fenwit.List(), Qt::Key_F, Qt::ControlModifier);
-        EXPECT_EQ(fenwit.List().GetItemCount(), c.listed);
-        EXPECT_EQ(frame.statusBar()->currentMessage(), c.said) << c.answering;
-    }
+        return frame.statusBar()->currentMessage().toStdString();
+    };
+    const auto onlyFirstAnswers = [&](tools::FakeBehaviour others) {
+        for (tools::FakeDevice& device : fenwit.net.server.Devices().subspan(1))
+            device.behaviour = others;
+    };
+
+    EXPECT_EQ(search(), leftOut);
+    EXPECT_EQ(fenwit.List().GetItemCount(), 4096);
+
+    fenwit.messages.setNextAnswer(platform::IDNO); // the search's devices are not saved
+    ClickMenuItem(frame, "File", "New");
+    EXPECT_EQ(fenwit.List().GetItemCount(), 0);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "");
+
+    onlyFirstAnswers(tools::FakeBehaviour::Silent);
+    EXPECT_EQ(search(), "");
+    EXPECT_EQ(fenwit.List().GetItemCount(), 1);
+
+    onlyFirstAnswers(tools::FakeBehaviour::Reply);
+    EXPECT_EQ(search(), leftOut);
+    onlyFirstAnswers(tools::FakeBehaviour::Silent);
+    EXPECT_EQ(search(), ""); // without New in between
+    EXPECT_EQ(fenwit.List().GetItemCount(), 4096);
 }
 
 TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {
