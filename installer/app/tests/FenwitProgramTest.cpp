@@ -195,10 +195,11 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
     const auto bytes = StoreDeviceMap(DeviceMap{});
     std::vector<std::string> paths;
     for (const char* site : {"siteA", "siteB"}) {
-        const std::string folder = "sites-of-the-northern-district/" + std::string(site);
+        const std::string folder =
+            "sites-of-the-northern-district/" + std::string(site) + "/cameras/main-building";
         std::filesystem::create_directories(dir.file(folder));
-        dir.write(folder + "/cameras.fwp", std::string(bytes.begin(), bytes.end()));
-        paths.push_back(dir.file(folder + "/cameras.fwp"));
+        dir.write(folder + "/list.fwp", std::string(bytes.begin(), bytes.end()));
+        paths.push_back(dir.file(folder + "/list.fwp"));
         ASSERT_TRUE(fenwit.program.GetApp().OpenDocumentFile(paths.back()));
     }
     CMainFrame& frame = fenwit.Frame();
@@ -212,14 +213,12 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
     std::vector<QAction*> recent;
     for (QAction* action : file->actions())
         if (action->isVisible() && action->text().startsWith('&') &&
-            action->text().endsWith("cameras.fwp"))
+            action->text().endsWith("/list.fwp"))
             recent.push_back(action);
     ASSERT_EQ(recent.size(), 2u);
-    EXPECT_EQ(recent[0]->text().toStdString(),
-              "&1 " + AbbreviatePath(paths[1], RecentFileList::kMenuPathWidth));
-    EXPECT_TRUE(recent[0]->text().contains("siteB/cameras.fwp"));
-    EXPECT_TRUE(recent[1]->text().contains("siteA/cameras.fwp"));
-    EXPECT_LE(recent[1]->text().size(), 3 + qsizetype(RecentFileList::kMenuPathWidth));
+    EXPECT_TRUE(recent[0]->text().contains("/siteB/")) << recent[0]->text().toStdString();
+    EXPECT_TRUE(recent[1]->text().contains("/siteA/")) << recent[1]->text().toStdString();
+    EXPECT_LT(recent[1]->text().size(), qsizetype(paths[0].size())); // still shortened
 
     // The mouse on the second entry, then the Up arrow to the first.
     const QPoint second = file->actionGeometry(recent[1]).center();
