@@ -9,8 +9,6 @@
 #include "platform/QtMessageBox.h"
 #include "platform/QtUrlOpener.h"
 
-#include <QStatusBar>
-
 namespace installer {
 
 // The Qt services made for those the caller left null.
@@ -61,7 +59,7 @@ FenwitProgram::FenwitProgram(platform::EventLoop& loop, FenwitServices services)
         std::make_unique<CFenwitView>(app_->GetDocument(), frame->List(),
                                       ViewServices{messages, clipboard, urls, dialogs, exchanges});
     app_->onDocumentReset = [this] {
-        frame_->statusBar()->clearMessage(); // it told of the list that is gone
+        frame_->SetIdleText({}); // it told of the list that is gone
         view_->OnUpdate();
         frame_->UpdateCommandUI();
     };

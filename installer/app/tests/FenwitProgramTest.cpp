@@ -234,8 +234,9 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
 }
 
 // 5,000 video servers answer; a search lists the first 4,096 and says in the status bar how
-// many answers it left out. The text tells of the latest search only: File > New and a search
-// that finds one device leave no trace of it. Searches start by their key, Ctrl+F, from the list.
+// many answers it left out. The text outlasts the prompts of the toolbar buttons the mouse
+// passes over, and tells of the latest search only: File > New and a search that finds one
+// device leave no trace of it. Searches start by their key, Ctrl+F, from the list.
 TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
     const std::string leftOut =
         "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices).";
@@ -247,7 +248,7 @@ TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
     const auto search = [&] {
         fenwit.List().setFocus();
         QTest::keyClick(&fenwit.List(), Qt::Key_F, Qt::ControlModifier);
-        return frame.statusBar()->currentMessage().toStdString();
+        return frame.MessageText().toStdString();
     };
     const auto onlyFirstAnswers = [&](tools::FakeBehaviour others) {
         for (tools::FakeDevice& device : fenwit.net.server.Devices().subspan(1))
@@ -256,20 +257,26 @@ TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
 
     EXPECT_EQ(search(), leftOut);
     EXPECT_EQ(fenwit.List().GetItemCount(), 4096);
+    QToolBar* toolbar = frame.ToolBar();
+    QWidget* searchButton = toolbar->widgetForAction(frame.Action(ID_SEARCH));
+    QTest::mouseMove(searchButton);
+    EXPECT_EQ(frame.MessageText().toStdString(), "Serach All Network Device");
+    QTest::mouseMove(&fenwit.List(), fenwit.List().rect().center());
+    EXPECT_EQ(frame.MessageText().toStdString(), leftOut);
 
     fenwit.messages.setNextAnswer(platform::IDNO); // the search's devices are not saved
     ClickMenuItem(frame, "File", "New");
     EXPECT_EQ(fenwit.List().GetItemCount(), 0);
-    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "");
+    EXPECT_EQ(frame.MessageText().toStdString(), "Ready");
 
     onlyFirstAnswers(tools::FakeBehaviour::Silent);
-    EXPECT_EQ(search(), "");
+    EXPECT_EQ(search(), "Ready");
     EXPECT_EQ(fenwit.List().GetItemCount(), 1);
 
     onlyFirstAnswers(tools::FakeBehaviour::Reply);
     EXPECT_EQ(search(), leftOut);
     onlyFirstAnswers(tools::FakeBehaviour::Silent);
-    EXPECT_EQ(search(), ""); // without New in between
+    EXPECT_EQ(search(), "Ready"); // without New in between
     EXPECT_EQ(fenwit.List().GetItemCount(), 4096);
 }
 
