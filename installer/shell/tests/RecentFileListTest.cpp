@@ -77,8 +77,13 @@ TEST(RecentFileList, DeepEntriesThatWouldReadAlikeKeepTheFoldersThatTellThemApar
         MemoryRecentFileStore store;
         store.paths = c.paths;
         RecentFileList recent(store, 4);
-        for (size_t i = 0; i < c.paths.size(); ++i)
-            EXPECT_EQ(recent.GetMenuText(i), "&" + std::to_string(i + 1) + " " + c.shown[i])
-                << c.paths[i];
+        for (size_t i = 0; i < c.paths.size(); ++i) {
+            const std::string text = recent.GetMenuText(i);
+            std::string key = "&"; // piece by piece: g++ 12 warns falsely on "&" + std::string
+            key += std::to_string(i + 1);
+            key += ' ';
+            EXPECT_EQ(text.substr(0, 3), key);
+            EXPECT_EQ(text.substr(3), c.shown[i]) << c.paths[i];
+        }
     }
 }
