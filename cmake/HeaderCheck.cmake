@@ -61,7 +61,7 @@ if(SUITE_TESTS)
     installer_app:installer/app/include
     installer_shell:installer/shell/include
     installer_qt:installer/qt/include
-    installer_fake_server:tools/installer/include
+    installer_fake_devices:tools/installer/include
     readers_fixtures:tools/readers/include
     test_support:tests/support/include
     platform_socket_test_support:platform/qt/portable/testsupport/include

@@ -1,5 +1,6 @@
 // The installer's bulk paths with 5,000 devices: applying search replies to a document and a
-// list whose row lookup is linear (as the view's is), and saving and loading a ".fwp" file.
+// list whose row lookup is linear (the view's own, indexed one is in bench_installer_window), and
+// saving and loading a ".fwp" file.
 // No reference implementation exists for these formats; the figures stand alone.
 #include "installer/FwpArchive.h"
 #include "installer/SearchExchange.h"

@@ -154,17 +154,21 @@ bool CDeviceSocket::ParseReply(std::span<const uint8_t> datagram, CServerProp& p
     return true;
 }
 
+// Every waiting datagram is read at once: a burst of replies from many devices drains before
+// it overflows the receive buffer. A bounded count per call keeps a flood from holding the UI
+// thread; the rest wait for the next notification.
 void CDeviceSocket::OnReceive(int /*errorCode*/) {
-    if (!port_) return;
-    std::array<uint8_t, kReceiveBufferSize> buffer{}; // cleared before each receive
-    const DatagramPort::Received received = port_->Receive(buffer);
-    switch (received.status) {
-    case DatagramPort::ReceiveStatus::Failed:
-        if (sink_) sink_->OnSocketError(std::string(texts::kSocketReceiveFailed));
-        return;
-    case DatagramPort::ReceiveStatus::Datagram: Report(buffer, received.length); return;
-    case DatagramPort::ReceiveStatus::Nothing:
-    case DatagramPort::ReceiveStatus::Oversized: return;
+    for (size_t count = 0; port_ && count < kMostDatagramsPerReceive; ++count) {
+        std::array<uint8_t, kReceiveBufferSize> buffer{}; // cleared before each receive
+        const DatagramPort::Received received = port_->Receive(buffer);
+        switch (received.status) {
+        case DatagramPort::ReceiveStatus::Failed:
+            if (sink_) sink_->OnSocketError(std::string(texts::kSocketReceiveFailed));
+            return;
+        case DatagramPort::ReceiveStatus::Datagram: Report(buffer, received.length); break;
+        case DatagramPort::ReceiveStatus::Oversized: break;
+        case DatagramPort::ReceiveStatus::Nothing: return;
+        }
     }
 }
 

@@ -34,7 +34,11 @@ UdpDatagramPort::~UdpDatagramPort() { Close(); }
 
 bool UdpDatagramPort::Open(uint16_t localPort, std::function<void()> onReadable) {
     socket_->onReadable = std::move(onReadable);
-    return socket_->Create(in_addr{}, localPort); // any local address, no address reuse
+    if (!socket_->Create(in_addr{}, localPort)) return false; // any local address, no reuse
+    // The default buffer holds a few hundred replies; a search accepts thousands, arriving in
+    // one burst. A smaller grant only loses answers, so the socket is kept whatever it is.
+    receiveBufferSize_ = socket_->SetReceiveBufferSize(kWantedReceiveBuffer);
+    return true;
 }
 
 void UdpDatagramPort::Close() {

@@ -3,6 +3,7 @@
 #include "installer/RowStepExchange.h"
 #include "installer/SearchExchange.h"
 #include "installer/UdpDatagramPort.h"
+#include "installer_tools/FakeServerOptions.h"
 #include "installer_tools/FakeVideoServer.h"
 
 #include <installertest/FakeNetwork.h>
@@ -11,6 +12,8 @@
 #include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace installer;
 using namespace installer::test;
@@ -26,6 +29,7 @@ enum ChildResult {
     kSecondCreateWorked,
     kSearchFailed,
     kCompareFailed,
+    kBurstNotWhole,
 };
 
 FakeDevice Device(const std::string& mac, const std::string& ip, bool broadcastReply) {
@@ -67,8 +71,38 @@ int Scenario() {
     return kPassed;
 }
 
+// 500 servers on the far end of the veth pair answer a search in one burst, every reply sent
+// before the installer reads any: the search lists every one of them.
+int BurstScenario() {
+    constexpr int kBurst = 500;
+    platform::FakeEventLoop loop;
+    tools::FakeVideoServerLogic devices;
+    for (int i = 1; i <= kBurst; ++i) devices.AddDevice({tools::FakeServerDevice(i)});
+    FakeVideoServer server(loop, devices);
+    if (!server.StartOnInterface("fw1", kDeviceDestinationPort)) return kServerFailed;
+
+    auto port = std::make_unique<UdpDatagramPort>(loop);
+    const UdpDatagramPort& udp = *port;
+    CDeviceSocket socket(std::move(port));
+    if (!socket.Create()) return kCreateFailed;
+    LoopWindow window(loop);
+    SearchExchange search;
+    NetCommEngine engine(kNetCommSearch, &socket, &search, search.GetList(), nullptr, window);
+    if (!RunOnLoop(engine, window, loop) || window.result != kDialogOk) return kSearchFailed;
+    std::fprintf(stderr,
+                 "burst: %zu queries answered by %d servers each, %zu listed, %zu left "
+                 "out, receive buffer %d bytes\n",
+                 devices.PacketsSeen(), kBurst, search.GetCollected().size(), search.GetLeftOut(),
+                 udp.ReceiveBufferSize());
+    return search.GetCollected().size() == size_t(kBurst) ? kPassed : kBurstNotWhole;
+}
+
 } // namespace
 
 TEST(NamespaceExchange, SearchAndCompareOverTheLimitedBroadcastOnTheRealPorts) {
     RunInNetworkNamespace("10.78.0", Scenario);
+}
+
+TEST(NamespaceExchange, ABurstOf500RepliesIsListedWhole) {
+    RunInNetworkNamespace("10.78.0", BurstScenario);
 }

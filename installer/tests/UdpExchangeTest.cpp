@@ -3,6 +3,7 @@
 #include "installer/RowStepExchange.h"
 #include "installer/SearchExchange.h"
 #include "installer/UdpDatagramPort.h"
+#include "installer_tools/FakeServerOptions.h"
 #include "installer_tools/FakeVideoServer.h"
 
 #include <installertest/FakeNetwork.h>
@@ -107,4 +108,26 @@ TEST_F(UdpExchangeTest, CompareMarksAChangedServer) {
     Add(MakeDevice("00-0c-29-00-00-02", "10.0.0.2", "255.255.255.0", "10.0.0.254"));
     EXPECT_EQ(RunRows(kNetCommCompare, ListAndCheck({same, listed})), kDialogOk);
     EXPECT_EQ(rows.images, (std::vector<int>{0, 1}));
+}
+
+// 300 servers answer one query at once: one read notification takes every waiting reply, and
+// a notification reads no more than its bound, leaving the rest for the next one.
+TEST_F(UdpExchangeTest, OneReadNotificationTakesTheWaitingBurst) {
+    struct Sink : CDeviceSocketSink {
+        std::vector<std::string> macs;
+        int errors = 0;
+        void OnSocketError(const std::string&) override { ++errors; }
+        void OnSocketReply(const CServerProp& prop) override { macs.push_back(prop.MacText()); }
+    } sink;
+    const size_t burst = CDeviceSocket::kMostDatagramsPerReceive + 100;
+    for (size_t i = 1; i <= burst; ++i) Add(tools::FakeServerDevice(int(i)));
+    ASSERT_TRUE(socket->QueryAll(&sink));
+    ASSERT_TRUE(loop.pollOnce(1000)); // the servers' read notification: every answer goes out
+    ASSERT_EQ(devices.PacketsSeen(), 1u);
+    ASSERT_TRUE(loop.pollOnce(1000)); // the installer's
+    EXPECT_EQ(sink.macs.size(), CDeviceSocket::kMostDatagramsPerReceive);
+    ASSERT_TRUE(loop.pollOnce(1000));
+    EXPECT_EQ(sink.macs.size(), burst);
+    EXPECT_EQ(sink.errors, 0);
+    EXPECT_EQ(sink.macs.back(), tools::FakeServerDevice(int(burst)).MacText());
 }

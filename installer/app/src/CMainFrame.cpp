@@ -64,9 +64,7 @@ void CMainFrame::Attach(CFenwitApp& app, CFenwitView& view) {
     BuildToolBar();
     BuildStatusBar();
     list_->onRowsChanged = [this] { ScheduleUpdate(); };
-    view.onStatusText = [this](const std::string& text) {
-        statusBar()->showMessage(QString::fromStdString(text));
-    };
+    view.onStatusText = [this](const std::string& text) { SetIdleText(text); };
     list_->onDoubleClick = [this] {
         view_->OnDoubleClick();
         UpdateCommandUI();
@@ -142,12 +140,23 @@ void CMainFrame::BuildToolBar() {
 // The message pane, then CAP, NUM and SCRL. The lock states cannot be read portably here, so
 // the indicators stay greyed, as they show when the locks are off.
 void CMainFrame::BuildStatusBar() {
-    statusBar()->addWidget(new QLabel(qText(texts::kReady), this), 1);
+    idleText_ = new QLabel(qText(texts::kReady), this);
+    statusBar()->addWidget(idleText_, 1);
     for (const char* pane : {"CAP", "NUM", "SCRL"}) {
         auto* label = new QLabel(pane, this);
         label->setEnabled(false);
         statusBar()->addPermanentWidget(label);
     }
+}
+
+// A prompt's temporary message would be wiped by the next hover; the resting label comes back.
+void CMainFrame::SetIdleText(const std::string& text) {
+    idleText_->setText(text.empty() ? qText(texts::kReady) : QString::fromStdString(text));
+}
+
+QString CMainFrame::MessageText() const {
+    const QString prompt = statusBar()->currentMessage();
+    return prompt.isEmpty() ? idleText_->text() : prompt;
 }
 
 QAction* CMainFrame::Action(int id) const {

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <platform/DrawnIcon.h>
+
 namespace installer {
 
 namespace {
@@ -135,17 +137,22 @@ QIcon StateIcon(int image) {
     return QIcon(pixmap);
 }
 
-QIcon AppIcon() {
-    QPixmap pixmap = blank(32, 32);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, true);
+namespace {
+
+// A video server's box with its lens, on its foot; drawn on a 32 x 32 grid.
+void drawAppIcon(QPainter& p) {
     p.setPen(kInk);
     p.setBrush(QColor(60, 90, 170));
     p.drawRoundedRect(2, 6, 28, 18, 3, 3);
     p.setBrush(QColor(180, 220, 250));
     p.drawEllipse(9, 9, 12, 12);
     p.fillRect(12, 24, 8, 4, kInk);
-    return QIcon(pixmap);
 }
+
+} // namespace
+
+QImage AppIconImage(int size) { return platform::drawnIconImage(size, drawAppIcon); }
+
+QIcon AppIcon() { return platform::drawnIcon({16, 32, 48}, drawAppIcon); }
 
 } // namespace installer

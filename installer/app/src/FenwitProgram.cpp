@@ -59,6 +59,7 @@ FenwitProgram::FenwitProgram(platform::EventLoop& loop, FenwitServices services)
         std::make_unique<CFenwitView>(app_->GetDocument(), frame->List(),
                                       ViewServices{messages, clipboard, urls, dialogs, exchanges});
     app_->onDocumentReset = [this] {
+        frame_->SetIdleText({}); // it told of the list that is gone
         view_->OnUpdate();
         frame_->UpdateCommandUI();
     };

@@ -195,10 +195,11 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
     const auto bytes = StoreDeviceMap(DeviceMap{});
     std::vector<std::string> paths;
     for (const char* site : {"siteA", "siteB"}) {
-        const std::string folder = "sites-of-the-northern-district/" + std::string(site);
+        const std::string folder =
+            "sites-of-the-northern-district/" + std::string(site) + "/cameras/main-building";
         std::filesystem::create_directories(dir.file(folder));
-        dir.write(folder + "/cameras.fwp", std::string(bytes.begin(), bytes.end()));
-        paths.push_back(dir.file(folder + "/cameras.fwp"));
+        dir.write(folder + "/list.fwp", std::string(bytes.begin(), bytes.end()));
+        paths.push_back(dir.file(folder + "/list.fwp"));
         ASSERT_TRUE(fenwit.program.GetApp().OpenDocumentFile(paths.back()));
     }
     CMainFrame& frame = fenwit.Frame();
@@ -212,14 +213,12 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
     std::vector<QAction*> recent;
     for (QAction* action : file->actions())
         if (action->isVisible() && action->text().startsWith('&') &&
-            action->text().endsWith("cameras.fwp"))
+            action->text().endsWith("/list.fwp"))
             recent.push_back(action);
     ASSERT_EQ(recent.size(), 2u);
-    EXPECT_EQ(recent[0]->text().toStdString(),
-              "&1 " + AbbreviatePath(paths[1], RecentFileList::kMenuPathWidth));
-    EXPECT_TRUE(recent[0]->text().contains("siteB/cameras.fwp"));
-    EXPECT_TRUE(recent[1]->text().contains("siteA/cameras.fwp"));
-    EXPECT_LE(recent[1]->text().size(), 3 + qsizetype(RecentFileList::kMenuPathWidth));
+    EXPECT_TRUE(recent[0]->text().contains("/siteB/")) << recent[0]->text().toStdString();
+    EXPECT_TRUE(recent[1]->text().contains("/siteA/")) << recent[1]->text().toStdString();
+    EXPECT_LT(recent[1]->text().size(), qsizetype(paths[0].size())); // still shortened
 
     // The mouse on the second entry, then the Up arrow to the first.
     const QPoint second = file->actionGeometry(recent[1]).center();
@@ -235,29 +234,50 @@ TEST_F(FenwitProgramTest, RecentFilesShowTheirPathsInTheMenuAndTheStatusBar) {
 }
 
 // 5,000 video servers answer; a search lists the first 4,096 and says in the status bar how
-// many answers it left out. Started by its key, Ctrl+F, from the list.
+// many answers it left out. The text outlasts the prompts of the toolbar buttons the mouse
+// passes over, and tells of the latest search only: File > New and a search that finds one
+// device leave no trace of it. Searches start by their key, Ctrl+F, from the list.
 TEST_F(FenwitProgramTest, ASearchPastItsLimitSaysHowManyAnswersWereLeftOut) {
-    struct Case {
-        int answering;
-        int listed;
-        const char* said; // in the status bar afterwards
-    };
-    for (
-        const Case c :
-        {Case{
-             5000, 4096,
-             "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices)."},
-         Case{3, 3, ""}}) {
-        Installer fenwit(loop, &clipboard);
-        for (const CServerProp& device : NumberedDevices(c.answering))
-            fenwit.net.server.AddDevice({device});
-        CMainFrame& frame = fenwit.Frame();
-        ShowActive(frame);
+    const std::string leftOut =
+        "4096 devices listed; 904 more answers were left out (a search lists at most 4096 devices).";
+    Installer fenwit(loop, &clipboard);
+    const std::vector<CServerProp> devices = NumberedDevices(5000);
+    for (const CServerProp& device : devices) fenwit.net.server.AddDevice({device});
+    CMainFrame& frame = fenwit.Frame();
+    ShowActive(frame);
+    const auto search = [&] {
         fenwit.List().setFocus();
         QTest::keyClick(&fenwit.List(), Qt::Key_F, Qt::ControlModifier);
-        EXPECT_EQ(fenwit.List().GetItemCount(), c.listed);
-        EXPECT_EQ(frame.statusBar()->currentMessage(), c.said) << c.answering;
-    }
+        return frame.MessageText().toStdString();
+    };
+    const auto onlyFirstAnswers = [&](tools::FakeBehaviour others) {
+        for (tools::FakeDevice& device : fenwit.net.server.Devices().subspan(1))
+            device.behaviour = others;
+    };
+
+    EXPECT_EQ(search(), leftOut);
+    EXPECT_EQ(fenwit.List().GetItemCount(), 4096);
+    QToolBar* toolbar = frame.ToolBar();
+    QWidget* searchButton = toolbar->widgetForAction(frame.Action(ID_SEARCH));
+    QTest::mouseMove(searchButton);
+    EXPECT_EQ(frame.MessageText().toStdString(), "Serach All Network Device");
+    QTest::mouseMove(&fenwit.List(), fenwit.List().rect().center());
+    EXPECT_EQ(frame.MessageText().toStdString(), leftOut);
+
+    fenwit.messages.setNextAnswer(platform::IDNO); // the search's devices are not saved
+    ClickMenuItem(frame, "File", "New");
+    EXPECT_EQ(fenwit.List().GetItemCount(), 0);
+    EXPECT_EQ(frame.MessageText().toStdString(), "Ready");
+
+    onlyFirstAnswers(tools::FakeBehaviour::Silent);
+    EXPECT_EQ(search(), "Ready");
+    EXPECT_EQ(fenwit.List().GetItemCount(), 1);
+
+    onlyFirstAnswers(tools::FakeBehaviour::Reply);
+    EXPECT_EQ(search(), leftOut);
+    onlyFirstAnswers(tools::FakeBehaviour::Silent);
+    EXPECT_EQ(search(), "Ready"); // without New in between
+    EXPECT_EQ(fenwit.List().GetItemCount(), 4096);
 }
 
 TEST_F(FenwitProgramTest, DoubleClickRunsPropertyAndClosingAsksToSave) {

@@ -43,8 +43,10 @@ public:
     // every byte went out.
     bool Broadcast(std::span<const uint8_t> data);
 
-    // Handles one waiting datagram (called by the port's read notification).
+    // Handles the waiting datagrams, up to kMostDatagramsPerReceive (called by the port's read
+    // notification).
     void OnReceive(int errorCode);
+    static constexpr size_t kMostDatagramsPerReceive = 1024;
 
     // datagram is the cleared receive buffer (at least 236 bytes).
     bool IsValidReply(std::span<const uint8_t> datagram) const;

@@ -21,10 +21,17 @@ public:
 
     // The bound port (the one asked for, or the one the system chose for port 0).
     uint16_t LocalPort() const;
+    // The receive buffer the system granted when the port opened (-1: none could be asked for).
+    int ReceiveBufferSize() const { return receiveBufferSize_; }
+
+    // Asked for at Open: room for a search's every reply (kMostDevices) at the few kilobytes
+    // the system counts for each small datagram; the system caps it (net.core.rmem_max).
+    static constexpr int kWantedReceiveBuffer = 16 << 20;
 
 private:
     class Socket;
     std::unique_ptr<Socket> socket_;
+    int receiveBufferSize_ = -1;
 };
 
 } // namespace installer

@@ -10,23 +10,23 @@
 namespace installer {
 
 std::string SearchLeftOutText(size_t listed, size_t leftOut) {
+    if (leftOut == 0) return {};
     return std::to_string(listed) + " devices listed; " + std::to_string(leftOut) +
            " more answers were left out (a search lists at most " +
            std::to_string(SearchExchange::kMostDevices) + " devices).";
 }
 
 CFenwitView::CFenwitView(CFenwitDoc& doc, ListControl& list, ViewServices services)
-    : doc_(doc), list_(list), services_(services) {}
+    : doc_(doc), list_(list), services_(services), rowIndex_(kColumnMac) {}
 
 void CFenwitView::OnUpdate() {
     list_.DeleteAllItems();
+    rowIndex_.Cleared();
     doc_.ForEach([this](const std::string&, CServerProp& prop) { AppendRow(prop); });
 }
 
 int CFenwitView::FindRow(const std::string& macText) const {
-    for (int row = 0; row < list_.GetItemCount(); ++row)
-        if (list_.GetItemText(row, kColumnMac) == macText) return row;
-    return -1;
+    return rowIndex_.Find(list_, macText);
 }
 
 std::string CFenwitView::GetRowMacText(int row) const { return list_.GetItemText(row, kColumnMac); }
@@ -34,6 +34,11 @@ std::string CFenwitView::GetRowMacText(int row) const { return list_.GetItemText
 CServerProp* CFenwitView::GetRowProp(int row) { return doc_.Lookup(GetRowMacText(row)); }
 
 void CFenwitView::FillRow(int row, const CServerProp& prop) {
+    if (list_.GetItemText(row, kColumnMac) != prop.MacText()) rowIndex_.Invalidate();
+    WriteRow(row, prop);
+}
+
+void CFenwitView::WriteRow(int row, const CServerProp& prop) {
     for (int field = 0; field < kServerPropFieldCount; ++field)
         list_.SetItemText(row, kColumnMac + field, prop.GetFieldText(field));
     list_.SetItemText(row, kColumnModel, std::string(ModelNameOf(prop.mac)));
@@ -42,7 +47,8 @@ void CFenwitView::FillRow(int row, const CServerProp& prop) {
 int CFenwitView::AppendRow(const CServerProp& prop) {
     const int row = list_.AppendItem();
     list_.SetItemImage(row, kRowImageNone);
-    FillRow(row, prop);
+    WriteRow(row, prop);
+    rowIndex_.Appended(row, prop.MacText());
     return row;
 }
 
@@ -141,6 +147,7 @@ void CFenwitView::OnEditDelete() {
         doc_.Remove(GetRowMacText(*row));
         list_.DeleteItem(*row);
     }
+    rowIndex_.Invalidate(); // the rows after each deleted one moved up
     doc_.SetModifiedFlag();
 }
 
@@ -221,7 +228,8 @@ void CFenwitView::OnSearch() {
     SearchExchange search;
     services_.exchanges.RunNetComm(kNetCommSearch, *socket, search, search.GetList(), nullptr);
     search.Apply(doc_, *this);
-    if (search.GetLeftOut() > 0 && onStatusText)
+    // Every search replaces the text: it tells of this search only.
+    if (onStatusText)
         onStatusText(SearchLeftOutText(search.GetCollected().size(), search.GetLeftOut()));
 }
 

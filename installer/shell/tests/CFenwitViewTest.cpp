@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace installer;
 using namespace installer::test;
 using platform::IDNO;
@@ -173,6 +175,35 @@ TEST_F(CFenwitViewTest, DeleteOfRowsTwoAndFiveRemovesExactlyThoseDevices) {
     EXPECT_EQ(doc.Lookup("00-0c-29-00-00-03"), nullptr);
     EXPECT_EQ(doc.Lookup("00-0c-29-00-00-06"), nullptr);
     EXPECT_TRUE(doc.IsModified());
+}
+
+// Rows are found by MAC through an index; after every kind of change each MAC must still lead
+// to the row that shows it (the first one when two rows show the same MAC).
+TEST_F(CFenwitViewTest, FindRowFollowsTheRowsThroughEveryChange) {
+    const std::vector<CServerProp> devices = NumberedDevices(6);
+    const auto expectRows = [&](const std::string& when) {
+        for (const CServerProp& device : devices) {
+            const std::vector<std::string> macs = rig.Column(kColumnMac);
+            const auto shown = std::find(macs.begin(), macs.end(), device.MacText());
+            const int expected = shown == macs.end() ? -1 : int(shown - macs.begin());
+            EXPECT_EQ(view.FindRow(device.MacText()), expected) << when << " " << device.MacText();
+        }
+    };
+    rig.List({devices[0], devices[1], devices[2], devices[3]});
+    expectRows("listed");
+    Select({0, 2});
+    view.OnEditDelete();
+    expectRows("after deleting rows 0 and 2");
+    view.AppendRow(devices[4]);
+    view.AppendRow(devices[4]);
+    expectRows("after appending one device twice");
+    view.FillRow(0, devices[5]); // the row of device 1 now shows device 5
+    expectRows("after a refill with another MAC");
+    list.AppendItem(); // written behind the view's back
+    list.SetItemText(list.GetItemCount() - 1, kColumnMac, devices[0].MacText());
+    expectRows("after a row the view did not write");
+    view.OnUpdate();
+    expectRows("after a rebuild");
 }
 
 TEST_F(CFenwitViewTest, CopyThenPasteInAnotherInstallerAddsAndReplacesWithoutAsking) {

@@ -33,8 +33,27 @@ FakeVideoServer::~FakeVideoServer() {
     socket_->Close();
 }
 
-bool FakeVideoServer::Start(uint16_t port) {
-    return socket_->Create(in_addr{}, port) && socket_->SetBroadcast(true);
+bool FakeVideoServer::Start(uint16_t port) { return StartOnAddress(0, port); }
+
+bool FakeVideoServer::StartOnAddress(uint32_t address, uint16_t port) {
+    in_addr bind{};
+    const Ipv4Octets octets = IpOctets(address);
+    std::memcpy(&bind.s_addr, octets.data(), octets.size());
+    return socket_->Create(bind, port) && socket_->SetBroadcast(true);
+}
+
+bool FakeVideoServer::StartOnInterface(const std::string& interfaceName, uint16_t port) {
+    if (!Start(port) || !socket_->BindToDevice(interfaceName)) {
+        socket_->Close();
+        return false;
+    }
+    socket_->setInterfaceLister([interfaceName] {
+        std::vector<platform::BroadcastInterface> only;
+        for (platform::BroadcastInterface& up : platform::listBroadcastInterfaces())
+            if (up.name == interfaceName) only.push_back(std::move(up));
+        return only;
+    });
+    return true;
 }
 
 uint16_t FakeVideoServer::Port() const { return socket_->localPort(); }

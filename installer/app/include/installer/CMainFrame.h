@@ -10,7 +10,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
+class QLabel;
 class QMenu;
 class QPrinter;
 class QToolBar;
@@ -36,6 +38,11 @@ public:
     void UpdateFrame();
     // The popup of the list's right click, with its enabling up to date.
     std::unique_ptr<QMenu> MakePopupMenu();
+    // The message pane's resting text, which a menu or toolbar prompt covers only while it is
+    // shown: the latest search's left-out answers, or "Ready" when empty.
+    void SetIdleText(const std::string& text);
+    // What the message pane shows now: a prompt, or else the resting text.
+    QString MessageText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +66,7 @@ private:
     QMenu* recentMenuAnchor_ = nullptr;
     std::vector<QAction*> recentActions_;
     QToolBar* toolbar_ = nullptr;
+    QLabel* idleText_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool updatePending_ = false;
 };

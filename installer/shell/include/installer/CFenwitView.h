@@ -9,6 +9,7 @@
 #include "installer/DeviceRows.h"
 #include "installer/ExchangeRunner.h"
 #include "installer/ListControl.h"
+#include "installer/RowIndex.h"
 #include "installer/ViewDialogs.h"
 #include "platform/ClipboardService.h"
 #include "platform/MessageBoxService.h"
@@ -28,7 +29,7 @@ struct ViewServices {
     ExchangeRunner& exchanges;
 };
 
-// The status-bar text after a search that left answers out.
+// The status-bar text after a search: how many answers it left out, or nothing.
 std::string SearchLeftOutText(size_t listed, size_t leftOut);
 
 class CFenwitView : public DeviceRows {
@@ -38,7 +39,8 @@ public:
 
     CFenwitView(CFenwitDoc& doc, ListControl& list, ViewServices services);
 
-    // Shows a message in the frame's status bar (set by the frame; may be empty).
+    // Shows a message in the frame's status bar (set by the frame; empty clears it). Every
+    // search sets it.
     std::function<void(const std::string&)> onStatusText;
 
     CFenwitDoc& GetDocument() { return doc_; }
@@ -84,10 +86,12 @@ public:
 private:
     void RunRowSteps(int operation);
     void ApplyBatch(const CServerProp& values, bool increase, const std::vector<int>& checked);
+    void WriteRow(int row, const CServerProp& prop);
 
     CFenwitDoc& doc_;
     ListControl& list_;
     ViewServices services_;
+    mutable RowIndex rowIndex_; // the list is written only through the view
 };
 
 } // namespace installer

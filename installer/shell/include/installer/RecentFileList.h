@@ -25,6 +25,11 @@ public:
 // the file name ("/home/.../siteA/cameras.fwp"); the file name alone when not even
 // "/first/.../name" fits. The file name is never cut.
 std::string AbbreviatePath(const std::string& path, size_t width);
+// As AbbreviatePath, but when another of the paths would read the same, the folders that tell
+// them apart are shown too (however wide that makes the text), with the last folders that still
+// fit in width.
+std::string AbbreviatePathApart(const std::string& path, const std::vector<std::string>& others,
+                                size_t width);
 
 class RecentFileList {
 public:
@@ -35,12 +40,15 @@ public:
     void Remove(size_t index);
     const std::vector<std::string>& GetPaths() const { return paths_; }
     // "&1 /home/.../siteA/name.fwp": the menu text of an entry, its path shortened to
-    // kMenuPathWidth characters (AbbreviatePath).
+    // kMenuPathWidth characters (AbbreviatePath) unless the folders that tell it from another
+    // entry need more (AbbreviatePathApart).
     std::string GetMenuText(size_t index) const;
 
     static constexpr size_t kMenuPathWidth = 30;
 
 private:
+    std::string ShortText(size_t index) const;
+
     RecentFileStore& store_;
     size_t size_;
     std::vector<std::string> paths_;

@@ -57,6 +57,26 @@ bool DatagramSocket::SetBroadcast(bool on) {
     return true;
 }
 
+bool DatagramSocket::BindToDevice(const std::string& interfaceName) {
+    if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_BINDTODEVICE, interfaceName.c_str(),
+                                socklen_t(interfaceName.size())) != 0) {
+        lastError_ = fd_ < 0 ? ENOTSOCK : errno;
+        return false;
+    }
+    return true;
+}
+
+int DatagramSocket::SetReceiveBufferSize(int bytes) {
+    int granted = 0;
+    socklen_t size = sizeof granted;
+    if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0 ||
+        ::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &size) != 0) {
+        lastError_ = fd_ < 0 ? ENOTSOCK : errno;
+        return -1;
+    }
+    return granted;
+}
+
 std::uint16_t DatagramSocket::localPort() const {
     sockaddr_in address{};
     socklen_t size = sizeof address;

@@ -78,4 +78,17 @@ TEST(DatagramSocket, ClosedSocketRefusesWork) {
     EXPECT_EQ(socket.SendTo("x", 1, {loopback(), 9}), -1);
     EXPECT_EQ(socket.ReceiveFrom(buffer, sizeof buffer).status, DatagramStatus::Error);
     EXPECT_FALSE(socket.SetBroadcast(true));
+    EXPECT_EQ(socket.SetReceiveBufferSize(1 << 20), -1);
+}
+
+// What the system grants is reported, and a larger request is not granted less.
+TEST(DatagramSocket, ReceiveBufferReportsWhatTheSystemGranted) {
+    FakeEventLoop loop;
+    DatagramSocket socket(loop);
+    ASSERT_TRUE(socket.Create(loopback(), 0));
+    const int small = socket.SetReceiveBufferSize(4096);
+    const int large = socket.SetReceiveBufferSize(16 << 20);
+    EXPECT_GE(small, 4096);
+    EXPECT_GT(large, small);
+    EXPECT_LE(large, 2 * (16 << 20)); // the system doubles what it grants, for its bookkeeping
 }

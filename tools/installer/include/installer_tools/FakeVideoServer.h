@@ -7,6 +7,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 
 namespace installer::tools {
 
@@ -17,6 +18,11 @@ public:
 
     // Binds port (0: any free one) on every local address.
     bool Start(uint16_t port);
+    // Binds port on one local address only (network byte order), e.g. 127.0.0.1.
+    bool StartOnAddress(uint32_t address, uint16_t port);
+    // Takes only the requests that arrive on the interface and sends only through it, broadcast
+    // answers included (SO_BINDTODEVICE; needs the right to bind to a device).
+    bool StartOnInterface(const std::string& interfaceName, uint16_t port);
     uint16_t Port() const;
     // Where broadcast answers go; 255.255.255.255:58798 unless changed.
     void SetBroadcastTarget(uint32_t address, uint16_t port);

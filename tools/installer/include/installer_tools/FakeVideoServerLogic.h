@@ -40,6 +40,7 @@ public:
     void AddDevice(const FakeDevice& device) { devices_.push_back(device); }
     // The device with that MAC, or null.
     FakeDevice* Find(const std::string& macText);
+    std::span<FakeDevice> Devices() { return devices_; }
     size_t SetsApplied() const { return setsApplied_; }
     size_t PacketsSeen() const { return packetsSeen_; }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -48,6 +49,12 @@ public:
     bool Create(in_addr bindAddress, std::uint16_t port);
     // SO_BROADCAST on or off.
     bool SetBroadcast(bool on);
+    // Takes datagrams only from the named interface and sends only through it
+    // (SO_BINDTODEVICE). False (GetLastError) for an unknown interface or without the right.
+    bool BindToDevice(const std::string& interfaceName);
+    // Asks for a receive buffer of bytes (SO_RCVBUF; the system caps it at its own limit) and
+    // returns the size the system granted, or -1 (GetLastError).
+    int SetReceiveBufferSize(int bytes);
     // One datagram to the endpoint; to 255.255.255.255 one copy per broadcast interface, or
     // one routed by the system when there is none. Returns len when a copy went out whole,
     // else -1 (GetLastError; ENETUNREACH when nothing routes it).
