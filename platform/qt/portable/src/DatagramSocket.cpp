@@ -66,10 +66,15 @@ bool DatagramSocket::BindToDevice(const std::string& interfaceName) {
     return true;
 }
 
+// A process allowed to administer the network may go past net.core.rmem_max (SO_RCVBUFFORCE);
+// any other gets at most that limit through SO_RCVBUF.
 int DatagramSocket::SetReceiveBufferSize(int bytes) {
     int granted = 0;
     socklen_t size = sizeof granted;
-    if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0 ||
+    const bool forced =
+        fd_ >= 0 && ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0;
+    if (fd_ < 0 ||
+        (!forced && ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0) ||
         ::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &size) != 0) {
         lastError_ = fd_ < 0 ? ENOTSOCK : errno;
         return -1;
