@@ -241,6 +241,8 @@ private:
     bool refuseTooLarge(const std::string& path);
     void reopenAt(const std::string& path, uint32_t position, bool playing);
     void showStartTime();
+    // FILE INFO: the open recording's name and times, nothing when none is open.
+    void showMemoInfo();
     void freshFrameSource();
     void paintCells();
     void drawButtonNormal(int button);
