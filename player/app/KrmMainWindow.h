@@ -37,6 +37,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +46,8 @@ private:
     void layoutControls();
     void refreshControls();
     bool inVideo(const QPoint& point) const { return video_.contains(point); }
+    // The skin's move at the point, or its leave when PaintBoxMain is not under it.
+    void pointerAt(const QPoint& point);
 
     player::TKRMMainForm& form_;
     QRect video_;
