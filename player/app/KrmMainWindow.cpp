@@ -196,12 +196,17 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
         form_.PaintBoxImageClick();
         update();
     } else if (pressOnSkin_) {
+        leftDuringClick_ = false;
         form_.ImagePowerDownMouseUp(point.x(), point.y());
         // The skin's double-click command comes after the button has seen both clicks.
         if (std::exchange(doubleClickOnSkin_, false)) form_.PaintBoxMainDblClick();
         // The release ends the skin's hold on the mouse: the button it left lit looks as the
-        // pointer now finds it.
-        if (isVisible()) pointerAt(point);
+        // pointer now finds it. A dialog the click ran took the pointer away: it lights
+        // nothing until it moves over the skin again.
+        if (leftDuringClick_)
+            form_.PaintBoxMainMouseLeave();
+        else if (isVisible())
+            pointerAt(point);
         update();
     }
     pressInVideo_ = false;
@@ -249,7 +254,10 @@ void KrmMainWindow::pointerAt(const QPoint& point) {
                                            : QString());
 }
 
-void KrmMainWindow::leaveEvent(QEvent*) { form_.PaintBoxMainMouseLeave(); }
+void KrmMainWindow::leaveEvent(QEvent*) {
+    leftDuringClick_ = true;
+    form_.PaintBoxMainMouseLeave();
+}
 
 void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // PopupMenuPanitBox of PaintBoxImage.

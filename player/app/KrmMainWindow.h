@@ -62,6 +62,7 @@ private:
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
     bool doubleClickOnSkin_ = false; // the release of a double click's second press is due
+    bool leftDuringClick_ = false;   // the window was left while a skin click ran (a dialog)
     QRect beforeFullScreen_;         // the window's geometry before full screen
 };
 

@@ -112,6 +112,8 @@ TEST_F(FailedOpen, AnEmptyRecordingLeavesFileInfoEmpty) {
     EXPECT_EQ(messages.shown[0].text, "Get Start time fault!!");
     EXPECT_EQ(form->FileOpen.load(), 1);
     EXPECT_EQ(memo->toPlainText(), "");
+    // The pointer went on into the dialogs: OPEN is not left lit.
+    EXPECT_EQ(form->Skin.LookOf(skin::kEntryLoadFile), skin::ButtonLook::Normal);
     fs::create_directories(PLAYER_ARTIFACT_DIR);
     EXPECT_TRUE(window->grab().toImage().save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) +
                                               "/vistrel-failed-open.png"));

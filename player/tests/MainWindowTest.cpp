@@ -215,6 +215,8 @@ TEST_F(MainWindow, AButtonGoesDarkWhicheverWayTheMouseLeavesIt) {
     };
     ASSERT_GT(form->ControlsLayout.MemoInfo.Width, 10) << "the skin places the memo";
     for (const Way& way : ways) {
+        // From elsewhere on the skin: Qt drops a move to where the pointer already is.
+        user_input::move(window.get(), QPoint(4, 4));
         user_input::move(window.get(), onButton);
         ASSERT_EQ(form->Skin.LookOf(entry), skin::ButtonLook::Hover) << way.name;
         QApplication::processEvents();
