@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ struct Case {
     int signal;
     bool emptyRecording; // named on the command line: "Get Start time fault!!" at start
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class PlayerSignal : public ::testing::TestWithParam<Case> {};
 
