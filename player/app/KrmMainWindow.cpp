@@ -51,7 +51,10 @@ KrmMainWindow::KrmMainWindow(player::TKRMMainForm& form)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     type_->setCursor(Qt::PointingHandCursor);
-    type_->installEventFilter(this);
+    // Entering a placed control leaves PaintBoxMain (the memo keeps the moves it gets).
+    for (QWidget* control : std::initializer_list<QWidget*>{speed_, date_, time_, type_, progress_,
+                                                            shape1_, memoInfo_})
+        control->installEventFilter(this);
     progress_->setTextVisible(false);
     // Smooth, in clMoneyGreen, on the skin's dark well.
     progress_->setStyleSheet(
@@ -193,9 +196,17 @@ void KrmMainWindow::mouseReleaseEvent(QMouseEvent* event) {
         form_.PaintBoxImageClick();
         update();
     } else if (pressOnSkin_) {
+        leftDuringClick_ = false;
         form_.ImagePowerDownMouseUp(point.x(), point.y());
         // The skin's double-click command comes after the button has seen both clicks.
         if (std::exchange(doubleClickOnSkin_, false)) form_.PaintBoxMainDblClick();
+        // The release ends the skin's hold on the mouse: the button it left lit looks as the
+        // pointer now finds it. A dialog the click ran took the pointer away: it lights
+        // nothing until it moves over the skin again.
+        if (leftDuringClick_)
+            form_.PaintBoxMainMouseLeave();
+        else if (isVisible())
+            pointerAt(point);
         update();
     }
     pressInVideo_ = false;
@@ -221,14 +232,31 @@ void KrmMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 void KrmMainWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (!inVideo(point) || form_.Skin.WindowDrag) {
-        form_.PaintBoxMainMouseMove(point.x(), point.y());
-        setToolTip(form_.PaintBoxMain.ShowHint ? QString::fromStdString(form_.PaintBoxMain.Hint)
-                                               : QString());
+        pointerAt(point);
         return;
     }
+    // The video panel lies over PaintBoxMain, which sees no move there.
+    form_.PaintBoxMainMouseLeave();
     const QPoint at = point - video_.topLeft();
     form_.PaintBoxImageMouseMove(at.x(), at.y());
     setToolTip(QString::fromStdString(form_.PaintBoxImage.Hint));
+}
+
+void KrmMainWindow::pointerAt(const QPoint& point) {
+    // A drag follows the mouse wherever it goes.
+    const bool onSkin = form_.Skin.WindowDrag || (rect().contains(point) && !inVideo(point));
+    if (!onSkin) {
+        form_.PaintBoxMainMouseLeave();
+        return;
+    }
+    form_.PaintBoxMainMouseMove(point.x(), point.y());
+    setToolTip(form_.PaintBoxMain.ShowHint ? QString::fromStdString(form_.PaintBoxMain.Hint)
+                                           : QString());
+}
+
+void KrmMainWindow::leaveEvent(QEvent*) {
+    leftDuringClick_ = true;
+    form_.PaintBoxMainMouseLeave();
 }
 
 void KrmMainWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -323,6 +351,7 @@ void KrmMainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool KrmMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this && event->type() == QEvent::Enter) form_.PaintBoxMainMouseLeave();
     if (watched == type_ && event->type() == QEvent::MouseButtonDblClick) {
         form_.StaticTextTypeDblClick();
         return true;

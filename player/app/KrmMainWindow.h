@@ -37,6 +37,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +46,8 @@ private:
     void layoutControls();
     void refreshControls();
     bool inVideo(const QPoint& point) const { return video_.contains(point); }
+    // The skin's move at the point, or its leave when PaintBoxMain is not under it.
+    void pointerAt(const QPoint& point);
 
     player::TKRMMainForm& form_;
     QRect video_;
@@ -59,6 +62,7 @@ private:
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
     bool doubleClickOnSkin_ = false; // the release of a double click's second press is due
+    bool leftDuringClick_ = false;   // the window was left while a skin click ran (a dialog)
     QRect beforeFullScreen_;         // the window's geometry before full screen
 };
 

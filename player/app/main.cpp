@@ -14,6 +14,8 @@
 #include <platform/QtMessageBox.h>
 #include <platform/QtPrinter.h>
 #include <platform/QtUrlOpener.h>
+#include <platform/StopSignals.h>
+#include <platform/TopDownCloser.h>
 #include <player/CommandLinePath.h>
 #include <player/FrameSourceFactory.h>
 #include <player/TKRMMainForm.h>
@@ -50,6 +52,8 @@ skin::ScreenMetrics screenMetrics() {
 }
 
 int runPlayer(QApplication& application, const std::string& commandLine) {
+    // Caught from the start; heard once the window can close (a signal before waits in its pipe).
+    platform::StopSignals stopSignals;
     platform::QtEventLoop loop;
     platform::QtMessageBox messageBox;
     QtSetupDialog setupDialog(nullptr);
@@ -83,7 +87,16 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
     form.CommandLine = commandLine;
     KrmMainWindow window(form);
     grabs.window = &window;
+    // SIGTERM and SIGINT close the window as its close box does, after ending the dialogs over
+    // it as cancelled, so the settings are written as at any other exit. Only from the main
+    // loop: a window closed in a loop before it (the start-up open's) would not end the program.
+    bool mainLoopRuns = false;
+    platform::TopDownCloser closer(window, [&window, &mainLoopRuns] {
+        if (mainLoopRuns && window.isVisible()) window.close();
+    });
+    const auto stopWatch = stopSignals.watch(loop, [&closer](int) { closer.Start(); });
     window.show();
+    mainLoopRuns = true;
     application.exec();
     form.FormClose();
     form.FormDestroy();

@@ -3,6 +3,7 @@
 // build (artifacts/ in the build folder). Input comes as a user gives it: mouse and keys sent
 // to the window (UserInput.h), which Qt delivers to the widget under the point.
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QImage>
@@ -165,6 +166,66 @@ TEST_F(MainWindow, TheMouseOverAButtonShowsItsHint) {
     EXPECT_EQ(window->toolTip(), "Play / pause");
     user_input::move(window.get(), buttonCentre(*form, skin::kEntryForwardEnd));
     EXPECT_EQ(window->toolTip(), "Last frame");
+}
+
+// A lit button goes dark however the mouse leaves it: across the skin, straight onto the video
+// (which lies over PaintBoxMain), onto a placed control, off the window, or pressed and let go
+// elsewhere. Its pixels are the normal skin's again.
+TEST_F(MainWindow, AButtonGoesDarkWhicheverWayTheMouseLeavesIt) {
+    const int entry = skin::kEntryStop;
+    const QPoint onButton = buttonCentre(*form, entry);
+    const auto& button = form->Skin.Buttons[size_t(entry)];
+    const QRect area(
+        int(button.Left * form->Skin.ScaleX) + 2, int(button.Top * form->Skin.ScaleY) + 2,
+        int(button.Width * form->Skin.ScaleX) - 4, int(button.Height * form->Skin.ScaleY) - 4);
+    QApplication::processEvents();
+    const QImage dark = window->grab(area).toImage();
+    const QRect video = window->videoRect();
+    QWindow* handle = window->windowHandle();
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"across the skin", [&] { user_input::move(window.get(), QPoint(4, 4)); }},
+        {"straight onto the video",
+         [&] { user_input::move(window.get(), QPoint(video.left() + 3, video.center().y())); }},
+        {"onto the info memo",
+         [&] {
+             user_input::move(window.get(), QPoint(form->ControlsLayout.MemoInfo.Left + 5,
+                                                   form->ControlsLayout.MemoInfo.Top + 5));
+         }},
+        {"off the window (the window system tells only the leave)",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(handle, &leave);
+         }},
+        {"pressed, then let go on the video",
+         [&] {
+             user_input::press(window.get(), onButton);
+             user_input::move(window.get(), video.center());
+             user_input::release(window.get(), video.center());
+         }},
+        {"pressed, then let go on the skin",
+         [&] {
+             user_input::press(window.get(), onButton);
+             user_input::move(window.get(), QPoint(4, 4));
+             user_input::release(window.get(), QPoint(4, 4));
+         }},
+    };
+    ASSERT_GT(form->ControlsLayout.MemoInfo.Width, 10) << "the skin places the memo";
+    for (const Way& way : ways) {
+        // From elsewhere on the skin: Qt drops a move to where the pointer already is.
+        user_input::move(window.get(), QPoint(4, 4));
+        user_input::move(window.get(), onButton);
+        ASSERT_EQ(form->Skin.LookOf(entry), skin::ButtonLook::Hover) << way.name;
+        QApplication::processEvents();
+        ASSERT_NE(window->grab(area).toImage(), dark) << way.name << ": lit on the screen";
+        way.leave();
+        QApplication::processEvents();
+        EXPECT_EQ(form->Skin.LookOf(entry), skin::ButtonLook::Normal) << way.name;
+        EXPECT_EQ(window->grab(area).toImage(), dark) << way.name << ": dark on the screen";
+    }
 }
 
 // The type caption's double click runs the setup dialog; its choice shows at once.

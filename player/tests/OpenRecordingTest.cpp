@@ -6,6 +6,7 @@
 #include <readers/VIMAGE_ZR611.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 
@@ -300,6 +301,79 @@ TEST(ShowFileInfo, TypeCaptionAndMemoLines) {
               (std::vector<std::string>{"=====File Name:=====", h.folder.file("a.dvr"),
                                         "=====Start Time:=====", "2024/05/06", "07:08:09",
                                         "=====End Time:=====", "2024/05/06", "08:00:00"}));
+}
+
+// FILE INFO describes what each kind of failed open leaves open: nothing when the new file was
+// refused, the new file as far as it was read when it stays open, the recording that played
+// when the open was refused before anything changed.
+TEST(ShowFileInfo, AFailedOpenLeavesOnlyWhatIsOpen) {
+    const platform::SYSTEMTIME start{2024, 5, 0, 6, 7, 8, 9, 0};
+    const platform::SYSTEMTIME end{2024, 5, 0, 6, 8, 0, 0, 0};
+    const platform::SYSTEMTIME otherStart{2023, 1, 0, 2, 3, 4, 5, 0};
+    struct Case {
+        const char* what;
+        std::function<void(FormHarness&, player_test::FakeFrameSource&)> configure;
+        const char* name;
+        std::vector<std::string> (*expected)(FormHarness&);
+    };
+    static auto previousLines = [](FormHarness& h) {
+        return std::vector<std::string>{"=====File Name:=====",
+                                        h.folder.file("good.dvr"),
+                                        "=====Start Time:=====",
+                                        "2024/05/06",
+                                        "07:08:09",
+                                        "=====End Time:=====",
+                                        "2024/05/06",
+                                        "08:00:00"};
+    };
+    const Case cases[] = {
+        {"the reader refuses the file",
+         [](FormHarness&, player_test::FakeFrameSource& s) { s.openResult = false; }, "bad.dvr",
+         [](FormHarness&) { return std::vector<std::string>{}; }},
+        {"the file is gone", nullptr, "missing.dvr",
+         [](FormHarness&) { return std::vector<std::string>{}; }},
+        {"a folder named like a recording", nullptr, "dir.dvr",
+         [](FormHarness&) { return std::vector<std::string>{}; }},
+        {"no start time (an empty recording)",
+         [](FormHarness&, player_test::FakeFrameSource& s) {
+             s.infoResult = false;
+             s.startFound = 0;
+             s.endFound = 0;
+         },
+         "empty.dvr", [](FormHarness&) { return std::vector<std::string>{}; }},
+        {"no end time",
+         [otherStart](FormHarness&, player_test::FakeFrameSource& s) {
+             s.infoResult = false;
+             s.endFound = 0;
+             s.StartTime = otherStart;
+         },
+         "cut.dvr",
+         [](FormHarness& h) {
+             return std::vector<std::string>{"=====File Name:=====", h.folder.file("cut.dvr"),
+                                             "=====Start Time:=====", "2023/01/02", "03:04:05"};
+         }},
+        {"4 GiB or more", nullptr, "big.dvr", previousLines},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        h.form->MemoInfo.Visible = true;
+        h.configure = [&](player_test::FakeFrameSource& s) {
+            s.StartTime = start;
+            s.EndTime = end;
+        };
+        h.open("good.dvr");
+        ASSERT_EQ(h.form->MemoInfo.Lines, previousLines(h)) << c.what;
+        h.folder.touch("bad.dvr");
+        h.folder.touch("empty.dvr");
+        h.folder.touch("cut.dvr");
+        std::filesystem::create_directory(h.folder.file("dir.dvr"));
+        makeSparse(h.folder.file("big.dvr"), kFourGiB);
+        h.configure = [&](player_test::FakeFrameSource& s) {
+            if (c.configure) c.configure(h, s);
+        };
+        EXPECT_FALSE(h.form->OpenRecording(h.folder.file(c.name))) << c.what;
+        EXPECT_EQ(h.form->MemoInfo.Lines, c.expected(h)) << c.what;
+    }
 }
 
 // A control update may repaint at once (Qt does when a progress bar's range drops below its

@@ -95,9 +95,10 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     if (refuseTooLarge(path)) return false;
     CloseThd();
     clearFrameBuffers();
-    // The previous file's time never stays on screen, whether or not this one opens.
+    // The previous file's time and FILE INFO never stay on screen, whether or not this one opens.
     FileOpen = 0;
     showStartTime();
+    showMemoInfo();
     if (!replaceFrameSource(path)) {
         FileOpen = 0;
         CreateThd();
@@ -116,6 +117,8 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     }
     showStartTime();
     if (!informed) {
+        // The file stays open: FILE INFO says what was found of it.
+        showMemoInfo();
         reportOpenFailure(startFound, endFound);
         return false;
     }
@@ -259,16 +262,24 @@ void TKRMMainForm::askForNeighbour(Neighbour which) {
 }
 
 void TKRMMainForm::ShowFileInfo() {
-    // Read under the lock, shown after it: the control update may repaint at once, and the
-    // paint takes the lock (a smaller recording's progress range below the bar's value does).
     bool pal = false;
-    std::vector<std::string> lines;
     {
         std::lock_guard sourceLock(FrameSourceMutex);
         pal = ActiveImageData->IsPal != 0;
-        if (MemoInfo.Visible) lines = FileInfoLines(*ActiveImageData.get());
     }
     StaticTextType.Caption = pal ? texts::kPal : texts::kNtsc;
+    showMemoInfo();
+}
+
+void TKRMMainForm::showMemoInfo() {
+    // Read under the lock, shown after it: the control update may repaint at once, and the
+    // paint takes the lock (a smaller recording's progress range below the bar's value does).
+    std::vector<std::string> lines;
+    {
+        std::lock_guard sourceLock(FrameSourceMutex);
+        // A source that is not open (its file refused) describes nothing.
+        if (MemoInfo.Visible && FileOpen.load()) lines = FileInfoLines(*ActiveImageData.get());
+    }
     if (MemoInfo.Visible) MemoInfo.Lines = std::move(lines);
     controlsChanged();
 }

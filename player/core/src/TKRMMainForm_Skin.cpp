@@ -35,6 +35,8 @@ void TKRMMainForm::ImagePowerDownMouseUp(int x, int y) {
 
 void TKRMMainForm::PaintBoxMainMouseMove(int x, int y) { Skin.PaintBoxMainMouseMove(x, y, *this); }
 
+void TKRMMainForm::PaintBoxMainMouseLeave() { Skin.PaintBoxMainMouseLeave(*this); }
+
 void TKRMMainForm::FormResize(int clientWidth, int clientHeight) {
     if (const auto layout = Skin.FormResize(clientWidth, clientHeight)) applyLayout(*layout);
 }

@@ -221,22 +221,32 @@ void SkinPanel::ImagePowerDownMouseUp(int x, int y, SkinHost& host) {
     host.PaintForm();
 }
 
+bool SkinPanel::followsPointer(int entry) const {
+    const BUTTON_MAP& button = Buttons[size_t(entry)];
+    return entry != kEntryLogo && (button.IsPushButton() || !button.Pressed);
+}
+
+void SkinPanel::dimLastButton() {
+    if (LastButton <= 0 || LastButton >= kButtonCount) return;
+    const BUTTON_MAP& last = Buttons[size_t(LastButton)];
+    const bool latched = !last.IsPushButton() && last.Pressed;
+    if (LastButton != kEntryPlay && LastButton != kEntrySetup && !latched)
+        DrawButtonNormal(LastButton);
+}
+
 void SkinPanel::PaintBoxMainMouseMove(int x, int y, SkinHost& host) {
     if (WindowDrag) host.MoveWindowBy(x - DragOriginX, y - DragOriginY);
     if (!HoverSkin) {
-        if (LastButton <= 0 || LastButton >= kButtonCount) return;
-        const BUTTON_MAP& last = Buttons[size_t(LastButton)];
-        const bool latched = !last.IsPushButton() && last.Pressed;
-        if (beyondScaled(last, x, y) && LastButton != kEntryPlay && LastButton != kEntrySetup &&
-            !latched)
-            DrawButtonNormal(LastButton);
+        if (LastButton > 0 && LastButton < kButtonCount &&
+            beyondScaled(Buttons[size_t(LastButton)], x, y))
+            dimLastButton();
         return;
     }
     bool changed = false;
     for (int entry = 0; entry <= kEntryLastHit; ++entry) {
         BUTTON_MAP& button = Buttons[size_t(entry)];
         if (!button.HasHover) continue;
-        const bool mayChange = entry != kEntryLogo && (button.IsPushButton() || !button.Pressed);
+        const bool mayChange = followsPointer(entry);
         if (!insideScaled(button, x, y)) {
             if (mayChange) changed = DrawButtonNormal(entry) || changed;
             continue;
@@ -246,6 +256,19 @@ void SkinPanel::PaintBoxMainMouseMove(int x, int y, SkinHost& host) {
         if (canHaveLooks(entry)) host.ShowHint(button.Hint, button.HintEnable != 0);
         if (mayChange) changed = DrawButtonHover(entry) || changed;
     }
+    if (changed) host.PaintForm();
+}
+
+void SkinPanel::PaintBoxMainMouseLeave(SkinHost& host) {
+    if (!HoverSkin) {
+        if (LookOf(LastButton) != ButtonLook::Normal) dimLastButton();
+        return;
+    }
+    bool changed = false;
+    for (int entry = 0; entry <= kEntryLastHit; ++entry)
+        if (Buttons[size_t(entry)].HasHover && followsPointer(entry) &&
+            LookOf(entry) != ButtonLook::Normal)
+            changed = DrawButtonNormal(entry) || changed;
     if (changed) host.PaintForm();
 }
 

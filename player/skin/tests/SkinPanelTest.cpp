@@ -340,6 +340,45 @@ TEST_F(SkinPanelTest, HoverLeavesLatchedTogglesAndTheLogoAlone) {
     EXPECT_THAT(levelOf(36), NearLevel(kNormal));
 }
 
+// The pointer leaves PaintBoxMain from a lit button (onto the video, a control, off the
+// window): the button goes normal, latched toggles and the logo stay as they are, and the
+// form repaints only when a look changed.
+TEST_F(SkinPanelTest, LeavingThePanelDarkensWhatThePointerLit) {
+    writeSkin();
+    load();
+    panel.SetLatches({false, false, true});
+    panel.DrawButtonActive(18);
+    panel.PaintBoxMainMouseMove(30, 70, host);
+    ASSERT_THAT(levelOf(14), NearLevel(kHover));
+    const int paints = host.paints;
+    panel.PaintBoxMainMouseLeave(host);
+    EXPECT_THAT(levelOf(14), NearLevel(kNormal));
+    EXPECT_THAT(levelOf(18), NearLevel(kActive));
+    EXPECT_THAT(levelOf(36), NearLevel(kNormal));
+    EXPECT_EQ(host.paints, paints + 1);
+    panel.PaintBoxMainMouseLeave(host);
+    EXPECT_EQ(host.paints, paints + 1);
+    // Held down when the pointer leaves: normal until the release.
+    panel.ImagePowerDownMouseDown(30, 70, host);
+    ASSERT_THAT(levelOf(14), NearLevel(kActive));
+    panel.PaintBoxMainMouseLeave(host);
+    EXPECT_THAT(levelOf(14), NearLevel(kNormal));
+}
+
+TEST_F(SkinPanelTest, WithoutHoverLeavingThePanelRedrawsTheLastButtonNormal) {
+    writeSkin(true, /*hover=*/false);
+    load();
+    panel.ImagePowerDownMouseDown(30, 70, host);
+    panel.ImagePowerDownMouseUp(30, 70, host);
+    panel.DrawButtonActive(14); // as a quick second press would leave it
+    panel.PaintBoxMainMouseLeave(host);
+    EXPECT_THAT(levelOf(14), NearLevel(kNormal));
+    host.latches = {false, false, true};
+    click(30, 110);
+    panel.PaintBoxMainMouseLeave(host);
+    EXPECT_THAT(levelOf(18), NearLevel(kActive)); // latched
+}
+
 TEST_F(SkinPanelTest, WithoutHoverLeavingTheLastButtonRedrawsItNormal) {
     writeSkin(true, /*hover=*/false);
     load();

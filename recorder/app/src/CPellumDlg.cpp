@@ -18,7 +18,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -209,33 +208,7 @@ void CPellumDlg::KeepMinimumSize(const QSize& size) {
 
 void CPellumDlg::EndForStopSignal() {
     Ending = true;
-    if (!EndTimer) {
-        EndTimer = new QTimer(this);
-        // A dialog that opens while another is ending (a message at the end of a render) or
-        // refuses to end at once (a render ends after its frame) is taken on the next tick.
-        EndTimer->setInterval(50);
-        connect(EndTimer, &QTimer::timeout, this, [this] { EndNextDialog(); });
-        EndTimer->start();
-    }
-    EndNextDialog();
-}
-
-// The topmost first: a menu, then the modal dialogs over this one from the top, then this one.
-// Each ends as its Cancel would; its caller's code then runs on as after a cancel.
-void CPellumDlg::EndNextDialog() {
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-        return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != this) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        return;
-    }
-    if (isVisible()) reject();
+    Closer.Start();
 }
 
 void CPellumDlg::mouseMoveEvent(QMouseEvent* event) {

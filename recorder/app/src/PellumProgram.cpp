@@ -1,8 +1,8 @@
 #include "recorder/app/PellumProgram.h"
 
-#include "recorder/StopSignals.h"
 #include "platform/MessageBoxService.h"
 #include "platform/QtMessageBox.h"
+#include "platform/StopSignals.h"
 
 #include <QTimer>
 
@@ -39,7 +39,7 @@ void PellumProgram::ShowMessageBox(std::string_view text) {
 
 void PellumProgram::RunMainDialog() {
     CPellumDlg dialog(Loop, Table, Services);
-    StopSignals stopSignals;
+    platform::StopSignals stopSignals;
     auto watch = stopSignals.watch(Loop, [&dialog](int) { dialog.EndForStopSignal(); });
     dialog.show();
     if (onDialogShown) {

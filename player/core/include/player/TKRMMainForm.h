@@ -138,6 +138,8 @@ public:
     void ImagePowerDownMouseDown(int x, int y);
     void ImagePowerDownMouseUp(int x, int y);
     void PaintBoxMainMouseMove(int x, int y);
+    // The pointer is no longer over PaintBoxMain: the buttons it lit go dark.
+    void PaintBoxMainMouseLeave();
     void FormResize(int clientWidth, int clientHeight);
     void FullScreen1Click(int screenWidth, int screenHeight);
     std::optional<skin::WindowRestore> N111Click();
@@ -241,6 +243,8 @@ private:
     bool refuseTooLarge(const std::string& path);
     void reopenAt(const std::string& path, uint32_t position, bool playing);
     void showStartTime();
+    // FILE INFO: the open recording's name and times, nothing when none is open.
+    void showMemoInfo();
     void freshFrameSource();
     void paintCells();
     void drawButtonNormal(int button);

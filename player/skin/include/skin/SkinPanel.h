@@ -68,6 +68,9 @@ public:
     void ImagePowerDownMouseDown(int x, int y, SkinHost& host);
     void ImagePowerDownMouseUp(int x, int y, SkinHost& host);
     void PaintBoxMainMouseMove(int x, int y, SkinHost& host);
+    // The pointer went where PaintBoxMain is not under it (the video panel, a placed control,
+    // off the window): every button it lit goes back to normal, as when it moves off one.
+    void PaintBoxMainMouseLeave(SkinHost& host);
 
     // FormResize with the form's new client size; none in full screen.
     std::optional<ControlLayout> FormResize(int clientWidth, int clientHeight);
@@ -102,6 +105,10 @@ private:
     bool beyondScaled(const BUTTON_MAP& button, int x, int y) const;
     bool insideCircle(const BUTTON_MAP& button, int x, int y) const;
     int hitEntry(int x, int y) const;
+    // Not the logo and not a latched toggle: its look follows the pointer.
+    bool followsPointer(int entry) const;
+    // Without a hover skin: the last released button back to normal (not Play, Setup or latched).
+    void dimLastButton();
     // Step 3 of the mouse-up: the released button's look after the click.
     void restoreLook(int entry);
     void cutImages(const platform::BgrImage& picture,

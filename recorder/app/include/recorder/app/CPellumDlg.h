@@ -14,11 +14,10 @@
 #include "platform/EventLoop.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
+#include "platform/TopDownCloser.h"
 
 #include <QDialog>
 #include <QSize>
-
-class QTimer;
 
 #include <array>
 #include <memory>
@@ -117,7 +116,6 @@ private:
     void CreatePanel(platform::DialogUnits units);
     void LoadPagerIcons();
     void KeepMinimumSize(const QSize& size);
-    void EndNextDialog();
 
     platform::EventLoop& Loop;
     ChannelTable& Table;
@@ -130,7 +128,10 @@ private:
     CControlPanelDlg* Panel = nullptr;
     std::array<std::unique_ptr<CChannelController>, kChannelCount> Controllers;
     std::unique_ptr<ChannelSupervision> Supervision;
-    QTimer* EndTimer = nullptr; // while ending for a stop signal: ends the dialog on top
+    // While ending for a stop signal: ends the dialog on top, then this one.
+    platform::TopDownCloser Closer{*this, [this] {
+                                       if (isVisible()) reject();
+                                   }};
     bool Ending = false;
     QSize RefusedSize; // the last size below the minimum that was given back its minimum
     PellumDlgLogic Logic{*this, *this};

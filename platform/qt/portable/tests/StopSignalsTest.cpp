@@ -1,4 +1,4 @@
-#include "recorder/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <poll.h>
 
-using recorder::StopSignals;
+using platform::StopSignals;
 
 namespace {
 bool readable(int fd) {

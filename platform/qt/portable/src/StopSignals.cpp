@@ -1,4 +1,4 @@
-#include "recorder/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace recorder {
+namespace platform {
 namespace {
 
 std::atomic<int> g_signalWriteFd{-1};
@@ -55,13 +55,12 @@ int StopSignals::takeSignal() {
     return last;
 }
 
-std::unique_ptr<platform::DescriptorWatch>
-StopSignals::watch(platform::EventLoop& loop, std::function<void(int signal)> onStop) {
+std::unique_ptr<DescriptorWatch> StopSignals::watch(EventLoop& loop,
+                                                    std::function<void(int signal)> onStop) {
     if (readFd_ < 0) return nullptr;
-    return loop.watchDescriptor(readFd_, platform::WatchKind::Read,
-                                [this, onStop = std::move(onStop)] {
-                                    if (int signal = takeSignal()) onStop(signal);
-                                });
+    return loop.watchDescriptor(readFd_, WatchKind::Read, [this, onStop = std::move(onStop)] {
+        if (int signal = takeSignal()) onStop(signal);
+    });
 }
 
-} // namespace recorder
+} // namespace platform

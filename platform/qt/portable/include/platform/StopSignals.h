@@ -1,13 +1,13 @@
 #pragma once
-// SIGTERM and SIGINT end the recorder's event loop normally (so ExitInstance saves the table)
+// SIGTERM and SIGINT end a program's event loop normally (so it saves what it keeps at exit)
 // instead of killing the process. The handler only writes to a pipe; the event loop watches
-// fd() and quits when it becomes readable. One instance at a time.
+// fd() and ends the program when it becomes readable. One instance at a time.
 #include "platform/EventLoop.h"
 
 #include <functional>
 #include <memory>
 
-namespace recorder {
+namespace platform {
 
 class StopSignals {
 public:
@@ -23,12 +23,11 @@ public:
     int takeSignal();
     // Calls onStop(signal) on the loop thread each time a stop signal arrived, while the
     // returned watch lives.
-    std::unique_ptr<platform::DescriptorWatch> watch(platform::EventLoop& loop,
-                                                     std::function<void(int signal)> onStop);
+    std::unique_ptr<DescriptorWatch> watch(EventLoop& loop, std::function<void(int signal)> onStop);
 
 private:
     int readFd_ = -1;
     int writeFd_ = -1;
 };
 
-} // namespace recorder
+} // namespace platform
