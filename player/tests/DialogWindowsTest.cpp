@@ -1,6 +1,7 @@
 // The export, go-to and about windows over their plain dialogs, and the snapshot and print of
 // the real main window, on the offscreen platform, all through input events sent to the
 // windows (UserInput.h). Screenshots of the three dialogs are saved with the build's artefacts.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/QtEventLoop.h>
+#include <platform/QtMessageBox.h>
 #include <platform/QtPrinter.h>
 #include <platform/ScriptedFileChooser.h>
 #include <player/FrameSourceFactory.h>
@@ -161,6 +164,14 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> segmentsOf(const std::vect
     return segments;
 }
 
+// The form's message boxes: scripted, or real ones that a test answers with keys.
+class SwitchableBox final : public platform::MessageBoxService {
+public:
+    platform::MessageBoxService* target = nullptr;
+    int show(const platform::MessageBoxRequest& request) override { return target->show(request); }
+    void beep(std::uint32_t type) override { target->beep(type); }
+};
+
 class MainWindowDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -169,7 +180,8 @@ protected:
         services.Factory = player::MakeRecordingReader();
         services.Clock = &clock;
         services.StartPlayThread = false;
-        services.MessageBox = &messages;
+        boxes.target = &messages;
+        services.MessageBox = &boxes;
         services.Chooser = &chooser;
         services.Grabber = &grabs;
         services.Printer = &printer;
@@ -199,6 +211,7 @@ protected:
     platform::QtEventLoop loop;
     player_test::FakePlayClock clock;
     platform::ScriptedMessageBox messages;
+    SwitchableBox boxes;
     platform::ScriptedFileChooser chooser;
     platform::QtPrinter printer;
     WindowGrabs grabs;
@@ -249,6 +262,65 @@ TEST_F(MainWindowDialogs, SnapshotIsTheVideoPanelAsABaselineQuality90Jpeg) {
     EXPECT_GT(white, 300);
     EXPECT_GT(dark, 30);
     EXPECT_FALSE(form->ImageCaption.Shown && form->SnapshotCaption);
+}
+
+// SNAPSHOT twice under one name: the second asks, in a real message box, about the upper-cased
+// file; Escape and Enter keep the first picture (and leave no temporary file), Yes replaces it.
+TEST_F(MainWindowDialogs, ASecondSnapshotUnderTheSameNameAsksAndOnlyYesReplaces) {
+    platform::QtMessageBox real(window.get());
+    boxes.target = &real;
+    const std::string shot = out.file("SHOT.jpg");
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out.str()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), {});
+    };
+    const auto snapshot = [&](std::optional<Qt::Key> answer, const char* typed) {
+        chooser.setNextPath(out.file(typed));
+        std::vector<std::string> asked;
+        user_input::UserScript script;
+        if (answer)
+            script.then(
+                "the question", [] { return user_input::modalOnTop<QMessageBox>() != nullptr; },
+                [&asked, key = *answer] {
+                    auto* box = user_input::modalOnTop<QMessageBox>();
+                    asked.push_back(box->windowTitle().toStdString() + "|" +
+                                    box->text().toStdString());
+                    if (key == Qt::Key_Y) // Yes, clicked
+                        user_input::click(box->button(QMessageBox::Yes));
+                    else
+                        user_input::key(box, key);
+                });
+        script.start();
+        user_input::click(window.get(), buttonCentre(*form, skin::kEntrySaveJPG));
+        EXPECT_TRUE(script.done()) << "waiting for " << script.waitingFor();
+        return asked;
+    };
+    EXPECT_TRUE(snapshot(std::nullopt, "shot").empty()) << "a new name asks nothing";
+    const std::vector<uint8_t> first = bytesOf(shot);
+    ASSERT_GT(first.size(), 1000u);
+    const std::vector<std::string> before = listing();
+    const std::string question =
+        "Confirm Save As|" + shot + " already exists.\nDo you want to replace it?";
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        EXPECT_EQ(snapshot(key, "shot"), std::vector<std::string>{question}) << key;
+        EXPECT_EQ(bytesOf(shot), first) << key;
+        EXPECT_EQ(listing(), before) << key << ": no temporary file";
+    }
+    { std::ofstream(shot, std::ios::binary | std::ios::trunc) << "old picture"; }
+    EXPECT_EQ(snapshot(Qt::Key_Y, "Shot"), std::vector<std::string>{question});
+    const std::vector<uint8_t> replaced = bytesOf(shot);
+    const QImage picture = QImage::fromData(replaced.data(), int(replaced.size()), "JPG");
+    EXPECT_EQ(picture.size(), QSize(form->PaintBoxImage.Width + 5, form->PaintBoxImage.Height))
+        << "replaced whole";
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(MainWindowDialogs, PrintsTheWindowToAPdfPage) {

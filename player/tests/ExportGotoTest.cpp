@@ -217,6 +217,7 @@ TEST(ExportTarget, ThePlayingRecordingAndItsIndexAreRefused) {
         }
         // Typed and confirmed with OK: the same test on the completed name.
         messages.shown.clear();
+        messages.setNextAnswer(platform::IDYES); // other.mpg exists: Yes replaces it
         dialog.LabeledEditFileName = c.chosen;
         EXPECT_EQ(dialog.BitBtnOKClick(), !c.refused || c.chosen.ends_with("rec"));
     }
@@ -442,17 +443,19 @@ TEST(Snapshot, WriteProtectedPicturesAreKeptAndHardLinksStay) {
     h.folder.touch("SHOT.jpg");
     std::filesystem::permissions(shot, std::filesystem::perms(0444));
     h.chooser.setNextPath(h.folder.file("shot")); // saved as SHOT.jpg
+    h.messages.setNextAnswer(platform::IDYES);
     h.form->SaveJPGClick();
-    ASSERT_EQ(h.messages.shown.size(), 1u);
-    EXPECT_EQ(h.messages.shown[0].text, "Can not create file!!\n\n" + shot +
+    ASSERT_EQ(h.messages.shown.size(), 2u); // replace it? then the refusal
+    EXPECT_EQ(h.messages.shown[1].text, "Can not create file!!\n\n" + shot +
                                             ": permission denied\nThe file was left as it was.");
     EXPECT_EQ(std::filesystem::file_size(shot), 16u);
 
     std::filesystem::permissions(shot, std::filesystem::perms(0644));
     std::filesystem::create_hard_link(shot, h.folder.file("copy.jpg"));
     h.chooser.setNextPath(h.folder.file("shot"));
+    h.messages.setNextAnswer(platform::IDYES);
     h.form->SaveJPGClick();
-    EXPECT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown.size(), 3u);
     EXPECT_EQ(std::filesystem::hard_link_count(shot), 2u);
     EXPECT_GT(std::filesystem::file_size(h.folder.file("copy.jpg")), 16u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.folder.str()), {}), 3)

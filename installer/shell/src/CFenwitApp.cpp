@@ -2,6 +2,7 @@
 
 #include "installer/FenwitCommands.h"
 #include "installer/InstallerTexts.h"
+#include "platform/ConfirmReplace.h"
 #include "platform/FileSystem.h"
 
 #include <filesystem>
@@ -84,10 +85,14 @@ bool CFenwitApp::OnFileSave() { return pathName_.empty() ? OnFileSaveAs() : Save
 bool CFenwitApp::OnFileSaveAs() {
     platform::FileDialogRequest request =
         fileRequest(platform::FileDialogRequest::Mode::Save, "Save As");
-    request.overwritePrompt = true;
     request.fileName = pathName_.empty() ? std::string(texts::kUntitled) : pathName_;
     const auto chosen = services_.files.choose(request);
-    return chosen && SaveTo(absolutePath(chosen->path));
+    if (!chosen) return false;
+    // Asked here, not by the dialog, so that the name asked about is the one written.
+    const std::string path = absolutePath(chosen->path);
+    return platform::confirmReplace(platform::FileSystem::posix(), services_.messages,
+                                    platform::kConfirmSaveAs, path) &&
+           SaveTo(path);
 }
 
 bool CFenwitApp::SaveTo(const std::string& path) {

@@ -150,8 +150,9 @@ TEST_F(CFenwitAppTest, ReopeningTheModifiedOpenFile) {
         f.setNextPath(path);
         f.setNextPath(path); // the Save As of Yes keeps the name
         m.setNextAnswer(c.answer);
+        m.setNextAnswer(IDYES); // Yes: Save As over the file itself asks to replace it
         a.OnFileOpen();
-        EXPECT_EQ(m.shown.size(), 1u) << c.answer;
+        EXPECT_EQ(m.shown.size(), c.answer == IDYES ? 2u : 1u) << c.answer;
         EXPECT_EQ(m.shown[0].text, "Save changes to " + path + "?");
         EXPECT_EQ(f.requests.size(), c.requests) << c.answer;
         EXPECT_EQ(a.GetDocument().GetCount(), c.devices) << c.answer;

@@ -30,6 +30,8 @@ QMessageBox::Icon iconOf(std::uint32_t style) {
 QMessageBox::StandardButton qtButton(int id) {
     switch (id) {
     case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    case IDCANCEL: return QMessageBox::Cancel;
     case IDRETRY: return QMessageBox::Retry;
     default: return QMessageBox::Ok;
     }

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -47,6 +48,21 @@ TEST(QtMessageBox, ShowsCaptionTextAndButtonsAndReturnsTheButton) {
     EXPECT_EQ(boxes.show({"Confirm", "x", MB_YESNO | MB_ICONQUESTION}), IDYES);
     pressDefaultButtonSoon();
     EXPECT_EQ(boxes.show({"Warning", "No Default Printer!", MB_OK | MB_ICONWARNING}), IDOK);
+}
+
+// The replace question: Enter and Escape both keep the old file.
+TEST(QtMessageBox, TheSecondButtonCanBeTheDefaultAndEscapeAnswersNo) {
+    QtMessageBox boxes;
+    const MessageBoxRequest question{"Confirm Save As", "SHOT.jpg already exists.",
+                                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTimer::singleShot(0, [key] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+            QTest::keyClick(box, key);
+        });
+        EXPECT_EQ(boxes.show(question), IDNO) << key;
+    }
 }
 
 TEST(QtFileChooser, ConvertsTheRequestAndReportsTheChoice) {

@@ -1,6 +1,7 @@
 #include "player/TFormSaveRecordFile.h"
 
 #include <platform/AsciiCase.h>
+#include <platform/ConfirmReplace.h>
 #include <platform/FileChooser.h>
 #include <platform/FileSystem.h>
 #include <platform/FileTime.h>
@@ -125,11 +126,8 @@ bool TFormSaveRecordFile::BitBtnOKClick() {
 bool TFormSaveRecordFile::confirmReplace(const std::string& name) const {
     platform::FileSystem& files =
         services_.Files ? *services_.Files : platform::FileSystem::posix();
-    if (!files.identityOf(name) || services_.MessageBox == nullptr) return true;
-    const std::string question = name + texts::kAlreadyExists;
-    return services_.MessageBox->show(
-               {texts::kConfirmSaveAs, question, platform::MB_YESNO | platform::MB_ICONWARNING}) ==
-           platform::IDYES;
+    return services_.MessageBox == nullptr ||
+           platform::confirmReplace(files, *services_.MessageBox, texts::kConfirmSaveAs, name);
 }
 
 void TFormSaveRecordFile::SpeedButtonAllChClick() {

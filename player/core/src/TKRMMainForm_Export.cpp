@@ -1,9 +1,11 @@
 // Export, go-to, snapshot, print, web and about: the buttons that act on the open recording
 // or on the picture, and the dialogs they run.
+#include <algorithm>
 #include <cerrno>
 
 #include <readers/IndexFileName.h>
 
+#include <platform/ConfirmReplace.h>
 #include <platform/File.h>
 #include <platform/FileChooser.h>
 #include <platform/FileSystem.h>
@@ -201,15 +203,24 @@ void TKRMMainForm::SaveJPGClick() {
 }
 
 bool TKRMMainForm::writeSnapshot(const std::string& path, const std::vector<uint8_t>& jpeg) {
-    // Never over the recording being played.
+    // Never over the recording being played, and that is said before anything is asked.
+    platform::FileSystem& files = platform::FileSystem::posix();
     std::vector<platform::FileIdentity> refused;
     {
         std::lock_guard sourceLock(FrameSourceMutex);
         if (FileOpen.load())
             for (const std::string& used : recordingInUse())
-                if (const auto identity = platform::FileSystem::posix().identityOf(used))
-                    refused.push_back(*identity);
+                if (const auto identity = files.identityOf(used)) refused.push_back(*identity);
     }
+    const auto target = files.identityOf(path);
+    if (target && std::find(refused.begin(), refused.end(), *target) != refused.end()) {
+        showMessage(texts::kError, texts::kFileInUse, platform::MB_OK);
+        return false;
+    }
+    // The upper-cased name is the file written, which the dialog did not ask about.
+    if (services_.MessageBox &&
+        !platform::confirmReplace(files, *services_.MessageBox, texts::kConfirmSaveAs, path))
+        return false;
     // Written aside and renamed over the old picture only when whole (the save policy).
     platform::File file;
     uint32_t written = 0;

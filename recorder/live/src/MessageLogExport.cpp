@@ -1,5 +1,6 @@
 #include "recorder/MessageLogExport.h"
 
+#include "platform/ConfirmReplace.h"
 #include "recorder/LiveTexts.h"
 
 namespace recorder {
@@ -11,9 +12,10 @@ bool SaveLog(const MessageListModel& rows, platform::FileChooser& chooser,
     request.fileName = texts::kLogFileName;
     request.filter = texts::kLogFileFilter;
     request.defaultExtension = texts::kLogFileExtension;
-    request.overwritePrompt = true;
     std::optional<platform::FileDialogResult> chosen = chooser.choose(request);
-    if (!chosen) return false;
+    if (!chosen || !platform::confirmReplace(platform::FileSystem::posix(), messageBoxes,
+                                             platform::kConfirmSaveAs, chosen->path))
+        return false;
     std::string error;
     if (rows.WriteCsv(chosen->path, &error)) return true;
     messageBoxes.show({"", texts::fileCannotBeWritten(chosen->path) + "\n\n" + error,

@@ -125,12 +125,17 @@ TEST(MessageListModel, SaveLogWritesThroughATemporaryFileAndReportsFailure) {
     const std::string path = folder.file("message.csv");
     std::ofstream(path) << "an older, longer export that must go entirely\n";
     chooser.setNextPath(path);
+    boxes.setNextAnswer(platform::IDYES);
     ASSERT_TRUE(SaveLog(list, chooser, boxes));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "Confirm Save As");
+    EXPECT_EQ(boxes.shown[0].text, path + " already exists.\nDo you want to replace it?");
+    boxes.shown.clear();
     EXPECT_EQ(readFile(path), "03,Gate,2004/01/02 03:04:05,Network close.\n");
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].fileName, "message.csv");
     EXPECT_EQ(chooser.requests[0].defaultExtension, "csv");
-    EXPECT_TRUE(chooser.requests[0].overwritePrompt);
+    EXPECT_FALSE(chooser.requests[0].overwritePrompt) << "asked once, by SaveLog";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
         << "no temporary left";
 
@@ -166,6 +171,7 @@ TEST(MessageListModel, SaveLogKeepsLinksModesAndWriteProtection) {
     std::filesystem::create_symlink("logs.csv", folder.file("message.csv"));
     std::filesystem::create_hard_link(folder.file("logs.csv"), folder.file("second.csv"));
     chooser.setNextPath(folder.file("message.csv"));
+    boxes.setNextAnswer(platform::IDYES);
     ASSERT_TRUE(SaveLog(list, chooser, boxes));
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("message.csv")));
     EXPECT_EQ(readFile(folder.file("logs.csv")), rows);
@@ -174,9 +180,11 @@ TEST(MessageListModel, SaveLogKeepsLinksModesAndWriteProtection) {
     std::ofstream(folder.file("kept.csv")) << "kept\n";
     std::filesystem::permissions(folder.file("kept.csv"), std::filesystem::perms(0444));
     chooser.setNextPath(folder.file("kept.csv"));
+    boxes.shown.clear();
+    boxes.setNextAnswer(platform::IDYES);
     EXPECT_FALSE(SaveLog(list, chooser, boxes));
     EXPECT_EQ(readFile(folder.file("kept.csv")), "kept\n");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].text.find("kept.csv: permission denied"), std::string::npos)
-        << boxes.shown[0].text;
+    ASSERT_EQ(boxes.shown.size(), 2u); // the question, then the refusal
+    EXPECT_NE(boxes.shown[1].text.find("kept.csv: permission denied"), std::string::npos)
+        << boxes.shown[1].text;
 }

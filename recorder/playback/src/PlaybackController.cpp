@@ -1,5 +1,6 @@
 #include "recorder/playback/PlaybackController.h"
 
+#include "platform/ConfirmReplace.h"
 #include "recorder/PellumTexts.h"
 #include "recorder/RecordingPath.h"
 
@@ -188,11 +189,9 @@ void PlaybackController::OnOutputFile() {
     request.defaultExtension = "avi";
     request.fileName = format(texts::kAviFileName, ChannelIndex + 1);
     request.filter = texts::kAviFilter;
-    request.overwritePrompt = true;
+    // No question here: Render Now asks about each part it would replace, when it does.
     if (const std::optional<platform::FileDialogResult> chosen = Services.files.choose(request)) {
         OutputPath = chosen->path;
-        // The file dialog asked already.
-        ConfirmedOutput = chosen->path;
         Notify();
     }
 }
@@ -253,11 +252,8 @@ std::vector<platform::FileIdentity> PlaybackController::GetRefusedFiles() {
 }
 
 bool PlaybackController::ConfirmReplace(const std::string& path) {
-    if (path == ConfirmedOutput) return true;
-    const platform::MessageBoxRequest question{texts::kPlaybackCaption,
-                                               texts::replaceFileQuestion(path),
-                                               platform::MB_YESNO | platform::MB_ICONWARNING};
-    return Services.messages.show(question) == platform::IDYES;
+    return platform::confirmReplace(Services.fileSystem, Services.messages, texts::kPlaybackCaption,
+                                    path);
 }
 
 } // namespace recorder

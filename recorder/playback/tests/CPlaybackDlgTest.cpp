@@ -290,6 +290,7 @@ TEST(CPlaybackDlg, EscapeEndsARenderAndClosingWaitsForIt) {
         ASSERT_TRUE(rig.dialog->GetController().GetRenderer().IsRendering());
         rig.dialog->windowHandle()->close(); // as the window manager's close box
     });
+    rig.messages.setNextAnswer(platform::IDYES); // replaces the first render's file
     press(*rig.dialog, "Render Now");
     EXPECT_FALSE(rig.dialog->isVisible()) << "closed once the render ended";
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
@@ -428,7 +429,8 @@ TEST(CPlaybackDlg, ReplacingATypedOutputIsAskedBeforeTheRenderStarts) {
         QTest::keyClicks(edit, QString::fromStdString(rig.dir.file("old.avi")));
         press(*rig.dialog, "Render Now");
         ASSERT_EQ(box.texts.size(), 1u) << answer;
-        EXPECT_EQ(box.texts[0], texts::replaceFileQuestion(rig.dir.file("old.avi")));
+        EXPECT_EQ(box.texts[0],
+                  rig.dir.file("old.avi") + " already exists.\nDo you want to replace it?");
         EXPECT_EQ(box.rendering, std::vector<bool>{false}) << answer;
         EXPECT_EQ(box.sliderAt, std::vector<int>{3})
             << answer << ": no frame of the selection shown yet";

@@ -1,5 +1,5 @@
 #include "recorder/PellumTexts.h"
-#include "PlaybackRig.h"
+#include <recordertest/PlaybackRig.h>
 #include <recordertest/RiffReader.h>
 
 #include <gtest/gtest.h>
@@ -194,7 +194,7 @@ TEST(PlaybackController, OutputFileOffersTheChannelNameAndSelectionFollowsThePos
     EXPECT_EQ(request.fileName, "chl03");
     EXPECT_EQ(request.defaultExtension, "avi");
     EXPECT_EQ(request.filter, "AVI Files (*.avi)|*.avi|All Files (*.*)|*.*||");
-    EXPECT_TRUE(request.overwritePrompt);
+    EXPECT_FALSE(request.overwritePrompt) << "Render Now asks, not the dialog";
     EXPECT_EQ(rig.controller.GetOutputText(), "/tmp/clip.avi");
 
     rig.controller.OnHScroll(12);
@@ -207,25 +207,30 @@ TEST(PlaybackController, OutputFileOffersTheChannelNameAndSelectionFollowsThePos
     EXPECT_FALSE(std::filesystem::exists(rig.dir.file("never.avi")));
 }
 
-TEST(PlaybackController, ExistingOutputIsAskedForOnceWhetherChosenOrTyped) {
+// Every render that would replace a file asks, once, whether the name was chosen or typed: a
+// second render into the file of the first is asked about too.
+TEST(PlaybackController, ExistingOutputIsAskedAboutAtEveryRender) {
     Rig rig(Rig::pictures(3));
     rig.controller.OnInitDialog();
     const std::string out = rig.dir.file("out.avi");
     writeBytes(out, {1, 2, 3});
-    // Chosen with "Output File...": its dialog asked, the render does not ask again.
     rig.files.setNextPath(out);
     rig.controller.OnOutputFile();
-    rig.controller.OnRenderNow();
-    EXPECT_TRUE(rig.messages.shown.empty());
-    EXPECT_GT(readBytes(out).size(), 3u);
-    // Typed: the render asks, and No leaves the file as it is.
-    const std::vector<uint8_t> rendered = readBytes(out);
-    rig.controller.SetOutputText(out);
-    rig.messages.setNextAnswer(platform::IDNO);
+    rig.messages.setNextAnswer(platform::IDYES);
     rig.controller.OnRenderNow();
     ASSERT_EQ(rig.messages.shown.size(), 1u);
-    EXPECT_EQ(rig.messages.shown[0].text, texts::replaceFileQuestion(out));
-    EXPECT_EQ(readBytes(out), rendered);
+    EXPECT_EQ(rig.messages.shown[0].caption, "Playback");
+    EXPECT_EQ(rig.messages.shown[0].text, out + " already exists.\nDo you want to replace it?");
+    EXPECT_GT(readBytes(out).size(), 3u);
+    const std::vector<uint8_t> rendered = readBytes(out);
+    for (const bool typed : {false, true}) {
+        rig.messages.shown.clear();
+        if (typed) rig.controller.SetOutputText(out);
+        rig.controller.OnRenderNow(); // Enter on the question: No
+        ASSERT_EQ(rig.messages.shown.size(), 1u) << typed;
+        EXPECT_EQ(rig.messages.shown[0].text, out + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(readBytes(out), rendered) << typed;
+    }
 }
 
 TEST(PlaybackController, RenderWritesTheSelectionIntoOnePartPerPictureSize) {

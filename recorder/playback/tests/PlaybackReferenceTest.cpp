@@ -1,7 +1,7 @@
 // The rendered parts read back by ffprobe and ffmpeg: the pictures come out byte for byte as
 // they were recorded.
 #include <recordertest/FfmpegCheck.h>
-#include "PlaybackRig.h"
+#include <recordertest/PlaybackRig.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
+#include "platform/ConfirmReplace.h"
 #include "platform/DialogUnits.h"
 #include "platform/FakeClipboard.h"
 #include "platform/FakeUrlOpener.h"
 #include "platform/FileFilter.h"
+#include "platform/MemoryFileSystem.h"
 #include "platform/ScriptedFileChooser.h"
 #include "platform/ScriptedMessageBox.h"
 
@@ -40,6 +42,51 @@ TEST(ScriptedMessageBox, AnswersFromTheScriptThenWithTheDefaultButton) {
     EXPECT_EQ(box.shown[2].caption, "Warning");
     EXPECT_EQ(box.shown[2].text, "No open file!!");
     EXPECT_EQ(box.beeps.size(), 1u);
+}
+
+TEST(MessageBoxService, TheSecondButtonIsTheDefaultWhenTheStyleSaysSo) {
+    const std::pair<std::uint32_t, int> rows[] = {
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_OK | MB_DEFBUTTON2, IDOK}, // one button only
+        {MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDNO},
+    };
+    for (const auto& [style, button] : rows) EXPECT_EQ(defaultButton(style), button) << style;
+}
+
+// Only an existing file is asked about, by its name, and only Yes lets the save replace it.
+TEST(ConfirmReplace, AsksAboutAnExistingFileOnlyAndNoIsTheDefault) {
+    MemoryFileSystem files;
+    files.setContents("/pictures/SHOT.jpg", {1, 2, 3});
+    struct Row {
+        const char* path;
+        std::optional<int> answer; // none: the user pressed Enter
+        bool asked;
+        bool replace;
+    };
+    const Row rows[] = {
+        {"/pictures/NEW.jpg", std::nullopt, false, true},
+        {"/pictures/SHOT.jpg", IDYES, true, true},
+        {"/pictures/SHOT.jpg", IDNO, true, false},
+        {"/pictures/SHOT.jpg", std::nullopt, true, false},
+        {"/pictures/shot.jpg", std::nullopt, false, true}, // another file on this file system
+    };
+    for (const Row& row : rows) {
+        ScriptedMessageBox messages;
+        if (row.answer) messages.setNextAnswer(*row.answer);
+        EXPECT_EQ(confirmReplace(files, messages, "Confirm Save As", row.path), row.replace)
+            << row.path;
+        ASSERT_EQ(messages.shown.size(), row.asked ? 1u : 0u) << row.path;
+        if (!row.asked) continue;
+        EXPECT_EQ(messages.shown[0].caption, "Confirm Save As");
+        EXPECT_EQ(messages.shown[0].text,
+                  std::string(row.path) + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(messages.shown[0].style & MB_TYPEMASK, MB_YESNO);
+    }
+    EXPECT_EQ(files.contents("/pictures/SHOT.jpg"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST(ScriptedFileChooser, RecordsRequestsAndCancelsWhenUnscripted) {

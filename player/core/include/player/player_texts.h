@@ -73,7 +73,6 @@ inline constexpr const char* kFileInUse = "File have been use!!";
 inline constexpr const char* kCannotCreateFile = "Can not create file!!";
 // The export dialog's question before it replaces a file, as the save dialogs ask it.
 inline constexpr const char* kConfirmSaveAs = "Confirm Save As";
-inline constexpr const char* kAlreadyExists = " already exists.\nDo you want to replace it?";
 inline constexpr const char* kFindFail = "Find Fail!!";
 inline constexpr const char* kTargetNotInFile = "Target time not in this file!!";
 inline constexpr const char* kNoDefaultPrinter = "No Default Printer!";

@@ -21,10 +21,6 @@ inline std::string framesLeftOut(unsigned count) {
 inline std::string outputIsRecording(const std::string& path) {
     return path + " is a recording or a file in use and is not replaced.";
 }
-// An existing file a part would replace.
-inline std::string replaceFileQuestion(const std::string& path) {
-    return path + " already exists.\nDo you want to replace it?";
-}
 // The "Playback" dialog (dialog 130). printf forms where they take values.
 inline constexpr const char* kPlaybackCaption = "Playback";
 inline constexpr const char* kChannelEntry = "(%02d)%s";

@@ -7,8 +7,9 @@
 
 namespace recorder {
 
-// True when the file was written; false when the user cancelled or the file could not be
-// written (then a message box says so and nothing at that path changed).
+// True when the file was written; false when the user cancelled, answered No to replacing an
+// existing file, or the file could not be written (then a message box says so and nothing at
+// that path changed).
 bool SaveLog(const MessageListModel& rows, platform::FileChooser& chooser,
              platform::MessageBoxService& messageBoxes);
 

@@ -1,5 +1,6 @@
 #include "recorder/CChannelSettingDlg.h"
 
+#include "platform/ConfirmReplace.h"
 #include "platform/EventLoop.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxService.h"
@@ -123,7 +124,11 @@ void CChannelSettingDlg::Save() {
     request.fileName = texts::kSettingProposedName;
     request.filter = texts::kSettingFilter;
     auto chosen = services_.files.choose(request);
-    if (!chosen || !StoreAllPages()) return;
+    if (!chosen ||
+        !platform::confirmReplace(platform::FileSystem::posix(), services_.messages,
+                                  platform::kConfirmSaveAs, chosen->path) ||
+        !StoreAllPages())
+        return;
     std::string error;
     if (!model_.Save(chosen->path, &error))
         Tell(std::string(texts::kUnableToSave) + "\n\n" + error);

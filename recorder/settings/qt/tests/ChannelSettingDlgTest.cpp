@@ -300,10 +300,12 @@ TEST_F(ChannelSettingDlgTest, SettingFilesLoadTwiceSaveAndRefuse) {
     ::chmod(out.c_str(), 0444);
     page->HostEdit()->setText("protected");
     files.setNextPath(out);
+    boxes.setNextAnswer(platform::IDYES);
     dialog.SaveButton()->click();
-    ASSERT_EQ(messages().size(), 3u);
-    EXPECT_NE(messages()[2].find(out + ": permission denied"), std::string::npos) << messages()[2];
-    EXPECT_NE(messages()[2].find("left as it was"), std::string::npos) << messages()[2];
+    ASSERT_EQ(messages().size(), 4u);
+    EXPECT_EQ(messages()[2], out + " already exists.\nDo you want to replace it?");
+    EXPECT_NE(messages()[3].find(out + ": permission denied"), std::string::npos) << messages()[3];
+    EXPECT_NE(messages()[3].find("left as it was"), std::string::npos) << messages()[3];
     EXPECT_EQ(readBytes(out), imageOf(expected));
 }
 

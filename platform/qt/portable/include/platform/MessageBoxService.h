@@ -17,6 +17,8 @@ inline constexpr std::uint32_t MB_ICONQUESTION = 0x20;
 inline constexpr std::uint32_t MB_ICONWARNING = 0x30; // also MB_ICONEXCLAMATION
 inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
 inline constexpr std::uint32_t MB_ICONMASK = 0xF0;
+inline constexpr std::uint32_t MB_DEFBUTTON2 = 0x100; // the second button is the default
+inline constexpr std::uint32_t MB_DEFMASK = 0xF00;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -40,7 +42,7 @@ public:
     virtual void beep(std::uint32_t type) = 0;
 };
 
-// The first button of a style: what Enter presses.
+// The button Enter presses: the first of the style, or the second with MB_DEFBUTTON2.
 int defaultButton(std::uint32_t style);
 
 } // namespace platform

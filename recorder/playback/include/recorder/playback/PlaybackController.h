@@ -67,10 +67,7 @@ public:
     void OnHScroll(int position);
     void OnTimer();
     // The user edited the output-file box.
-    void SetOutputText(std::string text) {
-        OutputPath = std::move(text);
-        ConfirmedOutput.clear();
-    }
+    void SetOutputText(std::string text) { OutputPath = std::move(text); }
     // Escape or the close box: ends a render after its frame. True when a render was running
     // (the dialog then stays open until it ended).
     bool CancelRender();
@@ -124,8 +121,6 @@ private:
     std::unique_ptr<platform::LoopTimer> Timer;
     PlaybackSlider Slider;
     std::string OutputPath;
-    std::string
-        ConfirmedOutput; // chosen with "Output File...", whose dialog asked before replacing
     int Speed = 1;
     int SpeedEntry = 0;
     int ChannelIndex = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// The playback dialog's model over a generated recording, for the controller tests.
+// The playback dialog's model over a generated recording, for the controller tests and the
+// table of outputs that ask before replacing a file (tests/outputs).
 #include "recorder/playback/PlaybackController.h"
 
 #include <recordertest/PlaybackFixtures.h>
