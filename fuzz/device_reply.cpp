@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,13 +16,16 @@ namespace {
 class OneDatagramPort : public installer::DatagramPort {
 public:
     std::vector<uint8_t> datagram;
+    bool delivered = false;
     bool Open(uint16_t, std::function<void()>) override { return true; }
     void Close() override {}
     bool EnableBroadcast() override { return true; }
     long SendTo(std::span<const uint8_t> bytes, uint32_t, uint16_t) override {
         return long(bytes.size());
     }
+    // One datagram, then an empty queue, as a socket drained on its wake-up.
     Received Receive(std::span<uint8_t> buffer) override {
+        if (std::exchange(delivered, true)) return {ReceiveStatus::Nothing, 0};
         if (datagram.size() > buffer.size()) return {ReceiveStatus::Oversized, 0};
         std::copy(datagram.begin(), datagram.end(), buffer.begin());
         return {ReceiveStatus::Datagram, datagram.size()};
