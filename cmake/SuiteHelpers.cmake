@@ -94,3 +94,21 @@ function(suite_fuzz_arithmetic_sources)
       PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
   endif()
 endfunction()
+
+# suite_program_icons(PROGRAM <name> WRITER <target>): the program's drawn icon written by WRITER
+# as PNG files at 32, 48 and 128 pixels at build time (target <name>_icons), installed in the
+# hicolor theme for its desktop entry.
+function(suite_program_icons)
+  cmake_parse_arguments(I "" "PROGRAM;WRITER" "" ${ARGN})
+  set(pngs)
+  foreach(size 32 48 128)
+    set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}/${I_PROGRAM}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:${I_WRITER}> ${png} ${size}
+      DEPENDS ${I_WRITER} VERBATIM)
+    list(APPEND pngs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(${I_PROGRAM}_icons ALL DEPENDS ${pngs})
+endfunction()

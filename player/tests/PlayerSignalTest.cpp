@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <testsupport/SignalAndWait.h>
 #include <testsupport/TempDir.h>
 
 namespace {
@@ -90,18 +91,10 @@ public:
     // Sends the signal and waits for the end: the exit code, or -1 (ended by a signal, or
     // still running after `ms` and then killed).
     int endWith(int signal, int ms, double& seconds) {
-        const auto start = Clock::now();
-        ::kill(pid_, signal);
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (done == pid_) break;
-            if (seconds * 1000 > ms) return -1;
-            ::usleep(20000);
-        }
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const testsupport::ChildEnd end = testsupport::signalAndWait(pid_, signal, ms);
+        seconds = end.seconds;
+        if (end.ended) pid_ = -1;
+        return end.exitCode;
     }
 
 private:

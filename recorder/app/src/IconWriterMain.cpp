@@ -1,18 +1,7 @@
 // Writes Pellum's program icon as a PNG file for installation: pellum_icon <file> <size>.
 #include "recorder/app/PellumIcons.h"
-
-#include <QGuiApplication>
-
-#include <cstdio>
-#include <cstdlib>
+#include "platform/DrawnIcon.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pellum_icon <file.png> <size>\n");
-        return 2;
-    }
-    QGuiApplication application(argc, argv);
-    const int size = std::atoi(argv[2]);
-    if (size < 16 || size > 512) return 2;
-    return recorder::app::AppIconImage(size).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    return platform::writeIconFile(argc, argv, "pellum_icon", recorder::app::AppIconImage);
 }

@@ -8,6 +8,7 @@
 #include <recordertest/PlaybackFixtures.h>
 #include <recordertest/RiffReader.h>
 #include <recordertest/TempDir.h>
+#include <testsupport/SignalAndWait.h>
 
 #include "recorder/CDbtFile.h"
 #include "recorder/ChannelTable.h"
@@ -95,18 +96,10 @@ public:
     // Sends the signal and waits for the end: the exit code, or -1 (killed by a signal or still
     // running after `ms`, then killed).
     int endWith(int signal, int ms, double& seconds) {
-        const auto start = Clock::now();
-        ::kill(pid_, signal);
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (done == pid_) break;
-            if (seconds * 1000 > ms) return -1;
-            ::usleep(20000);
-        }
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const testsupport::ChildEnd end = testsupport::signalAndWait(pid_, signal, ms);
+        seconds = end.seconds;
+        if (end.ended) pid_ = -1;
+        return end.exitCode;
     }
 
 private:

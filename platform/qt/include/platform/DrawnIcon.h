@@ -15,4 +15,8 @@ QImage drawnIconImage(int size, const std::function<void(QPainter&)>& draw);
 // An icon holding that picture at each of `sizes`.
 QIcon drawnIcon(std::initializer_list<int> sizes, const std::function<void(QPainter&)>& draw);
 
+// The whole of a build-time tool that writes a program's icon for installation,
+// "`tool` <file.png> <size>": 0 when written, 1 when the file could not be, 2 on bad arguments.
+int writeIconFile(int argc, char** argv, const char* tool, const std::function<QImage(int)>& image);
+
 } // namespace platform
