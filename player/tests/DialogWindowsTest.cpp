@@ -32,6 +32,7 @@
 #include "KrmMainWindow.h"
 #include <playertest/PlayerTestSupport.h>
 #include "SaveRecordFileWindow.h"
+#include "SkinButtonPoint.h"
 #include "UserInput.h"
 
 namespace {
@@ -219,13 +220,6 @@ protected:
     std::unique_ptr<player::TKRMMainForm> form;
     std::unique_ptr<KrmMainWindow> window;
 };
-
-// The centre of a skin button in the window.
-QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
-    const auto& button = form.Skin.Buttons[size_t(entry)];
-    return QPoint(int((button.Left + button.Right) / 2.0 * form.Skin.ScaleX),
-                  int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
-}
 
 TEST_F(MainWindowDialogs, SnapshotIsTheVideoPanelAsABaselineQuality90Jpeg) {
     chooser.setNextPath(out.file("shot"));

@@ -19,6 +19,7 @@
 #include "KrmMainWindow.h"
 #include "OpenFileWindow.h"
 #include "QtOpenFileDialog.h"
+#include "SkinButtonPoint.h"
 #include "UserInput.h"
 #include <playertest/PlayerTestSupport.h>
 
@@ -26,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
-    const auto& button = form.Skin.Buttons[size_t(entry)];
-    return QPoint(int((button.Left + button.Right) / 2.0 * form.Skin.ScaleX),
-                  int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
-}
 
 class FailedOpen : public ::testing::Test {
 protected:

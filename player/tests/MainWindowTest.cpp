@@ -20,6 +20,7 @@
 #include "KrmMainWindow.h"
 #include <playertest/PlayerTestSupport.h>
 #include "QtSetupDialog.h"
+#include "SkinButtonPoint.h"
 #include "UserInput.h"
 
 namespace {
@@ -29,13 +30,6 @@ namespace fs = std::filesystem;
 void save(const QImage& image, const char* name) {
     fs::create_directories(PLAYER_ARTIFACT_DIR);
     EXPECT_TRUE(image.save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) + "/" + name)) << name;
-}
-
-// The centre of a skin button in the window.
-QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
-    const auto& button = form.Skin.Buttons[size_t(entry)];
-    return QPoint(int((button.Left + button.Right) / 2.0 * form.Skin.ScaleX),
-                  int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
 }
 
 QPoint centreOf(const skin::ControlRect& r) {

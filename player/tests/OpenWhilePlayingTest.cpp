@@ -22,19 +22,13 @@
 #include <playertest/PlayerTestSupport.h>
 #include "QtOpenFileDialog.h"
 #include "RecordingGenerator.h"
+#include "SkinButtonPoint.h"
 #include "UserInput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The centre of a skin button in the window.
-QPoint buttonCentre(const player::TKRMMainForm& form, int entry) {
-    const auto& button = form.Skin.Buttons[size_t(entry)];
-    return QPoint(int((button.Left + button.Right) / 2.0 * form.Skin.ScaleX),
-                  int((button.Top + button.Bottom) / 2.0 * form.Skin.ScaleY));
-}
 
 TEST(OpenWhilePlaying, ASmallerRecordingOpensThroughTheDialogWhileALargerOnePlays) {
     user_input::Watchdog watchdog(120s, "the window froze opening the smaller recording");
