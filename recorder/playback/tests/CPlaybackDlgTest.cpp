@@ -212,6 +212,65 @@ TEST(CPlaybackDlg, OtherFileCancelledDisablesPlaybackAndShowsNoPicture) {
     EXPECT_FALSE(buttonNamed(*rig.dialog, "Play")->isEnabled());
 }
 
+// Pixels of the selection's colour on the slider as it paints.
+int selectionPixels(QSlider& slider) {
+    const QImage shot = slider.grab().toImage();
+    int marked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) marked += shot.pixel(x, y) == qRgb(0, 0, 128);
+    return marked;
+}
+
+// A cancelled "Other File ..." empties the slider too: none of the earlier recording's frame
+// range, ticks or render selection stays on the disabled slider, which looks as it does in a
+// dialog that never opened a recording.
+TEST(CPlaybackDlg, OtherFileCancelledEmptiesTheSlider) {
+    DialogRig rig;
+    QSlider* slider = rig.dialog->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    press(*rig.dialog, "Next");
+    press(*rig.dialog, "SelStart");
+    press(*rig.dialog, "Next");
+    press(*rig.dialog, "Next");
+    press(*rig.dialog, "SelEnd");
+    ASSERT_EQ(rig.dialog->GetController().GetSelection(), std::make_pair(1, 3));
+    EXPECT_GT(selectionPixels(*slider), 0) << "channel 3's selection to begin with";
+
+    // A dialog opened on channel 1, whose file is missing: never a recording.
+    CPlaybackDlg fresh(nullptr, rig.channels, rig.loop, &rig.files, &rig.messages);
+    fresh.SetChannel(0);
+    fresh.OnInitDialog();
+    fresh.show();
+    QApplication::processEvents();
+    QSlider* neverOpened = fresh.findChild<QSlider*>();
+    ASSERT_FALSE(neverOpened->isEnabled());
+    const QImage empty = neverOpened->grab().toImage();
+    ASSERT_NE(slider->grab().toImage(), empty) << "channel 3's ticks and selection";
+
+    rig.files.setNextCancel();
+    QComboBox* channels = rig.dialog->findChildren<QComboBox*>().at(0);
+    QTest::keyClick(channels, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_EQ(rig.dialog->GetController().GetChannelEntry(), PlaybackController::kOtherFileEntry);
+    EXPECT_FALSE(slider->isEnabled());
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 0);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(rig.dialog->GetController().GetSelection(), std::make_pair(0, 0));
+    EXPECT_EQ(selectionPixels(*slider), 0);
+    EXPECT_EQ(slider->grab().toImage(), empty) << "no ticks of channel 3's frames";
+
+    // Channel 3 again: its range, ticks and whole selection come back.
+    QTest::keyClick(channels, Qt::Key_Home);
+    for (int i = 0; i < 2; ++i) QTest::keyClick(channels, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(rig.dialog->GetController().GetChannelEntry(), 2);
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_EQ(slider->maximum(), 5);
+    EXPECT_EQ(rig.dialog->GetController().GetSelection(), std::make_pair(0, 5));
+    EXPECT_GT(selectionPixels(*slider), 0);
+}
+
 namespace {
 
 // Notes whether the dialog was on screen when a message came.

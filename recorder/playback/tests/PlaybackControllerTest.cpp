@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace recorder;
 using namespace recorder::test;
 
@@ -162,6 +164,10 @@ TEST(PlaybackController, OtherFileAsksForADbtAndCancelLeavesNothingOpen) {
     EXPECT_FALSE(rig.view.GetPicture().isValid());
     EXPECT_FALSE(rig.view.IsSetUp());
     EXPECT_GT(rig.view.draws, draws) << "channel 3's picture is drawn over";
+    // Nor channel 3's frame range or render selection on the slider.
+    const PlaybackSlider& slider = rig.controller.GetSlider();
+    EXPECT_EQ(std::make_tuple(slider.min, slider.max, slider.pos), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(rig.controller.GetSelection(), std::make_pair(0, 0));
 
     rig.files.setNextPath(rig.recording());
     rig.controller.OnSelchangeChannel(PlaybackController::kOtherFileEntry);
