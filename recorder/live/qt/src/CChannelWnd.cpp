@@ -37,6 +37,15 @@ constexpr int kConnectedDrawnLeft = 2, kConnectedDrawnRight = 31;
 constexpr int kIconGap = 2;
 constexpr int kTextGap = 4;
 
+// "relocating" sits on a backing this much wider than its text on every side.
+constexpr int kLabelMargin = 3;
+
+// White text on black: the title strip's look, which reads over any picture.
+void fillBacking(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, Qt::black);
+    painter.setPen(Qt::white);
+}
+
 ScreenRect toScreenRect(const QRect& rect) {
     return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
@@ -100,10 +109,8 @@ void CChannelWnd::paintEvent(QPaintEvent* event) {
     if (!pictureAreaOnly) painter.fillRect(rect(), Qt::black);
     if (pictureRect.isValid() && !DrawPicture(painter, pictureRect) && pictureAreaOnly)
         painter.fillRect(pictureRect, Qt::black);
-    if ((Model.GetFlags() & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid()) {
-        painter.setPen(Qt::white);
-        painter.drawText(pictureRect, Qt::AlignCenter, texts::kRelocating);
-    }
+    if ((Model.GetFlags() & CHANNEL_FLAG_RELOCATING) && pictureRect.isValid())
+        DrawRelocating(painter, pictureRect);
     if (!pictureAreaOnly) DrawTitleBar(painter, Model.GetTitle());
 }
 
@@ -123,11 +130,22 @@ bool CChannelWnd::DrawPicture(QPainter& painter, const QRect& pictureRect) {
     });
 }
 
+// In the middle of the picture, on a backing of the title strip's look, so it reads over a
+// light picture as over a dark one.
+void CChannelWnd::DrawRelocating(QPainter& painter, const QRect& pictureRect) {
+    const QString text = QString::fromUtf8(texts::kRelocating);
+    QRect label = painter.fontMetrics().boundingRect(text).adjusted(-kLabelMargin, -kLabelMargin,
+                                                                    kLabelMargin, kLabelMargin);
+    label.moveCenter(pictureRect.center());
+    label = label.intersected(pictureRect);
+    fillBacking(painter, label);
+    painter.drawText(label, Qt::AlignCenter, text);
+}
+
 void CChannelWnd::DrawTitleBar(QPainter& painter, const ChannelTitle& title) {
     const ChannelWindowLayout frame = ChannelWindowLayout::forClient(width(), height());
-    painter.fillRect(toQRect(frame.titleBar), Qt::black);
+    fillBacking(painter, toQRect(frame.titleBar));
     const QRect client = rect().adjusted(kInset, kInset, -kInset, -kInset);
-    painter.setPen(Qt::white);
     const QFontMetrics metrics = painter.fontMetrics();
     const QString time = title.hasStamp
                              ? FitTimeText(QString::fromStdString(title.timeText), metrics, width())

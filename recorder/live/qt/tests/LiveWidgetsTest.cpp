@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/WaitUntil.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace recorder;
@@ -167,6 +168,63 @@ TEST(CChannelWnd, HandsPictureAfterPictureToTheUiThread) {
         const QRgb pixel = onScreen(window).pixel(window.GetPictureRect().center());
         return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
     })) << "the last picture";
+}
+
+// While its recording moves to a new size, the window says "relocating" over the live picture:
+// white text on a black backing, so it reads over a white picture as over a dark one. The
+// screen is checked after a picture that repaints only the picture area, as pictures do.
+TEST(CChannelWnd, RelocatingReadsOnABackingOverLightAndDarkPictures) {
+    const struct {
+        const char* name;
+        uint8_t level; // the picture's grey
+    } cases[] = {{"white", 255}, {"light grey", 200}, {"dark", 60}};
+    jpegtest::EncodeOptions options = jpegtest::Layout(352, 288, 3);
+    options.camera = true;
+    const jpegtest::Bytes scene = jpegtest::EncodeJpeg(options);
+    for (const auto& c : cases) {
+        CChannelWnd window(0);
+        window.resize(360, 300);
+        window.model().Setup("Yard", 0);
+        window.model().SetFlags(CHANNEL_FLAG_RELOCATING, 0);
+        window.show();
+        CFramePool pool;
+        ASSERT_TRUE(pool.Allocate(kFrameDataSize, 2));
+        const jpegtest::Bytes flat =
+            jpegtest::EncodeSamples(options, jpegtest::Bytes(size_t(352 * 288 * 3), c.level));
+        window.model().Push(frameOf(pool, scene, nullptr));
+        ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 1; })) << c.name;
+        ASSERT_TRUE(serveUntil([&] { return !window.model().IsBusy(); })) << c.name;
+        window.model().Push(frameOf(pool, flat, nullptr));
+        ASSERT_TRUE(serveUntil([&] { return window.model().GetDecodedCount() == 2; })) << c.name;
+
+        // Where the text lies: its extent, centred in the picture area.
+        const QRect picture = window.GetPictureRect();
+        QRect text(QPoint(0, 0), QFontMetrics(window.font()).size(0, texts::kRelocating));
+        text.moveCenter(picture.center());
+        auto isPicture = [&](QRgb p) {
+            return std::abs(qRed(p) - c.level) < 16 && std::abs(qGreen(p) - c.level) < 16 &&
+                   std::abs(qBlue(p) - c.level) < 16;
+        };
+        QImage shot;
+        EXPECT_TRUE(serveUntil([&] {
+            shot = onScreen(window);
+            return isPicture(shot.pixel(picture.center().x(), text.bottom() + 30));
+        })) << c.name
+            << ": the flat picture";
+        int black = 0, white = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                black += isBlack(p);
+                white += qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230;
+            }
+        const int area = text.width() * text.height();
+        EXPECT_GT(black, area / 2) << c.name << ": the backing under the text";
+        EXPECT_GT(white, area / 20) << c.name << ": the white text on it";
+        QDir().mkpath(LIVE_ARTIFACT_DIR);
+        shot.save(QString(LIVE_ARTIFACT_DIR) + "/channel_window_relocating_" +
+                  QString::number(c.level) + ".png");
+    }
 }
 
 // In the 16 view a window is about 200 pixels wide: the classic icon places (286 and 318) lie

@@ -78,6 +78,7 @@ private:
     void RequestRepaint();
     bool DrawPicture(QPainter& painter, const QRect& pictureRect);
     void DrawTitleBar(QPainter& painter, const ChannelTitle& title);
+    void DrawRelocating(QPainter& painter, const QRect& pictureRect);
 
     ChannelWindowModel Model;
     QPointer<CChannelInfoDlg> InfoPopup; // its parent may delete it first
