@@ -58,7 +58,9 @@ void PlaybackController::OnDestroy() {
 
 void PlaybackController::OnSelchangeChannel(int entry) {
     Timer->stop();
-    Slider.SetPos(0);
+    // The closed recording's range and render selection go with it: the slider stays empty
+    // while a file is chosen, and after a cancel or a recording that cannot be opened.
+    Slider = PlaybackSlider{};
     ClosePlayback();
     ControlsEnabled = false;
     if (entry < 0 || entry >= int(ChannelEntries.size())) entry = 0;
@@ -68,7 +70,6 @@ void PlaybackController::OnSelchangeChannel(int entry) {
         entry < int(Channels.size()) ? &Channels[size_t(entry)] : &OtherFileRecord;
     if (record == &OtherFileRecord && !ChooseOtherFile()) {
         ShowNoRecording(*record);
-        Notify();
         return;
     }
     ControlsEnabled = OpenPlayback(record);
@@ -114,12 +115,11 @@ bool PlaybackController::OpenPlayback(CHANNEL_INFO* record) {
     return true;
 }
 
-// The entry's name over an empty picture and an empty slider: what a recording that cannot be
-// opened leaves, and what a cancelled "Other File ..." leaves too, so no earlier channel's
-// picture, frame range or render selection stays beside disabled controls.
+// The entry's name over an empty picture: what a recording that cannot be opened leaves, and
+// what a cancelled "Other File ..." leaves too, so no earlier channel's picture stays beside
+// disabled controls.
 void PlaybackController::ShowNoRecording(const CHANNEL_INFO& record) {
     ClosePlayback();
-    Slider = PlaybackSlider{};
     View.Setup(fieldText(record.Name), 0, false);
     View.Close();
 }

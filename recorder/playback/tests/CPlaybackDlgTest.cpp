@@ -221,9 +221,9 @@ int selectionPixels(QSlider& slider) {
     return marked;
 }
 
-// A cancelled "Other File ..." empties the slider too: none of the earlier recording's frame
-// range, ticks or render selection stays on the disabled slider, which looks as it does in a
-// dialog that never opened a recording.
+// "Other File ..." empties the slider too, while the file is chosen and after a cancel: none of
+// the earlier recording's frame range, ticks or render selection stays on the disabled slider,
+// which looks as it does in a dialog that never opened a recording.
 TEST(CPlaybackDlg, OtherFileCancelledEmptiesTheSlider) {
     DialogRig rig;
     QSlider* slider = rig.dialog->findChild<QSlider*>();
@@ -248,10 +248,15 @@ TEST(CPlaybackDlg, OtherFileCancelledEmptiesTheSlider) {
     ASSERT_NE(slider->grab().toImage(), empty) << "channel 3's ticks and selection";
 
     rig.files.setNextCancel();
+    bool emptyWhileChoosing = false;
+    rig.files.onChoose = [&](const platform::FileDialogRequest&) {
+        emptyWhileChoosing = slider->maximum() == 0 && selectionPixels(*slider) == 0;
+    };
     QComboBox* channels = rig.dialog->findChildren<QComboBox*>().at(0);
     QTest::keyClick(channels, Qt::Key_End);
     QApplication::processEvents();
     ASSERT_EQ(rig.dialog->GetController().GetChannelEntry(), PlaybackController::kOtherFileEntry);
+    EXPECT_TRUE(emptyWhileChoosing) << "channel 3's recording is closed while a file is chosen";
     EXPECT_FALSE(slider->isEnabled());
     EXPECT_EQ(slider->minimum(), 0);
     EXPECT_EQ(slider->maximum(), 0);

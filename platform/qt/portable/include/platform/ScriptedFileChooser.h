@@ -4,6 +4,7 @@
 #include "platform/FileChooser.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,7 @@ public:
     void setNextCancel() { answers_.push_back(std::nullopt); }
     std::optional<FileDialogResult> choose(const FileDialogRequest& request) override {
         requests.push_back(request);
+        if (onChoose) onChoose(request);
         if (answers_.empty()) return std::nullopt;
         auto answer = answers_.front();
         answers_.pop_front();
@@ -23,6 +25,8 @@ public:
     }
 
     std::vector<FileDialogRequest> requests;
+    // Called while the dialog would be up, before it answers: what the window shows meanwhile.
+    std::function<void(const FileDialogRequest&)> onChoose;
 
 private:
     std::deque<std::optional<FileDialogResult>> answers_;
