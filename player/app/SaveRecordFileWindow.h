@@ -24,6 +24,7 @@ public:
     QCheckBox* displayBox() const { return display_; }
     QLineEdit* fileNameEdit() const { return fileName_; }
     QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
     QPushButton* allButton() const { return all_; }
     QPushButton* clearButton() const { return clear_; }
 

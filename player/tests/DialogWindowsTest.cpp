@@ -1,6 +1,7 @@
-// The export, go-to and about windows over their plain dialogs, and the snapshot and print of
-// the real main window, on the offscreen platform, all through input events sent to the
-// windows (UserInput.h). Screenshots of the three dialogs are saved with the build's artefacts.
+// The export, go-to and about windows over their plain dialogs, and the snapshot, print and
+// export of the real main window, on the offscreen platform, all through input events sent to
+// the windows (UserInput.h). Screenshots of the three dialogs and of a running export are saved
+// with the build's artefacts.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,7 @@ protected:
         services.Chooser = &chooser;
         services.Grabber = &grabs;
         services.Printer = &printer;
+        services.Export = &exportDialog;
         form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));
         player::KRMMainForm = form.get();
         form->Screen = {1920, 1080, 2, 40, 1920, 1040};
@@ -215,6 +217,7 @@ protected:
     SwitchableBox boxes;
     platform::ScriptedFileChooser chooser;
     platform::QtPrinter printer;
+    QtSaveRecordFileDialog exportDialog{nullptr};
     WindowGrabs grabs;
     player::FormServices services;
     std::unique_ptr<player::TKRMMainForm> form;
@@ -329,6 +332,104 @@ TEST_F(MainWindowDialogs, PrintsTheWindowToAPdfPage) {
     EXPECT_GT(fs::file_size(out.file("print.pdf")), 10000u)
         << "the window's picture is on the page";
     EXPECT_EQ(form->Playing.load(), 0);
+}
+
+// EXPORT clicked as a user does; its dialog answered with OK on the typed name, or cancelled.
+class ExportButton : public MainWindowDialogs {
+protected:
+    void SetUp() override {
+        MainWindowDialogs::SetUp();
+        const auto& button = form->Skin.Buttons[size_t(skin::kEntryRecord)];
+        looks.area = QRect(
+            int(button.Left * form->Skin.ScaleX) + 2, int(button.Top * form->Skin.ScaleY) + 2,
+            int(button.Width * form->Skin.ScaleX) - 4, int(button.Height * form->Skin.ScaleY) - 4);
+        looks.on = buttonCentre(*form, skin::kEntryRecord);
+        user_input::move(window.get(), off);
+        looks.atRest = look();
+        // Held down and let go elsewhere: the active look, and no click.
+        user_input::press(window.get(), looks.on);
+        looks.active = look();
+        user_input::move(window.get(), off);
+        user_input::release(window.get(), off);
+        ASSERT_NE(looks.active, looks.atRest);
+        ASSERT_EQ(look(), looks.atRest);
+    }
+    QImage look() {
+        QApplication::processEvents();
+        return window->grab(looks.area).toImage();
+    }
+    void cycles(int count) {
+        for (int i = 0; i < count; ++i) form->Thread().RunCycle(std::stop_token());
+        QApplication::processEvents();
+    }
+    void clickExport(const std::string& fileName, bool ok) {
+        user_input::UserScript script;
+        script.then(
+            "the export dialog",
+            [] { return user_input::modalOnTop<SaveRecordFileWindow>() != nullptr; },
+            [fileName, ok] {
+                SaveRecordFileWindow* dialog = user_input::modalOnTop<SaveRecordFileWindow>();
+                if (!ok) {
+                    user_input::click(dialog->cancelButton());
+                    return;
+                }
+                user_input::click(dialog->fileNameEdit());
+                user_input::key(dialog, Qt::Key_A, Qt::ControlModifier);
+                user_input::type(dialog, QString::fromStdString(fileName));
+                user_input::click(dialog->okButton());
+            });
+        script.start();
+        user_input::move(window.get(), looks.on);
+        user_input::click(window.get(), looks.on);
+        EXPECT_TRUE(script.done()) << "waiting for " << script.waitingFor();
+        QApplication::processEvents();
+    }
+
+    const QPoint off{4, 4}; // on the skin, away from every button
+    // EXPORT's place and its looks as the window shows them: at rest and held down (active).
+    struct {
+        QRect area;
+        QPoint on;
+        QImage atRest, active;
+    } looks;
+};
+
+// The dialog took the pointer while EXPORT was not yet latched; latched by OK, it shows the
+// skin's active look for as long as the export runs, wherever the pointer goes. Clicked again,
+// it ends the export and goes to rest.
+TEST_F(ExportButton, ShowsItsLatchWhileTheExportRunsAndRestsWhenItEnds) {
+    clickExport(out.file("clip"), true);
+    ASSERT_EQ(form->Exporting.load(), 1);
+    cycles(20);
+    EXPECT_GT(form->Shape1.Width, 0) << "the red bar grows";
+    EXPECT_EQ(form->Skin.LookOf(skin::kEntryRecord), skin::ButtonLook::Active);
+    EXPECT_TRUE(look() == looks.active) << "lit on the screen";
+    saveArtifact(*window, "vistrel-exporting.png");
+    user_input::move(window.get(), off);
+    user_input::move(window.get(), looks.on);
+    user_input::move(window.get(), window->videoRect().center());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window->windowHandle(), &leave);
+    cycles(4);
+    EXPECT_TRUE(look() == looks.active) << "still lit, the pointer gone";
+
+    user_input::move(window.get(), off);
+    user_input::click(window.get(), looks.on);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Exporting.load(), 0);
+    ASSERT_TRUE(fs::exists(out.file("clip.DVR")));
+    EXPECT_GT(fs::file_size(out.file("clip.DVR")), 0u);
+    EXPECT_NE(form->Skin.LookOf(skin::kEntryRecord), skin::ButtonLook::Active);
+    user_input::move(window.get(), off);
+    EXPECT_TRUE(look() == looks.atRest);
+}
+
+TEST_F(ExportButton, ACancelledDialogLeavesItAtRest) {
+    clickExport(out.file("clip"), false);
+    EXPECT_EQ(form->Exporting.load(), 0);
+    EXPECT_EQ(form->Skin.LookOf(skin::kEntryRecord), skin::ButtonLook::Normal);
+    EXPECT_TRUE(look() == looks.atRest);
+    EXPECT_FALSE(fs::exists(out.file("clip.DVR")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Generated recordings opened through the program's readers and played by the real thread.
+// Generated recordings opened through the program's readers and played by the real thread, and
+// one played to its end on the fake clock.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <platform/JpegWriter.h>
 
 #include <playertest/PlayerTestSupport.h>
+#include "PacedPlayer.h"
 #include "RecordingGenerator.h"
 
 using namespace player;
@@ -86,6 +88,45 @@ TEST_F(EndToEnd, DatOpensAndPlays) {
         << (messages.shown.empty() ? "" : messages.shown[0].text);
     EXPECT_EQ(form->OpenFileType, kKindDat);
     EXPECT_TRUE(playsFrames());
+}
+
+// Played at 1X to its end, a recording stops by itself: its steps fail there, and the 102nd
+// failure rewinds and shows the first frame. The window then shows the start time, Play at rest,
+// and channel 1 (the first frame's) with another picture than the other channels, which keep
+// their last. That state comes only after the recording's length in wall-clock time.
+TEST(PlayedToTheEnd, StopsOnTheFirstFrameAfterTheRecordingsLength) {
+    player_test::TempFolder folder;
+    zunder::enc::RecordingSpec spec;
+    spec.frames = 4 * 30; // four seconds at 30 frames a second
+    spec.channels = {0, 1};
+    spec.start = {2024, 5, 6, 7, 8, 9};
+    spec.motionPeriod = 8;
+    {
+        std::ofstream out(folder.file("cam.dvr"), std::ios::binary);
+        ASSERT_TRUE(zunder::enc::writeTestRecording(out, spec));
+    }
+    PacedPlayer paced(folder.str(), [] {});
+    TKRMMainForm& form = *paced.form;
+    ASSERT_TRUE(form.OpenRecording(folder.file("cam.dvr")));
+    const int64_t started = paced.clock.now.load();
+    auto slot = [&](int channel) {
+        std::lock_guard lock(form.ChannelFrameBuffers.Mutex());
+        const uint8_t* bytes = form.ChannelFrameBuffers.Slot(channel);
+        return std::vector<uint8_t>(bytes, bytes + ::ChannelFrameBuffers::SlotBytes);
+    };
+    paced.cycles(2);
+    const std::vector<uint8_t> first0 = slot(0), first1 = slot(1);
+    ASSERT_EQ(form.StaticTextTime.Caption, "07:08:09");
+    for (int i = 0; i < 10000 && form.Playing.load(); ++i) paced.cycles(1);
+    ASSERT_EQ(form.Playing.load(), 0);
+    EXPECT_GE(paced.clock.now.load() - started, 3000) << "the whole recording was played";
+    // The thread goes on with the step to the first frame.
+    for (int i = 0; i < 10 && form.PlayCommand.load() != kCommandNone; ++i) paced.cycles(1);
+    EXPECT_EQ(form.PlayCommand.load(), kCommandNone);
+    EXPECT_EQ(form.StaticTextTime.Caption, "07:08:09");
+    EXPECT_EQ(form.StaticTextDate.Caption, "2024/05/06");
+    EXPECT_TRUE(slot(0) == first0) << "channel 1 shows the first frame again";
+    EXPECT_FALSE(slot(1) == first1) << "channel 2 keeps its last picture";
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // A recording that fails to open, opened as a user does it while another plays: OPEN clicked,
-// the file chosen with Browse, Open clicked. FILE INFO then shows what is open, never the
-// recording before it; a screenshot is saved with the build's artefacts.
+// the file chosen with Browse, Open clicked. FILE INFO and the progress bar then show what is
+// open, never the recording before it; a screenshot is saved with the build's artefacts.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <QApplication>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -112,6 +117,38 @@ TEST_F(FailedOpen, AnEmptyRecordingLeavesFileInfoEmpty) {
     fs::create_directories(PLAYER_ARTIFACT_DIR);
     EXPECT_TRUE(window->grab().toImage().save(QString::fromUtf8(PLAYER_ARTIFACT_DIR) +
                                               "/vistrel-failed-open.png"));
+}
+
+// The bar showed where the recording before it played; after a failed open it shows no place:
+// neither for a file the reader refuses (another player holds it) nor for an empty one.
+TEST_F(FailedOpen, TheProgressBarShowsNoPlaceAfterIt) {
+    struct Case {
+        const char* name;
+        bool held;
+    };
+    for (const Case c : {Case{"held.dvr", true}, Case{"empty.dvr", false}}) {
+        form->HaltPlayback(); // as every caller of OpenRecording does
+        ASSERT_TRUE(form->OpenRecording(recordings.file("sample.dvr"))) << c.name;
+        for (int i = 0; i < 40; ++i) form->Thread().RunCycle(std::stop_token());
+        QApplication::processEvents();
+        auto* bar = window->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_GT(bar->value(), 0)
+            << c.name << ": the sample played on " << form->ProgressBarTime.Position << " "
+            << form->ActiveImageData->FilePos << " " << form->Playing.load() << " "
+            << form->ProgressBarTime.Max;
+        recordings.touch(c.name, c.held ? 4096 : 0);
+        const int other = ::open(recordings.file(c.name).c_str(), O_RDONLY);
+        ASSERT_GE(other, 0);
+        if (c.held) {
+            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        openThroughTheList(recordings.file(c.name));
+        ::close(other);
+        EXPECT_EQ(form->FileOpen.load(), c.held ? 0 : 1) << c.name;
+        EXPECT_EQ(bar->value(), 0) << c.name;
+        messages.shown.clear();
+    }
 }
 
 // A recording that opens after a failed one shows its own name and times again.

@@ -376,6 +376,53 @@ TEST(ShowFileInfo, AFailedOpenLeavesOnlyWhatIsOpen) {
     }
 }
 
+// A file that does not open, or opens without its times, shows no place in a file: the bar
+// and the export's red mark of the recording before it go, as its time and FILE INFO do.
+TEST(OpenRecording, AFailedOpenClearsTheProgressBar) {
+    struct Case {
+        const char* what;
+        std::function<void(player_test::FakeFrameSource&)> configure;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"the reader refuses the file",
+         [](player_test::FakeFrameSource& s) { s.openResult = false; }, "bad.dvr"},
+        {"the file is gone", nullptr, "missing.dvr"},
+        {"a folder named like a recording", nullptr, "dir.dvr"},
+        {"no start time (an empty recording)",
+         [](player_test::FakeFrameSource& s) {
+             s.infoResult = false;
+             s.startFound = 0;
+             s.endFound = 0;
+         },
+         "empty.dvr"},
+    };
+    for (const Case& c : cases) {
+        FormHarness h;
+        h.configure = [](player_test::FakeFrameSource& s) { s.fileSize = 20'000'000; };
+        h.open("good.dvr");
+        h.form->ProgressBarTime.Width = 300;
+        h.exportDialog.script = [&](TFormSaveRecordFile& dialog) {
+            dialog.LabeledEditFileName = h.folder.file("out");
+            dialog.LabeledEditFileNameChange();
+            return dialog.BitBtnOKClick();
+        };
+        h.form->Record();
+        h.cycles(40);
+        ASSERT_GT(h.form->ProgressBarTime.Position, 20) << c.what;
+        ASSERT_GT(h.form->Shape1.Width, 20) << c.what;
+        h.form->HaltPlayback();
+        h.folder.touch("bad.dvr");
+        h.folder.touch("empty.dvr");
+        std::filesystem::create_directory(h.folder.file("dir.dvr"));
+        h.configure = c.configure;
+        EXPECT_FALSE(h.form->OpenRecording(h.folder.file(c.name))) << c.what;
+        h.loop.runPending();
+        EXPECT_EQ(h.form->ProgressBarTime.Position, 0) << c.what;
+        EXPECT_EQ(h.form->Shape1.Width, 0) << c.what;
+    }
+}
+
 // A control update may repaint at once (Qt does when a progress bar's range drops below its
 // value), and the paint takes the frame-source lock: no update, message box or dialog runs
 // while the UI thread holds it.

@@ -95,8 +95,11 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     if (refuseTooLarge(path)) return false;
     CloseThd();
     clearFrameBuffers();
-    // The previous file's time and FILE INFO never stay on screen, whether or not this one opens.
+    // The previous file's time, place in the file (the bar and the export's red mark under it)
+    // and FILE INFO never stay on screen, whether or not this one opens.
     FileOpen = 0;
+    ProgressBarTime.Position = 0;
+    Shape1.Width = 0;
     showStartTime();
     showMemoInfo();
     if (!replaceFrameSource(path)) {

@@ -192,7 +192,12 @@ void SkinPanel::ImagePowerDownMouseDown(int x, int y, SkinHost& host) {
 
 void SkinPanel::restoreLook(int entry) {
     const BUTTON_MAP& button = Buttons[size_t(entry)];
-    if (!button.IsPushButton() && button.Pressed) return; // a latched toggle keeps its look
+    if (!button.IsPushButton() && button.Pressed) {
+        // A latched toggle shows its latch. A dialog its click ran took the pointer and darkened
+        // the button while it was not yet latched (EXPORT, whose latch follows the dialog's OK).
+        if (entry != kEntryLogo) DrawButtonActive(entry);
+        return;
+    }
     if (HoverSkin && entry != kEntryLogo)
         DrawButtonHover(entry);
     else

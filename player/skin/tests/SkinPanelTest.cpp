@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ constexpr uint8_t kNormal = 40, kActive = 200, kHover = 120;
 
 class RecordingHost final : public SkinHost {
 public:
-    void ButtonClick(int entry) override { clicks.push_back(entry); }
+    void ButtonClick(int entry) override {
+        clicks.push_back(entry);
+        if (duringClick) duringClick();
+    }
     SkinLatches Latches() const override { return latches; }
     void PaintForm() override { ++paints; }
     void MoveWindowBy(int dx, int dy) override { moves.push_back({dx, dy}); }
@@ -49,6 +53,7 @@ public:
     }
 
     std::vector<int> clicks;
+    std::function<void()> duringClick; // what the click's action does meanwhile (a dialog)
     SkinLatches latches;
     int paints = 0;
     std::vector<std::pair<int, int>> moves;
@@ -403,6 +408,50 @@ TEST_F(SkinPanelTest, WithoutHoverALatchedToggleKeepsItsLook) {
     EXPECT_THAT(levelOf(18), NearLevel(kActive));
     panel.PaintBoxMainMouseMove(30, 170, host);
     EXPECT_THAT(levelOf(18), NearLevel(kActive));
+}
+
+// EXPORT's click runs the export dialog, which takes the pointer: the button, not yet latched,
+// goes dark meanwhile. Latched by the dialog's OK it shows its latch; after a cancel it is at
+// rest, as after any other dialog.
+TEST_F(SkinPanelTest, AToggleLatchedByItsClicksDialogShowsItsLatch) {
+    struct Case {
+        const char* name;
+        bool hover;
+        bool latched;
+        uint8_t level;
+    };
+    const Case cases[] = {
+        {"OK, hover skin", true, true, kActive},
+        {"OK, no hover skin", false, true, kActive},
+        {"cancelled, hover skin", true, false, kNormal},
+        {"cancelled, no hover skin", false, false, kNormal},
+    };
+    for (const Case& c : cases) {
+        SkinPanel record;
+        RecordingHost dialogHost;
+        writeSkin(true, c.hover);
+        if (!c.hover) std::filesystem::remove(folder.path() + "/icon/b_allNo.jpg");
+        record.LoadButtonMap(folder.path());
+        SkinStart start;
+        start.ExeFolder = folder.path();
+        record.LoadSkinImages(start);
+        const auto level = [&] { return test::levelAt(record.SkinBackground, 44, 112); };
+        record.PaintBoxMainMouseMove(30, 110, dialogHost);
+        dialogHost.duringClick = [&] {
+            record.PaintBoxMainMouseLeave(dialogHost);
+            dialogHost.latches = {false, false, c.latched};
+        };
+        record.ImagePowerDownMouseDown(30, 110, dialogHost);
+        record.ImagePowerDownMouseUp(30, 110, dialogHost);
+        // The window's leave after a click that ran a dialog.
+        record.PaintBoxMainMouseLeave(dialogHost);
+        EXPECT_EQ(dialogHost.clicks, std::vector<int>{18}) << c.name;
+        EXPECT_EQ(record.Buttons[18].Pressed, c.latched) << c.name;
+        EXPECT_THAT(level(), NearLevel(c.level)) << c.name;
+        // Over it again: latched it stays lit; at rest it lights as any button does.
+        record.PaintBoxMainMouseMove(30, 110, dialogHost);
+        EXPECT_THAT(level(), NearLevel(c.latched ? kActive : c.hover ? kHover : kNormal)) << c.name;
+    }
 }
 
 TEST_F(SkinPanelTest, LayoutAtScaleOneAndAHalf) {
