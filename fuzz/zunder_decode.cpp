@@ -22,7 +22,9 @@ bool allocateFor(int pal) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    constexpr size_t MaxData = 128 * 1024;
+    // Frames of a busy or finely stepped picture pass 200 KiB; twice that leaves room, and the
+    // work stays linear in it (every band position is bounded and the reader ends at the data).
+    constexpr size_t MaxData = 512 * 1024;
     if (size < ZUNDER_HEADER_SIZE || size > ZUNDER_HEADER_SIZE + MaxData) return 0;
     Hdr611 header;
     std::memcpy(&header, data, sizeof header);

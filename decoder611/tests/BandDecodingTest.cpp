@@ -114,7 +114,7 @@ struct CodingCase {
 
 class Codings : public ::testing::TestWithParam<CodingCase> {};
 
-TEST_P(Codings, DecodeAsSpecified) {
+TEST_P(Codings, SymbolGivesItsValueOrZeroRun) {
     const CodingCase& c = GetParam();
     const uint8_t one = c.codingClass == 0 ? 129 : 33;
     const int32_t width = 70000; // longer than any run

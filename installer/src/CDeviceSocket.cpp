@@ -130,7 +130,8 @@ bool CDeviceSocket::IsValidReply(std::span<const uint8_t> datagram) const {
     if (datagram.size() < kDevicePacketSize) return false;
     if (!textAreaEquals(datagram, packet::kSignature, kDeviceProtocolSignature)) return false;
     if (!textAreaEquals(datagram, packet::kSessionId, m_SessionId)) return false;
-    // Either test passes the packet, as specified (OR, not AND).
+    // Either test passes the packet (OR, not AND): a reply with a wrong length word still counts
+    // when its reserved byte is zero, and one with any reserved byte when its length is right.
     if (!(platform::loadU16Le(datagram.data() + packet::kLength) == kDevicePacketSize ||
           datagram[packet::kReserved] == 0))
         return false;

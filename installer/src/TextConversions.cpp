@@ -93,7 +93,7 @@ uint32_t ParseIp(std::string_view text) {
 
 std::string FormatIpPlus(std::string_view startText, int n) {
     Ipv4Octets o = IpOctets(ParseIp(startText));
-    o[3] = uint8_t(o[3] + unsigned(n)); // wraps as specified: no carry into the third octet
+    o[3] = uint8_t(o[3] + unsigned(n)); // wraps modulo 256: no carry into the third octet
     return FormatIp(IpFromOctets(o));
 }
 

@@ -14,7 +14,7 @@ TEST(CServerProp, NewObjectIsAllZero) {
     EXPECT_EQ(prop.GetFieldText(7), "0");
 }
 
-TEST(CServerProp, FieldTextsConvertAsSpecified) {
+TEST(CServerProp, StoredTextsAreNormalisedPerField) {
     struct Case {
         int index;
         const char* in;

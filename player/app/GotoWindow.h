@@ -23,8 +23,6 @@ public:
     QPushButton* goButton() const { return go_; }
 
 private:
-    void takeTime();
-
     player::TFormGotoDT& form_;
     QCalendarWidget* calendar_;
     QLineEdit* memo_;

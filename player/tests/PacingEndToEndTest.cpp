@@ -103,18 +103,21 @@ protected:
         tzset();
         folder_ = new player_test::TempFolder;
     }
-    static void TearDownTestSuite() { delete folder_; }
+    // The files go with the folder (--gtest_repeat makes them again).
+    static void TearDownTestSuite() {
+        delete folder_;
+        made_.clear();
+    }
 
     // Each kind is made once, when a test first needs it.
     static bool made(const std::string& name) {
-        static std::map<std::string, bool> made;
-        if (!made.contains(name)) {
+        if (!made_.contains(name)) {
             const std::string path = folder_->file(name);
-            made[name] = name == "cam.dvr"   ? makeDvr(path)
-                         : name == "cam.dat" ? makeDat(path)
-                                             : makeMpg(path);
+            made_[name] = name == "cam.dvr"   ? makeDvr(path)
+                          : name == "cam.dat" ? makeDat(path)
+                                              : makeMpg(path);
         }
-        return made[name];
+        return made_[name];
     }
 
     void SetUp() override {
@@ -129,12 +132,14 @@ protected:
     }
 
     static player_test::TempFolder* folder_;
+    static std::map<std::string, bool> made_;
     std::unique_ptr<PacedPlayer> paced;
     TKRMMainForm* form = nullptr;
     std::vector<Shown> shown;
 };
 
 player_test::TempFolder* PacedRecording::folder_ = nullptr;
+std::map<std::string, bool> PacedRecording::made_;
 
 TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
     struct Case {
@@ -168,9 +173,10 @@ TEST_P(PacedRecording, EachSpeedKeepsItsRateBothWays) {
             double(std::llabs(steady.back().recorded - steady.front().recorded));
         EXPECT_NEAR(recorded / wall, c.rate, 0.1 * c.rate + 1.0 / wall)
             << GetParam() << " clicks " << c.clicks;
-        // A backward ".mpg" step still jumps by bytes, not by one picture: its rate holds, its
-        // frames per step do not yet.
-        if (c.clicks < 0 && std::string(GetParam()) == "cam.mpg") continue;
+        // A fast backward ".mpg" step shows the I picture before, one group back whatever the
+        // speed, where the other steps move |speed| frames: its rate holds, its frames a second
+        // do not follow the speed.
+        if (c.clicks < -1 && std::string(GetParam()) == "cam.mpg") continue;
         // Frames shown a second: the recorded frames of n seconds, every |speed|-th of them.
         const double perSecond = double(steady.size() - 1) / wall;
         EXPECT_NEAR(perSecond, double(c.rate) * kFramesPerSecond / std::abs(speed), 0.6)

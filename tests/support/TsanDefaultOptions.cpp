@@ -10,6 +10,8 @@ extern "C" const char* __tsan_default_options() {
 // cannot see, so a call our code builds on one thread and Qt runs on another (a lambda given to
 // QMetaObject::invokeMethod) reports a race on its own captures; a suppression for it matches
 // only while TSan still holds the building thread's stack, which a busy thread soon overwrites.
-// So another thread asks the UI thread for work by a call queued by name, which Qt alone builds
-// and frees (the channel window starts its repaint timer that way).
+// So QtEventLoop::post marks its own hand-over for TSan (release when posted, acquire before the
+// task runs or is freed), and otherwise another thread asks the UI thread for work by a call
+// queued by name, which Qt alone builds and frees (the channel window starts its repaint timer
+// that way).
 extern "C" const char* __tsan_default_suppressions() { return ""; }

@@ -15,19 +15,50 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__SANITIZE_THREAD__)
+#define SUITE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SUITE_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef SUITE_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform {
 
 namespace {
 
 const QEvent::Type kTaskEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// A task built on any thread and run (or, when its loop goes first, destroyed) on the loop
+// thread. Qt hands the event over under its own lock, which ThreadSanitizer cannot see in the
+// uninstrumented Qt; the event marks the hand-over instead, so what the posting thread did
+// before posting is seen as done before the loop thread touches the task.
 class TaskEvent final : public QEvent {
 public:
     explicit TaskEvent(std::function<void()> task)
         : QEvent(kTaskEventType), task_(std::move(task)) {}
-    void run() { task_(); }
+    ~TaskEvent() override { receive(); }
+    // On the posting thread, last before the event is queued.
+    void send() {
+#ifdef SUITE_THREAD_SANITIZER
+        __tsan_release(this);
+#endif
+    }
+    void run() {
+        receive();
+        task_();
+    }
 
 private:
+    void receive() {
+#ifdef SUITE_THREAD_SANITIZER
+        __tsan_acquire(this);
+#endif
+    }
+
     std::function<void()> task_;
 };
 
@@ -126,7 +157,9 @@ QtEventLoop::QtEventLoop() : dispatcher_(std::make_unique<Dispatcher>()) { regis
 QtEventLoop::~QtEventLoop() { unregisterAsCurrent(); }
 
 void QtEventLoop::post(std::function<void()> task) {
-    QCoreApplication::postEvent(dispatcher_.get(), new TaskEvent(std::move(task)));
+    auto* event = new TaskEvent(std::move(task));
+    event->send();
+    QCoreApplication::postEvent(dispatcher_.get(), event);
 }
 
 std::unique_ptr<LoopTimer> QtEventLoop::createTimer(std::function<void()> onTimeout) {

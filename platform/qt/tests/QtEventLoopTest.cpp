@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace platform;
@@ -68,6 +71,51 @@ TEST(QtEventLoop, SendFromWorkerRunsTheHandlerOnTheUiThread) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(target.trace, "m9 ");
+}
+
+// Tasks built on other threads while the loop runs: each task sees its captures and what its
+// thread wrote before posting it (under ThreadSanitizer, which cannot see Qt's queue lock, this
+// holds only through the hand-over QtEventLoop marks), and each poster's tasks keep their order.
+TEST(QtEventLoop, RunsTasksPostedFromOtherThreadsInEachPostersOrder) {
+    constexpr int kThreads = 4;
+    constexpr int kTasks = 300;
+    QtEventLoop loop;
+    std::vector<std::vector<int>> written(kThreads, std::vector<int>(kTasks)); // by each poster
+    std::vector<std::vector<int>> seen(kThreads);                              // by the loop thread
+    std::atomic<int> ran{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < kTasks; ++i) {
+                written[t][i] = i * kThreads + t;
+                loop.post([&, t, i, text = std::string(64, char('a' + t))] {
+                    seen[t].push_back(text == std::string(64, char('a' + t)) ? written[t][i] : -1);
+                    ++ran;
+                });
+            }
+        });
+    EXPECT_TRUE(loop.runUntil([&] { return ran.load() == kThreads * kTasks; }, 60000));
+    for (std::thread& poster : posters) poster.join();
+    for (int t = 0; t < kThreads; ++t) {
+        std::vector<int> expected(kTasks);
+        for (int i = 0; i < kTasks; ++i) expected[i] = i * kThreads + t;
+        EXPECT_EQ(seen[t], expected) << "poster " << t;
+    }
+}
+
+TEST(QtEventLoop, TasksStillQueuedWhenTheLoopGoesAreFreedUnrun) {
+    bool ran = false;
+    auto capture = std::make_shared<int>(1);
+    const std::weak_ptr<int> watch = capture;
+    {
+        QtEventLoop loop;
+        std::thread poster([&loop, &ran, capture = std::move(capture)] {
+            loop.post([&ran, capture] { ran = true; });
+        });
+        poster.join();
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(watch.expired()) << "the task and its captures were not freed";
 }
 
 TEST(QtEventLoop, WatchesADescriptorAndStopsWhenTheWatchGoes) {

@@ -30,7 +30,7 @@ ChannelTable editedTable() {
 
 } // namespace
 
-TEST(ChannelTable, DefaultsAreTheSpecifiedBytes) {
+TEST(ChannelTable, DefaultRecordsHoldChannelPortUserPasswordAndFile) {
     ChannelTable table("kiwi");
     for (uint32_t i = 0; i < 16; ++i) {
         // Build the expected record byte by byte from the layout.

@@ -30,14 +30,6 @@ struct Reduced<1> {
     static constexpr int16_t A[1][8] = {{2896, 0, 0, 0, 0, 0, 0, 0}};
 };
 
-// Row i of the whole N x 8 matrix.
-template <int N>
-constexpr int16_t ReducedConstant(int i, int u) {
-    if (i < (N + 1) / 2) return Reduced<N>::A[i][u];
-    const int16_t mirrored = Reduced<N>::A[N - 1 - i][u];
-    return u % 2 == 0 ? mirrored : static_cast<int16_t>(-mirrored);
-}
-
 // The first pass keeps 2 fraction bits; the second removes them with the constants' 13.
 inline constexpr uint32_t kReducedRowRound = 1024;
 inline constexpr int kReducedRowShift = 11;

@@ -1,7 +1,7 @@
 // installer_fake_server: fake video servers that answer Fenwit's searches, synchronizations and
 // compares, for trying the installer without devices. It answers on 127.0.0.1 unless told an
-// interface, and then only on that interface (see README for a dummy interface or a namespace
-// that lets fenwit find them).
+// interface, and then only on that interface (README, Fenwit: one end of a veth pair, optionally
+// inside a network namespace of its own, lets fenwit find them).
 #include "installer/DevicePacket.h"
 #include "installer_tools/FakeServerOptions.h"
 #include "installer_tools/FakeVideoServer.h"

@@ -182,7 +182,7 @@ void CChannelPageDlg::OnBrowse() {
     request.mode = platform::FileDialogRequest::Mode::Save;
     request.defaultExtension = texts::kRecordingExtension;
     request.fileName = model_.ProposedRecordingName();
-    request.overwritePrompt = true;
+    // No replace question: recording appends to a ".dbt" that exists, nothing is replaced.
     request.filter = texts::kDbtFilter;
     if (auto chosen = services_.files.choose(request)) filePath_->setText(qText(chosen->path));
 }

@@ -348,7 +348,7 @@ TEST_F(ChannelSettingDlgTest, BrowseProposesTheChannelsRecordingFile) {
     EXPECT_EQ(files.requests[0].mode, platform::FileDialogRequest::Mode::Save);
     EXPECT_EQ(files.requests[0].fileName, "chl07");
     EXPECT_EQ(files.requests[0].defaultExtension, "dbt");
-    EXPECT_TRUE(files.requests[0].overwritePrompt);
+    EXPECT_FALSE(files.requests[0].overwritePrompt) << "a .dbt is appended to, not replaced";
     EXPECT_EQ(files.requests[0].filter, "DBT Files (*.dbt)|*.dbt|All Files (*.*)|*.*||");
     EXPECT_EQ(dialog.Page(6)->FilePathEdit()->text(), "/recordings/gate.dbt");
     files.setNextCancel();
