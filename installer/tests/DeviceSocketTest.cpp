@@ -1,6 +1,8 @@
 #include "installer/CDeviceSocket.h"
 
 #include "installer/InstallerTexts.h"
+#include "installer_tools/FakeServerOptions.h"
+
 #include <installertest/FakeNetwork.h>
 #include <installertest/TestDevices.h>
 
@@ -27,11 +29,12 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(socket.Create()); }
 
-    // A reply of this exchange carrying the example device.
-    std::vector<uint8_t> Reply(uint8_t opcode = packet::kReply) {
+    // A reply of this exchange carrying the device (the example one unless named).
+    std::vector<uint8_t> Reply(uint8_t opcode = packet::kReply,
+                               const CServerProp& device = ExampleDevice()) {
         DevicePacket p;
         socket.InitPacket(p);
-        CDeviceSocket::FillPacket(p, ExampleDevice());
+        CDeviceSocket::FillPacket(p, device);
         p[packet::kOpcode] = opcode;
         return {p.begin(), p.end()};
     }
@@ -250,4 +253,27 @@ TEST_F(DeviceSocketTest, ShortDatagramLeavesNoOldBytesBehind) {
     net.Inject(cut);
     ASSERT_EQ(sink.errors.size(), 2u);
     EXPECT_EQ(sink.errors[1], "");
+}
+
+// A flood waiting at one read notification: the notification reads its bound and leaves the
+// rest, in arrival order, to the next one, so the UI thread gets control back in between.
+TEST_F(DeviceSocketTest, OneReadNotificationReadsNoMoreThanItsBound) {
+    ASSERT_TRUE(socket.QueryAll(&sink));
+    const size_t bound = CDeviceSocket::kMostDatagramsPerReceive;
+    const size_t burst = bound + 100;
+    std::vector<std::string> macs;
+    for (size_t i = 1; i <= burst; ++i) {
+        const CServerProp device = tools::FakeServerDevice(int(i));
+        macs.push_back(device.MacText());
+        net.Queue(Reply(packet::kReply, device));
+    }
+    net.Notify();
+    EXPECT_EQ(sink.replies.size(), bound);
+    EXPECT_EQ(net.Waiting(), burst - bound);
+    net.Notify();
+    EXPECT_EQ(net.Waiting(), 0u);
+    std::vector<std::string> got;
+    for (const CServerProp& reply : sink.replies) got.push_back(reply.MacText());
+    EXPECT_EQ(got, macs);
+    EXPECT_TRUE(sink.errors.empty());
 }

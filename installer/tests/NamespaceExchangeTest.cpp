@@ -5,13 +5,17 @@
 #include "installer/UdpDatagramPort.h"
 #include "installer_tools/FakeServerOptions.h"
 #include "installer_tools/FakeVideoServer.h"
+#include "platform/DatagramSocket.h"
 
 #include <installertest/FakeNetwork.h>
 #include "LoopWindow.h"
 #include <installertest/NetworkNamespace.h>
+#include <installertest/ReceiveBuffer.h>
 #include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 
 #include <cstdio>
 
@@ -71,10 +75,11 @@ int Scenario() {
     return kPassed;
 }
 
+constexpr int kBurst = 500;
+
 // 500 servers on the far end of the veth pair answer a search in one burst, every reply sent
 // before the installer reads any: the search lists every one of them.
 int BurstScenario() {
-    constexpr int kBurst = 500;
     platform::FakeEventLoop loop;
     tools::FakeVideoServerLogic devices;
     for (int i = 1; i <= kBurst; ++i) devices.AddDevice({tools::FakeServerDevice(i)});
@@ -103,6 +108,23 @@ TEST(NamespaceExchange, SearchAndCompareOverTheLimitedBroadcastOnTheRealPorts) {
     RunInNetworkNamespace("10.78.0", Scenario);
 }
 
+// The receive buffer this process is granted, asked for as the installer asks: the same in the
+// namespace, where a user namespace gives no right to go past net.core.rmem_max.
+int GrantedReceiveBuffer() {
+    platform::FakeEventLoop loop;
+    platform::DatagramSocket probe(loop);
+    in_addr loopback{};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    if (!probe.Create(loopback, 0)) return -1;
+    return probe.SetReceiveBufferSize(UdpDatagramPort::kWantedReceiveBuffer);
+}
+
 TEST(NamespaceExchange, ABurstOf500RepliesIsListedWhole) {
+    const int granted = GrantedReceiveBuffer();
+    if (RepliesTheBufferHolds(granted) < size_t(kBurst) && !RunningOnCi())
+        GTEST_SKIP() << "the receive buffer granted here (" << granted << " bytes) may not hold "
+                     << kBurst << " replies: it needs the right to administer the network, or "
+                     << "net.core.rmem_max of at least " << kBurst * kReceiveBufferPerReply / 2
+                     << " bytes";
     RunInNetworkNamespace("10.78.0", BurstScenario);
 }

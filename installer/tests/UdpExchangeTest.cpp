@@ -8,9 +8,12 @@
 
 #include <installertest/FakeNetwork.h>
 #include "LoopWindow.h"
+#include <installertest/ReceiveBuffer.h>
 #include <installertest/TestDevices.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace installer;
 using namespace installer::test;
@@ -31,15 +34,16 @@ protected:
     CFenwitDoc doc;
     FakeRows rows;
     LoopWindow window{loop};
+    UdpDatagramPort* udp = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(server.Start(0));
         auto port = std::make_unique<UdpDatagramPort>(loop);
-        UdpDatagramPort* raw = port.get();
+        udp = port.get();
         socket = std::make_unique<CDeviceSocket>(
             std::move(port), DeviceSocketEndpoints{0, kLoopback, server.Port()});
         ASSERT_TRUE(socket->Create());
-        server.SetBroadcastTarget(kLoopback, raw->LocalPort());
+        server.SetBroadcastTarget(kLoopback, udp->LocalPort());
     }
 
     void Add(const CServerProp& values, FakeBehaviour behaviour = FakeBehaviour::Reply,
@@ -110,8 +114,11 @@ TEST_F(UdpExchangeTest, CompareMarksAChangedServer) {
     EXPECT_EQ(rows.images, (std::vector<int>{0, 1}));
 }
 
-// 300 servers answer one query at once: one read notification takes every waiting reply, and
-// a notification reads no more than its bound, leaving the rest for the next one.
+// As many servers as the granted receive buffer surely holds answer one query at once, every
+// answer sent before the installer reads any: one read notification takes them all. Sized so,
+// the small buffer an ordinary user is granted (twice net.core.rmem_max) drops none. The bound
+// per notification is tested on the fake port, where no buffer decides the result
+// (DeviceSocketTest), and the burst of 500 in NamespaceExchange.
 TEST_F(UdpExchangeTest, OneReadNotificationTakesTheWaitingBurst) {
     struct Sink : CDeviceSocketSink {
         std::vector<std::string> macs;
@@ -119,14 +126,14 @@ TEST_F(UdpExchangeTest, OneReadNotificationTakesTheWaitingBurst) {
         void OnSocketError(const std::string&) override { ++errors; }
         void OnSocketReply(const CServerProp& prop) override { macs.push_back(prop.MacText()); }
     } sink;
-    const size_t burst = CDeviceSocket::kMostDatagramsPerReceive + 100;
+    const size_t burst = std::min(CDeviceSocket::kMostDatagramsPerReceive,
+                                  RepliesTheBufferHolds(udp->ReceiveBufferSize()));
+    ASSERT_GE(burst, 16u) << "receive buffer " << udp->ReceiveBufferSize() << " bytes";
     for (size_t i = 1; i <= burst; ++i) Add(tools::FakeServerDevice(int(i)));
     ASSERT_TRUE(socket->QueryAll(&sink));
     ASSERT_TRUE(loop.pollOnce(1000)); // the servers' read notification: every answer goes out
     ASSERT_EQ(devices.PacketsSeen(), 1u);
     ASSERT_TRUE(loop.pollOnce(1000)); // the installer's
-    EXPECT_EQ(sink.macs.size(), CDeviceSocket::kMostDatagramsPerReceive);
-    ASSERT_TRUE(loop.pollOnce(1000));
     EXPECT_EQ(sink.macs.size(), burst);
     EXPECT_EQ(sink.errors, 0);
     EXPECT_EQ(sink.macs.back(), tools::FakeServerDevice(int(burst)).MacText());

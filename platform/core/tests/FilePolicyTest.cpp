@@ -1,8 +1,9 @@
 // The one open/save policy, as a table: each kind of file a user may point a program at, opened
 // for reading, saved whole (ReplaceFileSafely) and saved streamed (File::beginSave/commitSave).
 //
-// Rows that need root (another owner, a full tmpfs, a folder only root may write) run only as
-// root; elsewhere they are skipped, and under CI=true, where the tests run as root, they fail.
+// Rows that need root (another owner, a full tmpfs, a folder only root may write) are a case of
+// their own, run only as root; elsewhere it is skipped, and under CI=true, where the tests run
+// as root, it fails.
 // Rows marked "as nobody" are set up by root and saved by a forked child that became
 // nobody:nogroup, since root passes every permission check.
 #include "platform/File.h"
@@ -422,19 +423,11 @@ std::string asNobody(Case& c, const std::function<std::string()>& body) {
     return failures;
 }
 
-} // namespace
-
-TEST(FilePolicy, Table) {
+// The rows of one need: each opened, saved both ways, and checked.
+void runRows(Need need) {
     const bool root = ::geteuid() == 0;
     for (const Row& row : kRows) {
-        if (row.need == Need::Root && !root) {
-            if (runningOnCi()) {
-                ADD_FAILURE() << row.name << ": needs root, which CI runs the tests as";
-            } else {
-                std::printf("[  SKIPPED ] %s: needs root\n", row.name);
-            }
-            continue;
-        }
+        if (row.need != need) continue;
         for (Method method : {Method::Whole, Method::Streamed}) {
             Case c;
             if (!row.setUp(c)) {
@@ -449,6 +442,20 @@ TEST(FilePolicy, Table) {
             EXPECT_EQ(failures, "") << row.name << " (" << nameOf(method) << ")";
         }
     }
+}
+
+} // namespace
+
+TEST(FilePolicy, Table) { runRows(Need::Nothing); }
+
+// Another owner's file and a full disk: only root can give a file away or mount the full tmpfs.
+TEST(FilePolicy, RowsThatNeedRoot) {
+    if (::geteuid() != 0) {
+        if (runningOnCi()) FAIL() << "these rows need root, which CI runs the tests as";
+        GTEST_SKIP() << "needs root: the other-owner rows give a file away (chown) and the "
+                        "full-disk rows mount a full tmpfs";
+    }
+    runRows(Need::Root);
 }
 
 // A reader that holds the file open while it is saved keeps reading the old bytes whole, and

@@ -33,9 +33,18 @@ public:
 
     // Queues a datagram (or, with failure set, a receive error) and notifies the socket.
     void Inject(std::vector<uint8_t> bytes, bool failure = false) {
+        Queue(std::move(bytes), failure);
+        Notify();
+    }
+    // Queues without a notification, so that many datagrams wait for one.
+    void Queue(std::vector<uint8_t> bytes, bool failure = false) {
         inbox_.push_back({std::move(bytes), failure});
+    }
+    // The port's read notification.
+    void Notify() {
         if (onReadable_) onReadable_();
     }
+    size_t Waiting() const { return inbox_.size(); }
     // Delivers every answer due up to t, in time order.
     void AdvanceTo(int64_t t) {
         while (!pending_.empty() && pending_.begin()->first <= t) {

@@ -1,5 +1,5 @@
-// The limited broadcast, tried only inside network namespaces this test makes (unshare -n in
-// a forked child): a veth pair with addresses and no default route; only the loopback
+// The limited broadcast, tried only inside network namespaces this test makes in a forked child
+// (testsupport/NetworkNamespace.h): a veth pair with addresses and no default route; only the loopback
 // interface with a default route through it (no broadcast-capable interface); only the
 // loopback interface and no route at all. Nothing leaves the namespace. Under CI=true a
 // namespace that cannot be made fails the test instead of skipping.
@@ -7,12 +7,12 @@
 #include "platform/FakeEventLoop.h"
 
 #include <gtest/gtest.h>
+#include <testsupport/NetworkNamespace.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,7 +171,7 @@ int runInNamespace(int (*scenario)()) {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0) _exit(kNoNamespace);
+        if (!testsupport::enterNetworkNamespace()) _exit(kNoNamespace);
         _exit(scenario());
     }
     int status = 0;
@@ -183,23 +183,29 @@ bool unavailable(int result) {
     return (result == kNoNamespace || result == kNoVeth) && !runningOnCi();
 }
 
+const char* const kWhyUnavailable =
+    "it needs the right to administer the network, or unprivileged user namespaces";
+
 } // namespace
 
 TEST(DatagramBroadcast, ReachesAReceiverInATestNamespaceWithoutDefaultRoute) {
     const int result = runInNamespace(broadcastScenario);
     if (unavailable(result))
-        GTEST_SKIP() << "no network namespace with a veth pair here (code " << result << ")";
+        GTEST_SKIP() << "no network namespace with a veth pair here (code " << result
+                     << "): " << kWhyUnavailable;
     EXPECT_EQ(result, kPassed);
 }
 
 TEST(DatagramBroadcast, WithoutABroadcastInterfaceOnePlainDatagramIsRouted) {
     const int result = runInNamespace(routedBroadcastScenario);
-    if (unavailable(result)) GTEST_SKIP() << "no network namespace here (code " << result << ")";
+    if (unavailable(result))
+        GTEST_SKIP() << "no network namespace here (code " << result << "): " << kWhyUnavailable;
     EXPECT_EQ(result, kPassed);
 }
 
 TEST(DatagramBroadcast, WithoutABroadcastInterfaceOrARouteTheSendFails) {
     const int result = runInNamespace(unroutedBroadcastScenario);
-    if (unavailable(result)) GTEST_SKIP() << "no network namespace here (code " << result << ")";
+    if (unavailable(result))
+        GTEST_SKIP() << "no network namespace here (code " << result << "): " << kWhyUnavailable;
     EXPECT_EQ(result, kPassed);
 }
