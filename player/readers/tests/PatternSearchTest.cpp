@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+
+#include <platform/MemoryFileSystem.h>
 
 #include "PatternSearch.h"
 #include "RecordingFile.h"
@@ -18,6 +23,41 @@ std::string writeTemp(const std::vector<uint8_t>& bytes, const char* name) {
 }
 
 constexpr uint8_t kMark[2] = {'@', 'D'};
+constexpr int64_t kWindow = 64 * 1024;
+
+// Every position of the pattern, one comparison at each position as the readers once searched.
+std::vector<int64_t> allMatches(const std::vector<uint8_t>& bytes,
+                                const std::vector<uint8_t>& pattern) {
+    std::vector<int64_t> matches;
+    for (size_t p = 0; p + pattern.size() <= bytes.size(); ++p)
+        if (std::memcmp(bytes.data() + p, pattern.data(), pattern.size()) == 0)
+            matches.push_back(int64_t(p));
+    return matches;
+}
+
+// What the byte-by-byte searches answer: the first match in [from, last], the last in
+// [first, from].
+int64_t expectedForward(const std::vector<int64_t>& matches, int64_t from, int64_t last) {
+    auto it = std::lower_bound(matches.begin(), matches.end(), from);
+    return it != matches.end() && *it <= last ? *it : -1;
+}
+
+int64_t expectedBackward(const std::vector<int64_t>& matches, int64_t from, int64_t first) {
+    auto it = std::upper_bound(matches.begin(), matches.end(), from);
+    if (it == matches.begin()) return -1;
+    --it;
+    return *it >= first ? *it : -1;
+}
+
+// A file held in memory, opened as the readers open theirs.
+struct MemoryRecording {
+    platform::MemoryFileSystem fs;
+    RecordingFile file{fs};
+    explicit MemoryRecording(std::vector<uint8_t> bytes) {
+        fs.setContents("rec", std::move(bytes));
+        EXPECT_TRUE(file.openForReading("rec", RecordingFile::Sharing::Readers));
+    }
+};
 
 } // namespace
 
@@ -44,6 +84,95 @@ TEST(PatternSearch, FindsSamePositionsAsAByteScanAcrossWindowEdges) {
     }
     EXPECT_EQ(FindPatternBackward(file, kMark, 65534, 1), -1); // bounded by the first start
     std::filesystem::remove(path);
+}
+
+// Files of a few windows over small alphabets (many partial matches, overlapping patterns),
+// with matches planted across window edges and at the ends: every range gives the position the
+// byte-by-byte search gives.
+TEST(PatternSearch, AgreesWithTheByteByteSearchOnEveryRange) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pattern;
+        std::vector<uint8_t> alphabet; // the file's bytes at random; zeros when empty
+        int64_t size;
+    } cases[] = {
+        {"sync bytes in zeros", {0x34, 0x12, 0x78, 0x56}, {}, 3 * kWindow + 7},
+        {"sync bytes in their own bytes",
+         {0x34, 0x12, 0x78, 0x56},
+         {0x34, 0x12, 0x78, 0x56},
+         2 * kWindow + 3},
+        {"record mark in letters", {'@', 'D'}, {'@', 'D', 'A', 'B', 'C', 0, 1, 2}, 2 * kWindow + 1},
+        {"one byte",
+         {0x35},
+         {0x35, 0x36, 0x37, 0x38, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         kWindow + 2},
+        {"overlapping pattern", {0x34, 0x34, 0x35, 0x34, 0x34}, {0x34, 0x35}, 2 * kWindow + 11},
+        {"pattern as long as the file", {0x34, 0x35, 0x34}, {0x34, 0x35}, 3},
+        {"file shorter than the pattern", {0x34, 0x35, 0x34}, {0x34, 0x35}, 2},
+    };
+    std::mt19937 random(2024);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes(size_t(c.size), 0);
+        if (!c.alphabet.empty())
+            for (uint8_t& b : bytes) b = c.alphabet[random() % c.alphabet.size()];
+        // Whole matches on both sides of each window edge a search from 0 or 1 meets, and at
+        // the two ends of the file.
+        const int64_t n = int64_t(c.pattern.size());
+        std::vector<int64_t> planted = {0, c.size - n};
+        for (int64_t edge = kWindow; edge < c.size; edge += kWindow)
+            for (int64_t back = 1; back <= n + 1; ++back) planted.push_back(edge - back);
+        for (int64_t p : planted)
+            if (p >= 0 && p + n <= c.size && random() % 3 == 0)
+                std::copy(c.pattern.begin(), c.pattern.end(), bytes.begin() + p);
+        MemoryRecording recording(bytes);
+
+        // Bounds: the planted positions and their neighbours, past both ends, and random ones.
+        std::vector<int64_t> bounds = {-5, -1, 0, 1, c.size - n, c.size - 1, c.size, c.size + 9};
+        for (int64_t p : planted)
+            for (int64_t d : {-1, 0, 1}) bounds.push_back(p + d);
+        for (int i = 0; i < 10; ++i) bounds.push_back(int64_t(random() % uint64_t(c.size + 1)));
+        const std::vector<int64_t> matches = allMatches(bytes, c.pattern);
+        for (int64_t a : bounds)
+            for (int64_t b : bounds) {
+                // Ranges of a byte or two always, a quarter of the others.
+                if (std::abs(a - b) > 2 && random() % 4 != 0) continue;
+                ASSERT_EQ(FindPatternForward(recording.file, c.pattern, a, b),
+                          expectedForward(matches, a, b))
+                    << "forward from " << a << " to " << b;
+                ASSERT_EQ(FindPatternBackward(recording.file, c.pattern, a, b),
+                          expectedBackward(matches, a, b))
+                    << "backward from " << a << " down to " << b;
+            }
+        // Every match in turn, as the readers walk on from one to the next.
+        std::vector<int64_t> walked;
+        for (int64_t at = 0; (at = FindPatternForward(recording.file, c.pattern, at, c.size)) >= 0;)
+            walked.push_back(at++);
+        EXPECT_EQ(walked, matches);
+        walked.clear();
+        for (int64_t at = c.size;
+             (at = FindPatternBackward(recording.file, c.pattern, at, 0)) >= 0;)
+            walked.push_back(at--);
+        std::reverse(walked.begin(), walked.end());
+        EXPECT_EQ(walked, matches);
+    }
+}
+
+TEST(PatternSearch, AStopRequestEndsTheSearchBeforeTheNextWindow) {
+    std::vector<uint8_t> bytes(size_t(4 * kWindow), 0);
+    bytes[size_t(3 * kWindow)] = '@', bytes[size_t(3 * kWindow) + 1] = 'D';
+    MemoryRecording recording(bytes);
+    int windows = 0;
+    const SearchStop stopAfterTwo = [&windows] { return ++windows > 2; };
+    EXPECT_EQ(FindPatternForward(recording.file, kMark, 0, 4 * kWindow, stopAfterTwo), -1);
+    EXPECT_EQ(windows, 3);
+    windows = 0;
+    EXPECT_EQ(FindPatternBackward(recording.file, kMark, 0, 0, stopAfterTwo), -1);
+    windows = 0;
+    EXPECT_EQ(FindPatternBackward(recording.file, kMark, 4 * kWindow, 0, stopAfterTwo),
+              3 * kWindow); // found in the first window read
+    const SearchStop never = [] { return false; };
+    EXPECT_EQ(FindPatternForward(recording.file, kMark, 0, 4 * kWindow, never), 3 * kWindow);
 }
 
 TEST(RecordingFile, ExportOfTheOpenRecordingIsRefused) {
