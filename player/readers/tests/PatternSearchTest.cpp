@@ -8,6 +8,9 @@
 #include <random>
 
 #include <platform/MemoryFileSystem.h>
+#include <testsupport/TempDir.h>
+
+#include "fixtures/SparseFile.h"
 
 #include "PatternSearch.h"
 #include "RecordingFile.h"
@@ -116,12 +119,17 @@ TEST(PatternSearch, AgreesWithTheByteByteSearchOnEveryRange) {
         std::vector<uint8_t> bytes(size_t(c.size), 0);
         if (!c.alphabet.empty())
             for (uint8_t& b : bytes) b = c.alphabet[random() % c.alphabet.size()];
-        // Whole matches on both sides of each window edge a search from 0 or 1 meets, and at
-        // the two ends of the file.
+        // Whole matches on both sides of each window edge that a search from either end of the
+        // file meets (windows of 4 KiB doubling up to 64 KiB), and at the two ends.
         const int64_t n = int64_t(c.pattern.size());
         std::vector<int64_t> planted = {0, c.size - n};
-        for (int64_t edge = kWindow; edge < c.size; edge += kWindow)
-            for (int64_t back = 1; back <= n + 1; ++back) planted.push_back(edge - back);
+        for (int64_t edge = 0, span = 4096; edge < c.size; span = std::min(span * 2, kWindow)) {
+            edge += span;
+            for (int64_t back = 1; back <= n + 1; ++back) {
+                planted.push_back(edge - back);
+                planted.push_back(c.size - edge - back + 1);
+            }
+        }
         for (int64_t p : planted)
             if (p >= 0 && p + n <= c.size && random() % 3 == 0)
                 std::copy(c.pattern.begin(), c.pattern.end(), bytes.begin() + p);
@@ -168,11 +176,58 @@ TEST(PatternSearch, AStopRequestEndsTheSearchBeforeTheNextWindow) {
     EXPECT_EQ(windows, 3);
     windows = 0;
     EXPECT_EQ(FindPatternBackward(recording.file, kMark, 0, 0, stopAfterTwo), -1);
+    EXPECT_EQ(windows, 1); // at the start: a single window, not stopped
     windows = 0;
-    EXPECT_EQ(FindPatternBackward(recording.file, kMark, 4 * kWindow, 0, stopAfterTwo),
-              3 * kWindow); // found in the first window read
+    EXPECT_EQ(FindPatternBackward(recording.file, kMark, 4 * kWindow, 0, stopAfterTwo), -1);
+    EXPECT_EQ(windows, 3);
     const SearchStop never = [] { return false; };
     EXPECT_EQ(FindPatternForward(recording.file, kMark, 0, 4 * kWindow, never), 3 * kWindow);
+    EXPECT_EQ(FindPatternBackward(recording.file, kMark, 4 * kWindow, 0, never), 3 * kWindow);
+}
+
+// A sparse file: islands of data (each a few file-system blocks) in holes of megabytes. The
+// searches pass over the holes without reading them and find what the byte-by-byte search finds,
+// matches at the edges of the islands included.
+TEST(PatternSearch, PassesOverHolesAndFindsTheSamePositions) {
+    const std::vector<uint8_t> sync = {0x34, 0x12, 0x78, 0x56};
+    constexpr int64_t kMiB = 1 << 20;
+    const int64_t size = 40 * kMiB + 123;
+    // Island starts: the file's first byte, block edges, odd places, the file's last bytes.
+    const std::vector<int64_t> islands = {
+        0, 3 * kMiB - 2, 3 * kMiB + 4093, 9 * kMiB + 1, 20 * kMiB + 7, 39 * kMiB, size - 300};
+    std::vector<uint8_t> bytes(size_t(size), 0);
+    std::mt19937 random(7);
+    testsupport::TempDir folder;
+    const std::string path = folder.file("sparse");
+    ASSERT_TRUE(fixtures::WriteSparseFile(path, uint64_t(size), {}));
+    {
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        for (int64_t island : islands) {
+            std::vector<uint8_t> data(300);
+            for (uint8_t& b : data) b = sync[random() % 4];
+            // The pattern at the island's first and last place, and one cut by its end.
+            std::copy(sync.begin(), sync.end(), data.begin());
+            std::copy(sync.begin(), sync.end(), data.end() - 4);
+            if (island == 20 * kMiB + 7) data.resize(298); // "34 12" then zeros
+            std::copy(data.begin(), data.end(), bytes.begin() + island);
+            out.seekp(island);
+            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        }
+    }
+    RecordingFile file(platform::FileSystem::posix());
+    ASSERT_TRUE(file.openForReading(path, RecordingFile::Sharing::Readers));
+    const std::vector<int64_t> matches = allMatches(bytes, sync);
+    std::vector<int64_t> bounds = {-1, 0, size - 5, size - 4, size};
+    for (int64_t island : islands)
+        for (int64_t d : {-70000, -5, -1, 0, 1, 3, 296, 297, 300, 70000})
+            bounds.push_back(island + d);
+    for (int64_t a : bounds)
+        for (int64_t b : bounds) {
+            ASSERT_EQ(FindPatternForward(file, sync, a, b), expectedForward(matches, a, b))
+                << "forward from " << a << " to " << b;
+            ASSERT_EQ(FindPatternBackward(file, sync, a, b), expectedBackward(matches, a, b))
+                << "backward from " << a << " down to " << b;
+        }
 }
 
 TEST(RecordingFile, ExportOfTheOpenRecordingIsRefused) {
