@@ -64,6 +64,20 @@ struct LargeRecording {
     }
 };
 
+// The same over bytes held in memory (zeros there are written out: no hole to pass over).
+struct MemoryRecording {
+    platform::MemoryFileSystem fs;
+    VbiState vbi;
+    VIMAGE_ZR611 reader{nullptr, fs};
+
+    explicit MemoryRecording(std::vector<uint8_t> bytes) {
+        fs.setContents("rec.dvr", std::move(bytes));
+        reader.Vbi = &vbi;
+        reader.FileName = "rec.dvr";
+        EXPECT_TRUE(reader.OpenInputFile());
+    }
+};
+
 } // namespace
 
 TEST(DvrLongGap, AFileOfZerosHasNoStartTime) {
@@ -129,13 +143,8 @@ TEST(DvrLongGap, AStopRequestEndsTheSearchInTheGap) {
     std::vector<uint8_t> bytes = head;
     bytes.resize(64 << 20);
     bytes.insert(bytes.end(), tail.begin(), tail.end());
-    platform::MemoryFileSystem fs;
-    fs.setContents("rec.dvr", std::move(bytes));
-    VIMAGE_ZR611 reader(nullptr, fs);
-    VbiState vbi;
-    reader.Vbi = &vbi;
-    reader.FileName = "rec.dvr";
-    ASSERT_TRUE(reader.OpenInputFile());
+    MemoryRecording recording(std::move(bytes));
+    VIMAGE_ZR611& reader = recording.reader;
     int asked = 0;
     reader.StopRequested = [&asked] { return ++asked > 100; };
     reader.Speed = 1;
@@ -158,13 +167,8 @@ TEST(DvrLongGap, AStopRequestEndsASearchThroughRefusedHeaders) {
         bytes[at] = 0x34, bytes[at + 1] = 0x12, bytes[at + 2] = 0x78, bytes[at + 3] = 0x56;
         // BlockCount 0 (bytes 16-17) says 0xFFFFFE00 bytes of data.
     }
-    platform::MemoryFileSystem fs;
-    fs.setContents("rec.dvr", bytes);
-    VIMAGE_ZR611 reader(nullptr, fs);
-    VbiState vbi;
-    reader.Vbi = &vbi;
-    reader.FileName = "rec.dvr";
-    ASSERT_TRUE(reader.OpenInputFile());
+    MemoryRecording recording(std::move(bytes));
+    VIMAGE_ZR611& reader = recording.reader;
     int asked = 0;
     reader.StopRequested = [&asked] { return ++asked > 1000; };
     reader.Speed = 1;
