@@ -1,7 +1,8 @@
 #pragma once
 // The byte-by-byte searches of the readers (sync bytes, "@D") done over a buffered window:
 // same positions found, a fraction of the reads, and a gap of gigabytes crossed at the speed of
-// the reads (the window is scanned for the pattern's first byte, not compared at every byte).
+// the reads (each window is scanned, not compared at every byte) or, where the gap is a hole
+// of a sparse file, without reading it.
 #include <cstdint>
 #include <functional>
 #include <span>
