@@ -1,13 +1,25 @@
 // Frame-source figures: StepFrame at speeds 1, 65 and -65 on a generated ".dvr" of 10,000
 // frames; ReadFileInfo and seek_datatime on 1 GB generated ".dvr" and ".dat" recordings. There
-// is no reference library for these readers, so the figures stand alone (steps per second,
+// is no reference library for these readers, so those figures stand alone (steps per second,
 // seconds per operation).
+//
+// The header search over long stretches without a frame: nearly 4 GiB of a sparse file (a
+// hole, as `truncate` makes it), 1 GiB of zeros written out, 256 MiB of the sync bytes' first
+// byte. The reference is the plain scan at the speed of reading: 64 KiB reads, each searched
+// with memmem; "ratio" is the reference's time over ours (above 1: ours is faster). Then
+// ReadFileInfo on nearly 4 GiB ".dvr" files: zeros only, and frames at the two ends only.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,7 +30,11 @@
 #include "PictureEncoder.h"
 #include "RecordingGenerator.h"
 #include "TestPicture.h"
+#include "PatternSearch.h"
+#include "RecordingFile.h"
 #include "fixtures/DatWriter.h"
+#include "fixtures/DvrWriter.h"
+#include "fixtures/SparseFile.h"
 #include "readers/ChannelFrameBuffers.h"
 #include "readers/PlausibleTime.h"
 #include "readers/VIMAGE_JPEG.h"
@@ -188,6 +204,120 @@ BENCHMARK(BM_ReadFileInfo_Dvr1G)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadFileInfo_Dat1G)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek_Dvr1G)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Seek_Dat1G)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- the header search over long gaps ----
+
+constexpr uint8_t kSync[4] = {0x34, 0x12, 0x78, 0x56};
+constexpr uint64_t kLargest = 0xFFFFFFFFu;
+
+double secondsOf(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The plain scan: the whole file in 64 KiB reads, each searched with memmem.
+int64_t plainScan(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<uint8_t> window(64 * 1024 + 3);
+    int64_t found = -1;
+    for (off_t at = 0; found < 0;) {
+        const ssize_t got = ::pread(fd, window.data(), window.size(), at);
+        if (got < 4) break;
+        if (const void* hit = memmem(window.data(), size_t(got), kSync, 4))
+            found = at + (static_cast<const uint8_t*>(hit) - window.data());
+        at += off_t(window.size() - 3);
+    }
+    ::close(fd);
+    return found;
+}
+
+// Ours and the reference in turn on the file `make` writes (before the first round: the
+// reference's reads of a hole fill the page cache, ours never read it).
+void searchAgainstPlainScan(benchmark::State& state, const char* name,
+                            const std::function<void(const std::filesystem::path&)>& make) {
+    const auto path = benchFile(name);
+    make(path);
+    RecordingFile file(platform::FileSystem::posix());
+    file.openForReading(path.string(), RecordingFile::Sharing::Readers);
+    double ours = 0, reference = 0, backward = 0;
+    for (auto _ : state) {
+        int64_t forwardAt = 0, backwardAt = 0, plainAt = 0;
+        const double round =
+            secondsOf([&] { forwardAt = FindPatternForward(file, kSync, 0, file.size()); });
+        ours += round;
+        backward +=
+            secondsOf([&] { backwardAt = FindPatternBackward(file, kSync, file.size(), 0); });
+        reference += secondsOf([&] { plainAt = plainScan(path); });
+        if (forwardAt != plainAt || (forwardAt < 0) != (backwardAt < 0))
+            state.SkipWithError("the searches disagree");
+        state.SetIterationTime(round);
+    }
+    const double rounds = double(state.iterations());
+    state.counters["ours_s"] = ours / rounds;
+    state.counters["backward_s"] = backward / rounds;
+    state.counters["reference_s"] = reference / rounds;
+    state.counters["ratio"] = reference / ours;
+    state.counters["ours_GB/s"] = double(file.size()) / 1e9 / (ours / rounds);
+    file.close();
+    std::filesystem::remove(path);
+}
+
+void writeRepeated(const std::filesystem::path& path, uint64_t bytes, uint8_t value) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::vector<char> block(1 << 20, char(value));
+    for (uint64_t done = 0; done < bytes; done += block.size())
+        out.write(block.data(), std::streamsize(block.size()));
+}
+
+void BM_Search_SparseZeros4G(benchmark::State& state) {
+    searchAgainstPlainScan(state, "bench_search_sparse.dvr", [](const auto& path) {
+        fixtures::WriteSparseFile(path.string(), kLargest, {});
+    });
+}
+void BM_Search_WrittenZeros1G(benchmark::State& state) {
+    searchAgainstPlainScan(state, "bench_search_zeros.dvr",
+                           [](const auto& path) { writeRepeated(path, kGigabyte, 0); });
+}
+void BM_Search_FirstByteOnly256M(benchmark::State& state) {
+    searchAgainstPlainScan(state, "bench_search_0x34.dvr",
+                           [](const auto& path) { writeRepeated(path, kGigabyte / 4, 0x34); });
+}
+BENCHMARK(BM_Search_SparseZeros4G)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Search_WrittenZeros1G)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Search_FirstByteOnly256M)->UseManualTime()->Iterations(3);
+
+fixtures::DvrFrame gapFrame(int hour, int second) {
+    fixtures::DvrFrame f;
+    f.data.assign(1024, 0x11);
+    f.hour = hour, f.second = second, f.day = 2, f.month = 3, f.year = 24;
+    return f;
+}
+
+// ReadFileInfo on a fresh file of nearly 4 GiB: head and tail hold frames, a hole between.
+void readFileInfoWithGap(benchmark::State& state, bool withFrames) {
+    const auto path = benchFile("bench_readers_gap.dvr");
+    std::vector<uint8_t> head, tail;
+    if (withFrames) {
+        head = fixtures::WriteDvr({gapFrame(10, 0), gapFrame(10, 1)});
+        tail = fixtures::WriteDvr({gapFrame(11, 0), gapFrame(11, 1)});
+    }
+    auto buffers = std::make_unique<ChannelFrameBuffers>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixtures::WriteSparseFile(path.string(), kLargest, head, tail);
+        auto source = openSource<VIMAGE_ZR611>(path, *buffers);
+        state.ResumeTiming();
+        if (source->ReadFileInfo() != withFrames) state.SkipWithError("unexpected file info");
+    }
+    std::filesystem::remove(path);
+}
+void BM_ReadFileInfo_DvrZeros4G(benchmark::State& state) { readFileInfoWithGap(state, false); }
+void BM_ReadFileInfo_DvrFramesAtBothEnds4G(benchmark::State& state) {
+    readFileInfoWithGap(state, true);
+}
+BENCHMARK(BM_ReadFileInfo_DvrZeros4G)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFileInfo_DvrFramesAtBothEnds4G)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

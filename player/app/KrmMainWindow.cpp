@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <player/SkinButton.h>
 #include <player/player_texts.h>
@@ -159,6 +160,9 @@ void KrmMainWindow::paintEvent(QPaintEvent*) {
     // its value changes, which must not happen inside this paint.
     QMetaObject::invokeMethod(
         this, [this] { refreshControls(); }, Qt::QueuedConnection);
+    if (shown_ && !startupOpened_)
+        QMetaObject::invokeMethod(
+            this, [this] { openStartupRecording(); }, Qt::QueuedConnection);
 }
 
 void KrmMainWindow::resizeEvent(QResizeEvent*) { layoutControls(); }
@@ -166,11 +170,22 @@ void KrmMainWindow::resizeEvent(QResizeEvent*) { layoutControls(); }
 void KrmMainWindow::showEvent(QShowEvent*) {
     if (shown_) return;
     shown_ = true;
+    // The recording on the command line opens once the window is drawn (after its first
+    // paint), so a long open leaves a window on screen and runs from the main loop. A window
+    // that gets no paint (not exposed) opens it a little later all the same.
+    QTimer::singleShot(kStartupOpenAtLatestMs, this, [this] { openStartupRecording(); });
+}
+
+void KrmMainWindow::openStartupRecording() {
+    if (startupOpened_) return;
+    startupOpened_ = true;
     form_.FormShow();
     refreshControls();
 }
 
 void KrmMainWindow::closeEvent(QCloseEvent* event) {
+    // A start-up open still to come would run in FormClose's wait and start playing again.
+    startupOpened_ = true;
     form_.FormClose();
     event->accept();
 }

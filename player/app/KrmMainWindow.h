@@ -48,6 +48,9 @@ private:
     bool inVideo(const QPoint& point) const { return video_.contains(point); }
     // The skin's move at the point, or its leave when PaintBoxMain is not under it.
     void pointerAt(const QPoint& point);
+    // FormShow (the command line's recording), once.
+    void openStartupRecording();
+    static constexpr int kStartupOpenAtLatestMs = 500;
 
     player::TKRMMainForm& form_;
     QRect video_;
@@ -59,6 +62,7 @@ private:
     QFrame* shape1_;
     QPlainTextEdit* memoInfo_;
     bool shown_ = false;
+    bool startupOpened_ = false;
     bool pressInVideo_ = false;
     bool pressOnSkin_ = false;
     bool doubleClickOnSkin_ = false; // the release of a double click's second press is due

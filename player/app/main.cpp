@@ -79,6 +79,7 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
     services.Printer = &printer;
     services.Web = &web;
     services.Grabber = &grabs;
+    services.StopSignalled = [] { return platform::StopSignals::arrived(); };
     player::TKRMMainForm form(loop, std::move(services));
     openFileDialog.SetProber(&form);
     form.Screen = screenMetrics();
@@ -89,7 +90,9 @@ int runPlayer(QApplication& application, const std::string& commandLine) {
     grabs.window = &window;
     // SIGTERM and SIGINT close the window as its close box does, after ending the dialogs over
     // it as cancelled, so the settings are written as at any other exit. Only from the main
-    // loop: a window closed in a loop before it (the start-up open's) would not end the program.
+    // loop (the start-up open runs in it, after the window's first paint): a window closed in a
+    // loop before it would not end the program. A search that keeps the loop busy asks
+    // StopSignals::arrived and gives up.
     bool mainLoopRuns = false;
     platform::TopDownCloser closer(window, [&window, &mainLoopRuns] {
         if (mainLoopRuns && window.isVisible()) window.close();

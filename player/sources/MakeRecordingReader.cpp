@@ -22,6 +22,7 @@ FrameSourceFactory MakeRecordingReader() {
         case kKindDat: active.emplace<VIMAGE_JPEG>(context.FrameBuffers); break;
         default: active.emplace<CVImageData>(); break;
         }
+        active->StopRequested = context.StopRequested;
     };
 }
 

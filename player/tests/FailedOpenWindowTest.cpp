@@ -53,6 +53,9 @@ protected:
         window = std::make_unique<KrmMainWindow>(*form);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The command line's recording opens once the window is drawn.
+        ASSERT_TRUE(user_input::waitFor([this] { return form->Playing.load() == 1; },
+                                        std::chrono::seconds(30)));
         memo = window->findChild<QPlainTextEdit*>();
         ASSERT_NE(memo, nullptr);
         ASSERT_TRUE(memo->isVisible()) << "the skin places FILE INFO";

@@ -4,6 +4,7 @@
 // to the window (UserInput.h), which Qt delivers to the widget under the point.
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QImage>
@@ -49,6 +50,12 @@ double litShare(const QImage& image, const QRect& rect) {
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        makeForm();
+        window = std::make_unique<KrmMainWindow>(*form);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void makeForm() {
         fs::copy(PLAYER_SKIN_DIR, program.file("icon"), fs::copy_options::recursive);
         // An own copy: other tests may hold the build's sample open meanwhile.
         fs::copy_file(PLAYER_SAMPLE_DVR, program.file("sample.dvr"));
@@ -61,9 +68,6 @@ protected:
         player::KRMMainForm = form.get();
         form->Screen = {1920, 1080, 2, 40, 1920, 1040};
         form->FormCreate();
-        window = std::make_unique<KrmMainWindow>(*form);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override {
         EXPECT_EQ(form->UiCallsUnderSourceLock.load(), 0);
@@ -104,6 +108,45 @@ TEST_F(MainWindow, ShowsTheSkinStoppedAndPlayingASplit) {
     const QImage playing = window->grab().toImage();
     save(playing, "vistrel-playing-4split.png");
     EXPECT_GT(litShare(playing, window->videoRect().adjusted(8, 8, -8, -8)), 0.3);
+}
+
+// Calls a function before each paint event of the object it watches.
+class BeforePaint final : public QObject {
+public:
+    explicit BeforePaint(std::function<void()> call) : call_(std::move(call)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) call_();
+        return false;
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+class MainWindowStart : public MainWindow {
+protected:
+    void SetUp() override { makeForm(); }
+};
+
+// The recording named on the command line opens after the window's first paint, from the main
+// loop: a long search then leaves a drawn window, not a black one.
+TEST_F(MainWindowStart, TheCommandLinesRecordingOpensOnceTheWindowIsDrawn) {
+    form->CommandLine = "\"" + program.file("sample.dvr") + "\"";
+    window = std::make_unique<KrmMainWindow>(*form);
+    std::optional<uint8_t> openAtFirstPaint;
+    BeforePaint watch([&] {
+        if (!openAtFirstPaint) openAtFirstPaint = form->FileOpen.load();
+    });
+    window->installEventFilter(&watch);
+    window->show();
+    EXPECT_EQ(form->FileOpen.load(), 0) << "opened inside show()";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(
+        user_input::waitFor([&] { return form->Playing.load() == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(openAtFirstPaint.has_value());
+    EXPECT_EQ(*openAtFirstPaint, 0);
+    EXPECT_EQ(form->ActiveImageData->FileName, program.file("sample.dvr"));
+    window->removeEventFilter(&watch);
 }
 
 // Qt turns the second of two quick presses into a double-click event: on a skin button it is

@@ -49,6 +49,26 @@ TEST(OpenRecording, ReadFileInfoFailuresSayWhichTimeWasMissing) {
     }
 }
 
+// SIGTERM while the open's search runs: the search is told to stop and gives up; the program is
+// closing, so no failure is reported.
+TEST(OpenRecording, AStopSignalDuringTheSearchEndsItWithoutAMessage) {
+    FormHarness h;
+    bool stopSeen = false;
+    h.configure = [&](player_test::FakeFrameSource& s) {
+        s.duringInfo = [&] {
+            EXPECT_FALSE(s.StopRequested && s.StopRequested());
+            h.stopSignalled = true;
+            stopSeen = s.StopRequested && s.StopRequested();
+        };
+        s.infoResult = false;
+        s.startFound = 0;
+    };
+    h.folder.touch("cam.dvr");
+    EXPECT_FALSE(h.form->OpenRecording(h.folder.file("cam.dvr")));
+    EXPECT_TRUE(stopSeen);
+    EXPECT_TRUE(h.messages.shown.empty());
+}
+
 TEST(OpenRecording, UnopenableFilesFailSilently) {
     FormHarness h;
     h.configure = [](player_test::FakeFrameSource& s) { s.openResult = false; };

@@ -65,7 +65,8 @@ TEST(OpenWhilePlaying, ASmallerRecordingOpensThroughTheDialogWhileALargerOnePlay
     KrmMainWindow window(form);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(form.Playing.load(), 1);
+    // The command line's recording opens once the window is drawn.
+    ASSERT_TRUE(user_input::waitFor([&] { return form.Playing.load() == 1; }, 30s));
 
     // Faster, until the progress bar stands beyond the whole range of the smaller recording.
     for (int i = 0; i < 5; ++i) user_input::key(&window, Qt::Key_Plus);

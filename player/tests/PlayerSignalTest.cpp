@@ -2,7 +2,9 @@
 // skin in a folder of the test's own, on the offscreen platform): it closes its window as the
 // close box does and ends by itself within seconds with exit code 0, and "config.ini", which
 // it writes only at exit, is there afterwards. Also with the start-up warning of an empty
-// ".dvr" named on the command line, whose message box the signal ends as cancelled.
+// ".dvr" named on the command line, whose message box the signal ends as cancelled, and with a
+// ".dvr" of nearly 4 GiB of zeros (a sparse file), whose search for a first frame once held
+// the signal for 17-25 s.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -101,10 +103,16 @@ private:
     pid_t pid_ = -1;
 };
 
+// Named on the command line; each gives "Get Start time fault!!" at start.
+enum class Recording { None, Empty, Zeros4GiB };
+
 struct Case {
     const char* name;
     int signal;
-    bool emptyRecording; // named on the command line: "Get Start time fault!!" at start
+    Recording recording;
+    // After the program catches the signal: time for the window and the start-up open (and its
+    // warning) to come first.
+    int signalAfterMs = 0;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -119,9 +127,13 @@ TEST_P(PlayerSignal, ClosesTheWindowWritesTheSettingsAndEnds) {
     fs::permissions(folder.file("vistrel"), fs::perms::owner_all);
     fs::copy(PLAYER_SKIN_DIR, folder.file("icon"), fs::copy_options::recursive);
     std::vector<std::string> arguments;
-    if (c.emptyRecording) {
+    if (c.recording == Recording::Empty) {
         folder.write("empty.dvr", "");
         arguments.push_back(folder.file("empty.dvr"));
+    } else if (c.recording == Recording::Zeros4GiB) {
+        folder.write("zeros.dvr", "");
+        fs::resize_file(folder.file("zeros.dvr"), 0xFFFFFFFFu); // sparse: no disk space used
+        arguments.push_back(folder.file("zeros.dvr"));
     }
     ASSERT_FALSE(fs::exists(folder.file("config.ini")));
 
@@ -129,6 +141,7 @@ TEST_P(PlayerSignal, ClosesTheWindowWritesTheSettingsAndEnds) {
     ASSERT_TRUE(child.waitUntilCatching(c.signal, kStartMs))
         << "the program ended or did not catch the signal\n"
         << folder.read("child.log");
+    ::usleep(useconds_t(c.signalAfterMs) * 1000);
     double seconds = 0;
     EXPECT_EQ(child.endWith(c.signal, kEndMs, seconds), 0)
         << "killed by the signal or still running\n"
@@ -141,9 +154,12 @@ TEST_P(PlayerSignal, ClosesTheWindowWritesTheSettingsAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PlayerSignal,
-                         ::testing::Values(Case{"SIGTERM", SIGTERM, false},
-                                           Case{"SIGINT", SIGINT, false},
-                                           Case{"SIGTERM_OverTheStartUpWarning", SIGTERM, true}),
+                         ::testing::Values(Case{"SIGTERM", SIGTERM, Recording::None},
+                                           Case{"SIGINT", SIGINT, Recording::None},
+                                           Case{"SIGTERM_OverTheStartUpWarning", SIGTERM,
+                                                Recording::Empty, 2000},
+                                           Case{"SIGTERM_3sAfterAStartWithA4GiBFileOfZeros",
+                                                SIGTERM, Recording::Zeros4GiB, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

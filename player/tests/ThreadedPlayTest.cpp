@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <testsupport/WaitUntil.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <playertest/PlayerTestSupport.h>
 
 using namespace player;
@@ -51,6 +55,42 @@ TEST(ThreadedPlay, ClosingWhileTheThreadWaitsForItsRepaint) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return h.loop.pendingCount() > 0; }));
     h.form->FormClose();
     EXPECT_FALSE(h.form->Thread().Running());
+}
+
+// A step that searches long (gigabytes of zeros written out, or a file full of refused headers)
+// asks the stop request as the real readers do: closing the window ends it at once instead of
+// waiting for the search. The long search starts once the open is done (the open's own paint
+// would wait for it).
+TEST(ThreadedPlay, ClosingEndsAStepThatIsStillSearching) {
+    FormHarness h(true);
+    std::atomic<bool> armed{false}, searching{false}, gaveUp{false};
+    h.configure = [&](player_test::FakeFrameSource& source) {
+        source.duringStep = [&source, &armed, &searching, &gaveUp] {
+            if (!armed) return;
+            searching = true;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < end) {
+                if (source.StopRequested && source.StopRequested()) {
+                    gaveUp = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+    };
+    h.open();
+    armed = true;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        h.loop.runPending(); // the repaints of the steps before
+        return searching.load();
+    }));
+    const auto start = std::chrono::steady_clock::now();
+    h.form->FormClose();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(gaveUp.load());
+    EXPECT_FALSE(h.form->Thread().Running());
+    EXPECT_LT(seconds, 30) << "closing waited for the search";
 }
 
 TEST(ThreadedPlay, ReopeningRestartsTheThread) {

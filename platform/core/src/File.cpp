@@ -159,6 +159,14 @@ bool File::setEndOfFile() {
     return true;
 }
 
+uint64_t File::nextData(uint64_t position) const {
+    return io_ ? io_->nextData(position) : position;
+}
+
+uint64_t File::nextHole(uint64_t position) const {
+    return io_ ? io_->nextHole(position) : position;
+}
+
 std::optional<FileIdentity> File::identity() const {
     if (!io_) return std::nullopt;
     return io_->identity();

@@ -4,9 +4,11 @@
 
 #include "SavePolicy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,9 +56,27 @@ public:
         return retryOnInterrupt([&] { return ::ftruncate(fd_, off_t(size)); }) == 0 ? 0 : errno;
     }
     FileIdentity identity() const override { return identity_; }
+    uint64_t nextData(uint64_t position) override {
+        return seekFrom(position, SEEK_DATA).value_or(position);
+    }
+    uint64_t nextHole(uint64_t position) override {
+        return seekFrom(position, SEEK_HOLE).value_or(OpenFile::nextHole(position));
+    }
     int fd() const { return fd_; }
 
 private:
+    // lseek only asks: pread and pwrite do not use the file position. ENXIO is the end of the
+    // file (or a hole up to it); nothing when the file system cannot tell.
+    std::optional<uint64_t> seekFrom(uint64_t position, int whence) {
+        if (position > uint64_t(INT64_MAX)) return std::nullopt;
+        const off_t at = ::lseek(fd_, off_t(position), whence);
+        if (at >= 0) return std::max(uint64_t(at), position);
+        if (errno != ENXIO) return std::nullopt;
+        const int64_t end = size();
+        if (end < 0) return std::nullopt;
+        return std::max(uint64_t(end), position);
+    }
+
     int fd_;
     FileIdentity identity_;
 };

@@ -239,6 +239,45 @@ TEST(PosixFile, PositionsBeyondFourGigabytes) {
     ASSERT_TRUE(file.setEndOfFile());
 }
 
+// A file with a hole of a gigabyte between two written stretches: the hole is reported where the
+// file system keeps it (block-sized, so the written bytes lie in its data), and no file keeps
+// any in memory or when none is open.
+TEST(PosixFile, HolesOfASparseFile) {
+    TempDir dir;
+    File file;
+    ASSERT_TRUE(file.open(dir.file("sparse"), kCreateExclusive));
+    const uint64_t far = uint64_t(1) << 30;
+    ASSERT_TRUE(writeText(file, "head"));
+    ASSERT_TRUE(file.seek(far));
+    ASSERT_TRUE(writeText(file, "tail"));
+    const uint64_t end = far + 4;
+    EXPECT_EQ(file.nextData(0), 0u);
+    EXPECT_EQ(file.nextData(far + 2), far + 2);
+    EXPECT_EQ(file.nextData(end), end);
+    EXPECT_EQ(file.nextHole(end), end);
+    const uint64_t holeStart = file.nextHole(0);
+    const uint64_t dataAgain = file.nextData(holeStart);
+    EXPECT_GE(holeStart, 4u);
+    EXPECT_LE(dataAgain, far);
+    EXPECT_EQ(file.nextHole(dataAgain), end);
+    if (holeStart == end) GTEST_SKIP() << "this file system keeps no holes";
+    EXPECT_LT(holeStart, far / 2);
+    EXPECT_GT(dataAgain, far / 2);
+    EXPECT_EQ(file.nextData(holeStart + 1000), dataAgain);
+}
+
+TEST(MemoryFile, HasNoHoles) {
+    platform::MemoryFileSystem fs;
+    fs.setContents("f", std::vector<uint8_t>(100, 0));
+    File file(fs);
+    EXPECT_EQ(file.nextData(5), 5u);
+    EXPECT_EQ(file.nextHole(5), 5u); // not open
+    ASSERT_TRUE(file.open("f", kReadShared));
+    EXPECT_EQ(file.nextData(5), 5u);
+    EXPECT_EQ(file.nextHole(5), 100u);
+    EXPECT_EQ(file.nextHole(100), 100u);
+}
+
 TEST(PosixFile, RefusesWhatIsNotARegularFile) {
     TempDir dir;
     File file;

@@ -132,11 +132,14 @@ void TKRMMainForm::CreateThd() {
 }
 
 void TKRMMainForm::CloseThd() {
+    // A step searching a long stretch without frames gives up instead of holding the close.
+    stoppingPlayThread_ = true;
     playThread_.RequestStop();
     // The thread's repaint wait ends with the stop; serving the loop meanwhile keeps any paint
     // it already asked for flowing.
     loop().runUntil([this] { return !playThread_.Running() || playThread_.Finished(); }, 10000);
     playThread_.Join();
+    stoppingPlayThread_ = false;
 }
 
 void TKRMMainForm::ClearPlaying() { Playing = 0; }

@@ -45,10 +45,15 @@ void TKRMMainForm::clearFrameBuffers() {
         std::fill_n(ChannelFrameBuffers.Slot(slot), ::ChannelFrameBuffers::SlotBytes, uint8_t(0));
 }
 
+FrameSourceContext TKRMMainForm::frameSourceContext() {
+    return {&ChannelFrameBuffers, this,
+            [this] { return stoppingPlayThread_.load() || stopSignalled(); }};
+}
+
 bool TKRMMainForm::replaceFrameSource(const std::string& path) {
     std::lock_guard sourceLock(FrameSourceMutex);
     OpenFileType = RecordingKindOfPath(path, OpenFileType);
-    services_.Factory(OpenFileType, ActiveImageData, {&ChannelFrameBuffers, this});
+    services_.Factory(OpenFileType, ActiveImageData, frameSourceContext());
     if (const size_t bytes = DecodeBufferBytes(OpenFileType)) {
         DecodeBuffer.clear();
         DecodeBuffer.resize(bytes);
@@ -122,7 +127,8 @@ bool TKRMMainForm::OpenRecording(const std::string& path) {
     if (!informed) {
         // The file stays open: FILE INFO says what was found of it.
         showMemoInfo();
-        reportOpenFailure(startFound, endFound);
+        // A stop signal ended the search: the program is closing, there is nothing to tell.
+        if (!stopSignalled()) reportOpenFailure(startFound, endFound);
         return false;
     }
     {
@@ -216,7 +222,7 @@ std::optional<ProbeInfo> TKRMMainForm::ProbeRecordingFile(const std::string& pat
     if (!containsIgnoringCase(path, ".DVR") || isTooLarge(path)) return std::nullopt;
     std::lock_guard sourceLock(FrameSourceMutex);
     OpenFileType = kKindDvr;
-    services_.Factory(kKindDvr, ActiveImageData, {&ChannelFrameBuffers, this});
+    services_.Factory(kKindDvr, ActiveImageData, frameSourceContext());
     CVImageData& source = *ActiveImageData.get();
     source.CloseInputFile();
     source.FileName = path;

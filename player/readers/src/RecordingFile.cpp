@@ -1,6 +1,7 @@
 #include "RecordingFile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 bool RecordingFile::openForReading(const std::string& path, Sharing sharing) {
     close();
@@ -58,6 +59,16 @@ size_t RecordingFile::readAt(int64_t position, void* buffer, size_t count) {
         done += got;
     }
     return done;
+}
+
+int64_t RecordingFile::nextData(int64_t position) const {
+    if (position < 0) return position;
+    return int64_t(std::min<uint64_t>(file_.nextData(uint64_t(position)), uint64_t(INT64_MAX)));
+}
+
+int64_t RecordingFile::nextHole(int64_t position) const {
+    if (position < 0) return position;
+    return int64_t(std::min<uint64_t>(file_.nextHole(uint64_t(position)), uint64_t(INT64_MAX)));
 }
 
 bool RecordingFile::append(const void* buffer, size_t count) {

@@ -44,6 +44,10 @@ public:
     // Reads up to count bytes at position; returns the bytes read (0 at the end, on an error or
     // for a negative position).
     size_t readAt(int64_t position, void* buffer, size_t count);
+    // The holes of a sparse file, which read as zeros (platform::OpenFile::nextData and
+    // nextHole): a search for bytes other than zero passes over them without reading.
+    int64_t nextData(int64_t position) const;
+    int64_t nextHole(int64_t position) const;
     // Appends all count bytes, or fails.
     bool append(const void* buffer, size_t count);
 

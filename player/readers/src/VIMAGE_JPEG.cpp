@@ -201,9 +201,10 @@ bool VIMAGE_JPEG::ReadNextHeader(bool atData, int) {
     int64_t at = FilePos;
     JpegFrameHeader header;
     for (;;) {
-        at = FindPatternForward(*source_, kMark, at, last);
+        at = FindPatternForward(*source_, kMark, at, last, StopRequested);
         if (at < 0) {
-            setPosition(last + 1);
+            // Stopped: the position stays where the read began.
+            if (!stopRequested()) setPosition(last + 1);
             return false;
         }
         if (readRecordAt(at, header)) break;
@@ -259,7 +260,7 @@ bool VIMAGE_JPEG::stepBack() {
 int64_t VIMAGE_JPEG::wholeRecordBefore(int64_t end) {
     JpegFrameHeader header;
     for (int64_t at = end - 2 - int64_t(FrameHeaderLength) - 4; at >= int64_t(DataStart); --at) {
-        at = FindPatternBackward(*source_, kMark, at, DataStart);
+        at = FindPatternBackward(*source_, kMark, at, DataStart, StopRequested);
         if (at < 0) return -1;
         if (readRecordAt(at, header) &&
             at + 2 + FrameHeaderLength + int64_t(header.DataLength) + 4 <= end)

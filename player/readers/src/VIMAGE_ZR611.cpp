@@ -175,10 +175,13 @@ VIMAGE_ZR611::HeaderCheck VIMAGE_ZR611::checkHeader(int64_t at) {
 // `from`. False when the search leaves the file's searchable range.
 bool VIMAGE_ZR611::searchOn(int64_t& at, int64_t from, Direction direction) {
     const int64_t size = FileSize;
-    const int64_t found = direction == Direction::Forward
-                              ? FindPatternForward(*source_, kSync, from, size - kHeader)
-                              : FindPatternBackward(*source_, kSync, from, 514);
+    const int64_t found =
+        direction == Direction::Forward
+            ? FindPatternForward(*source_, kSync, from, size - kHeader, StopRequested)
+            : FindPatternBackward(*source_, kSync, from, 514, StopRequested);
     if (found < 0) {
+        // Stopped: the position stays where the read began.
+        if (stopRequested()) return false;
         setFilePos(direction == Direction::Forward ? std::max(from, size - kHeader + 1) : 0);
         return false;
     }
@@ -194,6 +197,7 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
     const bool forward = direction == Direction::Forward;
     int64_t at = FilePos;
     for (;;) {
+        if (stopRequested()) return false;
         if (at < 0 || at + kHeader > int64_t(FileSize)) return false;
         const HeaderCheck check = checkHeader(at);
         if (check == HeaderCheck::Unreadable) return false;
@@ -252,7 +256,8 @@ bool VIMAGE_ZR611::readHeader(bool atData, int channel, Direction direction) {
 
 bool VIMAGE_ZR611::ReadLastHeader() {
     if (FileSize < 1000) return false;
-    const int64_t found = FindPatternBackward(*source_, kSync, int64_t(FileSize) - 1000, 0);
+    const int64_t found =
+        FindPatternBackward(*source_, kSync, int64_t(FileSize) - 1000, 0, StopRequested);
     if (found < 0) return false;
     if (source_->readAt(found, HeaderBuffer, kHeaderSize) < kHeaderSize) return false;
     if (!DecHdr(reinterpret_cast<const Hdr611*>(HeaderBuffer), &zunder_->info)) return false;

@@ -49,8 +49,9 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
     services.Printer = &printer;
     services.Web = &web;
     services.Grabber = &grabber;
+    services.StopSignalled = [this] { return stopSignalled.load(); };
     services.Factory = [this](int kind, ::ActiveImageData& active,
-                              const player::FrameSourceContext&) {
+                              const player::FrameSourceContext& context) {
         if (kind == player::kKindNone) {
             active.emplace<CVImageData>();
             return;
@@ -59,6 +60,7 @@ FormHarness::FormHarness(bool threaded, std::string exeFolder) {
             sameAddressSources
                 ? static_cast<FakeFrameSource&>(active.emplace<SameAddressFakeSource>())
                 : active.emplace<FakeFrameSource>();
+        made.StopRequested = context.StopRequested;
         if (configure) configure(made);
     };
     form = std::make_unique<player::TKRMMainForm>(loop, std::move(services));

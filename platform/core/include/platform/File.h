@@ -60,6 +60,11 @@ public:
     // SetEndOfFile: the file ends at the current position.
     bool setEndOfFile();
 
+    // The holes of a sparse file (OpenFile::nextData, nextHole); the position itself when no
+    // file is open.
+    uint64_t nextData(uint64_t position) const;
+    uint64_t nextHole(uint64_t position) const;
+
     std::optional<FileIdentity> identity() const;
     // errno value of the last failure (GetLastError); 0 after a success.
     int lastError() const { return lastError_; }

@@ -10,11 +10,14 @@ namespace platform {
 namespace {
 
 std::atomic<int> g_signalWriteFd{-1};
+std::atomic<bool> g_stopArrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
 struct sigaction g_previousTerm {};
 struct sigaction g_previousInt {};
 
 void onStopSignal(int signal) {
     int saved = errno;
+    g_stopArrived.store(true);
     int fd = g_signalWriteFd.load();
     if (fd >= 0) {
         unsigned char number = static_cast<unsigned char>(signal);
@@ -30,6 +33,7 @@ StopSignals::StopSignals() {
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     readFd_ = fds[0];
     writeFd_ = fds[1];
+    g_stopArrived.store(false);
     g_signalWriteFd.store(writeFd_);
     struct sigaction action {};
     action.sa_handler = onStopSignal;
@@ -54,6 +58,8 @@ int StopSignals::takeSignal() {
     while (readFd_ >= 0 && ::read(readFd_, &number, 1) == 1) last = number;
     return last;
 }
+
+bool StopSignals::arrived() { return g_stopArrived.load(); }
 
 std::unique_ptr<DescriptorWatch> StopSignals::watch(EventLoop& loop,
                                                     std::function<void(int signal)> onStop) {

@@ -28,6 +28,21 @@ TEST(StopSignals, TermAndIntBecomeReadableEvents) {
     }
 }
 
+// A job that holds the loop asks whether a stop signal came; the answer stays yes after the
+// pipe was drained, and a new instance starts without one.
+TEST(StopSignals, ArrivedIsSeenWithoutTheLoop) {
+    {
+        StopSignals signals;
+        EXPECT_FALSE(StopSignals::arrived());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(StopSignals::arrived());
+        signals.takeSignal();
+        EXPECT_TRUE(StopSignals::arrived());
+    }
+    StopSignals again;
+    EXPECT_FALSE(StopSignals::arrived());
+}
+
 TEST(StopSignals, PreviousHandlersComeBack) {
     struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);

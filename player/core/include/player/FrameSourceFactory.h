@@ -22,7 +22,8 @@ size_t DecodeBufferBytes(int kind);
 
 struct FrameSourceContext {
     ::ChannelFrameBuffers* FrameBuffers = nullptr;
-    PlayingHook* MainForm = nullptr; // the ".dvr" source clears Playing through it
+    PlayingHook* MainForm = nullptr;          // the ".dvr" source clears Playing through it
+    std::function<bool()> StopRequested = {}; // CVImageData::StopRequested of every source
 };
 
 // Replaces the source held by `active` with a new one of the kind (the old one is destroyed

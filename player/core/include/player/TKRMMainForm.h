@@ -63,6 +63,9 @@ struct FormServices {
     platform::PrinterService* Printer = nullptr;
     platform::UrlOpener* Web = nullptr;
     WindowGrabber* Grabber = nullptr;
+    // True once the program was told to stop (SIGTERM, SIGINT), asked from any thread: a long
+    // header search then gives up and the open it served reports nothing. Empty: never.
+    std::function<bool()> StopSignalled;
 };
 
 // BITMAPINFOHEADER's size fields of the channel pictures.
@@ -239,6 +242,9 @@ private:
     void askForNeighbour(Neighbour which);
     void reportOpenFailure(bool startFound, bool endFound);
     bool replaceFrameSource(const std::string& path);
+    // What the factory gives each new frame source.
+    FrameSourceContext frameSourceContext();
+    bool stopSignalled() const { return services_.StopSignalled && services_.StopSignalled(); }
     // Shows why a recording of 4 GiB or more is not opened; false for any other path.
     bool refuseTooLarge(const std::string& path);
     void reopenAt(const std::string& path, uint32_t position, bool playing);
@@ -263,6 +269,8 @@ private:
     FormServices services_;
     std::unique_ptr<PlayClock> ownClock_;
     PlayThread playThread_;
+    // Set while CloseThd waits: a step in a long header search gives up.
+    std::atomic<bool> stoppingPlayThread_{false};
     bool created_ = false;
     bool closed_ = false;
     bool destroyed_ = false;

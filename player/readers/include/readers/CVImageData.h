@@ -9,6 +9,7 @@
 // fields need no lock of their own.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <platform/SystemTime.h>
@@ -93,6 +94,13 @@ public:
 
     // Where decoded pictures go (the main form's ChannelFrameBuffers); may be null.
     ChannelFrameBuffers* FrameBuffers = nullptr;
+    // Asked before each block and each candidate of a header search: true ends the search as
+    // if no frame were left (the program or the play thread is stopping), so a file with
+    // gigabytes to search never holds a stop. Empty: the search always runs to its end.
+    std::function<bool()> StopRequested;
+
+protected:
+    bool stopRequested() const { return StopRequested && StopRequested(); }
 };
 
 // VideoProtocol values: the VBI time-stamp encodings.

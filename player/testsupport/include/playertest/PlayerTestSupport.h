@@ -62,6 +62,7 @@ public:
     std::vector<uint32_t> positionSeeks;
     int closeRecord = 0;
     std::function<void()> duringStep;
+    std::function<void()> duringInfo; // ReadFileInfo's search
 
     FakeFrameSource() {
         FrameWidth = 720;
@@ -108,6 +109,7 @@ public:
         return openResult;
     }
     bool ReadFileInfo() override {
+        if (duringInfo) duringInfo();
         StartTimeFound = startFound;
         EndTimeFound = endFound;
         return infoResult;
@@ -262,6 +264,8 @@ public:
     FakeGrabber grabber;
     // Applied to every fake source the factory makes.
     std::function<void(FakeFrameSource&)> configure;
+    // What the program's StopSignals::arrived would say.
+    std::atomic<bool> stopSignalled{false};
     // Every fake source the factory makes takes the same memory.
     bool sameAddressSources = false;
     int paints = 0;

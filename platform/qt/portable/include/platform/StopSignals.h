@@ -24,6 +24,9 @@ public:
     // Calls onStop(signal) on the loop thread each time a stop signal arrived, while the
     // returned watch lives.
     std::unique_ptr<DescriptorWatch> watch(EventLoop& loop, std::function<void(int signal)> onStop);
+    // True from the first stop signal after the instance was made, on any thread: a long job
+    // that keeps the loop from hearing the pipe asks this and gives up.
+    static bool arrived();
 
 private:
     int readFd_ = -1;
